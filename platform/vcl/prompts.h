@@ -1,0 +1,69 @@
+#pragma once
+// The one path every message box, confirmation, input box, password prompt
+// and file dialog takes. Real Qt dialogs by default; tests install a
+// scripted responder; SANTRAL_UNATTENDED=1 answers without showing anything.
+
+#include <QString>
+#include <QStringList>
+
+namespace vcl {
+
+enum class PromptKind {
+  Message,      // information, warning or error with the given buttons
+  Input,        // a line of text
+  Password,     // a line of text, masked
+  OpenFile,     // a file to open
+  SaveFile,     // a file to write
+  ChooseFolder, // a folder
+};
+
+enum class MessageType { Information, Warning, Error, Confirmation, Custom };
+
+// Buttons of a message prompt, VCL style.
+enum MessageButton : unsigned {
+  mbYes = 1u << 0,
+  mbNo = 1u << 1,
+  mbOK = 1u << 2,
+  mbCancel = 1u << 3,
+  mbAbort = 1u << 4,
+  mbRetry = 1u << 5,
+  mbIgnore = 1u << 6,
+  mbAll = 1u << 7,
+};
+using MessageButtons = unsigned;
+
+struct PromptRequest {
+  PromptKind kind = PromptKind::Message;
+  MessageType type = MessageType::Information;
+  MessageButtons buttons = mbOK;
+  QString title;
+  QString text;         // message or input prompt
+  QString defaultValue; // input default, start folder or file name
+  QString filter;       // file dialog filter
+};
+
+struct PromptReply {
+  int result = 0; // a modal result (mrOk, mrCancel, mrYes, ...)
+  QString value;  // the text, file or folder chosen
+};
+
+class PromptResponder {
+public:
+  virtual ~PromptResponder() = default;
+  virtual PromptReply answer(const PromptRequest &request) = 0;
+};
+
+// Routes a prompt to the installed responder, to the unattended answer or to a dialog.
+PromptReply prompt(const PromptRequest &request);
+
+// Installs a responder (nullptr restores the default); returns the previous one.
+PromptResponder *setPromptResponder(PromptResponder *responder);
+
+// Conveniences over prompt().
+void showMessage(const QString &text, const QString &title = {});
+int messageDlg(const QString &text, MessageType type, MessageButtons buttons,
+               const QString &title = {});
+bool inputQuery(const QString &title, const QString &label, QString &value);
+bool passwordQuery(const QString &title, const QString &label, QString &value);
+
+} // namespace vcl

@@ -1,0 +1,26 @@
+#include "tests/support/testsupport.h"
+
+namespace testsupport {
+
+QString pgConnInfo() { return qEnvironmentVariable("SANTRAL_TEST_PG"); }
+
+TempProgramFolder::TempProgramFolder()
+    : oldHome_(qgetenv("SANTRAL_HOME")), oldWindir_(qgetenv("SANTRAL_WINDIR")),
+      hadHome_(qEnvironmentVariableIsSet("SANTRAL_HOME")),
+      hadWindir_(qEnvironmentVariableIsSet("SANTRAL_WINDIR")) {
+  qputenv("SANTRAL_HOME", dir_.path().toUtf8());
+  qputenv("SANTRAL_WINDIR", dir_.path().toUtf8());
+}
+
+TempProgramFolder::~TempProgramFolder() {
+  if (hadHome_)
+    qputenv("SANTRAL_HOME", oldHome_);
+  else
+    qunsetenv("SANTRAL_HOME");
+  if (hadWindir_)
+    qputenv("SANTRAL_WINDIR", oldWindir_);
+  else
+    qunsetenv("SANTRAL_WINDIR");
+}
+
+} // namespace testsupport
