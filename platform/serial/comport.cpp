@@ -167,7 +167,7 @@ bool ComPort::open() {
     return false;
   }
   emit opened();
-  reportLimitations();
+  reportLimitations(true);
   scheduleIntake();
   return true;
 }
@@ -308,7 +308,7 @@ void ComPort::applyIfOpen() {
     emit error(describe(QStringLiteral("ayarlanamadı: ") + why));
     return;
   }
-  reportLimitations();
+  reportLimitations(false);
 }
 
 bool ComPort::applySettings(QString *why) {
@@ -380,10 +380,19 @@ void ComPort::applyLineStates() {
     device_.setRequestToSend(flow_.controlRts == RtsControl::Enable);
 }
 
-void ComPort::reportLimitations() {
+// At open every limitation is reported; a change of settings on the open port
+// reports only a changed list.
+void ComPort::reportLimitations(bool always) {
   const QStringList notes = limitations();
-  if (!notes.isEmpty())
-    emit warning(QStringLiteral("Seri port: ") + notes.join(QStringLiteral("; ")));
+  const QString text = notes.isEmpty()
+                           ? QString()
+                           : QStringLiteral("Seri port: ") + notes.join(QStringLiteral("; "));
+  if (text.isEmpty() || (!always && text == reportedLimitations_)) {
+    reportedLimitations_ = text;
+    return;
+  }
+  reportedLimitations_ = text;
+  emit warning(text);
 }
 
 QString ComPort::describe(const QString &what) const {

@@ -74,7 +74,8 @@ public:
   void setOutputBufferSize(qsizetype bytes); // kept for the settings; writes are not cut
 
   // The configured options this system cannot do, each with the setting used
-  // in its place. Also sent by warning() whenever the settings are applied.
+  // in its place. Sent by warning() at open and when a change on the open
+  // port changes them.
   QStringList limitations() const;
 
   // Opens the device and applies the settings; false with errorString() when
@@ -124,7 +125,7 @@ private:
   bool applySettings(QString *why);
   bool applyTermios(QString *why);
   void applyLineStates();
-  void reportLimitations();
+  void reportLimitations(bool always);
   QString describe(const QString &what) const;
 
   QSerialPort device_;
@@ -146,6 +147,7 @@ private:
   bool takeScheduled_ = false;
   bool closeQueued_ = false; // a failed device is about to be closed
   QString errorString_;
+  QString reportedLimitations_;
 };
 
 } // namespace serial

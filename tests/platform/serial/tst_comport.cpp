@@ -246,6 +246,10 @@ void TestComPort::settingsReachTermios_data() {
                                  << tcflag_t(0);
   QTest::newRow("9600 8N2") << false << 9600 << 8 << Parity::None << StopBits::Two << false << false
                             << false << speed_t(B9600) << tcflag_t(CS8 | CSTOPB) << tcflag_t(0);
+  // Speeds without a termios constant are set as custom speeds (BOTHER).
+  QTest::newRow("56000 custom speed")
+      << false << 56000 << 8 << Parity::None << StopBits::One << false << false << false
+      << speed_t(0010000) << tcflag_t(CS8) << tcflag_t(0);
   QTest::newRow("Xon/Xoff in only")
       << false << 4800 << 8 << Parity::None << StopBits::One << true << false << false
       << speed_t(B4800) << tcflag_t(CS8) << tcflag_t(IXOFF);
@@ -383,6 +387,8 @@ void TestComPort::unsupportedOptionsReported() {
   QCOMPARE(warnings.count(), 1);
   QVERIFY(warnings.at(0).at(0).toString().contains(note));
   QCOMPARE(portTermios().c_cflag & (CSTOPB | CRTSCTS), cflag);
+  port_->setBaudRate(9600); // the same limitation is not reported again
+  QCOMPARE(warnings.count(), 1);
 }
 
 // The periodic reopen: what arrived before the close, even bytes the device
