@@ -211,7 +211,7 @@ QString Format(const QString &format, const QVariantList &args) {
     // [index:]
     int number = 0;
     const qsizetype mark = i;
-    if (readNumber(i, number) && i < n && format[i] == ':') {
+    if (i < n && format[i] != '*' && readNumber(i, number) && i < n && format[i] == ':') {
       argIndex = number;
       ++i;
     } else {
