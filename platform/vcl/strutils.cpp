@@ -101,7 +101,8 @@ QString AnsiUpperCase(const QString &s) {
 QString AnsiLowerCase(const QString &s) {
   QString out = s;
   for (QChar &c : out)
-    c = c.toLower();
+    c = c.unicode() == 0x0130 ? QLatin1Char('i')
+                              : c.toLower(); // İ has no one-letter lower case in Qt
   return out;
 }
 
