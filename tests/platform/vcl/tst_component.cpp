@@ -85,6 +85,23 @@ private slots:
     QCOMPARE(prompts.requests()[0].title, QCoreApplication::applicationName());
   }
 
+  void guardedSlots() {
+    ScriptedResponder prompts;
+    prompts.expectMessage(mrOk, "oda 7 yok");
+    Thrower thrower;
+    QStringList seen;
+    connect(&thrower, &QObject::objectNameChanged, &thrower, guard([&](const QString &name) {
+      seen << name;
+      throw Exception("oda " + name + " yok");
+    }));
+    int calls = 0;
+    connect(&thrower, &QObject::objectNameChanged, &thrower, guard([&] { ++calls; }));
+    thrower.setObjectName("7"); // a direct call: no event loop in between
+    QCOMPARE(seen, QStringList{"7"});
+    QCOMPARE(calls, 1); // the next handler still ran
+    QVERIFY(prompts.verifyDone());
+  }
+
   void guardedCalls() {
     ScriptedResponder prompts;
     prompts.expectMessage(mrOk, "dosya yok");
