@@ -1,0 +1,380 @@
+#include "platform/vcl/inifile.h"
+
+#include "platform/vcl/encoding.h"
+#include "platform/vcl/formatsettings.h"
+#include "platform/vcl/strutils.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QRecursiveMutex>
+#include <QSaveFile>
+
+namespace vcl {
+
+namespace {
+
+// Names match without regard to case, and the four Turkish i's (i ı I İ) are
+// one letter: equal under Windows' neutral rules or under its Turkish ones.
+QString fold(const QString &s) {
+  QString out = AnsiUpperCase(s.trimmed());
+  out.replace(QChar(0x0130), QLatin1Char('I'));
+  return out;
+}
+
+// A value must stay on its line.
+QString oneLine(const QString &value) {
+  QString v = value;
+  v.replace(QLatin1String("\r\n"), QLatin1String(" "));
+  v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return v;
+}
+
+struct Entry {
+  QString key; // empty for a line kept as it stands (comment, blank)
+  QString value;
+  QString raw;
+  QString line() const { return key.isEmpty() ? raw : key + QLatin1Char('=') + value; }
+};
+
+struct Section {
+  QString name;
+  bool header = true; // false for the nameless part before the first section
+  QList<Entry> entries;
+  QHash<QString, qsizetype> index; // folded key -> entry
+
+  void reindex() {
+    index.clear();
+    for (qsizetype i = 0; i < entries.size(); ++i)
+      if (!entries[i].key.isEmpty())
+        index.insert(fold(entries[i].key), i);
+  }
+  qsizetype find(const QString &key) const { return index.value(fold(key), -1); }
+};
+
+} // namespace
+
+struct IniFile::Data {
+  QString fileName;
+  QRecursiveMutex mutex;
+  QList<Section> sections;
+  QHash<QString, qsizetype> sectionIndex; // folded name -> section (headed ones)
+  bool loaded = false;
+  bool utf8OnDisk = true;
+  bool lastWriteOk = true;
+  qint64 knownSize = -1;
+  QDateTime knownTime;
+  QByteArray raw; // the file's bytes as last read or written
+
+  void rememberFileState() {
+    const QFileInfo info(fileName);
+    knownSize = info.exists() ? info.size() : -1;
+    knownTime = info.exists() ? info.fileTime(QFileDevice::FileModificationTime) : QDateTime();
+  }
+  // Size and time tell most changes. File times are coarse (a few ms), so a
+  // file changed within the last seconds is also compared byte for byte.
+  bool fileChanged() const {
+    const QFileInfo info(fileName);
+    const qint64 size = info.exists() ? info.size() : -1;
+    if (size != knownSize)
+      return true;
+    if (!info.exists())
+      return false;
+    const QDateTime time = info.fileTime(QFileDevice::FileModificationTime);
+    if (time != knownTime)
+      return true;
+    if (time.msecsTo(QDateTime::currentDateTime()) > 2000)
+      return false;
+    QFile file(fileName);
+    return !file.open(QIODevice::ReadOnly) || file.readAll() != raw;
+  }
+  void ensureLoaded() {
+    if (!loaded || fileChanged())
+      load();
+  }
+  void reindexSections() {
+    sectionIndex.clear();
+    for (qsizetype i = 0; i < sections.size(); ++i)
+      if (sections[i].header)
+        sectionIndex.insert(fold(sections[i].name), i);
+  }
+  Section *findSection(const QString &name) {
+    const auto it = sectionIndex.constFind(fold(name));
+    return it == sectionIndex.constEnd() ? nullptr : &sections[it.value()];
+  }
+  void load();
+  void save();
+  bool appendText(const QString &text);
+};
+
+void IniFile::Data::load() {
+  sections.clear();
+  sectionIndex.clear();
+  utf8OnDisk = true;
+  raw.clear();
+  QFile file(fileName);
+  if (file.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = file.readAll();
+    raw = bytes;
+    utf8OnDisk = isValidUtf8(bytes);
+    QStringList lines = decodeText(bytes).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+      lines.removeLast(); // the piece after the final line break
+    qsizetype current = -1;
+    for (QString &line : lines) {
+      if (line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+      const QString trimmed = line.trimmed();
+      if (trimmed.startsWith(QLatin1Char('[')) && trimmed.contains(QLatin1Char(']'))) {
+        const QString name = trimmed.mid(1, trimmed.indexOf(QLatin1Char(']')) - 1).trimmed();
+        const auto it = sectionIndex.constFind(fold(name));
+        if (it != sectionIndex.constEnd()) {
+          current = it.value(); // a repeated section continues the first
+        } else {
+          sections.append(Section{name, true, {}, {}});
+          current = sections.size() - 1;
+          sectionIndex.insert(fold(name), current);
+        }
+        continue;
+      }
+      if (current < 0) {
+        sections.append(Section{QString(), false, {}, {}});
+        current = 0;
+      }
+      Section &section = sections[current];
+      const qsizetype eq = line.indexOf(QLatin1Char('='));
+      if (eq > 0 && !trimmed.startsWith(QLatin1Char(';')) && !line.left(eq).trimmed().isEmpty()) {
+        Entry e{line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), {}};
+        const QString k = fold(e.key);
+        if (section.index.contains(k))
+          continue; // the first of repeated keys is the one read
+        section.entries.append(e);
+        section.index.insert(k, section.entries.size() - 1);
+      } else {
+        section.entries.append(Entry{{}, {}, line});
+      }
+    }
+  }
+  rememberFileState();
+  loaded = true;
+}
+
+void IniFile::Data::save() {
+  QString text;
+  for (const Section &s : sections) {
+    if (s.header)
+      text += QLatin1Char('[') + s.name + QLatin1String("]\n");
+    for (const Entry &e : s.entries)
+      text += e.line() + QLatin1Char('\n');
+  }
+  QSaveFile file(fileName);
+  file.setDirectWriteFallback(true);
+  raw = text.toUtf8();
+  lastWriteOk = file.open(QIODevice::WriteOnly) && file.write(raw) >= 0 && file.commit();
+  utf8OnDisk = true;
+  rememberFileState();
+}
+
+// Appends text to the end of the file, on a line of its own.
+bool IniFile::Data::appendText(const QString &text) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
+    return false;
+  QByteArray bytes = text.toUtf8();
+  if (file.size() > 0 && file.seek(file.size() - 1) && file.read(1) != QByteArray("\n"))
+    bytes.prepend('\n');
+  lastWriteOk = file.write(bytes) == bytes.size();
+  file.close();
+  raw += bytes;
+  rememberFileState();
+  return lastWriteOk;
+}
+
+namespace {
+// The parsed files of this process, by absolute path.
+std::shared_ptr<IniFile::Data> sharedData(const QString &fileName) {
+  static QMutex mutex;
+  static QHash<QString, std::shared_ptr<IniFile::Data>> cache;
+  const QString key = QFileInfo(fileName).absoluteFilePath();
+  QMutexLocker lock(&mutex);
+  auto &slot = cache[key];
+  if (!slot) {
+    if (cache.size() > 256) // forget files no object holds any more
+      for (auto it = cache.begin(); it != cache.end();)
+        it = it.value() && it.value().use_count() == 1 ? cache.erase(it) : std::next(it);
+    auto &fresh = cache[key];
+    fresh = std::make_shared<IniFile::Data>();
+    fresh->fileName = fileName;
+    return fresh;
+  }
+  return slot;
+}
+} // namespace
+
+IniFile::IniFile(const QString &fileName) : fileName_(fileName), d_(sharedData(fileName)) {}
+
+void IniFile::Refresh() {
+  QMutexLocker lock(&d_->mutex);
+  d_->loaded = false;
+}
+
+bool IniFile::lastWriteOk() const {
+  QMutexLocker lock(&d_->mutex);
+  return d_->lastWriteOk;
+}
+
+QString IniFile::ReadString(const QString &section, const QString &key, const QString &def) {
+  QMutexLocker lock(&d_->mutex);
+  d_->ensureLoaded();
+  const Section *s = d_->findSection(section);
+  if (!s)
+    return def;
+  const qsizetype i = s->find(key);
+  return i < 0 ? def : s->entries[i].value;
+}
+
+void IniFile::WriteString(const QString &section, const QString &key, const QString &value) {
+  QMutexLocker lock(&d_->mutex);
+  Data &d = *d_;
+  d.ensureLoaded();
+  const QString k = oneLine(key).trimmed();
+  const QString v = oneLine(value).trimmed();
+  Section *s = d.findSection(section);
+  if (!s) {
+    // A new section goes at the end of the file.
+    Section added{oneLine(section).trimmed(), true, {Entry{k, v, {}}}, {}};
+    added.reindex();
+    d.sections.append(added);
+    d.reindexSections();
+    if (!d.utf8OnDisk || !d.appendText(QLatin1Char('[') + added.name + QLatin1String("]\n") + k +
+                                       QLatin1Char('=') + v + QLatin1Char('\n')))
+      d.save();
+    return;
+  }
+  const qsizetype i = s->find(k);
+  if (i >= 0) {
+    if (s->entries[i].value != v) {
+      s->entries[i].value = v;
+      d.save();
+    }
+    return;
+  }
+  s->entries.append(Entry{k, v, {}});
+  s->index.insert(fold(k), s->entries.size() - 1);
+  // A new key of the last section is appended to the file; anything else rewrites it.
+  if (s == &d.sections.last() && d.utf8OnDisk && d.appendText(k + QLatin1Char('=') + v + '\n'))
+    return;
+  d.save();
+}
+
+int IniFile::ReadInteger(const QString &section, const QString &key, int def) {
+  QString text = ReadString(section, key);
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    text = QLatin1Char('$') + text.mid(2);
+  return StrToIntDef(text, def);
+}
+
+void IniFile::WriteInteger(const QString &section, const QString &key, int value) {
+  WriteString(section, key, QString::number(value));
+}
+
+bool IniFile::ReadBool(const QString &section, const QString &key, bool def) {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void IniFile::WriteBool(const QString &section, const QString &key, bool value) {
+  WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+double IniFile::ReadFloat(const QString &section, const QString &key, double def) {
+  const QString text = ReadString(section, key);
+  return text.isEmpty() ? def : StrToFloatDef(text, def);
+}
+
+void IniFile::WriteFloat(const QString &section, const QString &key, double value) {
+  WriteString(section, key, FloatToStr(value));
+}
+
+QDateTime IniFile::ReadDateTime(const QString &section, const QString &key, const QDateTime &def) {
+  const QString text = ReadString(section, key);
+  return text.isEmpty() ? def : StrToDateTimeDef(text, def);
+}
+
+void IniFile::WriteDateTime(const QString &section, const QString &key, const QDateTime &value) {
+  WriteString(section, key, DateTimeToStr(value));
+}
+
+QStringList IniFile::ReadSection(const QString &section) {
+  QMutexLocker lock(&d_->mutex);
+  d_->ensureLoaded();
+  QStringList keys;
+  if (const Section *s = d_->findSection(section))
+    for (const Entry &e : s->entries)
+      if (!e.key.isEmpty())
+        keys.append(e.key);
+  return keys;
+}
+
+QStringList IniFile::ReadSections() {
+  QMutexLocker lock(&d_->mutex);
+  d_->ensureLoaded();
+  QStringList names;
+  for (const Section &s : d_->sections)
+    if (s.header)
+      names.append(s.name);
+  return names;
+}
+
+QStringList IniFile::ReadSectionValues(const QString &section) {
+  QMutexLocker lock(&d_->mutex);
+  d_->ensureLoaded();
+  QStringList lines;
+  if (const Section *s = d_->findSection(section))
+    for (const Entry &e : s->entries)
+      if (!e.key.isEmpty())
+        lines.append(e.line());
+  return lines;
+}
+
+void IniFile::EraseSection(const QString &section) {
+  QMutexLocker lock(&d_->mutex);
+  d_->ensureLoaded();
+  const auto it = d_->sectionIndex.constFind(fold(section));
+  if (it == d_->sectionIndex.constEnd())
+    return;
+  d_->sections.removeAt(it.value());
+  d_->reindexSections();
+  d_->save();
+}
+
+void IniFile::DeleteKey(const QString &section, const QString &key) {
+  QMutexLocker lock(&d_->mutex);
+  d_->ensureLoaded();
+  Section *s = d_->findSection(section);
+  if (!s)
+    return;
+  const qsizetype i = s->find(key);
+  if (i < 0)
+    return;
+  s->entries.removeAt(i);
+  s->reindex();
+  d_->save();
+}
+
+bool IniFile::SectionExists(const QString &section) {
+  QMutexLocker lock(&d_->mutex);
+  d_->ensureLoaded();
+  return d_->findSection(section) != nullptr;
+}
+
+bool IniFile::ValueExists(const QString &section, const QString &key) {
+  QMutexLocker lock(&d_->mutex);
+  d_->ensureLoaded();
+  const Section *s = d_->findSection(section);
+  return s && s->find(key) >= 0;
+}
+
+} // namespace vcl
