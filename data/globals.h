@@ -1,0 +1,51 @@
+#pragma once
+// Program-wide values. The main block sets the first three before the shared
+// data module is created; the module's start-up, the log-in and the settings
+// screens set the others.
+
+#include <QString>
+
+namespace data {
+
+inline int ModuleNo = 0;        // this program: 4
+inline QString ProgName;        // this program: "SANTRAL"
+inline QString ProgramFamily;   // the Database.ini section of the file-engine database
+inline QString RawDatabaseName; // the template database file name (unused)
+
+inline QString RprFolderName = QStringLiteral("RPR");
+inline QString Fr3FolderName = QStringLiteral("FR3");
+inline QString FrfFolderName = QStringLiteral("FRF");
+
+inline int UserLevel = 0;
+inline QString LanguageCode = QStringLiteral("tr");
+inline bool ForeignLanguage = false;
+
+inline bool SqlServerMode = false;
+inline QString DatabaseName;
+inline QString SqlServerName;
+inline QString SqlLoginName;
+inline QString SqlPassword;
+inline bool ProgramDateFromTable = true;
+
+inline QString WindowsUserName;
+inline QString HostName;
+inline int OutputKind = 0;
+inline QString MenuFile;
+inline QString TlCode = QStringLiteral("TL");
+inline QString MainCurrency = QStringLiteral("TL");
+inline QString CompanyTitle1;
+inline QString CompanyTitle2;
+inline bool ShowReportSql = false;
+inline QString NoRightsMessage;
+inline bool RightsOn = true;
+inline bool ParameterCacheOn = true;
+inline QString ListRowLimit = QStringLiteral("1000");
+inline bool FormNameMode = false;
+inline bool BalanceByDifference = false;
+inline bool ScreenOutputLocked = true;
+inline bool MdiTabs = true;
+inline bool LongSqlLogOn = false;
+inline int LongSqlSeconds = 3;
+inline bool ReportQueryActive = false;
+
+} // namespace data
