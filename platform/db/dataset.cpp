@@ -14,11 +14,6 @@
 
 namespace db {
 
-void Abort() { throw EAbort(); }
-
-DatasetError::DatasetError(const QString &message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
-
 struct Dataset::Row {
   qint64 id = 0;
   std::vector<QVariant> v;
@@ -826,7 +821,6 @@ void Dataset::post() {
   if (state_ != DatasetState::Edit && state_ != DatasetState::Insert)
     return;
   doBeforePost();
-  checkRequired();
   internalPost();
   editRow_.reset();
   modified_ = false;
@@ -836,6 +830,7 @@ void Dataset::post() {
 }
 
 void Dataset::internalPost() {
+  checkRequired();
   Row &edited = *editRow_;
   if (state_ == DatasetState::Insert) {
     if (!cachedUpdates_)

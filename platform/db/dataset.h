@@ -7,6 +7,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/field.h"
+#include "platform/vcl/exceptions.h"
 
 #include <QHash>
 #include <QObject>
@@ -26,21 +27,14 @@ namespace db {
 
 class DataSource;
 
-// Silent exception: cancels the operation; event-level handlers show nothing.
-class EAbort : public std::exception {
-public:
-  const char *what() const noexcept override { return "Operation aborted"; }
-};
-[[noreturn]] void Abort();
+// Abort() throws the silent EAbort that cancels an operation.
+using vcl::Abort;
+using vcl::EAbort;
 
 // A dataset error with a message for the user.
-class DatasetError : public std::runtime_error {
+class DatasetError : public vcl::Exception {
 public:
-  explicit DatasetError(const QString &message);
-  QString message() const { return message_; }
-
-private:
-  QString message_;
+  using vcl::Exception::Exception;
 };
 
 enum class DatasetState { Inactive, Browse, Edit, Insert, CalcFields };

@@ -85,7 +85,8 @@ std::vector<ColumnInfo> postgresColumns(Connection &connection, const QString &t
                      "    LIKE 'nextval(%', "
                      "  EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = a.attrelid "
                      "    AND i.indisprimary AND a.attnum = ANY (i.indkey)), "
-                     "  COALESCE(b.typname, ''), t.typtypmod "
+                     "  COALESCE(b.typname, ''), t.typtypmod, "
+                     "  COALESCE(col_description(a.attrelid, a.attnum), '') "
                      "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
                      "LEFT JOIN pg_type b ON t.typtype = 'd' AND b.oid = t.typbasetype "
                      "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
@@ -97,8 +98,13 @@ std::vector<ColumnInfo> postgresColumns(Connection &connection, const QString &t
     c.name = q.value(0).toString().toUpper();
     c.declared = q.value(1).toString();
     const QString base = q.value(7).toString();
-    int typmod = q.value(2).toInt();
-    if (!base.isEmpty()) {
+    const int typmod = q.value(2).toInt();
+    // The translator keeps the program's declared type as the column comment.
+    const QString comment = q.value(9).toString();
+    if (!comment.isEmpty() && typeOfDeclared(comment, c.size) != FieldType::Unknown) {
+      c.type = typeOfDeclared(comment, c.size);
+      c.declared = comment;
+    } else if (!base.isEmpty()) {
       // A domain: its own name may tell the kind ("money", "bit"), else its base type.
       c.type = typeOfDeclared(c.declared, c.size);
       if (c.type == FieldType::Unknown)
@@ -118,8 +124,10 @@ std::vector<ColumnInfo> postgresColumns(Connection &connection, const QString &t
 } // namespace
 
 FieldType typeOfDeclared(const QString &declared, int &size) {
-  const QString t = declared.trimmed().toUpper();
+  QString t = declared.trimmed().toUpper();
   size = 0;
+  if (const qsizetype collate = t.indexOf(QLatin1String(" COLLATE")); collate >= 0)
+    t.truncate(collate);
   if (t.isEmpty())
     return FieldType::Unknown;
   static const QRegularExpression word(QStringLiteral(R"(^[A-Z_ ]+?(?=\s*(\(|$)))"));

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/vcl/formatsettings.h"
 
 #include <QRegularExpression>
 
@@ -13,24 +14,6 @@ namespace {
 
 const QDate kDelphiEpoch(1899, 12, 30);
 
-// FloatToStr: the shortest text of up to 15 significant digits, "," as the
-// decimal separator, "E" exponents.
-QString floatText(double value) {
-  if (std::isnan(value))
-    return QStringLiteral("NAN");
-  if (std::isinf(value))
-    return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-  QString text = QString::number(value, 'g', 15);
-  const qsizetype e = text.indexOf(QLatin1Char('e'));
-  if (e >= 0) {
-    QString mantissa = text.left(e);
-    int exponent = text.mid(e + 1).toInt();
-    text = mantissa + QLatin1Char('E') + QString::number(exponent);
-  }
-  text.replace(QLatin1Char('.'), QLatin1Char(','));
-  return text;
-}
-
 QString decimalText(const QString &canonical) {
   QString text = canonical;
   if (text.contains(QLatin1Char('.'))) {
@@ -39,29 +22,17 @@ QString decimalText(const QString &canonical) {
     if (text.endsWith(QLatin1Char('.')))
       text.chop(1);
   }
-  text.replace(QLatin1Char('.'), QLatin1Char(','));
+  text.replace(QLatin1Char('.'), vcl::formatSettings().DecimalSeparator);
   return text;
 }
 
-QString dateText(const QDate &date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
-QString timeText(const QTime &time) { return time.toString(QStringLiteral("HH:mm:ss")); }
-
-QString dateTimeText(const QDateTime &value) {
-  if (value.time() == QTime(0, 0))
-    return dateText(value.date());
-  return dateText(value.date()) + QLatin1Char(' ') + timeText(value.time());
-}
-
+// Text with the decimal separator of the settings, or with a point.
 double parseFloat(const QString &text) {
-  QString t = text.trimmed();
-  // Turkish text uses "," for decimals and "." for thousands; a text with
-  // only a "." is read as a decimal point.
-  if (t.contains(QLatin1Char(','))) {
-    t.remove(QLatin1Char('.'));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-  }
+  double v = 0;
+  if (vcl::TryStrToFloat(text, v))
+    return v;
   bool ok = false;
-  const double v = t.toDouble(&ok);
+  v = text.trimmed().toDouble(&ok);
   if (!ok)
     throw DatasetError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
   return v;
@@ -69,6 +40,9 @@ double parseFloat(const QString &text) {
 
 QDateTime parseDateTime(const QString &text) {
   const QString t = text.trimmed();
+  QDateTime local;
+  if (vcl::TryStrToDateTime(t, local))
+    return local;
   static const QStringList formats = {QStringLiteral("yyyy-MM-dd HH:mm:ss"),
                                       QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
                                       QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"),
@@ -131,10 +105,7 @@ QDateTime toDateTime(const QVariant &value) {
   }
 }
 
-double dateTimeToFloat(const QDateTime &value) {
-  const double days = static_cast<double>(kDelphiEpoch.daysTo(value.date()));
-  return days + value.time().msecsSinceStartOfDay() / 86400000.0;
-}
+double dateTimeToFloat(const QDateTime &value) { return vcl::toDelphiDateTime(value); }
 
 QVariant parseText(FieldType type, const QString &text) {
   switch (type) {
@@ -270,13 +241,13 @@ QString valueText(FieldType type, const QVariant &value) {
     return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
   case QMetaType::Double:
   case QMetaType::Float:
-    return floatText(value.toDouble());
+    return vcl::FloatToStr(value.toDouble());
   case QMetaType::QDate:
-    return dateText(value.toDate());
+    return vcl::DateToStr(value.toDate());
   case QMetaType::QTime:
-    return timeText(value.toTime());
+    return vcl::TimeToStr(value.toTime());
   case QMetaType::QDateTime:
-    return dateTimeText(value.toDateTime());
+    return vcl::DateTimeToStr(value.toDateTime());
   case QMetaType::QByteArray:
     return QString::fromUtf8(value.toByteArray());
   case QMetaType::QString:
@@ -294,32 +265,13 @@ QString formattedText(FieldType type, const QVariant &value, const QString &form
   switch (type) {
   case FieldType::Date:
   case FieldType::Time:
-  case FieldType::DateTime: {
-    // Delphi's date format letters mapped to Qt's.
-    const QDateTime dt = toDateTime(value);
-    QString f = format;
-    f.replace(QStringLiteral("mm"), QStringLiteral("MM"));
-    f.replace(QStringLiteral("nn"), QStringLiteral("mm"));
-    f.replace(QStringLiteral("hh"), QStringLiteral("HH"));
-    return dt.toString(f);
-  }
+  case FieldType::DateTime:
+    return vcl::FormatDateTime(format, toDateTime(value));
   case FieldType::Float:
   case FieldType::Currency:
-  case FieldType::BCD: {
-    // "#,##0.00" style: decimals from the part after ".", thousands when "," appears.
-    const double v = type == FieldType::BCD ? value.toString().toDouble() : value.toDouble();
-    const qsizetype dot = format.indexOf(QLatin1Char('.'));
-    const int decimals = dot < 0 ? 0 : static_cast<int>(format.size() - dot - 1);
-    QString text = QString::number(std::fabs(v), 'f', decimals);
-    QString intPart = text.section(QLatin1Char('.'), 0, 0);
-    const QString frac = text.section(QLatin1Char('.'), 1);
-    if (format.contains(QLatin1Char(','))) {
-      for (qsizetype i = intPart.size() - 3; i > 0; i -= 3)
-        intPart.insert(i, QLatin1Char('.'));
-    }
-    text = intPart + (frac.isEmpty() ? QString() : QLatin1Char(',') + frac);
-    return v < 0 ? QLatin1Char('-') + text : text;
-  }
+  case FieldType::BCD:
+    return vcl::FormatFloat(format, type == FieldType::BCD ? value.toString().toDouble()
+                                                           : value.toDouble());
   default:
     return valueText(type, value);
   }
