@@ -169,7 +169,7 @@ void Dataset::openCursor() {
   const QString sql = preparedCommand(params);
   QSqlQuery query = connection_->exec(sql, params);
   std::vector<int> columns;
-  bindFields(query.record(), columns);
+  bindFields(query, columns);
   readRows(query, columns);
   masterKey_ = masterValues();
 }
@@ -192,12 +192,23 @@ void Dataset::loadTableInfo() {
   table_ = std::move(info);
 }
 
-void Dataset::bindFields(const QSqlRecord &record, std::vector<int> &columns) {
+void Dataset::bindFields(const QSqlQuery &query, std::vector<int> &columns) {
+  const QSqlRecord record = query.record();
   QHash<QString, int> byName;
   for (int i = 0; i < record.count(); ++i)
     byName.insert(record.fieldName(i).toUpper(), i);
+  // SQLite tells the declared type and table of each result column.
+  std::vector<ResultColumnOrigin> origins;
+  const bool haveOrigins =
+      sqliteResultOrigins(query, origins) && origins.size() == static_cast<size_t>(record.count());
+  const QString baseTable = table_ ? table_->name.toUpper() : QString();
+  auto fromBaseTable = [&](int column) {
+    return !haveOrigins || origins[static_cast<size_t>(column)].table.isEmpty() ||
+           origins[static_cast<size_t>(column)].table == baseTable;
+  };
 
-  if (!hasPersistentFields()) {
+  const bool defaultFields = !hasPersistentFields();
+  if (defaultFields) {
     fields_.clear();
     for (int i = 0; i < record.count(); ++i) {
       QString name = record.fieldName(i).toUpper();
@@ -205,14 +216,17 @@ void Dataset::bindFields(const QSqlRecord &record, std::vector<int> &columns) {
         name = record.fieldName(i).toUpper() + QLatin1Char('_') + QString::number(n);
       FieldType type = FieldType::Unknown;
       int size = 0;
-      const auto c =
-          table_ ? table_->columns.constFind(name) : decltype(table_->columns.constFind(name))();
-      if (table_ && c != table_->columns.cend() && c->type != FieldType::Unknown) {
-        type = c->type;
-        size = c->size;
-      } else {
-        typeOfResultColumn(record.field(i), engine(), type, size);
+      if (haveOrigins)
+        type = typeOfDeclared(origins[static_cast<size_t>(i)].declared, size);
+      if (type == FieldType::Unknown && table_ && fromBaseTable(i)) {
+        const auto c = table_->columns.constFind(record.fieldName(i).toUpper());
+        if (c != table_->columns.cend()) {
+          type = c->type;
+          size = c->size;
+        }
       }
+      if (type == FieldType::Unknown)
+        typeOfResultColumn(record.field(i), engine(), type, size);
       auto f = std::make_unique<Field>(this, name, type, size);
       f->index_ = static_cast<int>(fields_.size());
       fields_.push_back(std::move(f));
@@ -231,12 +245,17 @@ void Dataset::bindFields(const QSqlRecord &record, std::vector<int> &columns) {
       hasCalculated_ = true;
     if (!f->isDataField())
       continue;
+    // Default fields follow the result columns one to one (a repeated name
+    // gets a suffix); persistent fields are found by name.
     const auto it = byName.constFind(f->fieldName().toUpper());
-    if (it == byName.cend())
+    if (!defaultFields && it == byName.cend())
       throw DatasetError(
           QStringLiteral("%1: Field '%2' not found").arg(objectName(), f->fieldName()));
-    columns[i] = *it;
-    if (table_) {
+    const int column = defaultFields ? static_cast<int>(i) : *it;
+    columns[i] = column;
+    // A renamed repeat of a column is never the base table's column.
+    if (table_ && fromBaseTable(column) &&
+        f->fieldName().compare(record.fieldName(column), Qt::CaseInsensitive) == 0) {
       const auto c = table_->columns.constFind(f->fieldName().toUpper());
       inTable_[i] = c != table_->columns.cend();
       if (c != table_->columns.cend()) {

@@ -210,7 +210,7 @@ private:
 
   void openCursor();
   void readRows(QSqlQuery &query, const std::vector<int> &columns);
-  void bindFields(const QSqlRecord &record, std::vector<int> &columns);
+  void bindFields(const QSqlQuery &query, std::vector<int> &columns);
   void loadTableInfo();
   QString preparedCommand(QVariantList &params) const;
   QStringList paramNames() const;

@@ -6,6 +6,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
 
 namespace db {
 
@@ -314,6 +317,27 @@ void typeOfResultColumn(const QSqlField &field, Engine engine, FieldType &type, 
     size = field.length() > 0 ? field.length() : 0;
     break;
   }
+}
+
+bool sqliteResultOrigins(const QSqlQuery &query, std::vector<ResultColumnOrigin> &origins) {
+  origins.clear();
+  const QSqlResult *result = query.result();
+  if (!result)
+    return false;
+  const QVariant handle = result->handle();
+  if (qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+    return false;
+  sqlite3_stmt *stmt = *static_cast<sqlite3_stmt *const *>(handle.constData());
+  if (!stmt)
+    return false;
+  const int n = sqlite3_column_count(stmt);
+  origins.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    origins[static_cast<size_t>(i)].declared = QString::fromUtf8(sqlite3_column_decltype(stmt, i));
+    origins[static_cast<size_t>(i)].table =
+        QString::fromUtf8(sqlite3_column_table_name(stmt, i)).toUpper();
+  }
+  return true;
 }
 
 std::vector<TableColumn> tableColumns(Connection &connection, const QString &table) {

@@ -35,6 +35,14 @@ FieldType typeOfPostgres(const QString &typeName, int typmod, int &size);
 // For a result column that is no column of the base table.
 void typeOfResultColumn(const QSqlField &field, Engine engine, FieldType &type, int &size);
 
+// SQLite: the declared type and the base table of each result column of an
+// executed SELECT (empty texts for expressions); false on other engines.
+struct ResultColumnOrigin {
+  QString declared;
+  QString table; // upper-cased
+};
+bool sqliteResultOrigins(const QSqlQuery &query, std::vector<ResultColumnOrigin> &origins);
+
 // The columns of a table in their order (empty when there is no such table).
 std::vector<TableColumn> tableColumns(Connection &connection, const QString &table);
 

@@ -335,6 +335,34 @@ private slots:
     QVERIFY(!missing.active());
   }
 
+  void joinedColumnsAreShownButNotWritten() {
+    connect();
+    makePeople();
+    dstest::recreateTable(conn_, QStringLiteral("ISLEM"),
+                          QStringLiteral("CREATE TABLE [ISLEM] ([NO] INT NOT NULL PRIMARY KEY, "
+                                         "[ID] INT, [TUTAR] MONEY, [ACIKLAMA] NVARCHAR(40))"));
+    conn_.exec(QStringLiteral("INSERT INTO [ISLEM] ([NO],[ID],[TUTAR],[ACIKLAMA]) "
+                              "VALUES (1, 2, 9.5, 'ilk')"));
+    Dataset ds;
+    openOn(ds, QStringLiteral("SELECT K.*, I.ID, I.TUTAR, I.ACIKLAMA FROM [KISI] K "
+                              "JOIN [ISLEM] I ON I.ID = K.ID"));
+    QCOMPARE(ds.fieldNames(), QStringList({"ID", "ADI", "YAS", "ID_1", "TUTAR", "ACIKLAMA"}));
+    QCOMPARE(ds.fieldByName("ID_1")->asInteger(), 2);
+    QCOMPARE(ds.fieldByName("TUTAR")->asCurrency(), 9.5);
+    if (conn_.engine() == db::Engine::SQLite) {
+      QCOMPARE(ds.fieldByName("TUTAR")->dataType(), FieldType::Currency);
+      QCOMPARE(ds.fieldByName("ACIKLAMA")->size(), 40);
+    }
+    ds.edit();
+    ds.fieldByName("YAS")->setAsInteger(50);
+    ds.fieldByName("ID_1")->setAsInteger(3);
+    ds.fieldByName("TUTAR")->setAsCurrency(1);
+    ds.post();
+    QCOMPARE(dstest::scalar(conn_, "SELECT [YAS] FROM [KISI] WHERE [ID] = 2").toInt(), 50);
+    QCOMPARE(dstest::scalar(conn_, "SELECT [TUTAR] FROM [ISLEM]").toDouble(), 9.5);
+    QCOMPARE(dstest::scalar(conn_, "SELECT COUNT(*) FROM [KISI] WHERE [ID] = 3").toInt(), 1);
+  }
+
   void locateLookupAndBookmarks() {
     connect();
     makePeople();
