@@ -100,6 +100,9 @@ QString TDDSet::TableNameFind() const {
 }
 
 QString TDDSet::builtCommandText() const {
+  // A short name goes between brackets: one that would close them early is refused.
+  if (eTableName_.size() <= 30 && eTableName_.contains(QLatin1Char(']')))
+    throw db::DatasetError(QStringLiteral("Invalid table name: %1").arg(eTableName_));
   const QString fromPart =
       eTableName_.size() <= 30 ? QLatin1Char('[') + eTableName_ + QLatin1Char(']') : eTableName_;
   QString sql = eDistinct_ ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");

@@ -165,6 +165,8 @@ private slots:
     QCOMPARE(ds.builtCommandText(), "SELECT  * FROM [" + QString(30, QLatin1Char('T')) + "]");
     ds.setETableName(QString(31, QLatin1Char('T')));
     QCOMPARE(ds.builtCommandText(), "SELECT  * FROM " + QString(31, QLatin1Char('T')));
+    ds.setETableName(QStringLiteral("X]; DROP TABLE [USER"));
+    QVERIFY_THROWS_EXCEPTION(db::DatasetError, ds.builtCommandText());
   }
 
   void commandTextLivesForOneOpen() {
