@@ -21,8 +21,11 @@ QList<SqlBatch> splitSqlScript(const QString &script) {
     lines.clear();
     firstLine = goLine + 1;
   };
+  QList<QStringView> all = QStringView(script).split(u'\n');
+  if (!all.isEmpty() && all.last().isEmpty())
+    all.removeLast(); // the line end of the last line
   int number = 0;
-  for (QStringView line : QStringView(script).split(u'\n')) {
+  for (QStringView line : all) {
     ++number;
     if (line.endsWith(u'\r'))
       line.chop(1);

@@ -15,7 +15,7 @@ namespace db {
 class Connection;
 
 struct SqlBatch {
-  QString sql;      // the batch's lines, joined by line feeds
+  QString sql;       // the batch's lines, joined by line feeds
   int firstLine = 0; // 1-based line number of the batch's first line
   int goLine = 0;    // 1-based line number of the closing GO; 0 for a final batch without one
 };
