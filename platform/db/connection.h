@@ -4,14 +4,31 @@
 // PostgreSQL). Every statement, the datasets' own included, goes through
 // exec(): the hooks see the original text, then the text is translated for
 // the engine.
+//
+// Names: PostgreSQL folds names to lower case, so QSqlRecord field names come
+// back lower-cased there; SQLite gives them as declared. Code shows and
+// compares the program's upper-case names: use programName() or
+// programRecord() on what a query returns.
+//
+// Values: bound parameters of type QDateTime, QDate and QTime are sent as the
+// text "YYYY-MM-DD HH:MM:SS" (a date alone at 00:00:00, a time alone on
+// 1899-12-30), Booleans as 1 and 0, on both engines. SQLite gives date-time
+// columns back as that text; PostgreSQL as QDateTime.
+//
+// Transactions nest by count, as SQL Server's do: an inner beginTrans() only
+// counts, the commitTrans() that matches the outermost one commits, and
+// rollbackTrans() at any depth rolls the whole transaction back. Commit or
+// roll back without an open transaction throws SqlError(Statement).
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
 #include <stdexcept>
 
 namespace db {
@@ -26,6 +43,8 @@ enum class ErrorKind {
   NotConnected,   // no open connection
 };
 
+// The message of a ConnectionLost error begins with "Bağlantı " (the text the
+// program looks for to close and later reopen its connection).
 class SqlError : public std::runtime_error {
 public:
   SqlError(ErrorKind kind, const QString &message, const QString &sql = {});
@@ -40,6 +59,17 @@ private:
   QString sql_;
 };
 
+// A column of a table as the program declares it: type is one of NVARCHAR(n),
+// CHAR(n), NTEXT, IMAGE, BIT, TINYINT, SMALLINT, INTEGER, BIGINT, FLOAT, REAL,
+// MONEY, NUMERIC(p,s), DATETIME, COUNTER, UNIQUEIDENTIFIER (upper case).
+struct ColumnInfo {
+  QString name; // upper-cased
+  QString type; // see above
+  int size = 0; // characters of NVARCHAR(n)/CHAR(n), else 0 (PostgreSQL: 0 when unknown)
+  bool notNull = false;
+  bool autoIncrement = false;
+};
+
 class Connection : public QObject {
   Q_OBJECT
 public:
@@ -50,33 +80,69 @@ public:
   QString connectionString() const;
   void setConnectionString(const QString &ado);
 
-  void open(); // throws SqlError
+  // Opens the connection (throws SqlError(NotConnected) when it cannot).
+  // A missing SQLite file is an error unless createIfMissing is set.
+  void open();
   void close();
   bool isOpen() const;
 
   Engine engine() const;
   QSqlDatabase database() const;
 
-  int connectTimeout() const;          // seconds
+  int connectTimeout() const; // seconds
   void setConnectTimeout(int seconds);
-  int commandTimeout() const;          // seconds, 0 = none
+  int commandTimeout() const; // seconds, 0 = none
   void setCommandTimeout(int seconds);
 
   // Runs one statement with positional "?" parameters and returns the active
-  // query (rows of a SELECT can be read from it). Throws SqlError.
+  // query (rows of a SELECT can be read from it). Throws SqlError. A closed
+  // connection is opened first (so the next use after a lost connection
+  // reconnects). Statements other than SELECT that have parameters are
+  // prepared once per text and reused: the query returned for such a
+  // statement is the one the next exec of the same text runs again.
+  // When the translation holds several statements (a column and its
+  // comment), the parameters belong to the first.
   QSqlQuery exec(const QString &sql, const QVariantList &params = {});
 
-  // The statement as the engine will receive it.
+  // The statement as the engine will receive it (several statements are
+  // joined by ";\n"). Throws SqlError(Untranslatable).
   QString translate(const QString &sql) const;
 
   void beginTrans();
   void commitTrans();
   void rollbackTrans();
   bool inTransaction() const;
+  // A transaction that takes the write lock at once (SQLite BEGIN IMMEDIATE;
+  // PostgreSQL as beginTrans()); nests like beginTrans().
+  void beginWriteTrans();
+  int transactionDepth() const;
+
+  // SQLite: create the database file when it is missing (the database tool
+  // only). Off by default.
+  bool createIfMissing() const;
+  void setCreateIfMissing(bool create);
+
+  QString qtConnectionName() const; // unique per Connection
+  bool hasCitext() const;           // PostgreSQL text columns are citext
+
+  // The columns of a table as the program declares them (empty when the
+  // table does not exist). Throws SqlError.
+  QList<ColumnInfo> columns(const QString &table);
+
+  // The program's form of a name the engine returns (upper case).
+  static QString programName(const QString &engineName);
+  static QSqlRecord programRecord(QSqlRecord record);
 
 signals:
   void willExecute(const QString &sql);
   void executeComplete(const QString &sql, qint64 elapsedMs, bool ok);
+  void beforeConnect();
+  void afterConnect();
+  void afterDisconnect();
+
+private:
+  struct Private;
+  std::unique_ptr<Private> d_;
 };
 
 } // namespace db

@@ -65,5 +65,18 @@ int messageDlg(const QString &text, MessageType type, MessageButtons buttons,
                const QString &title = {});
 bool inputQuery(const QString &title, const QString &label, QString &value);
 bool passwordQuery(const QString &title, const QString &label, QString &value);
+// File and folder choosers: true and the chosen path in fileName / folder, false
+// when cancelled. filter is Qt's ("Text (*.txt);;All (*)") or VCL's
+// ("Text|*.txt|All|*.*").
+bool openFileDialog(const QString &title, QString &fileName, const QString &filter = {});
+bool saveFileDialog(const QString &title, QString &fileName, const QString &filter = {});
+bool chooseFolderDialog(const QString &title, QString &folder);
+
+// True when SANTRAL_UNATTENDED=1: prompts go to standard error, not to dialogs.
+bool isUnattended();
+// The answer given without a user: OK when OK is the only button, else Cancel.
+PromptReply unattendedReply(const PromptRequest &request);
+// One line describing the prompt and its answer, as the unattended mode writes it.
+QString describePrompt(const PromptRequest &request, const PromptReply &reply);
 
 } // namespace vcl

@@ -1,0 +1,479 @@
+#include "platform/db/connection.h"
+
+#include "platform/db/connectionstring.h"
+#include "platform/db/pgsetup.h"
+#include "platform/db/sqlitefunctions.h"
+#include "platform/db/translator.h"
+
+#include <QAtomicInt>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QScopeGuard>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+
+#include <sqlite3.h>
+
+#include <optional>
+
+namespace db {
+
+SqlError::SqlError(ErrorKind kind, const QString &message, const QString &sql)
+    : std::runtime_error(message.toStdString()), kind_(kind), message_(message), sql_(sql) {}
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+constexpr int preparedCacheLimit = 256;
+constexpr int translationCacheLimit = 2048;
+
+const QString lostPrefix = QStringLiteral("Bağlantı koptu: ");
+
+bool startsWithSelect(const QString &sql) {
+  qsizetype i = 0;
+  while (i < sql.size() && (sql[i].isSpace() || sql[i] == '('))
+    ++i;
+  return sql.mid(i, 6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0 ||
+         sql.mid(i, 4).compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0;
+}
+
+QVariant bindable(const QVariant &v) {
+  if (v.isNull())
+    return v;
+  switch (v.typeId()) {
+  case QMetaType::QDateTime:
+    return sqliteDateTimeText(v.toDateTime());
+  case QMetaType::QDate:
+    return sqliteDateTimeText(QDateTime(v.toDate(), QTime(0, 0)));
+  case QMetaType::QTime:
+    return sqliteDateTimeText(QDateTime(QDate(1899, 12, 30), v.toTime()));
+  case QMetaType::Bool:
+    return v.toBool() ? 1 : 0;
+  default:
+    return v;
+  }
+}
+
+int sqliteProgress(void *deadline) {
+  const auto *d = static_cast<const std::optional<QDeadlineTimer> *>(deadline);
+  return d->has_value() && (*d)->hasExpired() ? 1 : 0;
+}
+
+} // namespace
+
+struct Connection::Private {
+  QString adoString;
+  QString name = QStringLiteral("santral_db_%1").arg(connectionCounter.fetchAndAddRelaxed(1) + 1);
+  QSqlDatabase db;
+  ConnectionDescriptor desc;
+  bool open = false;
+  bool createIfMissing = false;
+  int connectTimeout = 15;
+  int commandTimeout = 30;
+  int depth = 0;
+  bool citext = false;
+  sqlite3 *sqlite = nullptr;
+  std::optional<QDeadlineTimer> deadline; // SQLite: the running command's
+  std::optional<Translator> translator;
+  mutable QHash<QString, Translation> translations;
+  QHash<QString, QSqlQuery> prepared;
+
+  Engine engine() const { return desc.engine; }
+
+  const Translation &translation(const QString &sql) const {
+    auto it = translations.constFind(sql);
+    if (it != translations.constEnd())
+      return *it;
+    if (translations.size() >= translationCacheLimit)
+      translations.clear();
+    return *translations.insert(sql, translator->translate(sql));
+  }
+
+  bool alive() {
+    if (!db.isOpen())
+      return false;
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT 1"));
+  }
+
+  ErrorKind classify(const QSqlError &e) {
+    const QString code = e.nativeErrorCode();
+    if (engine() == Engine::PostgreSQL) {
+      if (code.startsWith(QLatin1String("08")) || code == "57P01" || code == "57P02" ||
+          code == "57P03")
+        return ErrorKind::ConnectionLost;
+      if (code == "57014")
+        return ErrorKind::Timeout;
+      if ((code.isEmpty() || e.type() == QSqlError::ConnectionError) && !alive())
+        return ErrorKind::ConnectionLost;
+      return ErrorKind::Statement;
+    }
+    const int full = code.toInt();
+    const int primary = full & 0xff;
+    if (primary == SQLITE_INTERRUPT || primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+      return ErrorKind::Timeout;
+    if (primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_CANTOPEN ||
+        primary == SQLITE_NOTADB || full == SQLITE_READONLY_DBMOVED ||
+        !QFileInfo(desc.filePath).isFile())
+      return ErrorKind::ConnectionLost;
+    return ErrorKind::Statement;
+  }
+
+  QString messageOf(const QSqlError &e) const {
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return text.trimmed();
+  }
+
+  void dropConnection() {
+    prepared.clear();
+    if (db.isOpen())
+      db.close();
+    open = false;
+    sqlite = nullptr;
+    depth = 0;
+  }
+
+  SqlError error(const QSqlError &e, const QString &sql) {
+    const ErrorKind kind = classify(e);
+    if (kind == ErrorKind::ConnectionLost) {
+      dropConnection();
+      return SqlError(kind, lostPrefix + messageOf(e), sql);
+    }
+    return SqlError(kind, messageOf(e), sql);
+  }
+
+  void startDeadline() {
+    if (sqlite && commandTimeout > 0)
+      deadline = QDeadlineTimer(qint64(commandTimeout) * 1000);
+  }
+  void clearDeadline() { deadline.reset(); }
+
+  QSqlQuery run(const QString &text, const QVariantList &params, const QString &original) {
+    if (params.isEmpty()) {
+      QSqlQuery q(db);
+      if (!q.exec(text))
+        throw error(q.lastError(), original);
+      return q;
+    }
+    const bool cache = !startsWithSelect(text);
+    QSqlQuery q(db);
+    const auto it = cache ? prepared.constFind(text) : prepared.constEnd();
+    if (it != prepared.constEnd()) {
+      // The cached statement is shared with the caller on purpose: it is
+      // prepared once and run again for every exec of the same text.
+      QT_WARNING_PUSH
+      QT_WARNING_DISABLE_DEPRECATED
+      q = *it;
+      QT_WARNING_POP
+    } else {
+      if (!q.prepare(text))
+        throw error(q.lastError(), original);
+      if (cache) {
+        if (prepared.size() >= preparedCacheLimit)
+          prepared.clear();
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        prepared.insert(text, q);
+        QT_WARNING_POP
+      }
+    }
+    for (qsizetype i = 0; i < params.size(); ++i)
+      q.bindValue(int(i), bindable(params[i]));
+    if (!q.exec())
+      throw error(q.lastError(), original);
+    return q;
+  }
+
+  void openSqlite() {
+    const QString path = desc.filePath;
+    if (!createIfMissing && !QFileInfo(path).isFile())
+      throw SqlError(ErrorKind::NotConnected, "Database file not found: " + path);
+    db.setDatabaseName(path);
+    if (!db.open())
+      throw SqlError(ErrorKind::NotConnected, messageOf(db.lastError()));
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !handle.data())
+      throw SqlError(ErrorKind::NotConnected, QStringLiteral("No SQLite handle"));
+    sqlite = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3_extended_result_codes(sqlite, 1);
+    sqlite3_busy_timeout(sqlite, commandTimeout > 0 ? commandTimeout * 1000 : 3600 * 1000);
+    sqlite3_progress_handler(sqlite, 1000, sqliteProgress, &deadline);
+    registerSqliteFunctions(sqlite);
+    static const char *setup[] = {
+        "PRAGMA foreign_keys = ON",
+        "SELECT count(*) FROM main.sqlite_master",
+        "CREATE TEMP VIEW IF NOT EXISTS sysobjects AS SELECT rowid AS id, name COLLATE NOCASE AS "
+        "name, CASE type WHEN 'table' THEN 'U' ELSE 'V' END AS xtype, CASE type WHEN 'table' "
+        "THEN 'U' ELSE 'V' END AS type FROM main.sqlite_master WHERE type IN ('table','view') "
+        "AND name NOT LIKE 'sqlite%'",
+        "CREATE TEMP VIEW IF NOT EXISTS syscolumns AS SELECT m.rowid AS id, p.name COLLATE "
+        "NOCASE AS name, p.cid + 1 AS colid FROM main.sqlite_master m JOIN "
+        "pragma_table_info(m.name) p WHERE m.type IN ('table','view')",
+        "CREATE TEMP VIEW IF NOT EXISTS sysdatabases AS SELECT upper(name) COLLATE NOCASE AS "
+        "name, seq AS dbid FROM pragma_database_list",
+    };
+    for (const char *sql : setup) {
+      QSqlQuery q(db);
+      if (!q.exec(QString::fromLatin1(sql)))
+        throw SqlError(ErrorKind::NotConnected, messageOf(q.lastError()), QString::fromLatin1(sql));
+    }
+    translator.emplace(TranslatorOptions{Engine::SQLite, false});
+  }
+
+  void openPg() {
+    db.setHostName(desc.host);
+    db.setPort(desc.port);
+    db.setDatabaseName(desc.database);
+    db.setUserName(desc.user);
+    db.setPassword(desc.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(1, connectTimeout)));
+    if (!db.open())
+      throw SqlError(ErrorKind::NotConnected, messageOf(db.lastError()));
+    try {
+      citext = setUpPgSession(db, commandTimeout).citext;
+    } catch (const SqlError &e) {
+      db.close();
+      throw SqlError(ErrorKind::NotConnected, e.message(), e.sql());
+    }
+    translator.emplace(TranslatorOptions{Engine::PostgreSQL, citext});
+  }
+};
+
+Connection::Connection(QObject *parent) : QObject(parent), d_(std::make_unique<Private>()) {}
+
+Connection::~Connection() {
+  close();
+  d_->db = QSqlDatabase();
+  if (QSqlDatabase::contains(d_->name))
+    QSqlDatabase::removeDatabase(d_->name);
+}
+
+QString Connection::connectionString() const { return d_->adoString; }
+void Connection::setConnectionString(const QString &ado) { d_->adoString = ado; }
+
+void Connection::open() {
+  if (d_->open)
+    return;
+  emit beforeConnect();
+  const ConnectionDescriptor desc = parseConnectionString(d_->adoString);
+  const QString driver =
+      desc.engine == Engine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+  if (!d_->db.isValid() || d_->db.driverName() != driver) {
+    d_->db = QSqlDatabase();
+    if (QSqlDatabase::contains(d_->name))
+      QSqlDatabase::removeDatabase(d_->name);
+    d_->db = QSqlDatabase::addDatabase(driver, d_->name);
+  }
+  d_->desc = desc;
+  d_->translations.clear();
+  d_->prepared.clear();
+  try {
+    if (desc.engine == Engine::SQLite)
+      d_->openSqlite();
+    else
+      d_->openPg();
+  } catch (...) {
+    d_->dropConnection();
+    throw;
+  }
+  d_->open = true;
+  d_->depth = 0;
+  emit afterConnect();
+}
+
+void Connection::close() {
+  if (!d_->open)
+    return;
+  d_->dropConnection();
+  emit afterDisconnect();
+}
+
+bool Connection::isOpen() const { return d_->open; }
+
+Engine Connection::engine() const {
+  if (d_->open)
+    return d_->desc.engine;
+  try {
+    return parseConnectionString(d_->adoString).engine;
+  } catch (const SqlError &) {
+    return Engine::SQLite;
+  }
+}
+
+QSqlDatabase Connection::database() const { return d_->db; }
+
+int Connection::connectTimeout() const { return d_->connectTimeout; }
+void Connection::setConnectTimeout(int seconds) { d_->connectTimeout = qMax(0, seconds); }
+int Connection::commandTimeout() const { return d_->commandTimeout; }
+
+void Connection::setCommandTimeout(int seconds) {
+  seconds = qMax(0, seconds);
+  if (seconds == d_->commandTimeout)
+    return;
+  d_->commandTimeout = seconds;
+  if (!d_->open)
+    return;
+  if (d_->engine() == Engine::PostgreSQL)
+    setPgStatementTimeout(d_->db, seconds);
+  else
+    sqlite3_busy_timeout(d_->sqlite, seconds > 0 ? seconds * 1000 : 3600 * 1000);
+}
+
+QSqlQuery Connection::exec(const QString &sql, const QVariantList &params) {
+  emit willExecute(sql);
+  QElapsedTimer timer;
+  timer.start();
+  bool ok = false;
+  const auto complete = qScopeGuard([&] { emit executeComplete(sql, timer.elapsed(), ok); });
+  if (!d_->open)
+    open();
+  const Translation &tr = d_->translation(sql);
+  d_->startDeadline();
+  const auto stop = qScopeGuard([&] { d_->clearDeadline(); });
+  if (!tr.condition.isEmpty()) {
+    QSqlQuery check = d_->run(tr.condition, {}, sql);
+    const bool rows = check.next();
+    check.finish();
+    if (rows != tr.runWhenRows) {
+      ok = true;
+      return QSqlQuery(d_->db);
+    }
+  }
+  QSqlQuery last(d_->db);
+  for (qsizetype i = 0; i < tr.statements.size(); ++i)
+    last = d_->run(tr.statements[i], i == 0 ? params : QVariantList(), sql);
+  ok = true;
+  return last;
+}
+
+QString Connection::translate(const QString &sql) const {
+  if (d_->translator)
+    return d_->translation(sql).statements.join(QLatin1String(";\n"));
+  const Engine e = engine();
+  return Translator(TranslatorOptions{e, e == Engine::PostgreSQL})
+      .translate(sql)
+      .statements.join(QLatin1String(";\n"));
+}
+
+void Connection::beginTrans() {
+  if (!d_->open)
+    open();
+  if (d_->depth == 0 && !d_->db.transaction())
+    throw d_->error(d_->db.lastError(), QStringLiteral("BEGIN"));
+  ++d_->depth;
+}
+
+void Connection::beginWriteTrans() {
+  if (!d_->open)
+    open();
+  if (d_->depth == 0) {
+    if (d_->engine() == Engine::SQLite) {
+      QSqlQuery q(d_->db);
+      if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        throw d_->error(q.lastError(), QStringLiteral("BEGIN IMMEDIATE"));
+    } else if (!d_->db.transaction()) {
+      throw d_->error(d_->db.lastError(), QStringLiteral("BEGIN"));
+    }
+  }
+  ++d_->depth;
+}
+
+void Connection::commitTrans() {
+  if (d_->depth == 0)
+    throw SqlError(ErrorKind::Statement, QStringLiteral("No transaction is active"),
+                   QStringLiteral("COMMIT"));
+  if (--d_->depth > 0)
+    return;
+  if (!d_->db.commit()) {
+    const SqlError e = d_->error(d_->db.lastError(), QStringLiteral("COMMIT"));
+    if (d_->open)
+      d_->db.rollback();
+    throw e;
+  }
+}
+
+void Connection::rollbackTrans() {
+  if (d_->depth == 0)
+    throw SqlError(ErrorKind::Statement, QStringLiteral("No transaction is active"),
+                   QStringLiteral("ROLLBACK"));
+  d_->depth = 0;
+  if (!d_->db.rollback())
+    throw d_->error(d_->db.lastError(), QStringLiteral("ROLLBACK"));
+}
+
+bool Connection::inTransaction() const { return d_->depth > 0; }
+int Connection::transactionDepth() const { return d_->depth; }
+
+bool Connection::createIfMissing() const { return d_->createIfMissing; }
+void Connection::setCreateIfMissing(bool create) { d_->createIfMissing = create; }
+
+QString Connection::qtConnectionName() const { return d_->name; }
+bool Connection::hasCitext() const { return d_->citext; }
+
+QString Connection::programName(const QString &engineName) { return engineName.toUpper(); }
+
+QSqlRecord Connection::programRecord(QSqlRecord record) {
+  for (int i = 0; i < record.count(); ++i) {
+    QSqlField f = record.field(i);
+    f.setName(programName(f.name()));
+    record.replace(i, f);
+  }
+  return record;
+}
+
+QList<ColumnInfo> Connection::columns(const QString &table) {
+  if (!d_->open)
+    open();
+  QList<ColumnInfo> result;
+  if (d_->engine() == Engine::SQLite) {
+    QSqlQuery q = d_->run(QStringLiteral("SELECT name, type, \"notnull\", pk, (SELECT count(*) "
+                                         "FROM pragma_table_info(?) WHERE pk > 0) FROM "
+                                         "pragma_table_info(?) ORDER BY cid"),
+                          {table, table}, table);
+    while (q.next()) {
+      ColumnInfo c;
+      c.name = programName(q.value(0).toString());
+      const QString declared = q.value(1).toString();
+      const bool rowid = q.value(3).toInt() == 1 && q.value(4).toInt() == 1 &&
+                         declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+      c.type = rowid ? QStringLiteral("COUNTER") : canonicalColumnType(declared);
+      c.notNull = q.value(2).toBool() || rowid;
+      c.autoIncrement = rowid;
+      result << c;
+    }
+  } else {
+    QSqlQuery q = d_->run(
+        QStringLiteral(
+            "SELECT a.attname, coalesce(col_description(a.attrelid, a.attnum), ''), "
+            "format_type(a.atttypid, a.atttypmod), a.attnotnull, (a.attidentity <> '' OR "
+            "coalesce(pg_get_expr(d.adbin, d.adrelid), '') LIKE 'nextval%') FROM pg_attribute a "
+            "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE "
+            "n.nspname = current_schema() AND lower(c.relname) = lower(?) AND a.attnum > 0 AND "
+            "NOT a.attisdropped ORDER BY a.attnum"),
+        {table}, table);
+    while (q.next()) {
+      ColumnInfo c;
+      c.name = programName(q.value(0).toString());
+      c.autoIncrement = q.value(4).toBool();
+      const QString comment = q.value(1).toString();
+      c.type = c.autoIncrement     ? QStringLiteral("COUNTER")
+               : comment.isEmpty() ? canonicalColumnType(q.value(2).toString())
+                                   : comment;
+      c.notNull = q.value(3).toBool();
+      result << c;
+    }
+  }
+  for (ColumnInfo &c : result) {
+    const qsizetype open = c.type.indexOf('(');
+    if (open > 0 &&
+        (c.type.startsWith(QLatin1String("NVARCHAR")) || c.type.startsWith(QLatin1String("CHAR"))))
+      c.size = c.type.mid(open + 1).chopped(1).toInt();
+  }
+  return result;
+}
+
+} // namespace db

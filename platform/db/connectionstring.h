@@ -1,0 +1,42 @@
+#pragma once
+// The ADO connection strings the program builds, read into what a Qt SQL
+// connection needs: the Jet provider names an SQLite file, SQLOLEDB a
+// PostgreSQL server and database.
+
+#include "platform/db/connection.h"
+
+#include <QMap>
+#include <QString>
+
+#include <functional>
+
+namespace db {
+
+struct ConnectionDescriptor {
+  Engine engine = Engine::SQLite;
+  QString provider; // as written, e.g. "SQLOLEDB"
+  QString filePath; // SQLite: the database file, "/" separators
+  QString host;     // PostgreSQL
+  int port = 5432;  // PostgreSQL
+  QString instance; // the "\INSTANCE" part of Data Source, empty when none
+  QString database; // PostgreSQL database ("master" becomes "postgres")
+  QString user;
+  QString password;
+  QMap<QString, QString> properties; // every key upper-cased, values unquoted
+};
+
+// Splits "Key=Value;Key2='Va;lue'" into upper-cased keys and values. Values
+// may be quoted with ' or " (a doubled quote inside stands for one).
+QMap<QString, QString> splitConnectionString(const QString &ado);
+
+// Reads an ADO connection string. Throws SqlError(NotConnected) when the
+// provider is unknown or a required part is missing.
+ConnectionDescriptor parseConnectionString(const QString &ado);
+
+// Maps a server instance name to its port; the default gives 5432 for
+// every instance. A setting of the program installs its own lookup.
+using InstancePortLookup = std::function<int(const QString &instance)>;
+void setInstancePortLookup(InstancePortLookup lookup);
+int instancePort(const QString &instance);
+
+} // namespace db

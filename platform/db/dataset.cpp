@@ -1,0 +1,1086 @@
+#include "platform/db/dataset.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/datasource.h"
+#include "platform/db/fieldtypes.h"
+#include "platform/db/valuetext.h"
+
+#include <QRegularExpression>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace db {
+
+struct Dataset::Row {
+  qint64 id = 0;
+  std::vector<QVariant> v;
+  std::vector<QVariant> orig; // values as read, kept while a cached change is pending
+  enum Status { Unchanged, Modified, Inserted } status = Unchanged;
+  const std::vector<QVariant> &original() const { return orig.empty() ? v : orig; }
+};
+
+struct Dataset::TableInfo {
+  QString name;                       // as written in the SQL, without brackets
+  QHash<QString, ColumnInfo> columns; // by upper-cased name
+  QStringList keys;                   // upper-cased primary-key columns
+};
+
+namespace {
+
+QString bracket(const QString &name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
+
+// The first table after FROM, without brackets, quotes or a dbo. prefix.
+QString tableAfterFrom(const QString &sql) {
+  static const QRegularExpression re(QStringLiteral(R"(\bFROM\s+(\[[^\]]+\]|"[^"]+"|[\w.]+))"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = re.match(sql);
+  if (!m.hasMatch())
+    return {};
+  QString name = m.captured(1);
+  name.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('"'));
+  if (name.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive))
+    name = name.mid(4);
+  if (name.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0)
+    return {};
+  return name;
+}
+
+// The value of a parameter for the engine, typed by its variant kind.
+QVariant paramStorage(const QVariant &value, Engine engine) {
+  switch (value.typeId()) {
+  case QMetaType::QDate:
+    return toStorage(FieldType::Date, value, engine);
+  case QMetaType::QTime:
+    return toStorage(FieldType::Time, value, engine);
+  case QMetaType::QDateTime:
+    return toStorage(FieldType::DateTime, value, engine);
+  case QMetaType::Bool:
+    return toStorage(FieldType::Boolean, value, engine);
+  default:
+    return value;
+  }
+}
+
+bool sameValue(const QVariant &a, const QVariant &b) {
+  const bool na = isNullValue(a), nb = isNullValue(b);
+  if (na || nb)
+    return na == nb;
+  return a == b;
+}
+
+} // namespace
+
+Dataset::Dataset(QObject *parent) : QObject(parent) {}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setConnection(Connection *connection) {
+  if (connection_ == connection)
+    return;
+  close();
+  connection_ = connection;
+}
+
+void Dataset::setCommandText(const QString &sql) {
+  if (commandText_ == sql)
+    return;
+  if (active())
+    close();
+  commandText_ = sql;
+}
+
+void Dataset::setActive(bool on) {
+  if (on)
+    open();
+  else
+    close();
+}
+
+Engine Dataset::engine() const { return connection_ ? connection_->engine() : Engine::SQLite; }
+
+// ---- opening and closing ---------------------------------------------------
+
+void Dataset::open() {
+  if (active())
+    return;
+  doBeforeOpen();
+  try {
+    openCursor();
+  } catch (...) {
+    rows_.clear();
+    std::erase_if(fields_, [](const auto &f) { return !f->persistent_; });
+    throw;
+  }
+  cursor_ = rows_.empty() ? -1 : 0;
+  bof_ = true;
+  eof_ = rows_.empty();
+  setState(DatasetState::Browse);
+  doAfterOpen();
+  notifyData();
+  if (!rows_.empty())
+    doAfterScroll();
+}
+
+void Dataset::close() {
+  if (!active())
+    return;
+  doBeforeClose();
+  editRow_.reset();
+  rows_.clear();
+  deletedRows_.clear();
+  table_.reset();
+  cursor_ = -1;
+  bof_ = eof_ = true;
+  modified_ = false;
+  std::erase_if(fields_, [](const auto &f) { return !f->persistent_; });
+  for (int i = 0; i < fieldCount(); ++i)
+    fields_[i]->index_ = i;
+  setState(DatasetState::Inactive);
+  doAfterClose();
+  notifyData();
+}
+
+void Dataset::requery() {
+  checkActive();
+  checkBrowseMode();
+  const int keep = cursor_;
+  openCursor();
+  cursor_ = rows_.empty() ? -1 : std::clamp(keep, 0, recordCount() - 1);
+  bof_ = cursor_ <= 0;
+  eof_ = rows_.empty();
+  notifyData();
+  doAfterScroll();
+}
+
+void Dataset::openCursor() {
+  if (!connection_)
+    throw DatasetError(
+        QStringLiteral("%1: Missing Connection or ConnectionString").arg(objectName()));
+  if (commandText_.trimmed().isEmpty())
+    throw DatasetError(
+        QStringLiteral("%1: CommandText does not return a result set").arg(objectName()));
+  rows_.clear();
+  deletedRows_.clear();
+  loadTableInfo();
+  QVariantList params;
+  const QString sql = preparedCommand(params);
+  QSqlQuery query = connection_->exec(sql, params);
+  std::vector<int> columns;
+  bindFields(query.record(), columns);
+  readRows(query, columns);
+  masterKey_ = masterValues();
+}
+
+void Dataset::loadTableInfo() {
+  table_.reset();
+  const QString name = updateTable_.isEmpty() ? tableAfterFrom(commandText_) : updateTable_;
+  if (name.isEmpty())
+    return;
+  auto info = std::make_unique<TableInfo>();
+  info->name = name;
+  const std::vector<ColumnInfo> columns = tableColumns(*connection_, name);
+  if (columns.empty())
+    return;
+  for (const ColumnInfo &c : columns) {
+    info->columns.insert(c.name, c);
+    if (c.primaryKey)
+      info->keys << c.name;
+  }
+  table_ = std::move(info);
+}
+
+void Dataset::bindFields(const QSqlRecord &record, std::vector<int> &columns) {
+  QHash<QString, int> byName;
+  for (int i = 0; i < record.count(); ++i)
+    byName.insert(record.fieldName(i).toUpper(), i);
+
+  if (!hasPersistentFields()) {
+    fields_.clear();
+    for (int i = 0; i < record.count(); ++i) {
+      QString name = record.fieldName(i).toUpper();
+      for (int n = 1; findField(name); ++n)
+        name = record.fieldName(i).toUpper() + QLatin1Char('_') + QString::number(n);
+      FieldType type = FieldType::Unknown;
+      int size = 0;
+      const auto c =
+          table_ ? table_->columns.constFind(name) : decltype(table_->columns.constFind(name))();
+      if (table_ && c != table_->columns.cend() && c->type != FieldType::Unknown) {
+        type = c->type;
+        size = c->size;
+      } else {
+        typeOfResultColumn(record.field(i), engine(), type, size);
+      }
+      auto f = std::make_unique<Field>(this, name, type, size);
+      f->index_ = static_cast<int>(fields_.size());
+      fields_.push_back(std::move(f));
+    }
+  }
+
+  columns.assign(fields_.size(), -1);
+  hasCalculated_ = false;
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    Field *f = fields_[i].get();
+    f->index_ = static_cast<int>(i);
+    if (f->fieldKind() == FieldKind::Calculated)
+      hasCalculated_ = true;
+    if (!f->isDataField())
+      continue;
+    const auto it = byName.constFind(f->fieldName().toUpper());
+    if (it == byName.cend())
+      throw DatasetError(
+          QStringLiteral("%1: Field '%2' not found").arg(objectName(), f->fieldName()));
+    columns[i] = *it;
+    if (table_) {
+      const auto c = table_->columns.constFind(f->fieldName().toUpper());
+      if (c != table_->columns.cend()) {
+        if (c->autoIncrement)
+          f->setAutoIncrement(true);
+        f->setKey(c->primaryKey);
+        if (!f->persistent_)
+          f->setRequired(c->notNull && !c->hasDefault && !c->autoIncrement);
+      }
+    }
+  }
+}
+
+void Dataset::readRows(QSqlQuery &query, const std::vector<int> &columns) {
+  const size_t n = fields_.size();
+  std::vector<FieldType> types(n);
+  for (size_t i = 0; i < n; ++i)
+    types[i] = fields_[i]->dataType();
+  while (query.next()) {
+    auto row = std::make_unique<Row>();
+    row->id = nextRowId_++;
+    row->v.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      if (columns[i] >= 0)
+        row->v[i] = fromStorage(types[i], query.value(columns[i]));
+    }
+    if (hasCalculated_)
+      calculate(*row);
+    rows_.push_back(std::move(row));
+  }
+}
+
+// ":NAME" markers outside strings, quoted names and comments become "?"
+// and their values are bound: from the master's field NAME, else from
+// setParamValue.
+QString Dataset::preparedCommand(QVariantList &params) const {
+  const QString &s = commandText_;
+  QString out;
+  out.reserve(s.size());
+  Dataset *master = masterSource() ? masterSource()->dataset() : nullptr;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const QChar c = s[i];
+    auto copyUntil = [&](QChar end) {
+      out += c;
+      for (++i; i < s.size(); ++i) {
+        out += s[i];
+        if (s[i] == end)
+          break;
+      }
+    };
+    if (c == QLatin1Char('\'')) {
+      copyUntil(QLatin1Char('\''));
+    } else if (c == QLatin1Char('"')) {
+      copyUntil(QLatin1Char('"'));
+    } else if (c == QLatin1Char('[')) {
+      copyUntil(QLatin1Char(']'));
+    } else if (c == QLatin1Char('-') && i + 1 < s.size() && s[i + 1] == QLatin1Char('-')) {
+      copyUntil(QLatin1Char('\n'));
+    } else if (c == QLatin1Char(':') && i + 1 < s.size() &&
+               (s[i + 1].isLetter() || s[i + 1] == QLatin1Char('_')) &&
+               (i == 0 || s[i - 1] != QLatin1Char(':'))) {
+      qsizetype j = i + 1;
+      while (j < s.size() && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_')))
+        ++j;
+      const QString name = s.mid(i + 1, j - i - 1).toUpper();
+      QVariant value;
+      Field *mf = master && master->active() ? master->findField(name) : nullptr;
+      if (mf)
+        value = toStorage(mf->dataType(), mf->value(), engine());
+      else
+        value = paramStorage(params_.value(name), engine());
+      params << value;
+      out += QLatin1Char('?');
+      i = j - 1;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+QStringList Dataset::paramNames() const {
+  QVariantList dummy;
+  QStringList names;
+  static const QRegularExpression re(QStringLiteral(R"('[^']*'|\[[^\]]*\]|:([A-Za-z_]\w*))"));
+  auto it = re.globalMatch(commandText_);
+  while (it.hasNext()) {
+    const auto m = it.next();
+    if (!m.captured(1).isEmpty())
+      names << m.captured(1).toUpper();
+  }
+  return names;
+}
+
+// ---- fields ------------------------------------------------------------------
+
+Field *Dataset::findField(const QString &name) const {
+  for (const auto &f : fields_)
+    if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
+      return f.get();
+  return nullptr;
+}
+
+Field *Dataset::fieldByName(const QString &name) const {
+  Field *f = findField(name);
+  if (!f)
+    throw DatasetError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
+  return f;
+}
+
+QStringList Dataset::fieldNames() const {
+  QStringList names;
+  for (const auto &f : fields_)
+    names << f->fieldName();
+  return names;
+}
+
+Field *Dataset::addField(const QString &name, FieldType type, int size, FieldKind kind) {
+  if (active())
+    throw DatasetError(
+        QStringLiteral("%1: Cannot perform this operation on an open dataset").arg(objectName()));
+  if (findField(name))
+    throw DatasetError(QStringLiteral("%1: Duplicate field name '%2'").arg(objectName(), name));
+  auto f = std::make_unique<Field>(this, name.toUpper(), type, size, kind);
+  f->persistent_ = true;
+  f->index_ = fieldCount();
+  fields_.push_back(std::move(f));
+  return fields_.back().get();
+}
+
+void Dataset::removeField(Field *field) {
+  if (active())
+    throw DatasetError(
+        QStringLiteral("%1: Cannot perform this operation on an open dataset").arg(objectName()));
+  std::erase_if(fields_, [field](const auto &f) { return f.get() == field; });
+  for (int i = 0; i < fieldCount(); ++i)
+    fields_[i]->index_ = i;
+}
+
+bool Dataset::hasPersistentFields() const {
+  return std::any_of(fields_.begin(), fields_.end(), [](const auto &f) { return f->persistent_; });
+}
+
+Dataset::Row *Dataset::currentRow() const {
+  if (cursor_ < 0 || cursor_ >= recordCount())
+    return nullptr;
+  return rows_[cursor_].get();
+}
+
+QVariant Dataset::currentValue(const Field *field) const {
+  const Row *row = nullptr;
+  if (state_ == DatasetState::CalcFields)
+    row = calcRow_;
+  else if (editRow_ && (state_ == DatasetState::Edit || state_ == DatasetState::Insert))
+    row = editRow_.get();
+  else
+    row = currentRow();
+  if (!row || field->index_ < 0)
+    return {};
+  if (field->fieldKind() == FieldKind::Lookup)
+    return lookupValue(field, row->v);
+  return row->v[field->index_];
+}
+
+QVariant Dataset::currentOldValue(const Field *field) const {
+  if (state_ == DatasetState::Insert)
+    return {};
+  const Row *row = currentRow();
+  if (!row || field->index_ < 0)
+    return {};
+  return row->original()[field->index_];
+}
+
+void Dataset::setCurrentValue(Field *field, const QVariant &value) {
+  if (state_ == DatasetState::CalcFields) {
+    if (calcRow_ && field->index_ >= 0)
+      calcRow_->v[field->index_] = value;
+    return;
+  }
+  if (state_ != DatasetState::Edit && state_ != DatasetState::Insert)
+    throw DatasetError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
+  if (field->readOnly())
+    throw DatasetError(QStringLiteral("Field '%1' cannot be modified").arg(field->fieldName()));
+  editRow_->v[field->index_] = value;
+  modified_ = true;
+  if (hasCalculated_ && field->fieldKind() != FieldKind::Calculated)
+    calculate(*editRow_);
+  if (disableCount_ == 0)
+    emit fieldChanged(field);
+}
+
+void Dataset::calculate(Row &row) {
+  const DatasetState saved = state_;
+  Row *savedRow = calcRow_;
+  for (const auto &f : fields_)
+    if (f->fieldKind() == FieldKind::Calculated)
+      row.v[f->index_] = QVariant();
+  calcRow_ = &row;
+  state_ = DatasetState::CalcFields;
+  try {
+    doOnCalcFields();
+  } catch (...) {
+    state_ = saved;
+    calcRow_ = savedRow;
+    throw;
+  }
+  state_ = saved;
+  calcRow_ = savedRow;
+}
+
+QVariant Dataset::lookupValue(const Field *field, const std::vector<QVariant> &values) const {
+  Dataset *source = field->lookupDataset();
+  if (!source || !source->active())
+    return {};
+  const std::vector<int> keys = fieldIndexes(field->keyFields());
+  QVariantList keyValues;
+  for (int k : keys) {
+    if (k < 0 || fields_[k]->fieldKind() == FieldKind::Lookup)
+      return {};
+    keyValues << values[k];
+  }
+  return source->lookup(field->lookupKeyFields(),
+                        keyValues.size() == 1 ? keyValues.first() : QVariant(keyValues),
+                        field->lookupResultField());
+}
+
+QVariant Dataset::valueAt(int row, int fieldIndex) const {
+  if (row < 0 || row >= recordCount() || fieldIndex < 0 || fieldIndex >= fieldCount())
+    return {};
+  const Row *r = rows_[row].get();
+  if ((state_ == DatasetState::Edit) && row == cursor_ && editRow_)
+    r = editRow_.get();
+  const Field *f = fields_[fieldIndex].get();
+  if (f->fieldKind() == FieldKind::Lookup)
+    return lookupValue(f, r->v);
+  return r->v[fieldIndex];
+}
+
+// ---- cursor ------------------------------------------------------------------
+
+void Dataset::setCursor(int index, bool notify) {
+  doBeforeScroll();
+  cursor_ = index;
+  if (notify)
+    notifyData();
+  doAfterScroll();
+}
+
+void Dataset::first() {
+  checkActive();
+  checkBrowseMode();
+  setCursor(rows_.empty() ? -1 : 0);
+  bof_ = true;
+  eof_ = rows_.empty();
+}
+
+void Dataset::last() {
+  checkActive();
+  checkBrowseMode();
+  setCursor(recordCount() - 1);
+  eof_ = true;
+  bof_ = rows_.empty();
+}
+
+void Dataset::next() {
+  checkActive();
+  checkBrowseMode();
+  if (cursor_ + 1 < recordCount()) {
+    setCursor(cursor_ + 1);
+    bof_ = eof_ = false;
+  } else {
+    eof_ = true;
+  }
+}
+
+void Dataset::prior() {
+  checkActive();
+  checkBrowseMode();
+  if (cursor_ > 0) {
+    setCursor(cursor_ - 1);
+    bof_ = eof_ = false;
+  } else {
+    bof_ = true;
+  }
+}
+
+int Dataset::moveBy(int distance) {
+  checkActive();
+  checkBrowseMode();
+  if (rows_.empty() || distance == 0)
+    return 0;
+  const int target = std::clamp(cursor_ + distance, 0, recordCount() - 1);
+  const int moved = target - cursor_;
+  bof_ = distance < 0 && target == 0 && moved != distance;
+  eof_ = distance > 0 && target == recordCount() - 1 && moved != distance;
+  if (moved != 0)
+    setCursor(target);
+  return moved;
+}
+
+int Dataset::recNo() const {
+  if (state_ == DatasetState::Insert)
+    return 0;
+  return cursor_ + 1;
+}
+
+void Dataset::setRecNo(int recNo) {
+  checkActive();
+  checkBrowseMode();
+  if (rows_.empty())
+    return;
+  const int target = std::clamp(recNo - 1, 0, recordCount() - 1);
+  if (target != cursor_)
+    setCursor(target);
+  bof_ = eof_ = false;
+}
+
+Bookmark Dataset::bookmark() const {
+  const Row *row = currentRow();
+  return row ? row->id : 0;
+}
+
+int Dataset::findRow(Bookmark bookmark) const {
+  for (int i = 0; i < recordCount(); ++i)
+    if (rows_[i]->id == bookmark)
+      return i;
+  return -1;
+}
+
+bool Dataset::bookmarkValid(Bookmark bookmark) const {
+  return bookmark != 0 && findRow(bookmark) >= 0;
+}
+
+void Dataset::gotoBookmark(Bookmark bookmark) {
+  checkActive();
+  checkBrowseMode();
+  const int index = findRow(bookmark);
+  if (index < 0)
+    throw DatasetError(QStringLiteral("%1: Record not found").arg(objectName()));
+  setCursor(index);
+  bof_ = eof_ = false;
+}
+
+std::vector<int> Dataset::fieldIndexes(const QString &names) const {
+  std::vector<int> out;
+  for (const QString &n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const Field *f = findField(n.trimmed());
+    out.push_back(f ? f->index_ : -1);
+  }
+  return out;
+}
+
+bool Dataset::rowMatches(const std::vector<QVariant> &values, const std::vector<int> &fields,
+                         const QVariantList &keys, LocateOptions options) const {
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const Field *f = fields_[fields[i]].get();
+    const QVariant v =
+        f->fieldKind() == FieldKind::Lookup ? lookupValue(f, values) : values[fields[i]];
+    const QVariant &key = keys[static_cast<qsizetype>(i)];
+    if (isNullValue(key) || isNullValue(v)) {
+      if (isNullValue(key) != isNullValue(v))
+        return false;
+      continue;
+    }
+    if (options & (loCaseInsensitive | loPartialKey)) {
+      const QString text = f->textOf(v);
+      const QString wanted = key.typeId() == QMetaType::QString ? key.toString() : f->textOf(key);
+      const Qt::CaseSensitivity cs =
+          (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+      const bool ok =
+          (options & loPartialKey) ? text.startsWith(wanted, cs) : text.compare(wanted, cs) == 0;
+      if (!ok)
+        return false;
+    } else {
+      QVariant wanted;
+      try {
+        wanted = f->coerce(key);
+      } catch (const DatasetError &) {
+        return false;
+      }
+      if (!sameValue(wanted, v))
+        return false;
+    }
+  }
+  return true;
+}
+
+bool Dataset::locate(const QString &keyFields, const QVariant &values, LocateOptions options) {
+  checkActive();
+  checkBrowseMode();
+  const std::vector<int> fields = fieldIndexes(keyFields);
+  if (std::find(fields.begin(), fields.end(), -1) != fields.end())
+    throw DatasetError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), keyFields));
+  const QVariantList keys = fields.size() == 1 ? QVariantList{values} : values.toList();
+  if (static_cast<size_t>(keys.size()) != fields.size())
+    return false;
+  for (int i = 0; i < recordCount(); ++i) {
+    if (rowMatches(rows_[i]->v, fields, keys, options)) {
+      setCursor(i);
+      bof_ = eof_ = false;
+      return true;
+    }
+  }
+  return false;
+}
+
+QVariant Dataset::lookup(const QString &keyFields, const QVariant &values,
+                         const QString &resultFields) const {
+  if (!active())
+    return {};
+  const std::vector<int> fields = fieldIndexes(keyFields);
+  const std::vector<int> results = fieldIndexes(resultFields);
+  if (std::find(fields.begin(), fields.end(), -1) != fields.end() ||
+      std::find(results.begin(), results.end(), -1) != results.end() || results.empty())
+    return {};
+  const QVariantList keys = fields.size() == 1 ? QVariantList{values} : values.toList();
+  if (static_cast<size_t>(keys.size()) != fields.size())
+    return {};
+  for (const auto &row : rows_) {
+    if (!rowMatches(row->v, fields, keys, 0))
+      continue;
+    if (results.size() == 1)
+      return valueAt(static_cast<int>(&row - &rows_[0]), results[0]);
+    QVariantList out;
+    for (int r : results)
+      out << valueAt(static_cast<int>(&row - &rows_[0]), r);
+    return out;
+  }
+  return {};
+}
+
+// ---- notifications -------------------------------------------------------------
+
+void Dataset::setState(DatasetState state) {
+  if (state_ == state)
+    return;
+  state_ = state;
+  if (disableCount_ > 0)
+    pendingNotify_ = true;
+  else
+    emit stateChanged();
+}
+
+void Dataset::notifyData() {
+  if (disableCount_ > 0)
+    pendingNotify_ = true;
+  else
+    emit dataChanged();
+}
+
+void Dataset::disableControls() { ++disableCount_; }
+
+void Dataset::enableControls() {
+  if (disableCount_ == 0)
+    return;
+  if (--disableCount_ == 0 && pendingNotify_) {
+    pendingNotify_ = false;
+    emit stateChanged();
+    emit dataChanged();
+  }
+}
+
+// ---- master-detail ----------------------------------------------------------------
+
+DataSource *Dataset::masterSource() const {
+  return static_cast<DataSource *>(masterSource_.data());
+}
+
+void Dataset::setMasterSource(DataSource *source) {
+  if (masterSource_ == source)
+    return;
+  if (masterSource_)
+    disconnect(masterSource_, nullptr, this, nullptr);
+  masterSource_ = source;
+  if (source)
+    connect(source, &DataSource::dataChanged, this, &Dataset::masterChanged);
+}
+
+void Dataset::setParamValue(const QString &name, const QVariant &value) {
+  params_.insert(name.toUpper(), value);
+}
+
+QVariant Dataset::paramValue(const QString &name) const { return params_.value(name.toUpper()); }
+
+QVariantList Dataset::masterValues() const {
+  QVariantList values;
+  Dataset *master = masterSource() ? masterSource()->dataset() : nullptr;
+  if (!master)
+    return values;
+  for (const QString &name : paramNames()) {
+    const Field *f = master->active() ? master->findField(name) : nullptr;
+    values << (f ? f->value() : QVariant());
+  }
+  return values;
+}
+
+void Dataset::masterChanged() {
+  if (!active() || state_ == DatasetState::Edit || state_ == DatasetState::Insert)
+    return;
+  Dataset *master = masterSource() ? masterSource()->dataset() : nullptr;
+  if (master && (master->state() == DatasetState::Edit || master->state() == DatasetState::Insert))
+    return;
+  if (masterValues() == masterKey_)
+    return;
+  openCursor();
+  cursor_ = rows_.empty() ? -1 : 0;
+  bof_ = true;
+  eof_ = rows_.empty();
+  notifyData();
+  doAfterScroll();
+}
+
+// ---- editing -------------------------------------------------------------------------
+
+void Dataset::checkActive() const {
+  if (!active())
+    throw DatasetError(
+        QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
+}
+
+void Dataset::checkEditable() const {
+  if (readOnly_)
+    throw DatasetError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
+}
+
+void Dataset::checkBrowseMode() {
+  if (state_ == DatasetState::Edit || state_ == DatasetState::Insert)
+    post();
+}
+
+void Dataset::edit() {
+  checkActive();
+  if (state_ == DatasetState::Edit || state_ == DatasetState::Insert)
+    return;
+  if (rows_.empty()) {
+    insert();
+    return;
+  }
+  checkEditable();
+  doBeforeEdit();
+  editRow_ = std::make_unique<Row>(*currentRow());
+  modified_ = false;
+  setState(DatasetState::Edit);
+  doAfterEdit();
+}
+
+void Dataset::insert() { startInsert(false); }
+
+void Dataset::append() { startInsert(true); }
+
+void Dataset::startInsert(bool append) {
+  checkActive();
+  checkBrowseMode();
+  checkEditable();
+  doBeforeInsert();
+  insertAt_ = append || cursor_ < 0 ? recordCount() : cursor_;
+  editRow_ = std::make_unique<Row>();
+  editRow_->id = nextRowId_++;
+  editRow_->v.resize(fields_.size());
+  editRow_->status = Row::Inserted;
+  setState(DatasetState::Insert);
+  try {
+    doOnNewRecord();
+    if (hasCalculated_)
+      calculate(*editRow_);
+  } catch (...) {
+    editRow_.reset();
+    setState(DatasetState::Browse);
+    throw;
+  }
+  modified_ = false;
+  notifyData();
+  doAfterInsert();
+}
+
+void Dataset::checkRequired() const {
+  for (const auto &f : fields_) {
+    if (f->isDataField() && f->required() && !f->isAutoIncrement() &&
+        isNullValue(editRow_->v[f->index_]))
+      throw DatasetError(QStringLiteral("Field '%1' must have a value").arg(f->fieldName()));
+  }
+}
+
+void Dataset::post() {
+  checkActive();
+  if (state_ != DatasetState::Edit && state_ != DatasetState::Insert)
+    return;
+  doBeforePost();
+  internalPost();
+  editRow_.reset();
+  modified_ = false;
+  setState(DatasetState::Browse);
+  notifyData();
+  doAfterPost();
+}
+
+void Dataset::internalPost() {
+  checkRequired();
+  Row &edited = *editRow_;
+  if (state_ == DatasetState::Insert) {
+    if (!cachedUpdates_)
+      writeInsert(edited);
+    auto row = std::make_unique<Row>(edited);
+    row->status = cachedUpdates_ ? Row::Inserted : Row::Unchanged;
+    const int at = std::clamp(insertAt_, 0, recordCount());
+    rows_.insert(rows_.begin() + at, std::move(row));
+    cursor_ = at;
+    eof_ = bof_ = false;
+    return;
+  }
+  Row *row = currentRow();
+  if (!cachedUpdates_) {
+    writeUpdate(*row, edited);
+  } else if (row->status == Row::Unchanged) {
+    row->orig = row->v;
+    row->status = Row::Modified;
+  }
+  row->v = edited.v;
+}
+
+void Dataset::cancel() {
+  if (state_ != DatasetState::Edit && state_ != DatasetState::Insert)
+    return;
+  doBeforeCancel();
+  editRow_.reset();
+  modified_ = false;
+  setState(DatasetState::Browse);
+  notifyData();
+  doAfterCancel();
+}
+
+void Dataset::deleteRecord() {
+  checkActive();
+  if (state_ == DatasetState::Insert) {
+    cancel();
+    return;
+  }
+  if (rows_.empty())
+    throw DatasetError(
+        QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
+  checkEditable();
+  doBeforeDelete();
+  editRow_.reset();
+  internalDelete();
+  setState(DatasetState::Browse);
+  doAfterDelete();
+  notifyData();
+  doAfterScroll();
+}
+
+void Dataset::internalDelete() {
+  Row *row = currentRow();
+  if (!cachedUpdates_)
+    writeDelete(*row);
+  else if (row->status != Row::Inserted)
+    deletedRows_.push_back(std::make_unique<Row>(*row));
+  rows_.erase(rows_.begin() + cursor_);
+  if (cursor_ >= recordCount())
+    cursor_ = recordCount() - 1;
+  eof_ = cursor_ < 0 || cursor_ == recordCount() - 1 ? rows_.empty() : false;
+  bof_ = rows_.empty();
+}
+
+// ---- cached updates ------------------------------------------------------------------
+
+void Dataset::setCachedUpdates(bool on) {
+  if (cachedUpdates_ == on)
+    return;
+  if (!on && updatesPending())
+    throw DatasetError(QStringLiteral("%1: Updates are pending").arg(objectName()));
+  cachedUpdates_ = on;
+}
+
+bool Dataset::updatesPending() const {
+  if (!deletedRows_.empty())
+    return true;
+  return std::any_of(rows_.begin(), rows_.end(),
+                     [](const auto &r) { return r->status != Row::Unchanged; });
+}
+
+void Dataset::updateBatch() {
+  checkActive();
+  checkBrowseMode();
+  if (!updatesPending())
+    return;
+  const bool ownTransaction = !connection_->inTransaction();
+  if (ownTransaction)
+    connection_->beginTrans();
+  std::vector<std::vector<QVariant>> saved;
+  saved.reserve(rows_.size());
+  try {
+    for (const auto &row : deletedRows_)
+      writeDelete(*row);
+    for (const auto &row : rows_) {
+      saved.push_back(row->v);
+      if (row->status == Row::Modified)
+        writeUpdate(*row, *row);
+      else if (row->status == Row::Inserted)
+        writeInsert(*row);
+    }
+    if (ownTransaction)
+      connection_->commitTrans();
+  } catch (...) {
+    if (ownTransaction)
+      connection_->rollbackTrans();
+    for (size_t i = 0; i < saved.size(); ++i)
+      rows_[i]->v = saved[i];
+    throw;
+  }
+  deletedRows_.clear();
+  for (const auto &row : rows_) {
+    row->status = Row::Unchanged;
+    row->orig.clear();
+  }
+}
+
+void Dataset::cancelBatch() {
+  checkActive();
+  cancel();
+  std::erase_if(rows_, [](const auto &r) { return r->status == Row::Inserted; });
+  for (const auto &row : rows_) {
+    if (row->status == Row::Modified)
+      row->v = row->orig;
+    row->orig.clear();
+    row->status = Row::Unchanged;
+  }
+  for (auto &row : deletedRows_) {
+    row->v = row->original();
+    row->orig.clear();
+    row->status = Row::Unchanged;
+    rows_.push_back(std::move(row));
+  }
+  deletedRows_.clear();
+  cursor_ = rows_.empty() ? -1 : std::clamp(cursor_, 0, recordCount() - 1);
+  bof_ = cursor_ <= 0;
+  eof_ = rows_.empty();
+  notifyData();
+}
+
+// ---- generated statements ------------------------------------------------------------
+
+QVariant Dataset::storageValue(const Field *field, const QVariant &value) const {
+  return toStorage(field->dataType(), value, engine());
+}
+
+QString Dataset::whereClause(const Row &row, QVariantList &params) const {
+  const std::vector<QVariant> &old = row.original();
+  QStringList keyNames = table_->keys;
+  keyNames.removeIf([this](const QString &k) { return !findField(k); });
+  QStringList terms;
+  auto addTerm = [&](const Field *f) {
+    const QVariant &v = old[f->index_];
+    if (isNullValue(v)) {
+      terms << bracket(f->fieldName()) + QStringLiteral(" IS NULL");
+    } else {
+      terms << bracket(f->fieldName()) + QStringLiteral(" = ?");
+      params << storageValue(f, v);
+    }
+  };
+  if (!keyNames.isEmpty()) {
+    for (const QString &k : keyNames)
+      addTerm(findField(k));
+  } else {
+    // No primary key: the row is found by its original values.
+    for (const auto &f : fields_) {
+      if (!f->isDataField() || f->isBlob() || f->dataType() == FieldType::Float ||
+          !table_->columns.contains(f->fieldName()))
+        continue;
+      addTerm(f.get());
+    }
+  }
+  if (terms.isEmpty())
+    throw DatasetError(QStringLiteral("%1: No key to locate the row").arg(objectName()));
+  return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+}
+
+void Dataset::writeInsert(Row &row) {
+  if (!table_)
+    throw DatasetError(
+        QStringLiteral("%1: Insufficient key column information for updating").arg(objectName()));
+  QStringList names, marks;
+  QVariantList params;
+  Field *autoInc = nullptr;
+  for (const auto &f : fields_) {
+    if (!f->isDataField() || !table_->columns.contains(f->fieldName()))
+      continue;
+    const QVariant &v = row.v[f->index_];
+    if (f->isAutoIncrement()) {
+      if (isNullValue(v)) {
+        autoInc = f.get();
+        continue;
+      }
+    }
+    if (isNullValue(v))
+      continue;
+    names << bracket(f->fieldName());
+    marks << QStringLiteral("?");
+    params << storageValue(f.get(), v);
+  }
+  const QString table = bracket(table_->name);
+  const QString sql =
+      names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+  QSqlQuery q = connection_->exec(sql, params);
+  if (autoInc)
+    row.v[autoInc->index_] = autoInc->coerce(lastInsertedKey(*connection_, q));
+  row.orig.clear();
+}
+
+void Dataset::writeUpdate(const Row &before, const Row &after) {
+  if (!table_)
+    throw DatasetError(
+        QStringLiteral("%1: Insufficient key column information for updating").arg(objectName()));
+  const std::vector<QVariant> &old = before.original();
+  QStringList sets;
+  QVariantList params;
+  for (const auto &f : fields_) {
+    if (!f->isDataField() || !table_->columns.contains(f->fieldName()))
+      continue;
+    const QVariant &v = after.v[f->index_];
+    if (sameValue(v, old[f->index_]))
+      continue;
+    sets << bracket(f->fieldName()) + QStringLiteral(" = ?");
+    params << storageValue(f.get(), v);
+  }
+  if (sets.isEmpty())
+    return;
+  QString sql = QStringLiteral("UPDATE %1 SET %2")
+                    .arg(bracket(table_->name), sets.join(QStringLiteral(", ")));
+  sql += whereClause(before, params);
+  QSqlQuery q = connection_->exec(sql, params);
+  if (q.numRowsAffected() == 0)
+    throw DatasetError(QStringLiteral("Row cannot be located for updating. Some values may have "
+                                      "been changed since it was last read."));
+}
+
+void Dataset::writeDelete(const Row &row) {
+  if (!table_)
+    throw DatasetError(
+        QStringLiteral("%1: Insufficient key column information for updating").arg(objectName()));
+  QVariantList params;
+  QString sql = QStringLiteral("DELETE FROM %1").arg(bracket(table_->name));
+  sql += whereClause(row, params);
+  QSqlQuery q = connection_->exec(sql, params);
+  if (q.numRowsAffected() == 0)
+    throw DatasetError(QStringLiteral("Row cannot be located for updating. Some values may have "
+                                      "been changed since it was last read."));
+}
+
+} // namespace db

@@ -1,0 +1,334 @@
+#include "platform/db/sqlitefunctions.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace db {
+
+namespace {
+
+const QLocale &turkish() {
+  static const QLocale locale(QLocale::Turkish, QLocale::Turkey);
+  return locale;
+}
+
+QString text(sqlite3_value *v) {
+  return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                           sqlite3_value_bytes(v));
+}
+
+void resultText(sqlite3_context *ctx, const QString &s) {
+  const QByteArray utf8 = s.toUtf8();
+  sqlite3_result_text(ctx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+bool anyNull(int argc, sqlite3_value **argv) {
+  for (int i = 0; i < argc; ++i)
+    if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+      return true;
+  return false;
+}
+
+const QDate &dayZero() {
+  static const QDate zero(1899, 12, 30);
+  return zero;
+}
+
+// A date-time from a stored value: a text, or a day count of the date system.
+std::optional<QDateTime> valueDateTime(sqlite3_value *v) {
+  const int type = sqlite3_value_type(v);
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    const double days = sqlite3_value_double(v);
+    const double whole = std::floor(days);
+    const qint64 ms = std::llround((days - whole) * 86400000.0);
+    return QDateTime(dayZero().addDays(static_cast<qint64>(whole)), QTime(0, 0)).addMSecs(ms);
+  }
+  return parseDateText(text(v));
+}
+
+void mismatch(sqlite3_context *ctx) {
+  sqlite3_result_error(ctx, "Data type mismatch in criteria expression.", -1);
+}
+
+void fnDateValue(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  if (anyNull(argc, argv))
+    return sqlite3_result_null(ctx);
+  const auto dt = valueDateTime(argv[0]);
+  if (!dt)
+    return mismatch(ctx);
+  resultText(ctx, sqliteDateTimeText(QDateTime(dt->date(), QTime(0, 0))));
+}
+
+void fnTimeValue(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  if (anyNull(argc, argv))
+    return sqlite3_result_null(ctx);
+  const auto t = parseTimeText(text(argv[0]));
+  if (!t)
+    return mismatch(ctx);
+  resultText(ctx, sqliteDateTimeText(QDateTime(dayZero(), *t)));
+}
+
+void fnCDate(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  if (anyNull(argc, argv))
+    return sqlite3_result_null(ctx);
+  if (const auto dt = valueDateTime(argv[0]))
+    return resultText(ctx, sqliteDateTimeText(*dt));
+  if (const auto t = parseTimeText(text(argv[0])))
+    return resultText(ctx, sqliteDateTimeText(QDateTime(dayZero(), *t)));
+  mismatch(ctx);
+}
+
+void fnNow(sqlite3_context *ctx, int, sqlite3_value **) {
+  const QDateTime now = QDateTime::currentDateTime();
+  resultText(ctx,
+             sqliteDateTimeText(QDateTime(
+                 now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()))));
+}
+
+void fnToday(sqlite3_context *ctx, int, sqlite3_value **) {
+  resultText(ctx, sqliteDateTimeText(QDateTime(QDate::currentDate(), QTime(0, 0))));
+}
+
+// Jet's Int: the whole part of a number; of a date-time, its day.
+void fnInt(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  if (anyNull(argc, argv))
+    return sqlite3_result_null(ctx);
+  const int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_INTEGER)
+    return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+  if (type == SQLITE_FLOAT)
+    return sqlite3_result_int64(
+        ctx, static_cast<sqlite3_int64>(std::floor(sqlite3_value_double(argv[0]))));
+  const QString s = text(argv[0]);
+  bool ok = false;
+  const double d = s.toDouble(&ok);
+  if (ok)
+    return sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(std::floor(d)));
+  if (const auto dt = parseDateText(s))
+    return resultText(ctx, sqliteDateTimeText(QDateTime(dt->date(), QTime(0, 0))));
+  mismatch(ctx);
+}
+
+// CHARINDEX(needle, text[, start]): 1-based, 0 when absent, ignoring case.
+void fnCharIndex(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  if (anyNull(argc, argv))
+    return sqlite3_result_null(ctx);
+  const QString needle = text(argv[0]);
+  const QString hay = text(argv[1]);
+  qsizetype start = argc > 2 ? sqlite3_value_int64(argv[2]) : 1;
+  if (start < 1)
+    start = 1;
+  if (needle.isEmpty())
+    return sqlite3_result_int(ctx, 0);
+  const qsizetype pos = turkish().toLower(hay).indexOf(turkish().toLower(needle), start - 1);
+  sqlite3_result_int64(ctx, pos < 0 ? 0 : pos + 1);
+}
+
+void fnUpper(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  if (anyNull(argc, argv))
+    return sqlite3_result_null(ctx);
+  resultText(ctx, turkish().toUpper(text(argv[0])));
+}
+
+void fnLower(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  if (anyNull(argc, argv))
+    return sqlite3_result_null(ctx);
+  resultText(ctx, turkish().toLower(text(argv[0])));
+}
+
+// DATEDIFF(unit, a, b): the number of unit boundaries from a to b.
+void fnDateDiff(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  if (anyNull(argc, argv))
+    return sqlite3_result_null(ctx);
+  const QString unit = text(argv[0]).toLower();
+  const auto a = valueDateTime(argv[1]);
+  const auto b = valueDateTime(argv[2]);
+  if (!a || !b)
+    return mismatch(ctx);
+  const qint64 days = a->date().daysTo(b->date());
+  const qint64 hours = days * 24 + b->time().hour() - a->time().hour();
+  const qint64 minutes = hours * 60 + b->time().minute() - a->time().minute();
+  const qint64 seconds = minutes * 60 + b->time().second() - a->time().second();
+  qint64 result = 0;
+  if (unit == "yyyy" || unit == "yy" || unit == "year")
+    result = b->date().year() - a->date().year();
+  else if (unit == "q" || unit == "qq" || unit == "quarter")
+    result = (b->date().year() - a->date().year()) * 4 + (b->date().month() - 1) / 3 -
+             (a->date().month() - 1) / 3;
+  else if (unit == "m" || unit == "mm" || unit == "month")
+    result = (b->date().year() - a->date().year()) * 12 + b->date().month() - a->date().month();
+  else if (unit == "d" || unit == "dd" || unit == "day" || unit == "y" || unit == "dy")
+    result = days;
+  else if (unit == "ww" || unit == "wk" || unit == "week")
+    result = (a->date()
+                  .addDays(-(a->date().dayOfWeek() % 7))
+                  .daysTo(b->date().addDays(-(b->date().dayOfWeek() % 7)))) /
+             7;
+  else if (unit == "h" || unit == "hh" || unit == "hour")
+    result = hours;
+  else if (unit == "n" || unit == "mi" || unit == "minute")
+    result = minutes;
+  else if (unit == "s" || unit == "ss" || unit == "second")
+    result = seconds;
+  else
+    return sqlite3_result_error(ctx, "DATEDIFF: unknown unit", -1);
+  sqlite3_result_int64(ctx, result);
+}
+
+QString bareObjectName(QString name) {
+  name = name.trimmed();
+  const QStringList parts = name.split('.');
+  name = parts.last();
+  if (name.startsWith('[') && name.endsWith(']'))
+    name = name.mid(1, name.size() - 2);
+  if (name.startsWith('"') && name.endsWith('"'))
+    name = name.mid(1, name.size() - 2);
+  return name;
+}
+
+void fnObjectId(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  if (anyNull(argc, argv))
+    return sqlite3_result_null(ctx);
+  const QByteArray name = bareObjectName(text(argv[0])).toUtf8();
+  sqlite3 *handle = sqlite3_context_db_handle(ctx);
+  sqlite3_stmt *stmt = nullptr;
+  if (sqlite3_prepare_v2(handle,
+                         "SELECT rowid FROM main.sqlite_master WHERE type IN ('table','view') "
+                         "AND name = ?1 COLLATE NOCASE",
+                         -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return sqlite3_result_error(ctx, sqlite3_errmsg(handle), -1);
+  }
+  sqlite3_bind_text(stmt, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  if (sqlite3_step(stmt) == SQLITE_ROW)
+    sqlite3_result_int64(ctx, sqlite3_column_int64(stmt, 0));
+  else
+    sqlite3_result_null(ctx);
+  sqlite3_finalize(stmt);
+}
+
+void fnObjectProperty(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  if (anyNull(argc, argv))
+    return sqlite3_result_null(ctx);
+  const QString property = text(argv[1]).toLower();
+  const char *wanted = property == "isusertable" ? "table"
+                       : property == "isview"    ? "view"
+                                                 : nullptr;
+  if (!wanted)
+    return sqlite3_result_null(ctx);
+  sqlite3 *handle = sqlite3_context_db_handle(ctx);
+  sqlite3_stmt *stmt = nullptr;
+  if (sqlite3_prepare_v2(handle,
+                         "SELECT type = ?2 AND name NOT LIKE 'sqlite%' FROM main.sqlite_master "
+                         "WHERE rowid = ?1",
+                         -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return sqlite3_result_error(ctx, sqlite3_errmsg(handle), -1);
+  }
+  sqlite3_bind_int64(stmt, 1, sqlite3_value_int64(argv[0]));
+  sqlite3_bind_text(stmt, 2, wanted, -1, SQLITE_STATIC);
+  if (sqlite3_step(stmt) == SQLITE_ROW)
+    sqlite3_result_int(ctx, sqlite3_column_int(stmt, 0));
+  else
+    sqlite3_result_null(ctx);
+  sqlite3_finalize(stmt);
+}
+
+int twoDigitYear(int y) { return y < 30 ? 2000 + y : 1900 + y; }
+
+} // namespace
+
+std::optional<QTime> parseTimeText(const QString &s) {
+  static const QRegularExpression re(
+      QStringLiteral(
+          R"((?:^|[\sT])(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:[.,](\d{1,3}))?)?\s*(AM|PM)?\s*$)"),
+      QRegularExpression::CaseInsensitiveOption);
+  const auto m = re.match(s.trimmed());
+  if (!m.hasMatch())
+    return std::nullopt;
+  int h = m.captured(1).toInt();
+  const QString ampm = m.captured(5).toUpper();
+  if (ampm == "PM" && h < 12)
+    h += 12;
+  if (ampm == "AM" && h == 12)
+    h = 0;
+  const int ms = m.captured(4).isEmpty() ? 0 : m.captured(4).leftJustified(3, '0').toInt();
+  const QTime t(h, m.captured(2).toInt(), m.captured(3).toInt(), ms);
+  if (!t.isValid())
+    return std::nullopt;
+  return t;
+}
+
+std::optional<QDateTime> parseDateText(const QString &input) {
+  const QString s = input.trimmed();
+  static const QRegularExpression iso(QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})(.*)$)"));
+  static const QRegularExpression dayFirst(
+      QStringLiteral(R"(^(\d{1,2})[./-](\d{1,2})[./-](\d{2}|\d{4})(.*)$)"));
+  int y = 0, mo = 0, d = 0;
+  QString rest;
+  if (const auto m = iso.match(s); m.hasMatch()) {
+    y = m.captured(1).toInt();
+    mo = m.captured(2).toInt();
+    d = m.captured(3).toInt();
+    rest = m.captured(4);
+  } else if (const auto m2 = dayFirst.match(s); m2.hasMatch()) {
+    d = m2.captured(1).toInt();
+    mo = m2.captured(2).toInt();
+    y = m2.captured(3).size() == 2 ? twoDigitYear(m2.captured(3).toInt()) : m2.captured(3).toInt();
+    rest = m2.captured(4);
+  } else {
+    return std::nullopt;
+  }
+  const QDate date(y, mo, d);
+  if (!date.isValid())
+    return std::nullopt;
+  QTime time(0, 0);
+  if (!rest.trimmed().isEmpty()) {
+    const auto t = parseTimeText(rest);
+    if (!t)
+      return std::nullopt;
+    time = *t;
+  }
+  return QDateTime(date, time);
+}
+
+QString sqliteDateTimeText(const QDateTime &value) {
+  return value.toString(value.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                            : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+void registerSqliteFunctions(sqlite3 *handle) {
+  struct Fn {
+    const char *name;
+    int args;
+    bool deterministic;
+    void (*fn)(sqlite3_context *, int, sqlite3_value **);
+  };
+  static const Fn functions[] = {
+      {"datevalue", 1, true, fnDateValue},
+      {"timevalue", 1, true, fnTimeValue},
+      {"cdate", 1, true, fnCDate},
+      {"now", 0, false, fnNow},
+      {"date", 0, false, fnToday},
+      {"int", 1, true, fnInt},
+      {"charindex", 2, true, fnCharIndex},
+      {"charindex", 3, true, fnCharIndex},
+      {"upper", 1, true, fnUpper},
+      {"lower", 1, true, fnLower},
+      {"ucase", 1, true, fnUpper},
+      {"lcase", 1, true, fnLower},
+      {"datediff", 3, true, fnDateDiff},
+      {"object_id", 1, false, fnObjectId},
+      {"objectproperty", 2, false, fnObjectProperty},
+  };
+  for (const Fn &f : functions)
+    sqlite3_create_function_v2(handle, f.name, f.args,
+                               SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), nullptr,
+                               f.fn, nullptr, nullptr, nullptr);
+}
+
+} // namespace db

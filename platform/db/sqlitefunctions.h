@@ -1,0 +1,31 @@
+#pragma once
+// SQL functions of the program's dialect that SQLite lacks, registered on
+// each SQLite connection: the Jet date and time functions and the SQL Server
+// functions the translator leaves in place.
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+struct sqlite3;
+
+namespace db {
+
+// Registers datevalue, timevalue, now, date(), cdate, int, charindex,
+// datediff, object_id, objectproperty and Unicode upper/lower.
+void registerSqliteFunctions(sqlite3 *handle);
+
+// Reads a date or date-time text: ISO ("2026-03-05[ 14:30[:00]]", also with
+// "T") or day first as the Turkish short date ("5.3.2026", "05/03/26",
+// "05-03-2026", optionally followed by a time). Two-digit years below 30 are
+// in the 2000s. Empty when the text is not a valid date.
+std::optional<QDateTime> parseDateText(const QString &text);
+// Reads a time text "h:mm[:ss[.zzz]]", optionally after a date.
+std::optional<QTime> parseTimeText(const QString &text);
+
+// The stored form of date-times on SQLite: "YYYY-MM-DD HH:MM:SS"; a time
+// alone lies on 30 December 1899.
+QString sqliteDateTimeText(const QDateTime &value);
+
+} // namespace db

@@ -1,0 +1,1205 @@
+#include "platform/db/translator.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <optional>
+
+#include <vector>
+
+namespace db {
+
+namespace {
+
+enum class Tk { Space, Comment, Word, Name, String, Number, Param, Punct };
+
+struct Token {
+  Tk kind;
+  QString text; // Name: the name without quotes; String: the content, unescaped
+};
+
+[[noreturn]] void untranslatable(const QString &construct, const QString &sql) {
+  throw SqlError(ErrorKind::Untranslatable, "Untranslatable SQL construct: " + construct, sql);
+}
+
+bool isWordStart(QChar c) { return c.isLetter() || c == '_' || c == '@' || c == '#'; }
+bool isWordChar(QChar c) {
+  return c.isLetterOrNumber() || c == '_' || c == '@' || c == '#' || c == '$';
+}
+
+QString lowerAscii(QString s) {
+  for (QChar &c : s)
+    if (c >= 'A' && c <= 'Z')
+      c = QChar(c.unicode() + 32);
+  return s;
+}
+
+// Reads a quoted run starting at the opening quote; a doubled closing quote
+// stands for one. Returns the content and moves i past the closing quote.
+QString readQuoted(const QString &s, qsizetype &i, QChar close, const QString &what,
+                   const QString &sql) {
+  QString content;
+  ++i;
+  while (true) {
+    if (i >= s.size())
+      untranslatable("unterminated " + what, sql);
+    if (s[i] == close) {
+      if (i + 1 < s.size() && s[i + 1] == close) {
+        content += close;
+        i += 2;
+        continue;
+      }
+      ++i;
+      return content;
+    }
+    content += s[i++];
+  }
+}
+
+std::vector<Token> tokenize(const QString &s) {
+  std::vector<Token> out;
+  const qsizetype n = s.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const QChar c = s[i];
+    const QChar next = i + 1 < n ? s[i + 1] : QChar();
+    qsizetype j = i + 1;
+    if (c.isSpace()) {
+      while (j < n && s[j].isSpace())
+        ++j;
+      out.push_back({Tk::Space, s.mid(i, j - i)});
+    } else if (c == '-' && next == '-') {
+      j = s.indexOf('\n', i);
+      if (j < 0)
+        j = n;
+      out.push_back({Tk::Comment, s.mid(i, j - i)});
+    } else if (c == '/' && next == '*') {
+      j = s.indexOf(QLatin1String("*/"), i + 2);
+      if (j < 0)
+        untranslatable("unterminated comment", s);
+      j += 2;
+      out.push_back({Tk::Comment, s.mid(i, j - i)});
+    } else if (c == '\'') {
+      j = i;
+      out.push_back({Tk::String, readQuoted(s, j, '\'', "string literal", s)});
+    } else if ((c == 'N' || c == 'n') && next == '\'') {
+      j = i + 1;
+      out.push_back({Tk::String, readQuoted(s, j, '\'', "string literal", s)});
+    } else if (c == '"') {
+      j = i;
+      out.push_back({Tk::Name, readQuoted(s, j, '"', "quoted name", s)});
+    } else if (c == '[') {
+      j = i;
+      out.push_back({Tk::Name, readQuoted(s, j, ']', "bracketed name", s)});
+    } else if (c.isDigit() || (c == '.' && next.isDigit())) {
+      j = i;
+      while (j < n && s[j].isDigit())
+        ++j;
+      if (j < n && s[j] == '.') {
+        ++j;
+        while (j < n && s[j].isDigit())
+          ++j;
+      }
+      if (j + 1 < n && (s[j] == 'e' || s[j] == 'E') &&
+          (s[j + 1].isDigit() ||
+           ((s[j + 1] == '+' || s[j + 1] == '-') && j + 2 < n && s[j + 2].isDigit()))) {
+        j += 2;
+        while (j < n && s[j].isDigit())
+          ++j;
+      }
+      out.push_back({Tk::Number, s.mid(i, j - i)});
+    } else if (isWordStart(c)) {
+      while (j < n && isWordChar(s[j]))
+        ++j;
+      out.push_back({Tk::Word, s.mid(i, j - i)});
+    } else if (c == '?') {
+      out.push_back({Tk::Param, QStringLiteral("?")});
+    } else if (c == ':' && isWordStart(next)) {
+      while (j < n && isWordChar(s[j]))
+        ++j;
+      out.push_back({Tk::Param, s.mid(i, j - i)});
+    } else {
+      static const QStringList pairs = {"<>", "<=", ">=", "!=", "||", "!<", "!>", "::"};
+      const QString two = s.mid(i, 2);
+      if (two.size() == 2 && pairs.contains(two))
+        j = i + 2;
+      out.push_back({Tk::Punct, s.mid(i, j - i)});
+    }
+    i = j;
+  }
+  return out;
+}
+
+// Words PostgreSQL reserves that SQL Server and Jet allow as plain names.
+const QSet<QString> &pgOnlyReserved() {
+  static const QSet<QString> words = {
+      "ANALYSE",   "ANALYZE",  "ARRAY",    "ASYMMETRIC", "BOTH",    "CONCURRENTLY",
+      "DO",        "FREEZE",   "ILIKE",    "LATERAL",    "LEADING", "LIMIT",
+      "NOTNULL",   "OFFSET",   "ONLY",     "OVERLAPS",   "PLACING", "SIMILAR",
+      "SYMMETRIC", "TRAILING", "VARIADIC", "VERBOSE",    "WINDOW"};
+  return words;
+}
+
+struct TypeSpec {
+  QString name;     // upper-cased
+  QStringList args; // "50", "MAX", "19", "4"
+  int end = 0;      // token index after the type
+};
+
+QString declaredText(const TypeSpec &s) {
+  return s.args.isEmpty() ? s.name : s.name + '(' + s.args.join(',') + ')';
+}
+
+enum class Kind {
+  Text,
+  Memo,
+  Blob,
+  Bool,
+  Byte,
+  Small,
+  Int,
+  Big,
+  Float,
+  Real,
+  Money,
+  Exact,
+  Date,
+  Counter,
+  Guid
+};
+
+std::optional<Kind> typeKind(const TypeSpec &s) {
+  const QString &n = s.name;
+  const bool sized = !s.args.isEmpty();
+  if (n == "NVARCHAR" || n == "VARCHAR" || n == "CHAR" || n == "NCHAR" || n == "CHARACTER" ||
+      n == "VARCHAR2" || n == "STRING")
+    return s.args.value(0) == "MAX" ? Kind::Memo : Kind::Text;
+  if (n == "TEXT")
+    return sized ? Kind::Text : Kind::Memo; // Jet "Text (n)" is a sized text
+  if (n == "NTEXT" || n == "MEMO" || n == "LONGTEXT" || n == "LONGCHAR" || n == "CLOB")
+    return Kind::Memo;
+  if (n == "IMAGE" || n == "VARBINARY" || n == "BINARY" || n == "OLEOBJECT" || n == "LONGBINARY" ||
+      n == "BLOB" || n == "GENERAL" || n == "BYTEA")
+    return Kind::Blob;
+  if (n == "BIT" || n == "YESNO" || n == "LOGICAL" || n == "BOOLEAN" || n == "LOGICAL1")
+    return Kind::Bool;
+  if (n == "TINYINT" || n == "BYTE" || n == "INTEGER1")
+    return Kind::Byte;
+  if (n == "SMALLINT" || n == "SHORT" || n == "INTEGER2")
+    return Kind::Small;
+  if (n == "INT" || n == "INTEGER" || n == "LONG" || n == "INTEGER4")
+    return Kind::Int;
+  if (n == "BIGINT")
+    return Kind::Big;
+  if (n == "FLOAT" || n == "DOUBLE" || n == "FLOAT8" || n == "IEEEDOUBLE" || n == "NUMBER")
+    return Kind::Float;
+  if (n == "REAL" || n == "SINGLE" || n == "FLOAT4" || n == "IEEESINGLE")
+    return Kind::Real;
+  if (n == "MONEY" || n == "SMALLMONEY" || n == "CURRENCY")
+    return Kind::Money;
+  if (n == "DECIMAL" || n == "NUMERIC" || n == "DEC")
+    return Kind::Exact;
+  if (n == "DATETIME" || n == "SMALLDATETIME" || n == "DATE" || n == "TIME" || n == "DATETIME2")
+    return Kind::Date;
+  if (n == "COUNTER" || n == "AUTOINCREMENT")
+    return Kind::Counter;
+  if (n == "UNIQUEIDENTIFIER" || n == "GUID")
+    return Kind::Guid;
+  return std::nullopt;
+}
+
+// The declared type the program's own dialect gives a column; kept on
+// PostgreSQL as the column's comment so that field kinds and sizes survive.
+QString declaredType(Kind kind, const TypeSpec &s, bool identity) {
+  if (identity || kind == Kind::Counter)
+    return QStringLiteral("COUNTER");
+  switch (kind) {
+  case Kind::Text:
+    return (s.name == "TEXT" || s.name == "STRING" ? QStringLiteral("NVARCHAR") : s.name) + '(' +
+           s.args.value(0, "1") + ')';
+  case Kind::Memo:
+    return QStringLiteral("NTEXT");
+  case Kind::Blob:
+    return QStringLiteral("IMAGE");
+  case Kind::Bool:
+    return QStringLiteral("BIT");
+  case Kind::Byte:
+    return QStringLiteral("TINYINT");
+  case Kind::Small:
+    return QStringLiteral("SMALLINT");
+  case Kind::Int:
+    return QStringLiteral("INTEGER");
+  case Kind::Big:
+    return QStringLiteral("BIGINT");
+  case Kind::Float:
+    return QStringLiteral("FLOAT");
+  case Kind::Real:
+    return QStringLiteral("REAL");
+  case Kind::Money:
+    return QStringLiteral("MONEY");
+  case Kind::Exact:
+    return declaredText(s);
+  case Kind::Date:
+    return QStringLiteral("DATETIME");
+  case Kind::Guid:
+    return QStringLiteral("UNIQUEIDENTIFIER");
+  case Kind::Counter:
+    break;
+  }
+  return {};
+}
+
+struct ColumnDef {
+  QString sql;
+  QString name;     // as emitted
+  QString declared; // the declared type in the program's dialect (comments on PostgreSQL)
+  bool identity = false;
+  bool constraint = false;
+  bool dropped = false;
+};
+
+class Run {
+public:
+  Run(const TranslatorOptions &options, const QString &sql)
+      : opt_(options), sql_(sql), t_(tokenize(sql)), match_(t_.size(), -1),
+        skip_(t_.size(), false) {
+    std::vector<int> stack;
+    for (int i = 0; i < size(); ++i) {
+      if (isPunct(i, "(")) {
+        stack.push_back(i);
+      } else if (isPunct(i, ")")) {
+        if (stack.empty())
+          fail("unbalanced parentheses");
+        match_[i] = stack.back();
+        match_[stack.back()] = i;
+        stack.pop_back();
+      }
+    }
+    if (!stack.empty())
+      fail("unbalanced parentheses");
+  }
+
+  Translation translate() {
+    Translation result;
+    std::vector<std::pair<int, int>> parts = split(0, size(), ";");
+    parts.erase(
+        std::remove_if(parts.begin(), parts.end(),
+                       [this](const auto &p) { return nextSig(p.first, p.second) >= p.second; }),
+        parts.end());
+    for (const auto &[b, e] : parts) {
+      const int first = nextSig(b, e);
+      if (isWord(first, "IF")) {
+        if (parts.size() > 1)
+          fail("IF followed by more than one statement");
+        int k = nextSig(first + 1, e);
+        if (isWord(k, "NOT")) {
+          result.runWhenRows = false;
+          k = nextSig(k + 1, e);
+        }
+        if (!isWord(k, "EXISTS"))
+          fail("IF without EXISTS");
+        const int open = nextSig(k + 1, e);
+        if (!isPunct(open, "("))
+          fail("IF EXISTS without a query");
+        result.condition = render(open + 1, match_[open]).trimmed();
+        statement(match_[open] + 1, e, result.statements);
+      } else {
+        statement(b, e, result.statements);
+      }
+    }
+    return result;
+  }
+
+private:
+  const TranslatorOptions &opt_;
+  const QString &sql_;
+  std::vector<Token> t_;
+  std::vector<int> match_;
+  std::vector<bool> skip_;
+  bool ddl_ = false;
+  bool dropAscDesc_ = false;
+
+  int size() const { return static_cast<int>(t_.size()); }
+  bool pg() const { return opt_.engine == Engine::PostgreSQL; }
+  [[noreturn]] void fail(const QString &construct) const { untranslatable(construct, sql_); }
+
+  bool trivia(int i) const { return t_[i].kind == Tk::Space || t_[i].kind == Tk::Comment; }
+  bool isPunct(int i, const char *p) const {
+    return i >= 0 && i < size() && t_[i].kind == Tk::Punct && t_[i].text == QLatin1String(p);
+  }
+  bool isWord(int i, const char *w) const {
+    return i >= 0 && i < size() && t_[i].kind == Tk::Word &&
+           t_[i].text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+  }
+  bool isNameLike(int i) const {
+    return i >= 0 && i < size() && (t_[i].kind == Tk::Word || t_[i].kind == Tk::Name);
+  }
+  QString upper(int i) const { return t_[i].text.toUpper(); }
+
+  int nextSig(int i, int e) const {
+    while (i < e && trivia(i))
+      ++i;
+    return i;
+  }
+  int prevSig(int i, int b) const {
+    --i;
+    while (i >= b && trivia(i))
+      --i;
+    return i;
+  }
+
+  // Ranges between depth-0 separators.
+  std::vector<std::pair<int, int>> split(int b, int e, const char *sep) const {
+    std::vector<std::pair<int, int>> parts;
+    int start = b;
+    for (int i = b; i < e; ++i) {
+      if (isPunct(i, "("))
+        i = match_[i];
+      else if (isPunct(i, sep)) {
+        parts.emplace_back(start, i);
+        start = i + 1;
+      }
+    }
+    parts.emplace_back(start, e);
+    return parts;
+  }
+
+  QString quoteString(const QString &s) const {
+    return '\'' + QString(s).replace('\'', QLatin1String("''")) + '\'';
+  }
+  QString quoteName(const QString &s) const {
+    const QString name = pg() ? lowerAscii(s) : s;
+    return '"' + QString(name).replace('"', QLatin1String("\"\"")) + '"';
+  }
+
+  // A single name token (word or quoted) as the engine receives it.
+  QString nameText(int i) const {
+    if (t_[i].kind == Tk::Name)
+      return quoteName(t_[i].text);
+    if (pg() && pgOnlyReserved().contains(upper(i)))
+      return quoteName(t_[i].text);
+    return t_[i].text;
+  }
+
+  // "+" signs in [b, e) that join strings: each chain of operands joined by
+  // "+" in which one operand is a string literal.
+  QSet<int> concatPluses(int b, int e) const {
+    struct Plus {
+      int pos, leftStart, rightEnd;
+      bool stringSide;
+    };
+    std::vector<Plus> pluses;
+    for (int i = b; i < e; ++i) {
+      if (isPunct(i, "("))
+        i = match_[i];
+      else if (isPunct(i, "+")) {
+        Plus p{i, i, i + 1, false};
+        int l = prevSig(i, b);
+        if (l >= b) {
+          bool str = t_[l].kind == Tk::String;
+          int start = l;
+          if (isPunct(l, ")")) {
+            start = match_[l];
+            const int f = prevSig(start, b);
+            if (f >= b && t_[f].kind == Tk::Word)
+              start = f;
+          }
+          while (true) {
+            const int dot = prevSig(start, b);
+            if (!isPunct(dot, "."))
+              break;
+            const int before = prevSig(dot, b);
+            if (!isNameLike(before))
+              break;
+            start = before;
+          }
+          p.leftStart = start;
+          p.stringSide = str;
+        }
+        int r = nextSig(i + 1, e);
+        if (r < e) {
+          if (t_[r].kind == Tk::String)
+            p.stringSide = true;
+          int end = r + 1;
+          if (isPunct(r, "("))
+            end = match_[r] + 1;
+          else if (t_[r].kind == Tk::Word) {
+            const int n = nextSig(r + 1, e);
+            if (isPunct(n, "("))
+              end = match_[n] + 1;
+          }
+          while (true) {
+            const int dot = nextSig(end, e);
+            if (!isPunct(dot, "."))
+              break;
+            const int after = nextSig(dot + 1, e);
+            if (!isNameLike(after))
+              break;
+            end = after + 1;
+          }
+          p.rightEnd = end;
+        }
+        pluses.push_back(p);
+      }
+    }
+    QSet<int> result;
+    size_t chainStart = 0;
+    for (size_t k = 0; k < pluses.size(); ++k) {
+      const bool last =
+          k + 1 == pluses.size() || nextSig(pluses[k].rightEnd, e) != pluses[k + 1].pos;
+      if (!last)
+        continue;
+      bool str = false;
+      for (size_t m = chainStart; m <= k; ++m)
+        str = str || pluses[m].stringSide;
+      if (str)
+        for (size_t m = chainStart; m <= k; ++m)
+          result.insert(pluses[m].pos);
+      chainStart = k + 1;
+    }
+    return result;
+  }
+
+  void skipRange(int b, int e) {
+    for (int i = b; i < e; ++i)
+      skip_[i] = true;
+  }
+
+  // Emits [b, e) for the engine.
+  QString render(int b, int e) {
+    QString out;
+    QString limit;
+    const QSet<int> concat = concatPluses(b, e);
+    int trail = e;
+    while (trail > b && (trivia(trail - 1) || skip_[trail - 1]))
+      --trail;
+    for (int i = b; i < e; ++i) {
+      if (i == trail && !limit.isEmpty()) {
+        out += " LIMIT " + limit;
+        limit.clear();
+      }
+      if (skip_[i])
+        continue;
+      const Token &k = t_[i];
+      switch (k.kind) {
+      case Tk::Space:
+      case Tk::Comment:
+      case Tk::Number:
+      case Tk::Param:
+        out += k.text;
+        break;
+      case Tk::String:
+        out += quoteString(k.text);
+        break;
+      case Tk::Name:
+        i = emitName(i, e, out);
+        break;
+      case Tk::Punct:
+        if (k.text == "(") {
+          const int j = match_[i];
+          out += '(' + render(i + 1, j) + ')';
+          i = j;
+        } else if (k.text == "+" && concat.contains(i)) {
+          out += QLatin1String("||");
+        } else {
+          out += k.text;
+        }
+        break;
+      case Tk::Word:
+        i = emitWord(i, e, out, limit);
+        break;
+      }
+    }
+    if (!limit.isEmpty())
+      out += " LIMIT " + limit;
+    return out;
+  }
+
+  bool isDbo(int i, int e) const {
+    return isNameLike(i) && t_[i].text.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0 &&
+           i + 1 < e && isPunct(i + 1, ".");
+  }
+
+  // Drops the owner "dbo." and a database before it ("master.dbo.").
+  // Returns the last index consumed, or -1 when nothing was dropped.
+  int dropOwner(int i, int e) {
+    if (isDbo(i, e))
+      return i + 1;
+    if (i + 3 < e && isPunct(i + 1, ".") && isDbo(i + 2, e))
+      return i + 3;
+    if (i + 2 < e && isPunct(i + 1, ".") && isPunct(i + 2, "."))
+      return i + 2;
+    return -1;
+  }
+
+  int emitName(int i, int e, QString &out) {
+    const int dropped = dropOwner(i, e);
+    if (dropped >= 0)
+      return dropped;
+    out += nameText(i);
+    return i;
+  }
+
+  // TOP after SELECT [ALL|DISTINCT]: removed and returned as the LIMIT text.
+  void takeTop(int select, int e, QString &limit) {
+    int k = nextSig(select + 1, e);
+    if (isWord(k, "ALL") || isWord(k, "DISTINCT"))
+      k = nextSig(k + 1, e);
+    if (!isWord(k, "TOP"))
+      return;
+    if (!limit.isEmpty())
+      fail("TOP in more than one SELECT of a UNION");
+    const int arg = nextSig(k + 1, e);
+    int end = arg + 1;
+    QString text;
+    if (arg < e && (t_[arg].kind == Tk::Number || t_[arg].kind == Tk::Param)) {
+      text = t_[arg].text;
+    } else if (isPunct(arg, "(")) {
+      text = '(' + render(arg + 1, match_[arg]) + ')';
+      end = match_[arg] + 1;
+    } else {
+      fail("TOP without a number");
+    }
+    const int after = nextSig(end, e);
+    if (isWord(after, "PERCENT"))
+      fail("TOP ... PERCENT");
+    if (isWord(after, "WITH"))
+      fail("TOP ... WITH TIES");
+    skipRange(k, nextSig(end, e));
+    limit = text;
+  }
+
+  // Arguments of a call whose "(" is at open.
+  QStringList args(int open) {
+    const int close = match_[open];
+    QStringList result;
+    if (nextSig(open + 1, close) >= close)
+      return result;
+    for (const auto &[b, e] : split(open + 1, close, ","))
+      result << render(b, e).trimmed();
+    return result;
+  }
+
+  QString nowText() const {
+    return pg() ? QStringLiteral("LOCALTIMESTAMP(0)")
+                : QStringLiteral("datetime('now','localtime')");
+  }
+
+  static QString styleFormat(int style, bool pgFormat) {
+    struct Style {
+      int code;
+      const char *pg;
+      const char *sqlite;
+    };
+    static const Style styles[] = {
+        {8, "HH24:MI:SS", "%H:%M:%S"},
+        {108, "HH24:MI:SS", "%H:%M:%S"},
+        {20, "YYYY-MM-DD HH24:MI:SS", "%Y-%m-%d %H:%M:%S"},
+        {120, "YYYY-MM-DD HH24:MI:SS", "%Y-%m-%d %H:%M:%S"},
+        {21, "YYYY-MM-DD HH24:MI:SS.MS", "%Y-%m-%d %H:%M:%f"},
+        {121, "YYYY-MM-DD HH24:MI:SS.MS", "%Y-%m-%d %H:%M:%f"},
+        {126, "YYYY-MM-DD\"T\"HH24:MI:SS.MS", "%Y-%m-%dT%H:%M:%f"},
+        {23, "YYYY-MM-DD", "%Y-%m-%d"},
+        {112, "YYYYMMDD", "%Y%m%d"},
+        {101, "MM/DD/YYYY", "%m/%d/%Y"},
+        {102, "YYYY.MM.DD", "%Y.%m.%d"},
+        {103, "DD/MM/YYYY", "%d/%m/%Y"},
+        {104, "DD.MM.YYYY", "%d.%m.%Y"},
+        {105, "DD-MM-YYYY", "%d-%m-%Y"},
+        {110, "MM-DD-YYYY", "%m-%d-%Y"},
+        {111, "YYYY/MM/DD", "%Y/%m/%d"},
+    };
+    for (const Style &s : styles)
+      if (s.code == style)
+        return QString::fromLatin1(pgFormat ? s.pg : s.sqlite);
+    return {};
+  }
+
+  TypeSpec readType(int i, int e) {
+    TypeSpec spec;
+    if (!isNameLike(i))
+      fail("a type name expected");
+    spec.name = t_[i].text.toUpper();
+    spec.end = i + 1;
+    int n = nextSig(i + 1, e);
+    if (spec.name == "DOUBLE" && isWord(n, "PRECISION")) {
+      spec.end = n + 1;
+      n = nextSig(n + 1, e);
+    }
+    if (isPunct(n, "(")) {
+      for (const auto &[b, x] : split(n + 1, match_[n], ","))
+        spec.args << render(b, x).trimmed().toUpper();
+      spec.end = match_[n] + 1;
+    }
+    return spec;
+  }
+
+  Kind kindOf(const TypeSpec &s) {
+    const std::optional<Kind> kind = typeKind(s);
+    if (!kind)
+      fail("column type " + declaredText(s));
+    return *kind;
+  }
+
+  // The column type on the engine; identity makes it the table's counter.
+  QString columnType(const TypeSpec &s, bool identity, bool inAlter) {
+    const Kind kind = kindOf(s);
+    if (identity || kind == Kind::Counter) {
+      if (pg())
+        return QStringLiteral("integer GENERATED BY DEFAULT AS IDENTITY");
+      return inAlter ? QStringLiteral("INTEGER")
+                     : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    }
+    const QString size = s.args.value(0);
+    switch (kind) {
+    case Kind::Text: {
+      if (pg())
+        return opt_.citext ? QStringLiteral("citext") : "varchar(" + size + ')';
+      QString name =
+          s.name == "TEXT" || s.name == "STRING" || s.name == "VARCHAR2" || s.name == "CHARACTER"
+              ? QStringLiteral("VARCHAR")
+              : s.name;
+      return name + '(' + (size.isEmpty() ? QStringLiteral("1") : size) + ") COLLATE NOCASE";
+    }
+    case Kind::Memo:
+      if (pg())
+        return QStringLiteral("text");
+      return s.name == "NTEXT" ? QStringLiteral("NTEXT COLLATE NOCASE")
+                               : QStringLiteral("TEXT COLLATE NOCASE");
+    case Kind::Blob:
+      return pg() ? QStringLiteral("bytea") : QStringLiteral("BLOB");
+    case Kind::Bool:
+      return pg() ? QStringLiteral("smallint") : QStringLiteral("BIT");
+    case Kind::Byte:
+      return pg() ? QStringLiteral("smallint") : QStringLiteral("TINYINT");
+    case Kind::Small:
+      return pg() ? QStringLiteral("smallint") : QStringLiteral("SMALLINT");
+    case Kind::Int:
+      return pg() ? QStringLiteral("integer") : QStringLiteral("INTEGER");
+    case Kind::Big:
+      return pg() ? QStringLiteral("bigint") : QStringLiteral("BIGINT");
+    case Kind::Float:
+      return pg() ? QStringLiteral("double precision") : QStringLiteral("FLOAT");
+    case Kind::Real:
+      return pg() ? QStringLiteral("real") : QStringLiteral("REAL");
+    case Kind::Money:
+      return pg() ? QStringLiteral("numeric(19,4)") : QStringLiteral("MONEY");
+    case Kind::Exact: {
+      const QString args = s.args.isEmpty() ? QString() : '(' + s.args.join(',') + ')';
+      return (pg() ? QStringLiteral("numeric") : QStringLiteral("NUMERIC")) + args;
+    }
+    case Kind::Date:
+      return pg() ? QStringLiteral("timestamp(3)") : QStringLiteral("DATETIME");
+    case Kind::Guid:
+      return pg() ? QStringLiteral("citext") : QStringLiteral("VARCHAR(38) COLLATE NOCASE");
+    case Kind::Counter:
+      break;
+    }
+    return {};
+  }
+
+  QString declaredFor(const TypeSpec &s, bool identity) {
+    return declaredType(kindOf(s), s, identity);
+  }
+
+  // The type of CAST/CONVERT on the engine.
+  QString castType(const TypeSpec &s) {
+    const Kind kind = kindOf(s);
+    const QString size = s.args.value(0);
+    switch (kind) {
+    case Kind::Text:
+    case Kind::Memo:
+    case Kind::Guid:
+      if (pg())
+        return size.isEmpty() || size == "MAX" ? QStringLiteral("text") : "varchar(" + size + ')';
+      return QStringLiteral("TEXT");
+    case Kind::Blob:
+      return pg() ? QStringLiteral("bytea") : QStringLiteral("BLOB");
+    case Kind::Bool:
+    case Kind::Byte:
+    case Kind::Small:
+      return pg() ? QStringLiteral("smallint") : QStringLiteral("INTEGER");
+    case Kind::Int:
+    case Kind::Counter:
+      return pg() ? QStringLiteral("integer") : QStringLiteral("INTEGER");
+    case Kind::Big:
+      return pg() ? QStringLiteral("bigint") : QStringLiteral("INTEGER");
+    case Kind::Float:
+    case Kind::Real:
+      return pg() ? QStringLiteral("double precision") : QStringLiteral("REAL");
+    case Kind::Money:
+      return pg() ? QStringLiteral("numeric(19,4)") : QStringLiteral("NUMERIC");
+    case Kind::Exact:
+      return pg() ? "numeric" + (s.args.isEmpty() ? QString() : '(' + s.args.join(',') + ')')
+                  : QStringLiteral("NUMERIC");
+    case Kind::Date:
+      return pg() ? QStringLiteral("timestamp(3)") : QString();
+    }
+    return {};
+  }
+
+  QString castExpr(const QString &value, const TypeSpec &s) {
+    const Kind kind = kindOf(s);
+    if (kind == Kind::Date && !pg())
+      return "cdate(" + value + ')';
+    QString result = "CAST(" + value + " AS " + castType(s) + ')';
+    const QString size = s.args.value(0);
+    if (!pg() && (kind == Kind::Text) && !size.isEmpty() && size != "MAX")
+      result = "substr(" + result + ", 1, " + size + ')';
+    return result;
+  }
+
+  QString convert(int open) {
+    const int close = match_[open];
+    const auto parts = split(open + 1, close, ",");
+    if (parts.size() < 2 || parts.size() > 3)
+      fail("CONVERT with " + QString::number(parts.size()) + " arguments");
+    const TypeSpec type = readType(nextSig(parts[0].first, parts[0].second), parts[0].second);
+    const QString value = render(parts[1].first, parts[1].second).trimmed();
+    const Kind kind = kindOf(type);
+    if (parts.size() == 2 || (kind != Kind::Text && kind != Kind::Memo))
+      return castExpr(value, type);
+    bool ok = false;
+    const int style = render(parts[2].first, parts[2].second).trimmed().toInt(&ok);
+    const QString format = ok ? styleFormat(style, pg()) : QString();
+    if (format.isEmpty())
+      fail("CONVERT style " + render(parts[2].first, parts[2].second).trimmed());
+    const QString size = type.args.value(0);
+    const bool cut = !size.isEmpty() && size != "MAX";
+    if (pg()) {
+      const QString text = "to_char(CAST(" + value + " AS timestamp), " + quoteString(format) + ')';
+      return cut ? "left(" + text + ", " + size + ')' : text;
+    }
+    const QString text = "strftime(" + quoteString(format) + ", " + value + ')';
+    return cut ? "substr(" + text + ", 1, " + size + ')' : text;
+  }
+
+  QString cast(int open) {
+    const int close = match_[open];
+    int as = -1;
+    for (int i = open + 1; i < close; ++i) {
+      if (isPunct(i, "("))
+        i = match_[i];
+      else if (isWord(i, "AS"))
+        as = i;
+    }
+    if (as < 0)
+      fail("CAST without AS");
+    const TypeSpec type = readType(nextSig(as + 1, close), close);
+    return castExpr(render(open + 1, as).trimmed(), type);
+  }
+
+  // A call of a function the engines spell differently; returns false to
+  // emit the call unchanged.
+  bool rewriteCall(const QString &fn, int open, QString &out) {
+    const int close = match_[open];
+    auto need = [&](const QStringList &a, int lo, int hi) {
+      if (a.size() < lo || a.size() > hi)
+        fail(fn + " with " + QString::number(a.size()) + " arguments");
+      return a;
+    };
+    if (fn == "ISNULL") {
+      const QStringList a = need(args(open), 1, 2);
+      out += a.size() == 2 ? "COALESCE(" + a[0] + ", " + a[1] + ')' : "((" + a[0] + ") IS NULL)";
+    } else if (fn == "LEN") {
+      out += "length(" + need(args(open), 1, 1)[0] + ')';
+    } else if (fn == "GETDATE" || fn == "NOW") {
+      need(args(open), 0, 0);
+      out += nowText();
+    } else if (fn == "DATE" && nextSig(open + 1, close) >= close) {
+      out += pg() ? QStringLiteral("CAST(CURRENT_DATE AS timestamp(0))")
+                  : QStringLiteral("(date('now','localtime') || ' 00:00:00')");
+    } else if (fn == "UCASE" || fn == "LCASE") {
+      out += QString(fn == "UCASE" ? "upper(" : "lower(") + need(args(open), 1, 1)[0] + ')';
+    } else if (fn == "IIF") {
+      const QStringList a = need(args(open), 3, 3);
+      out += "(CASE WHEN " + a[0] + " THEN " + a[1] + " ELSE " + a[2] + " END)";
+    } else if (fn == "SUBSTRING" || fn == "MID") {
+      out += "substr(" + need(args(open), 2, 3).join(", ") + ')';
+    } else if (!pg() && fn == "LEFT") {
+      const QStringList a = need(args(open), 2, 2);
+      out += "substr(" + a[0] + ", 1, " + a[1] + ')';
+    } else if (!pg() && fn == "RIGHT") {
+      const QStringList a = need(args(open), 2, 2);
+      out +=
+          "(CASE WHEN (" + a[1] + ") > 0 THEN substr(" + a[0] + ", -(" + a[1] + ")) ELSE '' END)";
+    } else if (fn == "CONVERT") {
+      out += convert(open);
+    } else if (fn == "CAST") {
+      out += cast(open);
+    } else if (fn == "CDATE" && pg()) {
+      out += "CAST(" + need(args(open), 1, 1)[0] + " AS timestamp(3))";
+    } else if (fn == "DATEDIFF") {
+      const auto parts = split(open + 1, close, ",");
+      if (parts.size() != 3)
+        fail("DATEDIFF with " + QString::number(parts.size()) + " arguments");
+      const int unit = nextSig(parts[0].first, parts[0].second);
+      QString unitText;
+      if (unit < parts[0].second && t_[unit].kind == Tk::Word)
+        unitText = quoteString(t_[unit].text.toLower());
+      else
+        unitText = render(parts[0].first, parts[0].second).trimmed();
+      out += "datediff(" + unitText + ", " + render(parts[1].first, parts[1].second).trimmed() +
+             ", " + render(parts[2].first, parts[2].second).trimmed() + ')';
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // DDL clauses the engines do not have.
+  int dropDdlWord(int i, int e, const QString &w) {
+    const int n = nextSig(i + 1, e);
+    if (w == "CLUSTERED" || w == "NONCLUSTERED" || w == "ROWGUIDCOL")
+      return i;
+    if (dropAscDesc_ && (w == "ASC" || w == "DESC"))
+      return i;
+    if (w == "ON" &&
+        (isWord(n, "PRIMARY") || (n < e && t_[n].kind == Tk::Name &&
+                                  t_[n].text.compare("PRIMARY", Qt::CaseInsensitive) == 0)))
+      return n;
+    if (w == "TEXTIMAGE_ON" && isNameLike(n))
+      return n;
+    if (w == "WITH") {
+      if (isWord(n, "NOCHECK") || isWord(n, "CHECK"))
+        return n;
+      if (isPunct(n, "("))
+        return match_[n];
+      if (isWord(n, "FILLFACTOR")) {
+        const int eq = nextSig(n + 1, e);
+        return nextSig(eq + 1, e);
+      }
+    }
+    if (w == "NOT" && isWord(n, "FOR")) {
+      const int r = nextSig(n + 1, e);
+      if (isWord(r, "REPLICATION"))
+        return r;
+    }
+    return -1;
+  }
+
+  int emitWord(int i, int e, QString &out, QString &limit) {
+    const int dropped = dropOwner(i, e);
+    if (dropped >= 0)
+      return dropped;
+    const QString w = upper(i);
+    if (w == "SELECT") {
+      out += t_[i].text;
+      takeTop(i, e, limit);
+      return i;
+    }
+    if (w == "COLLATE") {
+      const int n = nextSig(i + 1, e);
+      return isNameLike(n) ? n : i;
+    }
+    if (ddl_) {
+      const int last = dropDdlWord(i, e, w);
+      if (last >= 0)
+        return last;
+    }
+    const int n = nextSig(i + 1, e);
+    if (isPunct(n, "(") && rewriteCall(w, n, out))
+      return match_[n];
+    if (isPunct(n, "(")) {
+      out += t_[i].text;
+      return i;
+    }
+    out += nameText(i);
+    return i;
+  }
+
+  // --- statements -------------------------------------------------------
+
+  // The name of a table or view: words, quoted names and dots without blanks.
+  int nameEnd(int i, int e) const {
+    int j = i;
+    while (j < e && (isNameLike(j) || isPunct(j, ".")))
+      ++j;
+    return j;
+  }
+
+  bool isConstraintStart(int i) const {
+    return isWord(i, "CONSTRAINT") || isWord(i, "PRIMARY") || isWord(i, "UNIQUE") ||
+           isWord(i, "FOREIGN") || isWord(i, "CHECK");
+  }
+
+  ColumnDef columnDef(int b, int e, bool inAlter) {
+    ColumnDef def;
+    const int first = nextSig(b, e);
+    if (first >= e)
+      fail("an empty column definition");
+    if (isConstraintStart(first)) {
+      def.constraint = true;
+      def.sql = render(b, e).trimmed();
+      return def;
+    }
+    if (!isNameLike(first))
+      fail("a column name expected");
+    def.name = nameText(first);
+    const int typeAt = nextSig(first + 1, e);
+    if (isWord(typeAt, "AS"))
+      fail("computed column");
+    const TypeSpec type = readType(typeAt, e);
+    for (int i = type.end; i < e; ++i) {
+      if (isPunct(i, "("))
+        i = match_[i];
+      else if (isWord(i, "IDENTITY")) {
+        def.identity = true;
+        const int n = nextSig(i + 1, e);
+        skipRange(i, isPunct(n, "(") ? match_[n] + 1 : i + 1);
+      }
+    }
+    const bool counter = def.identity || kindOf(type) == Kind::Counter;
+    def.identity = counter;
+    if (counter && !pg()) {
+      for (int i = type.end; i < e; ++i) {
+        if (isWord(i, "PRIMARY")) {
+          const int k = nextSig(i + 1, e);
+          if (isWord(k, "KEY"))
+            skipRange(i, k + 1);
+        } else if (inAlter && isWord(i, "NOT")) {
+          const int k = nextSig(i + 1, e);
+          if (isWord(k, "NULL"))
+            skipRange(i, k + 1);
+        }
+      }
+    }
+    def.declared = declaredFor(type, def.identity);
+    def.sql = def.name + ' ' + columnType(type, def.identity, inAlter) + render(type.end, e);
+    def.sql = def.sql.trimmed();
+    return def;
+  }
+
+  QString commentStatement(const QString &table, const ColumnDef &def) const {
+    return "COMMENT ON COLUMN " + table + '.' + def.name + " IS " + quoteString(def.declared);
+  }
+
+  void createTable(int e, int nameAt, QStringList &out) {
+    const int open = nextSig(nameEnd(nameAt, e), e);
+    if (!isPunct(open, "("))
+      fail("CREATE TABLE without a column list");
+    const QString table = render(nameAt, nameEnd(nameAt, e)).trimmed();
+    std::vector<ColumnDef> defs;
+    for (const auto &[x, y] : split(open + 1, match_[open], ","))
+      defs.push_back(columnDef(x, y, false));
+    const bool hasCounter =
+        std::any_of(defs.begin(), defs.end(), [](const ColumnDef &d) { return d.identity; });
+    QStringList items;
+    for (const ColumnDef &d : defs) {
+      // SQLite's counter column is the primary key already.
+      if (d.constraint && !pg() && hasCounter &&
+          d.sql.contains(QLatin1String("PRIMARY"), Qt::CaseInsensitive))
+        continue;
+      items << d.sql;
+    }
+    out << "CREATE TABLE " + table + " (" + items.join(", ") + ')' +
+               render(match_[open] + 1, e).trimmed();
+    if (pg())
+      for (const ColumnDef &d : defs)
+        if (!d.constraint)
+          out << commentStatement(table, d);
+  }
+
+  // ALTER TABLE t ADD CONSTRAINT on SQLite: keys become unique indexes.
+  QString sqliteConstraintIndex(int b, int e, const QString &table) {
+    int i = nextSig(b, e);
+    QString name;
+    if (isWord(i, "CONSTRAINT")) {
+      const int n = nextSig(i + 1, e);
+      name = nameText(n);
+      i = nextSig(n + 1, e);
+    }
+    if (isWord(i, "PRIMARY") || isWord(i, "UNIQUE")) {
+      int open = i;
+      while (open < e && !isPunct(open, "("))
+        ++open;
+      if (open >= e)
+        fail("a key without columns");
+      const QString columns = render(open + 1, match_[open]).trimmed();
+      if (name.isEmpty())
+        name = quoteName("IX_" + QString(table).remove('"') + '_' + QString(columns).remove('"'));
+      return "CREATE UNIQUE INDEX IF NOT EXISTS " + name + " ON " + table + " (" + columns + ')';
+    }
+    fail("ALTER TABLE ADD CONSTRAINT " + (i < e ? upper(i) : QString()));
+  }
+
+  void alterTable(int e, int nameAt, QStringList &out) {
+    const int nameStop = nameEnd(nameAt, e);
+    const QString table = render(nameAt, nameStop).trimmed();
+    int k = nextSig(nameStop, e);
+    if (isWord(k, "WITH")) {
+      const int n = nextSig(k + 1, e);
+      if (!isWord(n, "NOCHECK") && !isWord(n, "CHECK"))
+        fail("ALTER TABLE WITH " + (n < e ? upper(n) : QString()));
+      k = nextSig(n + 1, e);
+    }
+    if (isWord(k, "ADD")) {
+      int from = k + 1;
+      const int n = nextSig(from, e);
+      if (isWord(n, "COLUMN"))
+        from = n + 1;
+      QStringList adds;
+      QStringList after;
+      for (const auto &[x, y] : split(from, e, ",")) {
+        const int first = nextSig(x, y);
+        if (isConstraintStart(first)) {
+          if (pg())
+            adds << "ADD " + render(x, y).trimmed();
+          else
+            after << sqliteConstraintIndex(x, y, table);
+          continue;
+        }
+        const ColumnDef def = columnDef(x, y, true);
+        if (pg()) {
+          adds << "ADD " + def.sql;
+          after << commentStatement(table, def);
+        } else {
+          out << "ALTER TABLE " + table + " ADD COLUMN " + def.sql;
+          if (def.identity) {
+            const QString trigger = quoteName(QString(table).remove('"') + '_' +
+                                              QString(def.name).remove('"') + "_counter");
+            out << "UPDATE " + table + " SET " + def.name + " = rowid";
+            out << "CREATE TRIGGER IF NOT EXISTS " + trigger + " AFTER INSERT ON " + table +
+                       " FOR EACH ROW WHEN NEW." + def.name + " IS NULL BEGIN UPDATE " + table +
+                       " SET " + def.name + " = (SELECT COALESCE(MAX(" + def.name +
+                       "), 0) + 1 FROM " + table + ") WHERE rowid = NEW.rowid; END";
+          }
+        }
+      }
+      if (pg() && !adds.isEmpty())
+        out << "ALTER TABLE " + table + ' ' + adds.join(", ");
+      out << after;
+      return;
+    }
+    if (isWord(k, "ALTER")) {
+      int c = nextSig(k + 1, e);
+      if (isWord(c, "COLUMN"))
+        c = nextSig(c + 1, e);
+      if (!isNameLike(c))
+        fail("ALTER COLUMN without a column");
+      if (!pg())
+        return; // SQLite keeps any value in any column: a new size or type changes nothing
+      ColumnDef def;
+      def.name = nameText(c);
+      const TypeSpec type = readType(nextSig(c + 1, e), e);
+      def.declared = declaredFor(type, false);
+      const QString sqlType = columnType(type, false, true);
+      QString text = "ALTER TABLE " + table + " ALTER COLUMN " + def.name + " TYPE " + sqlType +
+                     " USING CAST(" + def.name + " AS " + sqlType + ')';
+      const int rest = nextSig(type.end, e);
+      if (isWord(rest, "NOT") && isWord(nextSig(rest + 1, e), "NULL"))
+        text += ", ALTER COLUMN " + def.name + " SET NOT NULL";
+      else if (isWord(rest, "NULL"))
+        text += ", ALTER COLUMN " + def.name + " DROP NOT NULL";
+      out << text << commentStatement(table, def);
+      return;
+    }
+    if (isWord(k, "DROP") && !pg()) {
+      const int n = nextSig(k + 1, e);
+      if (isWord(n, "CONSTRAINT")) {
+        const int c = nextSig(n + 1, e);
+        out << "DROP INDEX IF EXISTS " + nameText(c);
+        return;
+      }
+    }
+    out << "ALTER TABLE " + table + ' ' + render(k, e).trimmed();
+  }
+
+  void statement(int b, int e, QStringList &out) {
+    const int w1 = nextSig(b, e);
+    const int w2 = nextSig(w1 + 1, e);
+    const QString first = t_[w1].kind == Tk::Word ? upper(w1) : QString();
+    const QString second = w2 < e && t_[w2].kind == Tk::Word ? upper(w2) : QString();
+    ddl_ = first == "CREATE" || first == "ALTER";
+    dropAscDesc_ = pg() && ddl_ && second == "TABLE";
+    if (first == "CREATE" && second == "TABLE") {
+      createTable(e, nextSig(w2 + 1, e), out);
+    } else if (first == "ALTER" && second == "TABLE") {
+      alterTable(e, nextSig(w2 + 1, e), out);
+    } else if (first == "CREATE" && second == "DATABASE") {
+      if (!pg())
+        fail("CREATE DATABASE");
+      const int n = nextSig(w2 + 1, e);
+      out << "CREATE DATABASE " + render(n, nameEnd(n, e)).trimmed();
+    } else if (first == "ALTER" && second == "DATABASE") {
+      // recovery model and file sizes: nothing to do on these engines
+    } else if (first == "SET" &&
+               (second == "NOCOUNT" || second == "ANSI_NULLS" || second == "QUOTED_IDENTIFIER" ||
+                second == "ANSI_PADDING" || second == "ANSI_WARNINGS" || second == "ARITHABORT" ||
+                second == "CONCAT_NULL_YIELDS_NULL" || second == "DATEFORMAT")) {
+      // session switches of SQL Server; the connection sets its own
+    } else if (first == "USE") {
+      fail("USE");
+    } else if (first == "EXEC" || first == "EXECUTE") {
+      fail(first);
+    } else if ((first == "BEGIN" || first == "COMMIT" || first == "ROLLBACK") &&
+               (second == "TRAN" || second == "TRANSACTION" || second.isEmpty())) {
+      out << (first == "BEGIN" ? QStringLiteral("BEGIN") : first);
+    } else if (first == "TRUNCATE" && second == "TABLE" && !pg()) {
+      out << "DELETE FROM " + render(nextSig(w2 + 1, e), e).trimmed();
+    } else if (first == "DROP" && second == "INDEX") {
+      const int n = nextSig(w2 + 1, e);
+      int stop = nameEnd(n, e);
+      int last = n;
+      for (int i = n; i < stop; ++i)
+        if (isNameLike(i))
+          last = i;
+      // SQL Server 2000 writes DROP INDEX table.index
+      out << "DROP INDEX " + nameText(last) + render(stop, e);
+    } else {
+      out << render(b, e).trimmed();
+    }
+  }
+};
+
+} // namespace
+
+Translator::Translator(TranslatorOptions options) : options_(options) {}
+
+Translation Translator::translate(const QString &sql) const {
+  Run run(options_, sql);
+  return run.translate();
+}
+
+QString canonicalColumnType(const QString &declared) {
+  QString text = declared.trimmed().toUpper();
+  const qsizetype collate = text.indexOf(QLatin1String(" COLLATE"));
+  if (collate >= 0)
+    text.truncate(collate);
+  TypeSpec spec;
+  const qsizetype open = text.indexOf('(');
+  spec.name = (open < 0 ? text : text.left(open)).simplified();
+  if (open >= 0) {
+    const qsizetype close = text.indexOf(')', open);
+    for (const QString &a : text.mid(open + 1, close - open - 1).split(','))
+      spec.args << a.trimmed();
+  }
+  // PostgreSQL's own type names
+  if (spec.name == "CITEXT")
+    return QStringLiteral("NVARCHAR");
+  if (spec.name == "CHARACTER VARYING")
+    spec.name = QStringLiteral("NVARCHAR");
+  else if (spec.name == "CHARACTER" || spec.name == "BPCHAR")
+    spec.name = QStringLiteral("CHAR");
+  else if (spec.name == "TEXT" && spec.args.isEmpty())
+    spec.name = QStringLiteral("NTEXT");
+  else if (spec.name.startsWith(QLatin1String("TIMESTAMP")))
+    return QStringLiteral("DATETIME");
+  else if (spec.name == "DOUBLE PRECISION")
+    spec.name = QStringLiteral("FLOAT");
+  else if (spec.name == "NUMERIC" && spec.args == QStringList{"19", "4"})
+    return QStringLiteral("MONEY");
+  else if (spec.name == "SMALLINT" || spec.name == "INTEGER" || spec.name == "BIGINT" ||
+           spec.name == "REAL")
+    spec.args.clear();
+  const std::optional<Kind> kind = typeKind(spec);
+  return kind ? declaredType(*kind, spec, false) : declaredText(spec);
+}
+
+QString Translator::quoteName(const QString &name) const {
+  const QString n = options_.engine == Engine::PostgreSQL ? lowerAscii(name) : name;
+  return '"' + QString(n).replace('"', QLatin1String("\"\"")) + '"';
+}
+
+} // namespace db

@@ -1,0 +1,324 @@
+#include "platform/db/valuetext.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/vcl/formatsettings.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace db {
+
+namespace {
+
+const QDate kDelphiEpoch(1899, 12, 30);
+
+QString decimalText(const QString &canonical) {
+  QString text = canonical;
+  if (text.contains(QLatin1Char('.'))) {
+    while (text.endsWith(QLatin1Char('0')))
+      text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+      text.chop(1);
+  }
+  text.replace(QLatin1Char('.'), vcl::formatSettings().DecimalSeparator);
+  return text;
+}
+
+// Text with the decimal separator of the settings, or with a point.
+double parseFloat(const QString &text) {
+  double v = 0;
+  if (vcl::TryStrToFloat(text, v))
+    return v;
+  bool ok = false;
+  v = text.trimmed().toDouble(&ok);
+  if (!ok)
+    throw DatasetError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+  return v;
+}
+
+QDateTime parseDateTime(const QString &text) {
+  const QString t = text.trimmed();
+  QDateTime local;
+  if (vcl::TryStrToDateTime(t, local))
+    return local;
+  static const QStringList formats = {QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+                                      QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
+                                      QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"),
+                                      QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"),
+                                      QStringLiteral("yyyy-MM-dd"),
+                                      QStringLiteral("dd.MM.yyyy HH:mm:ss"),
+                                      QStringLiteral("dd.MM.yyyy HH:mm"),
+                                      QStringLiteral("d.M.yyyy H:m:s"),
+                                      QStringLiteral("dd.MM.yyyy"),
+                                      QStringLiteral("d.M.yyyy")};
+  for (const QString &f : formats) {
+    const QDateTime dt = QDateTime::fromString(t, f);
+    if (dt.isValid())
+      return dt;
+  }
+  for (const QString &f :
+       {QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm"), QStringLiteral("H:m:s")}) {
+    const QTime time = QTime::fromString(t, f);
+    if (time.isValid())
+      return QDateTime(kDelphiEpoch, time);
+  }
+  return {};
+}
+
+} // namespace
+
+bool isNullValue(const QVariant &value) { return !value.isValid() || value.isNull(); }
+
+bool isIntegerType(FieldType type) {
+  return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::Word ||
+         type == FieldType::LargeInt;
+}
+
+bool isNumericType(FieldType type) {
+  return isIntegerType(type) || type == FieldType::Float || type == FieldType::Currency ||
+         type == FieldType::BCD;
+}
+
+QDateTime toDateTime(const QVariant &value) {
+  switch (value.typeId()) {
+  case QMetaType::QDateTime:
+    return value.toDateTime();
+  case QMetaType::QDate:
+    return QDateTime(value.toDate(), QTime(0, 0));
+  case QMetaType::QTime:
+    return QDateTime(kDelphiEpoch, value.toTime());
+  case QMetaType::QString:
+    return parseDateTime(value.toString());
+  case QMetaType::Double:
+  case QMetaType::Float:
+  case QMetaType::Int:
+  case QMetaType::LongLong: {
+    const double d = value.toDouble();
+    const double days = std::floor(d);
+    const qint64 ms = std::llround((d - days) * 86400000.0);
+    return QDateTime(kDelphiEpoch.addDays(static_cast<qint64>(days)), QTime(0, 0)).addMSecs(ms);
+  }
+  default:
+    return value.toDateTime();
+  }
+}
+
+double dateTimeToFloat(const QDateTime &value) { return vcl::toDelphiDateTime(value); }
+
+QVariant parseText(FieldType type, const QString &text) {
+  switch (type) {
+  case FieldType::SmallInt:
+  case FieldType::Integer:
+  case FieldType::Word:
+  case FieldType::LargeInt: {
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (!ok)
+      throw DatasetError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return coerceValue(type, n);
+  }
+  case FieldType::Float:
+  case FieldType::Currency:
+    return parseFloat(text);
+  case FieldType::BCD: {
+    const double v = parseFloat(text);
+    Q_UNUSED(v);
+    QString t = text.trimmed();
+    if (t.contains(QLatin1Char(','))) {
+      t.remove(QLatin1Char('.'));
+      t.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    return t;
+  }
+  case FieldType::Boolean: {
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1") ||
+        t == QLatin1String("-1"))
+      return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0"))
+      return false;
+    throw DatasetError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+  }
+  case FieldType::Date:
+  case FieldType::Time:
+  case FieldType::DateTime: {
+    const QDateTime dt = parseDateTime(text);
+    if (!dt.isValid())
+      throw DatasetError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+    return coerceValue(type, dt);
+  }
+  case FieldType::Blob:
+  case FieldType::Graphic:
+    return text.toUtf8();
+  default:
+    return text;
+  }
+}
+
+QVariant coerceValue(FieldType type, const QVariant &value) {
+  if (isNullValue(value))
+    return {};
+  const int id = value.typeId();
+  switch (type) {
+  case FieldType::String:
+  case FieldType::Memo:
+    if (id == QMetaType::QString)
+      return value;
+    if (id == QMetaType::QByteArray)
+      return QString::fromUtf8(value.toByteArray());
+    return valueText(FieldType::Unknown, value);
+  case FieldType::SmallInt:
+  case FieldType::Integer:
+  case FieldType::Word:
+    if (id == QMetaType::Int)
+      return value;
+    if (id == QMetaType::QString)
+      return parseText(type, value.toString());
+    if (id == QMetaType::Double)
+      return static_cast<int>(std::llround(value.toDouble()));
+    if (id == QMetaType::Bool)
+      return value.toBool() ? 1 : 0;
+    return static_cast<int>(value.toLongLong());
+  case FieldType::LargeInt:
+    if (id == QMetaType::LongLong)
+      return value;
+    if (id == QMetaType::QString)
+      return parseText(type, value.toString());
+    if (id == QMetaType::Double)
+      return static_cast<qlonglong>(std::llround(value.toDouble()));
+    return value.toLongLong();
+  case FieldType::Float:
+  case FieldType::Currency:
+    if (id == QMetaType::Double)
+      return value;
+    if (id == QMetaType::QString)
+      return parseText(type, value.toString());
+    if (id == QMetaType::QDateTime || id == QMetaType::QDate)
+      return dateTimeToFloat(toDateTime(value));
+    return value.toDouble();
+  case FieldType::BCD:
+    if (id == QMetaType::QString)
+      return parseText(type, value.toString());
+    if (id == QMetaType::Double)
+      return QString::number(value.toDouble(), 'g', 17);
+    return value.toString();
+  case FieldType::Boolean:
+    if (id == QMetaType::Bool)
+      return value;
+    if (id == QMetaType::QString)
+      return parseText(type, value.toString());
+    return value.toDouble() != 0;
+  case FieldType::Date:
+    if (id == QMetaType::QDate)
+      return value;
+    return toDateTime(value).date();
+  case FieldType::Time:
+    if (id == QMetaType::QTime)
+      return value;
+    return toDateTime(value).time();
+  case FieldType::DateTime:
+    if (id == QMetaType::QDateTime)
+      return value;
+    return toDateTime(value);
+  case FieldType::Blob:
+  case FieldType::Graphic:
+    if (id == QMetaType::QByteArray)
+      return value;
+    return value.toString().toUtf8();
+  case FieldType::Unknown:
+    return value;
+  }
+  return value;
+}
+
+QString valueText(FieldType type, const QVariant &value) {
+  if (isNullValue(value))
+    return {};
+  switch (value.typeId()) {
+  case QMetaType::Bool:
+    return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+  case QMetaType::Double:
+  case QMetaType::Float:
+    return vcl::FloatToStr(value.toDouble());
+  case QMetaType::QDate:
+    return vcl::DateToStr(value.toDate());
+  case QMetaType::QTime:
+    return vcl::TimeToStr(value.toTime());
+  case QMetaType::QDateTime:
+    return vcl::DateTimeToStr(value.toDateTime());
+  case QMetaType::QByteArray:
+    return QString::fromUtf8(value.toByteArray());
+  case QMetaType::QString:
+    if (type == FieldType::BCD)
+      return decimalText(value.toString());
+    return value.toString();
+  default:
+    return value.toString();
+  }
+}
+
+QString formattedText(FieldType type, const QVariant &value, const QString &format) {
+  if (format.isEmpty() || isNullValue(value))
+    return valueText(type, value);
+  switch (type) {
+  case FieldType::Date:
+  case FieldType::Time:
+  case FieldType::DateTime:
+    return vcl::FormatDateTime(format, toDateTime(value));
+  case FieldType::Float:
+  case FieldType::Currency:
+  case FieldType::BCD:
+    return vcl::FormatFloat(format, type == FieldType::BCD ? value.toString().toDouble()
+                                                           : value.toDouble());
+  default:
+    return valueText(type, value);
+  }
+}
+
+QVariant fromStorage(FieldType type, const QVariant &stored) {
+  if (isNullValue(stored))
+    return {};
+  if (type == FieldType::Currency && stored.typeId() == QMetaType::QString) {
+    // PostgreSQL money reads as "$1,234.50": keep digits, sign and point.
+    QString t = stored.toString();
+    const bool negative = t.contains(QLatin1Char('-')) || t.startsWith(QLatin1Char('('));
+    t.remove(QRegularExpression(QStringLiteral("[^0-9.]")));
+    const double v = t.toDouble();
+    return negative ? -v : v;
+  }
+  return coerceValue(type, stored);
+}
+
+QVariant toStorage(FieldType type, const QVariant &value, Engine engine) {
+  if (isNullValue(value))
+    return {};
+  switch (type) {
+  case FieldType::Boolean:
+    return value.toBool() ? 1 : 0;
+  case FieldType::Date:
+  case FieldType::Time:
+  case FieldType::DateTime: {
+    const QDateTime dt = toDateTime(value);
+    if (engine == Engine::SQLite) {
+      if (type == FieldType::Date)
+        return dt.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+      if (type == FieldType::Time)
+        return QStringLiteral("1899-12-30 ") + dt.time().toString(QStringLiteral("HH:mm:ss"));
+      return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    if (type == FieldType::Date)
+      return dt.date();
+    if (type == FieldType::Time)
+      return dt.time();
+    return dt;
+  }
+  case FieldType::BCD:
+    return value.toString();
+  default:
+    return value;
+  }
+}
+
+} // namespace db

@@ -1,0 +1,74 @@
+#pragma once
+// The component model: components found by name, classes created by name,
+// and the one place that catches exceptions escaping event handlers.
+
+#include <QApplication>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
+
+namespace vcl {
+
+// The descendant of owner whose objectName equals name without regard to
+// case: direct children first, then each further level. nullptr when absent
+// (or when owner is nullptr or name is empty).
+QObject *FindComponent(QObject *owner, const QString &name);
+template <typename T> T *FindComponentAs(QObject *owner, const QString &name) {
+  return qobject_cast<T *>(FindComponent(owner, name));
+}
+
+// Class names to factories. Names compare without regard to case.
+class ClassRegistry {
+public:
+  using Factory = std::function<QObject *(QObject *parent)>;
+  static ClassRegistry &instance();
+
+  void registerClass(const QString &name, Factory factory);
+  template <typename T> void registerClass(const QString &name) {
+    registerClass(name, [](QObject *parent) -> QObject * { return new T(parent); });
+  }
+  bool contains(const QString &name) const;
+  // A new object of the class with the given parent; nullptr for an unknown name.
+  QObject *create(const QString &name, QObject *parent = nullptr) const;
+  // The registered names as they were spelled, in no particular order.
+  QStringList names() const;
+
+private:
+  struct Item {
+    QString name;
+    Factory factory;
+  };
+  QHash<QString, Item> items_;
+};
+
+// Shows an exception in the application's error box (through the prompt
+// service). EAbort is silent.
+void showException(const std::exception &e);
+// The same for the exception being handled (call inside a catch block).
+void showCurrentException();
+
+// Runs fn; an exception it throws is shown and swallowed. Returns whether fn
+// finished without one. For code that Qt calls outside an event delivery.
+template <typename Fn> bool guarded(Fn &&fn) {
+  try {
+    fn();
+    return true;
+  } catch (...) {
+    showCurrentException();
+    return false;
+  }
+}
+
+// The program's application object: exceptions that escape a slot, timer or
+// event handler are caught in notify() and shown, so none crosses the event loop.
+class Application : public QApplication {
+  Q_OBJECT
+public:
+  Application(int &argc, char **argv);
+  bool notify(QObject *receiver, QEvent *event) override;
+};
+
+} // namespace vcl

@@ -1,0 +1,89 @@
+#pragma once
+// INI files with TIniFile's behaviour: sections and keys without regard to
+// case, raw values, keys that hold blanks, colons and parentheses, key order
+// kept, every write stored on disk at once. Written as UTF-8; a file whose
+// bytes are not UTF-8 is read as Windows-1254. In names the Turkish i, ı,
+// I and İ count as one letter.
+//
+// The parsed file stays in memory between calls; it is read again when the
+// file on disk changed (size or time) since this object last saw it.
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace vcl {
+
+class IniFile {
+public:
+  explicit IniFile(const QString &fileName);
+
+  const QString &FileName() const { return fileName_; }
+
+  QString ReadString(const QString &section, const QString &key, const QString &def = {});
+  void WriteString(const QString &section, const QString &key, const QString &value);
+  // Decimal, "$FF" or "0xFF"; def when missing or not a number.
+  int ReadInteger(const QString &section, const QString &key, int def = 0);
+  void WriteInteger(const QString &section, const QString &key, int value);
+  // Any non-zero number is true; written as "1" / "0".
+  bool ReadBool(const QString &section, const QString &key, bool def = false);
+  void WriteBool(const QString &section, const QString &key, bool value);
+  // With the global decimal separator.
+  double ReadFloat(const QString &section, const QString &key, double def = 0);
+  void WriteFloat(const QString &section, const QString &key, double value);
+  QDateTime ReadDateTime(const QString &section, const QString &key, const QDateTime &def = {});
+  void WriteDateTime(const QString &section, const QString &key, const QDateTime &value);
+
+  // Key names of a section, in file order.
+  QStringList ReadSection(const QString &section);
+  // Section names, in file order.
+  QStringList ReadSections();
+  // "key=value" lines of a section, in file order.
+  QStringList ReadSectionValues(const QString &section);
+  void EraseSection(const QString &section);
+  void DeleteKey(const QString &section, const QString &key);
+  bool SectionExists(const QString &section);
+  bool ValueExists(const QString &section, const QString &key);
+
+  // Re-reads the file on the next call.
+  void Refresh() { loaded_ = false; }
+  // False when the last write could not be stored.
+  bool lastWriteOk() const { return lastWriteOk_; }
+
+private:
+  struct Entry {
+    QString key; // empty for a line kept as it stands (comment, blank)
+    QString value;
+    QString raw;
+  };
+  struct Section {
+    QString name;
+    QList<Entry> entries;
+    QHash<QString, qsizetype> index; // folded key -> entry
+    void reindex();
+  };
+
+  void ensureLoaded();
+  void load();
+  void rememberFileState();
+  bool fileChanged() const;
+  Section *findSection(const QString &name);
+  qsizetype findEntry(Section &section, const QString &key) const;
+  void save();
+  bool appendLine(const QString &text);
+  static QString fold(const QString &s);
+  static QString entryLine(const Entry &e);
+
+  QString fileName_;
+  QList<Section> sections_; // the first may be the nameless part before any section
+  QHash<QString, qsizetype> sectionIndex_;
+  bool loaded_ = false;
+  bool utf8OnDisk_ = true;
+  bool lastWriteOk_ = true;
+  qint64 knownSize_ = -1;
+  QDateTime knownTime_;
+};
+
+} // namespace vcl

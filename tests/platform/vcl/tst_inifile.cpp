@@ -1,0 +1,173 @@
+// IniFile: TIniFile's behaviour on real files in a temporary folder.
+#include "platform/vcl/encoding.h"
+#include "platform/vcl/inifile.h"
+#include "tests/support/testsupport.h"
+
+#include <QFile>
+
+using vcl::IniFile;
+
+class TestIniFile : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+  QString path(const QString &name) const { return dir_.filePath(name); }
+  static void writeBytes(const QString &file, const QByteArray &bytes) {
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  static QByteArray readBytes(const QString &file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+private slots:
+  // A file made on Turkish Windows: Windows-1254 bytes, CRLF, mixed case.
+  void readsWindows1254File() {
+    const QString file = path("cp1254.ini");
+    writeBytes(file, "[Ayarlar]\r\n"
+                     "\xDE"
+                     "ube Ad\xFD=\xC7"
+                     "ank\xFD"
+                     "r\xFD \xDD\xFE"
+                     "letmesi\r\n"
+                     "  Oda Say\xFDs\xFD  =  120  \r\n"
+                     "; yorum\r\n"
+                     "[\xD0\xFC"
+                     "nl\xFCk]\r\n"
+                     "15.03.2026 10:20:30 (42)=Oda 101 a\xE7\xFDld\xFD\r\n");
+    IniFile ini(file);
+    QCOMPARE(ini.ReadString("AYARLAR", "şube adı"), QString("Çankırı İşletmesi"));
+    QCOMPARE(ini.ReadInteger("ayarlar", "Oda Sayısı"), 120);
+    QCOMPARE(ini.ReadSections(), QStringList({"Ayarlar", "Ğünlük"}));
+    QCOMPARE(ini.ReadString("Ğünlük", "15.03.2026 10:20:30 (42)"), QString("Oda 101 açıldı"));
+
+    // The first write stores the whole file as UTF-8, keeping the comment.
+    ini.WriteString("Ayarlar", "Yeni", "değer");
+    const QByteArray bytes = readBytes(file);
+    QVERIFY(vcl::isValidUtf8(bytes));
+    QVERIFY(bytes.contains("; yorum"));
+    IniFile again(file);
+    QCOMPARE(again.ReadString("ayarlar", "ŞUBE ADI"), QString("Çankırı İşletmesi"));
+    QCOMPARE(again.ReadString("Ayarlar", "Yeni"), QString("değer"));
+  }
+
+  void keysKeepOrderAndCase_data() {
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("log keys") << QStringList{"15.03.2026 10:20:30 (42)", "15.03.2026 10:20:30 (43)",
+                                             "01.01.2026 00:00:00 (1)"};
+    QTest::newRow("blanks and colons") << QStringList{"Zeta", "a b: c", "(x) y", "Alfa"};
+  }
+  void keysKeepOrderAndCase() {
+    QFETCH(QStringList, keys);
+    const QString file = path(QString("order_%1.ini").arg(QTest::currentDataTag()));
+    {
+      IniFile ini(file);
+      for (const QString &k : keys)
+        ini.WriteString("Log", k, "v " + k);
+      ini.WriteString("log", keys.first().toUpper(), "changed"); // same key, other case
+    }
+    IniFile ini(file);
+    QCOMPARE(ini.ReadSection("LOG"), keys);
+    QCOMPARE(ini.ReadString("Log", keys.first().toLower()), QString("changed"));
+    QStringList values;
+    values << keys.first() + "=changed";
+    for (qsizetype i = 1; i < keys.size(); ++i)
+      values << keys[i] + "=v " + keys[i];
+    QCOMPARE(ini.ReadSectionValues("log"), values);
+  }
+
+  // Every write is on disk at once: a second object sees it without any flush.
+  void writesGoToDiskAtOnce() {
+    const QString file = path("direct.ini");
+    IniFile writer(file);
+    IniFile reader(file);
+    QCOMPARE(reader.ReadString("A", "k", "none"), QString("none"));
+    writer.WriteString("A", "k", "1");
+    QCOMPARE(reader.ReadString("A", "k"), QString("1"));
+    writer.WriteString("B", "k", "2");  // appended section
+    writer.WriteString("A", "k", "3");  // rewrite in the middle
+    writer.WriteString("B", "k2", "4"); // appended key
+    QCOMPARE(reader.ReadString("a", "K"), QString("3"));
+    QCOMPARE(reader.ReadString("b", "k2"), QString("4"));
+    QCOMPARE(QString::fromUtf8(readBytes(file)), QString("[A]\nk=3\n[B]\nk=2\nk2=4\n"));
+    // A change made behind the object's back is seen too.
+    reader.WriteString("A", "k", "5");
+    writer.WriteString("B", "k3", "6");
+    QCOMPARE(IniFile(file).ReadString("A", "k"), QString("5"));
+    QCOMPARE(IniFile(file).ReadString("B", "k3"), QString("6"));
+  }
+
+  void eraseAndDelete() {
+    const QString file = path("erase.ini");
+    {
+      IniFile ini(file);
+      ini.WriteString("One", "a", "1");
+      ini.WriteString("One", "b", "2");
+      ini.WriteString("Two", "c", "3");
+      ini.WriteString("Three", "d", "4");
+      ini.DeleteKey("ONE", "A");
+      ini.EraseSection("two");
+      ini.DeleteKey("Missing", "x"); // nothing to do
+      ini.EraseSection("Missing");
+    }
+    IniFile ini(file);
+    QVERIFY(!ini.ValueExists("One", "a"));
+    QVERIFY(ini.ValueExists("one", "B"));
+    QVERIFY(!ini.SectionExists("Two"));
+    QVERIFY(ini.SectionExists("THREE"));
+    QCOMPARE(ini.ReadSections(), QStringList({"One", "Three"}));
+    QCOMPARE(ini.ReadSection("Two"), QStringList());
+  }
+
+  void typedValues_data() {
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<int>("integer");
+    QTest::addColumn<bool>("boolean");
+    QTest::addColumn<double>("real");
+    QTest::newRow("decimal") << "12" << 12 << true << 12.0;
+    QTest::newRow("zero") << "0" << 0 << false << 0.0;
+    QTest::newRow("hex 0x") << "0x1F" << 31 << true << -1.0;
+    QTest::newRow("hex $") << "$10" << 16 << true << -1.0;
+    QTest::newRow("negative") << "-1" << -1 << true << -1.0;
+    QTest::newRow("comma decimal") << "2,5" << -7 << true << 2.5;
+    QTest::newRow("text") << "abc" << -7 << true << -1.0;
+    QTest::newRow("empty") << "" << -7 << true << -1.0;
+  }
+  void typedValues() {
+    QFETCH(QString, raw);
+    QFETCH(int, integer);
+    QFETCH(bool, boolean);
+    QFETCH(double, real);
+    IniFile ini(path("typed.ini"));
+    ini.WriteString("S", "k", raw);
+    QCOMPARE(ini.ReadInteger("S", "k", -7), integer);
+    QCOMPARE(ini.ReadBool("S", "k", true), boolean);
+    QCOMPARE(ini.ReadFloat("S", "k", -1.0), real);
+  }
+
+  void writesTypedValues() {
+    IniFile ini(path("typedw.ini"));
+    ini.WriteBool("S", "b", true);
+    ini.WriteInteger("S", "i", -42);
+    ini.WriteFloat("S", "f", 1.25);
+    ini.WriteString("S", "s", "  padded\nline  ");
+    QCOMPARE(QString::fromUtf8(readBytes(ini.FileName())),
+             QString("[S]\nb=1\ni=-42\nf=1,25\ns=padded line\n"));
+  }
+
+  // Values are raw: no quoting, escaping or list syntax.
+  void valuesAreRaw() {
+    const QString file = path("raw.ini");
+    writeBytes(file, "[R]\nq=\"quoted\"\nbs=C:\\Santral\\DB\nlist=a, b, c\neq=x=y\n");
+    IniFile ini(file);
+    QCOMPARE(ini.ReadString("R", "q"), QString("\"quoted\""));
+    QCOMPARE(ini.ReadString("R", "bs"), QString("C:\\Santral\\DB"));
+    QCOMPARE(ini.ReadString("R", "list"), QString("a, b, c"));
+    QCOMPARE(ini.ReadString("R", "eq"), QString("x=y"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"
