@@ -23,9 +23,9 @@ struct Dataset::Row {
 };
 
 struct Dataset::TableInfo {
-  QString name;                       // as written in the SQL, without brackets
-  QHash<QString, ColumnInfo> columns; // by upper-cased name
-  QStringList keys;                   // upper-cased primary-key columns
+  QString name;                        // as written in the SQL, without brackets
+  QHash<QString, TableColumn> columns; // by upper-cased name
+  QStringList keys;                    // upper-cased primary-key columns
 };
 
 namespace {
@@ -181,10 +181,10 @@ void Dataset::loadTableInfo() {
     return;
   auto info = std::make_unique<TableInfo>();
   info->name = name;
-  const std::vector<ColumnInfo> columns = tableColumns(*connection_, name);
+  const std::vector<TableColumn> columns = tableColumns(*connection_, name);
   if (columns.empty())
     return;
-  for (const ColumnInfo &c : columns) {
+  for (const TableColumn &c : columns) {
     info->columns.insert(c.name, c);
     if (c.primaryKey)
       info->keys << c.name;

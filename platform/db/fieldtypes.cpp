@@ -37,8 +37,8 @@ QSqlQuery catalogQuery(Connection &connection, const QString &sql, const QVarian
   return q;
 }
 
-std::vector<ColumnInfo> sqliteColumns(Connection &connection, const QString &table) {
-  std::vector<ColumnInfo> out;
+std::vector<TableColumn> sqliteColumns(Connection &connection, const QString &table) {
+  std::vector<TableColumn> out;
   QSqlQuery master =
       catalogQuery(connection,
                    QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ? COLLATE NOCASE "
@@ -55,7 +55,7 @@ std::vector<ColumnInfo> sqliteColumns(Connection &connection, const QString &tab
       {table});
   int keyCount = 0;
   while (q.next()) {
-    ColumnInfo c;
+    TableColumn c;
     c.name = q.value(0).toString().toUpper();
     c.declared = q.value(1).toString();
     c.type = typeOfDeclared(c.declared, c.size);
@@ -68,15 +68,15 @@ std::vector<ColumnInfo> sqliteColumns(Connection &connection, const QString &tab
   // Only an INTEGER PRIMARY KEY declared AUTOINCREMENT counts as a counter:
   // a plain integer key is numbered by the program.
   if (autoIncrementTable && keyCount == 1) {
-    for (ColumnInfo &c : out)
+    for (TableColumn &c : out)
       if (c.primaryKey && c.declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
         c.autoIncrement = true;
   }
   return out;
 }
 
-std::vector<ColumnInfo> postgresColumns(Connection &connection, const QString &table) {
-  std::vector<ColumnInfo> out;
+std::vector<TableColumn> postgresColumns(Connection &connection, const QString &table) {
+  std::vector<TableColumn> out;
   const QString name = table.toLower();
   QSqlQuery q = catalogQuery(
       connection,
@@ -94,7 +94,7 @@ std::vector<ColumnInfo> postgresColumns(Connection &connection, const QString &t
                      "  AND NOT a.attisdropped ORDER BY a.attnum"),
       {name});
   while (q.next()) {
-    ColumnInfo c;
+    TableColumn c;
     c.name = q.value(0).toString().toUpper();
     c.declared = q.value(1).toString();
     const QString base = q.value(7).toString();
@@ -316,7 +316,7 @@ void typeOfResultColumn(const QSqlField &field, Engine engine, FieldType &type, 
   }
 }
 
-std::vector<ColumnInfo> tableColumns(Connection &connection, const QString &table) {
+std::vector<TableColumn> tableColumns(Connection &connection, const QString &table) {
   if (connection.engine() == Engine::PostgreSQL)
     return postgresColumns(connection, table);
   return sqliteColumns(connection, table);

@@ -15,7 +15,7 @@ namespace db {
 class Connection;
 enum class Engine;
 
-struct ColumnInfo {
+struct TableColumn {
   QString name;     // upper-cased
   QString declared; // the declared type as the catalog gives it
   FieldType type = FieldType::Unknown;
@@ -36,7 +36,7 @@ FieldType typeOfPostgres(const QString &typeName, int typmod, int &size);
 void typeOfResultColumn(const QSqlField &field, Engine engine, FieldType &type, int &size);
 
 // The columns of a table in their order (empty when there is no such table).
-std::vector<ColumnInfo> tableColumns(Connection &connection, const QString &table);
+std::vector<TableColumn> tableColumns(Connection &connection, const QString &table);
 
 // The key the last INSERT on the connection generated.
 QVariant lastInsertedKey(Connection &connection, const QSqlQuery &insert);

@@ -267,6 +267,10 @@ QString formattedText(FieldType type, const QVariant &value, const QString &form
   case FieldType::Time:
   case FieldType::DateTime:
     return vcl::FormatDateTime(format, toDateTime(value));
+  case FieldType::SmallInt:
+  case FieldType::Integer:
+  case FieldType::Word:
+  case FieldType::LargeInt:
   case FieldType::Float:
   case FieldType::Currency:
   case FieldType::BCD:
