@@ -28,6 +28,14 @@ bool runScript(db::Connection &connection, const QString &script, QTextStream &o
   return result.ok();
 }
 
+// A value of an ADO connection string, quoted when it holds a separator or a
+// quote.
+QString adoValue(const QString &value) {
+  if (!value.contains(QRegularExpression(QStringLiteral(R"([;'"]|^\s|\s$)"))))
+    return value;
+  return u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
 } // namespace
 
 bool isValidDatabaseName(const QString &name) {
@@ -42,11 +50,11 @@ QString fileConnectionString(const QString &path) {
 }
 
 QString serverConnectionString(const ServerTarget &target, const QString &catalog) {
-  QString ado = QStringLiteral("Provider=SQLOLEDB;User ID=") + target.user;
+  QString ado = QStringLiteral("Provider=SQLOLEDB;User ID=") + adoValue(target.user);
   if (target.password.isEmpty())
     ado += QStringLiteral(";Persist Security Info=False;");
   else
-    ado += QStringLiteral(";Password=") + target.password +
+    ado += QStringLiteral(";Password=") + adoValue(target.password) +
            QStringLiteral(";Persist Security Info=True;");
   return ado + QStringLiteral("Initial Catalog=") + catalog + QStringLiteral(";Data Source=") +
          target.server;
@@ -67,6 +75,7 @@ bool createFileDatabase(const QString &path, const QString &script, QTextStream 
   {
     db::Connection connection;
     connection.setConnectionString(fileConnectionString(file.absoluteFilePath()));
+    connection.setCreateIfMissing(true);
     try {
       connection.open();
       out << "Creating the company database " << file.absoluteFilePath() << "\n";
@@ -92,23 +101,25 @@ bool createServerDatabase(const ServerTarget &target, const QString &script, QTe
         << "\" is refused: use letters, digits and underscore only (at most 63)\n";
     return false;
   }
+  // The connection folds the catalog name as PostgreSQL folds unquoted names.
+  const QString name = target.database.toLower();
   db::Connection server;
   server.setConnectionString(serverConnectionString(target, QStringLiteral("master")));
   try {
     server.open();
-    QSqlQuery found = server.exec(
-        QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {target.database});
+    QSqlQuery found =
+        server.exec(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {name});
     if (found.next() && found.value(0).toInt() > 0) {
-      err << "santral-dbinit: the database " << target.database << " already exists on "
-          << target.server << "; it is left as it is\n";
+      err << "santral-dbinit: the database " << name << " already exists on " << target.server
+          << "; it is left as it is\n";
       return false;
     }
-    server.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(target.database));
+    server.exec(QStringLiteral("CREATE DATABASE [%1]").arg(name));
   } catch (const db::SqlError &e) {
     err << "santral-dbinit: " << e.message() << "\n";
     return false;
   }
-  out << "Created the database " << target.database << " on " << target.server << "\n";
+  out << "Created the database " << name << " on " << target.server << "\n";
 
   bool ok = false;
   {
@@ -116,8 +127,10 @@ bool createServerDatabase(const ServerTarget &target, const QString &script, QTe
     company.setConnectionString(serverConnectionString(target, target.database));
     try {
       company.open();
-      company.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
-      ok = runScript(company, script, out, err);
+      if (company.hasCitext())
+        ok = runScript(company, script, out, err);
+      else
+        err << "santral-dbinit: the citext extension is not available on the server\n";
     } catch (const db::SqlError &e) {
       err << "santral-dbinit: " << e.message() << "\n";
     }
@@ -125,14 +138,14 @@ bool createServerDatabase(const ServerTarget &target, const QString &script, QTe
   }
   if (!ok) {
     try {
-      server.exec(QStringLiteral("DROP DATABASE \"%1\"").arg(target.database));
-      err << "santral-dbinit: the database " << target.database << " was removed again\n";
+      server.exec(QStringLiteral("DROP DATABASE [%1]").arg(name));
+      err << "santral-dbinit: the database " << name << " was removed again\n";
     } catch (const db::SqlError &e) {
       err << "santral-dbinit: could not remove the database again: " << e.message() << "\n";
     }
     return false;
   }
-  out << "Created the company database " << target.database << "\n";
+  out << "Created the company database " << name << "\n";
   return true;
 }
 

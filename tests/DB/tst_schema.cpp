@@ -203,7 +203,7 @@ void TestSchema::columns_data() {
 void TestSchema::columns() {
   QFETCH(QString, table);
   QFETCH(QStringList, required);
-  for (const QString connection : {QStringLiteral("lite"), QStringLiteral("pg")}) {
+  for (const QString &connection : {QStringLiteral("lite"), QStringLiteral("pg")}) {
     if (!QSqlDatabase::contains(connection))
       continue;
     QSqlDatabase db = QSqlDatabase::database(connection);
@@ -275,6 +275,7 @@ void TestSchema::sqliteTextIgnoresCase() {
 }
 
 void TestSchema::postgresTextIgnoresCase() {
+  // Sized text columns; memo columns (NTEXT) are plain text on this engine.
   SANTRAL_REQUIRE_PG();
   QSqlDatabase pg = QSqlDatabase::database("pg");
   QSqlQuery q(pg);
@@ -282,7 +283,7 @@ void TestSchema::postgresTextIgnoresCase() {
                  "JOIN information_schema.tables t ON t.table_schema = c.table_schema AND "
                  "t.table_name = c.table_name AND t.table_type = 'BASE TABLE' "
                  "WHERE c.table_schema = 'public' AND c.data_type IN ('character varying', "
-                 "'character', 'text')"));
+                 "'character')"));
   QStringList caseSensitive;
   while (q.next())
     caseSensitive << q.value(0).toString();

@@ -95,6 +95,7 @@ void TestSqlScript::failingBatchDoesNotStopTheRun() {
   db::Connection c;
   c.setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dir.filePath("t.mdb") +
                         ";Persist Security Info=False");
+  c.setCreateIfMissing(true);
   c.open();
   const QList<db::SqlBatch> batches = db::splitSqlScript("CREATE TABLE T (A int)\nGO\n"
                                                          "INSERT INTO NOSUCHTABLE VALUES (1)\nGO\n"
