@@ -3,6 +3,7 @@
 // text that compares without regard to case, the in-house view over the
 // reservations, and the tool's refusals.
 #include "platform/db/connection.h"
+#include "platform/db/sqlscript.h"
 #include "tests/support/testsupport.h"
 
 #include <QProcess>
@@ -72,6 +73,8 @@ private slots:
   void postgresTextIgnoresCase();
   void inHouseStaysFollowReservations_data();
   void inHouseStaysFollowReservations();
+  void sentenceScriptLoads_data();
+  void sentenceScriptLoads();
   void existingFileIsRefused();
   void badDatabaseNameIsRefused_data();
   void badDatabaseNameIsRefused();
@@ -333,6 +336,27 @@ void TestSchema::inHouseStaysFollowReservations() {
   QCOMPARE(q.value(0).toInt(), 0);
   c.exec("DELETE FROM RES");
   c.exec("UPDATE KNO SET SONNO=1");
+}
+
+void TestSchema::sentenceScriptLoads_data() { inHouseStaysFollowReservations_data(); }
+
+void TestSchema::sentenceScriptLoads() {
+  // The shipped sentence script runs batch by batch into LANGSENT.
+  QFETCH(QString, connectionString);
+  QFile file(QStringLiteral(SANTRAL_SOURCE_DIR "/LANG/LANGSENT.sql"));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  db::Connection c;
+  c.setConnectionString(connectionString);
+  c.open();
+  const QList<db::SqlBatch> batches = db::splitSqlScript(QString::fromUtf8(file.readAll()));
+  const db::SqlScriptResult result = db::runSqlBatches(c, batches);
+  QVERIFY2(result.ok(), qPrintable(result.failures.value(0).message));
+  QVERIFY(result.executed >= 10);
+  QSqlQuery q = c.exec("SELECT COUNT(*) FROM LANGSENT WHERE FORMNAME = '' AND "
+                       "LANGSENT = 'kullanici kodunu giriniz'");
+  QVERIFY(q.next());
+  QCOMPARE(q.value(0).toInt(), 1);
+  c.exec("DELETE FROM LANGSENT");
 }
 
 void TestSchema::existingFileIsRefused() {
