@@ -66,6 +66,13 @@ bool isServerOnlyBatch(const QString &sql) {
   return serverStep.match(skipLeadingComments(sql)).hasMatch();
 }
 
+QString useTarget(const QString &sql) {
+  static const QRegularExpression use(QStringLiteral(R"(^USE\s+(?:\[([^\]]+)\]|(\S+))\s*;?\s*$)"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = use.match(skipLeadingComments(sql));
+  return m.hasMatch() ? m.captured(1) + m.captured(2) : QString();
+}
+
 SqlScriptResult runSqlBatches(Connection &connection, const QList<SqlBatch> &batches,
                               const SqlBatchFilter &filter, const SqlFailureHandler &onFailure) {
   SqlScriptResult result;

@@ -33,6 +33,10 @@ QList<SqlBatch> splitSqlScript(const QString &script);
 // comments are skipped.
 bool isServerOnlyBatch(const QString &sql);
 
+// The database a "USE name" batch switches to (brackets removed), or empty
+// when the batch is no USE step.
+QString useTarget(const QString &sql);
+
 struct SqlBatchFailure {
   SqlBatch batch;
   QString message;

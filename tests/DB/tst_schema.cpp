@@ -76,6 +76,7 @@ private slots:
   void sentenceScriptLoads_data();
   void sentenceScriptLoads();
   void existingFileIsRefused();
+  void existingServerDatabaseIsRefused();
   void badDatabaseNameIsRefused_data();
   void badDatabaseNameIsRefused();
 
@@ -371,6 +372,18 @@ void TestSchema::existingFileIsRefused() {
   QFile f(file_);
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), before);
+}
+
+void TestSchema::existingServerDatabaseIsRefused() {
+  // Also under another spelling: the server folds the name.
+  SANTRAL_REQUIRE_PG();
+  const ToolRun run = runDbInit({"--server", pgValue("host") + "," + pgValue("port"), "--user",
+                                 pgValue("user"), "--database", pgName_.toUpper()},
+                                pgValue("password"));
+  QCOMPARE(run.exitCode, 1);
+  QVERIFY2(run.err.contains("already exists"), qPrintable(run.err));
+  QSqlDatabase pg = QSqlDatabase::database("pg");
+  QVERIFY(columnsOf(pg, "SANTRAL").contains("ARAMAKODU"));
 }
 
 void TestSchema::badDatabaseNameIsRefused_data() {

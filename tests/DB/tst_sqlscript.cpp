@@ -15,6 +15,8 @@ private slots:
   void lineNumbers();
   void serverOnly_data();
   void serverOnly();
+  void useStep_data();
+  void useStep();
   void failingBatchDoesNotStopTheRun();
 };
 
@@ -88,6 +90,27 @@ void TestSqlScript::serverOnly() {
   QFETCH(QString, sql);
   QFETCH(bool, serverOnly);
   QCOMPARE(db::isServerOnlyBatch(sql), serverOnly);
+}
+
+void TestSqlScript::useStep_data() {
+  QTest::addColumn<QString>("sql");
+  QTest::addColumn<QString>("target");
+  QTest::newRow("bracketed") << "USE [KORVANE]"
+                             << "KORVANE";
+  QTest::newRow("plain, lower case") << "use korvane"
+                                     << "korvane";
+  QTest::newRow("after a comment") << "-- switch\nUSE [A_1]\n"
+                                   << "A_1";
+  QTest::newRow("not a use step") << "USER"
+                                  << "";
+  QTest::newRow("more than a name") << "USE A; DROP TABLE B"
+                                    << "";
+}
+
+void TestSqlScript::useStep() {
+  QFETCH(QString, sql);
+  QFETCH(QString, target);
+  QCOMPARE(db::useTarget(sql), target);
 }
 
 void TestSqlScript::failingBatchDoesNotStopTheRun() {
