@@ -248,10 +248,10 @@ CREATE TABLE [dbo].[FORMLAR] (
 ) ON [PRIMARY]
 GO
 
--- One row per designed control of a form; FORMDETAYID is numbered from the
--- counter FORMDETAY.
+-- One row per designed control of a form. The designer's store inserts rows
+-- without a key, so the database numbers them.
 CREATE TABLE [dbo].[FORMDETAY] (
-	[FORMDETAYID] [int] NOT NULL,
+	[FORMDETAYID] [int] IDENTITY (1, 1) NOT NULL PRIMARY KEY,
 	[FORMADI] [nvarchar] (50) NOT NULL,
 	[SAHIBI] [nvarchar] (50) NULL,
 	[TABLOADI] [nvarchar] (50) NULL,
@@ -274,8 +274,7 @@ CREATE TABLE [dbo].[FORMDETAY] (
 	[CLASSNAME] [nvarchar] (100) NULL,
 	[PARENT] [nvarchar] (100) NULL,
 	[CAPTION] [nvarchar] (255) NULL,
-	[LVERIKAYNAGI] [nvarchar] (100) NULL,
-	CONSTRAINT [PK_FORMDETAY] PRIMARY KEY ([FORMDETAYID])
+	[LVERIKAYNAGI] [nvarchar] (100) NULL
 ) ON [PRIMARY]
 GO
 CREATE INDEX [IX_FORMDETAY] ON [dbo].[FORMDETAY] ([FORMADI], [OBJEADI])
