@@ -212,7 +212,7 @@ struct Connection::Private {
         "CREATE TEMP VIEW IF NOT EXISTS syscolumns AS SELECT m.rowid AS id, p.name COLLATE "
         "NOCASE AS name, p.cid + 1 AS colid FROM main.sqlite_master m JOIN "
         "pragma_table_info(m.name) p WHERE m.type IN ('table','view')",
-        "CREATE TEMP VIEW IF NOT EXISTS sysdatabases AS SELECT upper(name) COLLATE NOCASE AS "
+        "CREATE TEMP VIEW IF NOT EXISTS sysdatabases AS SELECT name COLLATE NOCASE AS "
         "name, seq AS dbid FROM pragma_database_list",
     };
     for (const char *sql : setup) {

@@ -265,9 +265,10 @@ std::optional<QTime> parseTimeText(const QString &s) {
 
 std::optional<QDateTime> parseDateText(const QString &input) {
   const QString s = input.trimmed();
-  static const QRegularExpression iso(QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})(.*)$)"));
+  static const QRegularExpression iso(
+      QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})((?:[\sT].*)?)$)"));
   static const QRegularExpression dayFirst(
-      QStringLiteral(R"(^(\d{1,2})[./-](\d{1,2})[./-](\d{2}|\d{4})(.*)$)"));
+      QStringLiteral(R"(^(\d{1,2})[./-](\d{1,2})[./-](\d{4}|\d{2})((?:[\sT].*)?)$)"));
   int y = 0, mo = 0, d = 0;
   QString rest;
   if (const auto m = iso.match(s); m.hasMatch()) {

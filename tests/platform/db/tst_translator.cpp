@@ -1,0 +1,438 @@
+// Every SQL shape the program builds, run on both engines against a small
+// fixture: the rows or the effect are checked, not only the text.
+#include "dbtestutil.h"
+#include "platform/db/translator.h"
+
+#include <QTemporaryDir>
+
+using db::Engine;
+using db::ErrorKind;
+using db::SqlError;
+
+namespace {
+
+// The fixture, in the program's own dialect.
+const char *const fixture[] = {
+    "CREATE TABLE [USER] (KODU nvarchar(15) NOT NULL, ADI nvarchar(50), SIFRESI nvarchar(20), "
+    "YGRUBU int, AKTIF bit, DIL nvarchar(3), SUBEID int)",
+    "CREATE TABLE USERD (KODU nvarchar(15), FORM nvarchar(50))",
+    "CREATE TABLE SUBELER (SUBEID int NOT NULL, SUBEKODU nvarchar(10), SUBEADI nvarchar(50))",
+    "CREATE TABLE FORMLAR (FORMADI nvarchar(50) NOT NULL, CLASSNAME nvarchar(50), TABSQL "
+    "nvarchar(100))",
+    "CREATE TABLE TDMENU ([MENUID] [int] IDENTITY(1,1) NOT NULL, FORMADI nvarchar(50), CAPTION "
+    "nvarchar(200), USTMENU int, TUR nvarchar(15), KOMUT nvarchar(200))",
+    "CREATE TABLE SANTRAL ([COUNTER] [int] IDENTITY(1,1) NOT NULL, TARIH datetime, SAAT "
+    "datetime, ICHAT nvarchar(10), ARANANNO nvarchar(30), SURE int, KONTUR int, FIYAT float, "
+    "[NOTE] nvarchar(50), AKTARILDI bit, KCN int)",
+    "CREATE TABLE SANTARV ([COUNTER] int, TARIH datetime, SAAT datetime, ICHAT nvarchar(10), "
+    "ARANANNO nvarchar(30), SURE int, KONTUR int, FIYAT float, [NOTE] nvarchar(50), AKTARILDI "
+    "bit, KCN int)",
+    "CREATE TABLE SAYACLAR (TABLENAME char(50) NOT NULL PRIMARY KEY, SIRANO int)",
+    "CREATE TABLE LOG (LOGID int IDENTITY(1,1) NOT NULL, TARIH datetime, SAAT nvarchar(11), "
+    "[USER] nvarchar(15), ISLEM nvarchar(25), [TABLE] nvarchar(15), KAYITNO nvarchar(25), "
+    "DEGISIKLIK nvarchar(100), ICERIK1 ntext)",
+    "CREATE TABLE LANGSENT (LANGSENTID int NOT NULL, FORMNAME nvarchar(50), COMPNAME "
+    "nvarchar(50), LANGSENT nvarchar(255))",
+    "CREATE TABLE LANGSENTD (LANGSENTDID int IDENTITY(1,1) NOT NULL, LANGSENTID int, LANGCODE "
+    "nvarchar(3), TRANSLATION nvarchar(500), CTYPE int)",
+    "CREATE TABLE OTEL (OTEL nvarchar(50) NOT NULL, ODASAYI int)",
+    "CREATE TABLE KNO (SONNO int)",
+    "CREATE TABLE DOVIZISL (DOVIZISLID int IDENTITY(1,1) NOT NULL, TARIH datetime, KODU "
+    "nvarchar(10), KUR1 float)",
+    "CREATE TABLE ADISYON (FISCOUNTER int, DEPKODU nvarchar(10), TOPLAM money)",
+    "CREATE TABLE STOK (STOKID int, ADI nvarchar(50))",
+    "INSERT INTO USERD (KODU, FORM) VALUES ('ADM', 'FREHBER')",
+    "INSERT INTO USERD (KODU, FORM) VALUES ('OPR', 'FREHBER')",
+    "INSERT INTO SUBELER VALUES (1, 'IST', N'İstanbul')",
+    "INSERT INTO SUBELER VALUES (2, 'ANK', 'Ankara')",
+    "INSERT INTO SUBELER VALUES (3, 'IZM', N'İzmir')",
+    "INSERT INTO FORMLAR (FORMADI) VALUES ('FREHBER')",
+    "INSERT INTO FORMLAR (FORMADI, CLASSNAME) VALUES ('FSANTRAL', 'TFSantralList')",
+    "INSERT INTO TDMENU (FORMADI, CAPTION, USTMENU) VALUES ('FMAIN', 'Dosya', 0)",
+    "INSERT INTO TDMENU (FORMADI, CAPTION, USTMENU) VALUES ('FMAIN', 'Raporlar', 0)",
+    "INSERT INTO TDMENU (FORMADI, CAPTION, USTMENU) VALUES ('FMAIN', N'Aç', 1)",
+    "INSERT INTO SAYACLAR VALUES ('SANTRAL', 10)",
+    "INSERT INTO LANGSENT VALUES (5, 'FMAIN', 'BtnOk', 'Tamam')",
+    "INSERT INTO LANGSENT VALUES (120, NULL, 'Lbl', 'Genel')",
+    "INSERT INTO LANGSENTD (LANGSENTID, LANGCODE, TRANSLATION) VALUES (5, 'EN', 'OK')",
+    "INSERT INTO LANGSENTD (LANGSENTID, LANGCODE, TRANSLATION, CTYPE) VALUES (120, 'EN', '', 0)",
+    "INSERT INTO LANGSENTD (LANGSENTID, LANGCODE, TRANSLATION, CTYPE) VALUES (120, 'DE', "
+    "'Allgemein', 1)",
+    "INSERT INTO OTEL (OTEL) VALUES ('MERKEZ')",
+    "INSERT INTO KNO VALUES (7)",
+};
+
+struct Shape {
+  const char *name;
+  const char *sql;
+  const char *check;  // run after sql when set; "!" first: it must fail
+  const char *sqlite; // expected: rows "a|b;c|d", "#n" rows, "~x" a row x among them,
+  const char *pg;     // "!" an error, "!U" untranslatable, "-" not run on the engine
+};
+
+// {D:yyyy-mm-dd} and {T:hh:mm:ss} are the engine's date and time literals as
+// the program writes them; {DB} the database's name in sysdatabases.
+const Shape shapeTable[] = {
+    {"no TOP", "SELECT  * FROM [SUBELER]", "", "1|IST|İstanbul;2|ANK|Ankara;3|IZM|İzmir", ""},
+    {"TOP 1", "SELECT TOP 1  * FROM [SUBELER]", "", "1|IST|İstanbul", ""},
+    {"DISTINCT TOP",
+     "SELECT DISTINCT TOP 2 ICHAT FROM [SANTRAL] WHERE ( (SURE > 0) ) ORDER BY ICHAT ", "",
+     "101;102", ""},
+    {"TOP 0", "SELECT TOP 0 * FROM ADISYON", "", "#0", ""},
+    {"TOP in a sub-query",
+     "SELECT MENUID, CAPTION, (select top 1 sm.ustmenu from tdmenu sm where sm.ustmenu= "
+     "TDMENU.MENUID) AS  HASSUBITEM   FROM TDMENU  WHERE USTMENU=0",
+     "", "1|Dosya|1;2|Raporlar|NULL", ""},
+    {"menu with star and sub-query",
+     "SELECT *,   (select top 1 sm.ustmenu from tdmenu sm where sm.ustmenu= TDMENU.MENUID) AS  "
+     "HASSUBITEM   FROM TDMENU    WHERE (USTMENU=0 OR USTMENU IS NULL) AND  FORMADI='FMAIN'",
+     "", "#2", ""},
+    {"TOP over a derived table",
+     "SELECT TOP 1 KODU AS XYZALANI, * FROM (SELECT KODU, FORM FROM USERD) AS TBL1 WHERE KODU < "
+     "'OPR' ORDER BY KODU DESC",
+     "", "ADM|ADM|FREHBER", ""},
+    {"text compare ignores case", "SELECT FORMADI FROM FORMLAR WHERE FORMADI = 'frehber'", "",
+     "FREHBER", ""},
+    {"N literal", "SELECT KODU FROM USERD WHERE KODU = N'OPR'", "", "OPR", ""},
+    {"string plus and CHARINDEX",
+     "SELECT SUBEKODU+' '+SUBEADI FROM SUBELER WHERE CHARINDEX(','+SUBEKODU+',',',IST,ANK,')>0", "",
+     "IST İstanbul;ANK Ankara", ""},
+    {"branch list", "SELECT SUBEKODU+' '+SUBEADI FROM SUBELER ", "",
+     "IST İstanbul;ANK Ankara;IZM İzmir", ""},
+    {"CHARINDEX start and absent", "SELECT CHARINDEX('a', 'banana', 3), CHARINDEX('X', 'abc')", "",
+     "4|0", ""},
+    {"ISNULL with concatenation",
+     "SELECT ISNULL(CLASSNAME,'T' + FORMADI)  FROM FORMLAR WHERE FORMADI = 'FREHBER'", "",
+     "TFREHBER", ""},
+    {"ISNULL in a condition", "SELECT * FROM LANGSENT WHERE ISNULL(FORMNAME,'')=''", "",
+     "120|NULL|Lbl|Genel", ""},
+    {"translation join",
+     "SELECT COMPNAME,LANGSENT AS CAPTION,TRANSLATION,ISNULL(CTYPE,0) AS CTYPE FROM LANGSENTD "
+     "INNER JOIN LANGSENT ON LANGSENT.LANGSENTID=LANGSENTD.LANGSENTID WHERE (FORMNAME='FMAIN') "
+     "AND LANGCODE='EN'",
+     "", "BtnOk|Tamam|OK|0", ""},
+    {"TOP with a join",
+     "SELECT TOP 1 LANGSENT.LANGSENTID FROM LANGSENT INNER JOIN LANGSENTD ON LANGSENT.LANGSENTID "
+     "= LANGSENTD.LANGSENTID WHERE LANGSENT.FORMNAME='FMAIN' AND LANGSENTD.LANGCODE = 'EN'",
+     "", "5", ""},
+    {"delete with ISNULL",
+     "DELETE FROM LANGSENTD WHERE ISNULL(TRANSLATION,'')='' AND  LANGCODE='EN'",
+     "SELECT COUNT(*) FROM LANGSENTD", "2", ""},
+    {"Jet functions",
+     "SELECT UCASE(FORMADI), LEN(CLASSNAME), IIF(CLASSNAME IS NULL, 'Y', 'N'), "
+     "LCASE('ABC') FROM FORMLAR WHERE FORMADI = 'FSANTRAL'",
+     "", "FSANTRAL|13|N|abc", ""},
+    {"comments and literals stay",
+     "SELECT 'a [b] TOP 1 + ISNULL(x) -- no' FROM FORMLAR WHERE FORMADI = 'FREHBER' -- [USER] TOP "
+     "3",
+     "", "a [b] TOP 1 + ISNULL(x) -- no", ""},
+    {"date literal", "SELECT ICHAT FROM SANTRAL WHERE TARIH = {D:2026-03-05}", "", "102", ""},
+    {"date range",
+     "SELECT COUNT(*) FROM SANTRAL WHERE TARIH BETWEEN {D:2026-03-04} AND {D:2026-03-05}", "", "2",
+     ""},
+    {"time literal", "SELECT ICHAT FROM SANTRAL WHERE SAAT >= {T:10:00:00} ORDER BY SAAT", "",
+     "102;101", "-"},
+    {"CONVERT style 8",
+     "SELECT ICHAT FROM SANTRAL WHERE ( SUBSTRING(CONVERT(NVARCHAR(10),SAAT,8),1,5)= '10:30')", "",
+     "102", ""},
+    {"CONVERT style 126 as a date",
+     "SELECT ICHAT FROM SANTRAL WHERE CAST(CONVERT(NVARCHAR(10),[TARIH],126) AS DATETIME) = "
+     "{D:2026-03-06}",
+     "", "101", ""},
+    {"Jet date part",
+     "SELECT ICHAT FROM SANTRAL WHERE CDate(Int([TARIH])) = DATEVALUE('06.03.2026')", "", "101",
+     "-"},
+    {"DATEVALUE and TIMEVALUE", "SELECT DATEVALUE('5.3.2026'), TIMEVALUE('9:05')", "",
+     "2026-03-05 00:00:00|1899-12-30 09:05:00", ""},
+    {"GETDATE", "SELECT COUNT(*) FROM SANTRAL WHERE TARIH < GETDATE()", "", "3", ""},
+    {"DATEDIFF in days", "SELECT DATEDIFF(d, {D:2026-03-04}, TARIH) FROM SANTRAL ORDER BY TARIH",
+     "", "0;1;2", ""},
+    {"database list",
+     "SELECT TOP 1000 name FROM sysdatabases WHERE name NOT IN "
+     "('MASTER','MODEL','MSDB','TEMPDB','PUBS','TEMPDB')",
+     "", "~{DB}", ""},
+    {"database exists", "SELECT * FROM master.dbo.sysdatabases WHERE name='{DB}'", "", "#1", ""},
+    {"create table once",
+     "if not exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[TDCONNSTR]') and "
+     "OBJECTPROPERTY(id, N'IsUserTable') = 1) CREATE TABLE [dbo].TDCONNSTR ( TDCONNSTRID int "
+     "IDENTITY(1,1) NOT NULL, DEFAULTSTR nvarchar(250), CONNSTR nvarchar(250), ADI nvarchar(50), "
+     "DBNAME nvarchar(50)) ON [PRIMARY]",
+     "SELECT COUNT(*) FROM sysobjects WHERE name = 'TDCONNSTR'", "1", ""},
+    {"create table once again",
+     "if not exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[TDCONNSTR]') and "
+     "OBJECTPROPERTY(id, N'IsUserTable') = 1) CREATE TABLE [dbo].TDCONNSTR ( TDCONNSTRID int "
+     "IDENTITY(1,1) NOT NULL, DEFAULTSTR nvarchar(250)) ON [PRIMARY]",
+     "SELECT COUNT(*) FROM syscolumns WHERE id = object_id('TDCONNSTR')", "5", ""},
+    {"primary key and unique index",
+     "ALTER TABLE [dbo].[OTEL] WITH NOCHECK ADD CONSTRAINT [PK_OTEL] PRIMARY KEY  CLUSTERED \t( "
+     "[OTEL] )  ON [PRIMARY] ,\tCONSTRAINT [IX_OTEL] UNIQUE  NONCLUSTERED \t(\t\t[OTEL] \t)  ON "
+     "[PRIMARY] ",
+     "!INSERT INTO OTEL (OTEL, ODASAYI) VALUES ('merkez', 1)", "", ""},
+    {"add column once",
+     "IF NOT EXISTS (SELECT * FROM SYSCOLUMNS INNER JOIN SYSOBJECTS ON SYSOBJECTS.id = "
+     "SYSCOLUMNS.id  WHERE SYSCOLUMNS.NAME = 'OTELADI' AND SYSOBJECTS.name = 'OTEL')  ALTER "
+     "TABLE [OTEL] ADD OTELADI NVARCHAR(20)",
+     "SELECT COUNT(*) FROM SYSCOLUMNS INNER JOIN SYSOBJECTS ON SYSOBJECTS.id = SYSCOLUMNS.id "
+     "WHERE SYSCOLUMNS.NAME = 'oteladi' AND SYSOBJECTS.name = 'OTEL'",
+     "1", ""},
+    {"add column once again",
+     "IF NOT EXISTS (SELECT * FROM SYSCOLUMNS INNER JOIN SYSOBJECTS ON SYSOBJECTS.id = "
+     "SYSCOLUMNS.id  WHERE SYSCOLUMNS.NAME = 'OTELADI' AND SYSOBJECTS.name = 'OTEL')  ALTER "
+     "TABLE [OTEL] ADD OTELADI NVARCHAR(20)",
+     "SELECT OTEL, OTELADI FROM OTEL", "MERKEZ|NULL", ""},
+    {"identity added to filled table",
+     "ALTER TABLE dbo.[USERD] ADD USERDID int NOT NULL IDENTITY (1, 1)",
+     "SELECT KODU, USERDID FROM USERD ORDER BY USERDID", "ADM|1;OPR|2", ""},
+    {"identity numbers new rows", "INSERT INTO USERD (KODU, FORM) VALUES ('MUH', 'FSANTRAL')",
+     "SELECT MAX(USERDID) FROM USERD", "3", ""},
+    {"Jet counter added", "ALTER TABLE [SUBELER] ADD COLUMN NO COUNTER ",
+     "SELECT SUBEKODU, NO FROM SUBELER ORDER BY NO", "IST|1;ANK|2;IZM|3", ""},
+    {"Jet small integer added", "ALTER TABLE [FORMLAR] ADD COLUMN DOVRA SMALLINT ",
+     "SELECT COUNT(DOVRA) FROM FORMLAR", "0", ""},
+    {"update after upgrade", "UPDATE [FORMLAR] SET DOVRA=1 WHERE DOVRA IS NULL ",
+     "SELECT SUM(DOVRA) FROM FORMLAR", "2", ""},
+    {"tinyint added", "ALTER TABLE dbo.[FORMLAR] ADD DOVRA2 tinyint ",
+     "SELECT COUNT(DOVRA2) FROM [FORMLAR]", "0", ""},
+    {"minibar table",
+     "CREATE TABLE [dbo].[MINIBAR]([COUNTER] [int] IDENTITY(1,1) NOT NULL,[KODU] [nvarchar](25) "
+     "NOT NULL,[URUNKODU] [nvarchar](50) NULL, [URUNADI] [nvarchar](100) NULL,\t[DOVIZKODU] "
+     "[nvarchar](10) NULL,[FIYAT] [float] NULL,[STOKID] [int] NULL) ON [PRIMARY]",
+     "INSERT INTO MINIBAR (KODU, URUNADI, FIYAT) VALUES ('5', 'Su', 2.5)", "#0", ""},
+    {"minibar counter", "SELECT COUNTER, KODU, FIYAT FROM MINIBAR", "", "1|5|2.5", ""},
+    {"minibar product",
+     "SELECT ISNULL(STOK.ADI,MINIBAR.URUNADI) AS ADI,MINIBAR.FIYAT FROM MINIBAR LEFT JOIN STOK ON "
+     "STOK.STOKID=MINIBAR.STOKID WHERE MINIBAR.KODU='5'",
+     "", "Su|2.5", ""},
+    {"alter column size", "ALTER TABLE FORMLAR ALTER COLUMN TABSQL NVARCHAR(250)",
+     "SELECT COUNT(*) FROM FORMLAR", "2", ""},
+    {"column added to calls", "ALTER TABLE SANTRAL ADD  ARAMAKODU NVARCHAR(50)",
+     "SELECT COUNT(ARAMAKODU) FROM SANTRAL", "0", ""},
+    {"audit view",
+     " CREATE VIEW LOGLISTESI AS \r\n SELECT LOGID,TARIH,SAAT,[USER] AS KULLANICI,ISLEM,[TABLE] "
+     "AS TABLOADI,ICERIK1,KAYITNO,DEGISIKLIK FROM [LOG] ",
+     "SELECT COUNT(*) FROM sysobjects WHERE name = 'LOGLISTESI'", "1", ""},
+    {"audit row",
+     "INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) VALUES "
+     "({D:2026-03-05},'14:30:00','ADM (PC1)','EKLE','USER','ADM','BP : ','KODU        : ADM\r')",
+     "SELECT KULLANICI, ISLEM, TABLOADI, TARIH FROM LOGLISTESI",
+     "ADM (PC1)|EKLE|USER|2026-03-05 00:00:00", ""},
+    {"access row",
+     "INSERT INTO LOG (TARIH,SAAT,[TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK) VALUES  "
+     "({D:2026-03-05},'14:31:00','SANTRAL','ADM','GIRIS','0','x')",
+     "SELECT COUNT(*) FROM [LOG]", "2", ""},
+    {"drop view", " DROP VIEW LOGLISTESI",
+     "SELECT COUNT(*) FROM sysobjects WHERE name = 'LOGLISTESI'", "0", ""},
+    {"counter step",
+     "UPDATE SAYACLAR SET SIRANO = ISNULL(SIRANO,0) + 1 WHERE [TABLENAME] = 'SANTRAL'",
+     "SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME] = 'santral'", "11", ""},
+    {"counter row", "INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES('ADISYON',2)",
+     "SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = 'ADISYON'", "2", ""},
+    {"sentence counter reset", "DELETE FROM SAYACLAR WHERE TABLENAME = 'LANGSENT' ",
+     "INSERT INTO SAYACLAR VALUES('LANGSENT',1) ", "#0", ""},
+    {"sentence counter",
+     "UPDATE SAYACLAR SET SIRANO = (SELECT MAX(LANGSENTID)+10 FROM LANGSENT) WHERE TABLENAME = "
+     "'LANGSENT' ",
+     "SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = 'LANGSENT'", "130", ""},
+    {"stay counter", "UPDATE KNO SET SONNO=SONNO+1", "SELECT SONNO FROM KNO", "8", ""},
+    {"empty structure", "SELECT  * FROM [DOVIZISL] WHERE -1=1 ", "", "#0", ""},
+    {"count wrapper", "SELECT COUNT(*) FROM (SELECT * FROM SANTRAL WHERE SURE > 30 ) AS TBL1 ", "",
+     "2", ""},
+    {"summary",
+     "SELECT ICHAT,SUM(FIYAT) AS FIYAT FROM (SELECT ICHAT, FIYAT FROM SANTRAL ) AS TBL1 "
+     "GROUP BY ICHAT ORDER BY ICHAT",
+     "", "101|14;102|3.25", ""},
+    {"archive",
+     "INSERT INTO SANTARV (TARIH,SAAT,ICHAT,ARANANNO,SURE,KONTUR,FIYAT,[NOTE],AKTARILDI,KCN ) "
+     "SELECT TARIH,SAAT,ICHAT,ARANANNO,SURE,KONTUR,FIYAT,[NOTE],AKTARILDI,KCN  FROM SANTRAL WHERE "
+     "TARIH <= {D:2026-03-05}",
+     "SELECT ICHAT, AKTARILDI FROM SANTARV ORDER BY TARIH", "101|0;102|1", ""},
+    {"archive delete", "DELETE FROM SANTRAL WHERE TARIH <= {D:2026-03-05}",
+     "SELECT COUNT(*) FROM SANTRAL", "1", ""},
+    {"branch filter",
+     "SELECT SUBEKODU FROM SUBELER WHERE  (SUBEID IN (SELECT SUBEID FROM SUBELER WHERE SUBEKODU "
+     "IN ('IST','ANK') )) ORDER BY SUBEKODU",
+     "", "ANK;IST", ""},
+    {"server process id", "SELECT HOST_ID()", "", "-", "#1"},
+    {"REVERSE", "SELECT REVERSE('rapor.fr3') AS DOSYAAD", "", "!", "3rf.ropar"},
+    {"TOP PERCENT", "SELECT TOP 10 PERCENT * FROM [USER]", "", "!U", "!U"},
+    {"create database", "CREATE DATABASE [SANTRALX] COLLATE Turkish_CI_AS", "", "!U", "-"},
+    {"database options", "ALTER  DATABASE [SEFROSETUP] SET RECOVERY SIMPLE", "", "#0", "#0"},
+};
+
+QString literals(QString sql, Engine engine, const QString &dbName) {
+  static const QRegularExpression date(QStringLiteral(R"(\{D:(\d{4})-(\d\d)-(\d\d)\})"));
+  static const QRegularExpression time(QStringLiteral(R"(\{T:([0-9:]+)\})"));
+  const bool pg = engine == Engine::PostgreSQL;
+  sql.replace(date, pg ? "'\\2.\\3.\\1'" : "DATEVALUE('\\3.\\2.\\1')");
+  sql.replace(time, pg ? "'\\1'" : "TIMEVALUE('\\1')");
+  return sql.replace("{DB}", dbName);
+}
+
+} // namespace
+
+class TestTranslator : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+  std::unique_ptr<dbtest::PgDatabase> pgDb_;
+  std::unique_ptr<db::Connection> sqlite_, pg_;
+
+  void fill(db::Connection &c) {
+    for (const char *sql : fixture)
+      c.exec(QString::fromUtf8(sql));
+    const QString insert =
+        "INSERT INTO SANTRAL (TARIH, SAAT, ICHAT, ARANANNO, SURE, KONTUR, FIYAT, "
+        "[NOTE], AKTARILDI, KCN) VALUES (?,?,?,?,?,?,?,?,?,?)";
+    c.exec(insert, {QDate(2026, 3, 4), QTime(9, 15), "101", "02121234567", 60, 2, 1.5, QVariant(),
+                    false, 0});
+    c.exec(insert,
+           {QDate(2026, 3, 5), QTime(10, 30), "102", "05321112233", 120, 4, 3.25, "x", true, 0});
+    c.exec(insert, {QDate(2026, 3, 6), QTime(14, 45, 10), "101", "00441234", 30, 10, 12.5,
+                    QVariant(), false, 0});
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    sqlite_ = std::make_unique<db::Connection>();
+    sqlite_->setConnectionString(dbtest::jetAdo(dir_.filePath("KORVANE.MDB")));
+    sqlite_->setCreateIfMissing(true);
+    fill(*sqlite_);
+    if (!testsupport::pgConnInfo().isEmpty()) {
+      pgDb_ = std::make_unique<dbtest::PgDatabase>();
+      pg_ = std::make_unique<db::Connection>();
+      pg_->setConnectionString(pgDb_->ado());
+      fill(*pg_);
+    }
+  }
+
+  void cleanupTestCase() {
+    sqlite_.reset();
+    pg_.reset();
+    pgDb_.reset();
+  }
+
+  void shapes_data() {
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("expected");
+    for (int e = 0; e < 2; ++e)
+      for (const Shape &s : shapeTable) {
+        QString expected = QString::fromUtf8(e == 0 ? s.sqlite : s.pg);
+        if (e == 1 && expected.isEmpty())
+          expected = QString::fromUtf8(s.sqlite);
+        QTest::addRow("%s: %s", e == 0 ? "sqlite" : "pg", s.name)
+            << e << QString::fromUtf8(s.sql) << QString::fromUtf8(s.check) << expected;
+      }
+  }
+
+  void shapes() {
+    QFETCH(int, engine);
+    QFETCH(QString, sql);
+    QFETCH(QString, check);
+    QFETCH(QString, expected);
+    if (engine == 1)
+      SANTRAL_REQUIRE_PG();
+    if (expected == "-")
+      QSKIP("not a shape of this engine");
+    db::Connection &c = engine == 0 ? *sqlite_ : *pg_;
+    const QString dbName = engine == 0 ? QStringLiteral("main") : pgDb_->name().toUpper();
+    sql = literals(sql, c.engine(), dbName);
+    check = literals(check, c.engine(), dbName);
+    expected.replace("{DB}", dbName);
+
+    if (expected.startsWith('!')) {
+      try {
+        c.exec(sql);
+        QFAIL(qPrintable("no error from: " + c.translate(sql)));
+      } catch (const SqlError &e) {
+        QCOMPARE(e.kind() == ErrorKind::Untranslatable, expected == "!U");
+      }
+      return;
+    }
+    QSqlQuery q;
+    try {
+      q = c.exec(sql);
+      if (check.startsWith('!')) {
+        QVERIFY_THROWS_EXCEPTION(SqlError, c.exec(check.mid(1)));
+        return;
+      }
+      if (!check.isEmpty())
+        q = c.exec(check);
+    } catch (const SqlError &e) {
+      QFAIL(qPrintable(e.message() + "\n  " + e.sql() + "\n  as: " + c.translate(e.sql())));
+    }
+    if (expected.startsWith('#'))
+      QCOMPARE(dbtest::rowCount(q), expected.mid(1).toInt());
+    else if (expected.startsWith('~'))
+      QVERIFY(dbtest::rowsText(q).split(';').contains(expected.mid(1)));
+    else
+      QCOMPARE(dbtest::rowsText(q), expected);
+  }
+
+  // Text-only properties that no fixture row shows.
+  void texts_data() {
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("PG folds bracketed names") << 1 << "SELECT [KODU], ADI FROM [USER]"
+                                              << "SELECT \"kodu\", ADI FROM \"user\"";
+    QTest::newRow("SQLite keeps bracketed names") << 0 << "SELECT [KODU] FROM [USER]"
+                                                  << "SELECT \"KODU\" FROM \"USER\"";
+    QTest::newRow("PG-only reserved word quoted") << 1 << "SELECT DO FROM T"
+                                                  << "SELECT \"do\" FROM T";
+    QTest::newRow("LIMIT before a trailing comment") << 0 << "SELECT TOP 2 A FROM T -- note"
+                                                     << "SELECT A FROM T LIMIT 2 -- note";
+    QTest::newRow("statements split at semicolons") << 0 << "DELETE FROM A; DELETE FROM B"
+                                                    << "DELETE FROM A;\nDELETE FROM B";
+    QTest::newRow("owner and database dropped")
+        << 0 << "SELECT * FROM master.dbo.sysdatabases, dbo.[X]"
+        << "SELECT * FROM sysdatabases, \"X\"";
+    QTest::newRow("text types on SQLite")
+        << 0 << "CREATE TABLE T (A nvarchar(5), B Text (20), C memo, D image, E money)"
+        << "CREATE TABLE T (A NVARCHAR(5) COLLATE NOCASE, B VARCHAR(20) COLLATE NOCASE, C TEXT "
+           "COLLATE NOCASE, D BLOB, E MONEY)";
+  }
+
+  void texts() {
+    QFETCH(int, engine);
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    const db::Translator t(engine == 0 ? Engine::SQLite : Engine::PostgreSQL);
+    QCOMPARE(t.translate(sql).statements.join(";\n"), expected);
+  }
+
+  void untranslatableNamesTheConstruct_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("construct");
+    QTest::newRow("percent") << "SELECT TOP 5 PERCENT * FROM T"
+                             << "TOP ... PERCENT";
+    QTest::newRow("style") << "SELECT CONVERT(NVARCHAR(10), X, 999) FROM T"
+                           << "CONVERT style 999";
+    QTest::newRow("type") << "CREATE TABLE T (A sql_variant)"
+                          << "column type SQL_VARIANT";
+    QTest::newRow("use") << "USE [OTEL]"
+                         << "USE";
+    QTest::newRow("string") << "SELECT 'open"
+                            << "unterminated string literal";
+    QTest::newRow("parenthesis") << "SELECT (1"
+                                 << "unbalanced parentheses";
+  }
+
+  void untranslatableNamesTheConstruct() {
+    QFETCH(QString, sql);
+    QFETCH(QString, construct);
+    try {
+      db::Translator(Engine::PostgreSQL).translate(sql);
+      QFAIL("translated");
+    } catch (const SqlError &e) {
+      QCOMPARE(e.kind(), ErrorKind::Untranslatable);
+      QVERIFY2(e.message().endsWith(construct), qPrintable(e.message()));
+      QCOMPARE(e.sql(), sql);
+    }
+  }
+};
+
+QTEST_MAIN(TestTranslator)
+#include "tst_translator.moc"
