@@ -1,6 +1,8 @@
 #include "platform/db/sqlscript.h"
 
 #include "platform/db/connection.h"
+#include "platform/vcl/encoding.h"
+#include "platform/vcl/prompts.h"
 
 #include <QRegularExpression>
 
@@ -92,6 +94,21 @@ SqlScriptResult runSqlBatches(Connection &connection, const QList<SqlBatch> &bat
     }
   }
   return result;
+}
+
+SqlScriptResult runSqlScriptFile(const QString &path, Connection &connection, bool showErrors) {
+  bool read = false;
+  const QString script = vcl::readTextFile(path, &read);
+  if (!read) {
+    SqlScriptResult result;
+    result.failures.append({SqlBatch{}, QStringLiteral("Cannot read the file ") + path});
+    return result;
+  }
+  return runSqlBatches(connection, splitSqlScript(script), {},
+                       [showErrors](const SqlBatchFailure &failure) {
+                         if (showErrors)
+                           vcl::showMessage(failure.message);
+                       });
 }
 
 } // namespace db

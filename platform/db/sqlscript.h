@@ -59,4 +59,11 @@ SqlScriptResult runSqlBatches(Connection &connection, const QList<SqlBatch> &bat
                               const SqlBatchFilter &filter = {},
                               const SqlFailureHandler &onFailure = {});
 
+// Runs a script file batch by batch on the connection (the file is read as
+// UTF-8, or Windows-1254 when it is not valid UTF-8). With showErrors each
+// failing batch shows its error's message in a plain message box; the run goes
+// on with the next batch. A file that cannot be read runs nothing and counts
+// as one failure.
+SqlScriptResult runSqlScriptFile(const QString &path, Connection &connection, bool showErrors);
+
 } // namespace db

@@ -1,6 +1,9 @@
 // Batch splitting of SQL scripts and running them batch by batch.
 #include "platform/db/connection.h"
 #include "platform/db/sqlscript.h"
+#include "platform/vcl/encoding.h"
+#include "platform/vcl/modalresult.h"
+#include "platform/vcl/scriptedresponder.h"
 #include "tests/support/testsupport.h"
 
 #include <QSqlQuery>
@@ -18,6 +21,8 @@ private slots:
   void useStep_data();
   void useStep();
   void failingBatchDoesNotStopTheRun();
+  void scriptFileShowsEachFailure_data();
+  void scriptFileShowsEachFailure();
 };
 
 void TestSqlScript::batchEnd_data() {
@@ -137,6 +142,40 @@ void TestSqlScript::failingBatchDoesNotStopTheRun() {
   QSqlQuery q = c.exec("SELECT COUNT(*) FROM T");
   QVERIFY(q.next());
   QCOMPARE(q.value(0).toInt(), 2);
+}
+
+void TestSqlScript::scriptFileShowsEachFailure_data() {
+  QTest::addColumn<bool>("showErrors");
+  QTest::newRow("errors shown") << true;
+  QTest::newRow("errors silent") << false;
+}
+
+void TestSqlScript::scriptFileShowsEachFailure() {
+  // A file in Windows-1254 with a failing middle batch and a final batch
+  // without GO: the others run, and only with showErrors a message appears.
+  QFETCH(bool, showErrors);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("LANGSENT.sql");
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(vcl::toWindows1254(QString::fromUtf8("CREATE TABLE T (A nvarchar(20))\nGO\n"
+                                                  "INSERT INTO NOSUCHTABLE VALUES (1)\nGO\n"
+                                                  "INSERT INTO T (A) VALUES ('Şirket')\r\n")));
+  file.close();
+  db::Connection c;
+  c.setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dir.filePath("t.mdb"));
+  c.setCreateIfMissing(true);
+  c.open();
+  vcl::ScriptedResponder prompts;
+  if (showErrors)
+    prompts.expectMessage(vcl::mrOk, "NOSUCHTABLE");
+  const db::SqlScriptResult result = db::runSqlScriptFile(path, c, showErrors);
+  QVERIFY(prompts.verifyDone());
+  QCOMPARE(result.executed, 2);
+  QCOMPARE(result.failures.size(), 1);
+  QSqlQuery q = c.exec("SELECT A FROM T");
+  QVERIFY(q.next());
+  QCOMPARE(q.value(0).toString(), QString::fromUtf8("Şirket"));
 }
 
 QTEST_GUILESS_MAIN(TestSqlScript)
