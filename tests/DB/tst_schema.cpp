@@ -68,7 +68,7 @@ private slots:
   void cleanupTestCase();
   void columns_data();
   void columns();
-  void santralHasTheCallColumns();
+  void callsAreNumberedInStoringOrder();
   void sqliteTextIgnoresCase();
   void postgresTextIgnoresCase();
   void inHouseStaysFollowReservations_data();
@@ -174,6 +174,7 @@ void TestSchema::columns_data() {
   row("LANGSENT", "LANGSENTID,FORMNAME,COMPNAME,LANGSENT");
   row("LANGSENTD", "LANGSENTDID,LANGSENTID,LANGCODE,TRANSLATION,CTYPE");
   // Calls
+  row("SANTRAL", "TARIH,SAAT,ICHAT,ARANANNO,SURE,KONTUR,FIYAT,NOTE,AKTARILDI,KCN,NO,ARAMAKODU");
   row("SANTARV", "TARIH,SAAT,ICHAT,ARANANNO,SURE,KONTUR,FIYAT,NOTE,AKTARILDI,KCN,NO");
   row("ICHAT", "KODU,YERI,KULLANICI,NOTE,GRUBU,CARPAN");
   row("EXTRATEL", "TELNO,CARPAN");
@@ -221,15 +222,9 @@ void TestSchema::columns() {
   }
 }
 
-void TestSchema::santralHasTheCallColumns() {
-  // The call table with the columns the call path reads and writes.
-  const QStringList required{"TARIH", "SAAT", "ICHAT",     "ARANANNO", "SURE", "KONTUR",
-                             "FIYAT", "NOTE", "AKTARILDI", "KCN",      "NO",   "ARAMAKODU"};
+void TestSchema::callsAreNumberedInStoringOrder() {
+  // NO is filled by the database: the last stored call has the highest NO.
   QSqlDatabase lite = QSqlDatabase::database("lite");
-  const QStringList present = columnsOf(lite, "SANTRAL");
-  for (const QString &c : required)
-    QVERIFY2(present.contains(c), qPrintable("SANTRAL lacks " + c));
-  // NO counts the stored calls.
   QSqlQuery q(lite);
   QVERIFY(q.exec("INSERT INTO SANTRAL (ICHAT, ARANANNO) VALUES ('101', '5551234')"));
   QVERIFY(q.exec("INSERT INTO SANTRAL (ICHAT, ARANANNO) VALUES ('102', '5551235')"));
