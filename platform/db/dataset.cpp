@@ -220,6 +220,9 @@ void Dataset::bindFields(const QSqlRecord &record, std::vector<int> &columns) {
   }
 
   columns.assign(fields_.size(), -1);
+  inTable_.assign(fields_.size(), 0);
+  insertColumns_.clear();
+  insertSql_.clear();
   hasCalculated_ = false;
   for (size_t i = 0; i < fields_.size(); ++i) {
     Field *f = fields_[i].get();
@@ -235,6 +238,7 @@ void Dataset::bindFields(const QSqlRecord &record, std::vector<int> &columns) {
     columns[i] = *it;
     if (table_) {
       const auto c = table_->columns.constFind(f->fieldName().toUpper());
+      inTable_[i] = c != table_->columns.cend();
       if (c != table_->columns.cend()) {
         if (c->autoIncrement)
           f->setAutoIncrement(true);
@@ -394,7 +398,7 @@ QVariant Dataset::currentValue(const Field *field) const {
     return {};
   if (field->fieldKind() == FieldKind::Lookup)
     return lookupValue(field, row->v);
-  return row->v[field->index_];
+  return readValue(field->dataType(), row->v[field->index_]);
 }
 
 QVariant Dataset::currentOldValue(const Field *field) const {
@@ -403,7 +407,7 @@ QVariant Dataset::currentOldValue(const Field *field) const {
   const Row *row = currentRow();
   if (!row || field->index_ < 0)
     return {};
-  return row->original()[field->index_];
+  return readValue(field->dataType(), row->original()[field->index_]);
 }
 
 void Dataset::setCurrentValue(Field *field, const QVariant &value) {
@@ -452,7 +456,7 @@ QVariant Dataset::lookupValue(const Field *field, const std::vector<QVariant> &v
   for (int k : keys) {
     if (k < 0 || fields_[k]->fieldKind() == FieldKind::Lookup)
       return {};
-    keyValues << values[k];
+    keyValues << readValue(fields_[k]->dataType(), values[k]);
   }
   return source->lookup(field->lookupKeyFields(),
                         keyValues.size() == 1 ? keyValues.first() : QVariant(keyValues),
@@ -468,7 +472,7 @@ QVariant Dataset::valueAt(int row, int fieldIndex) const {
   const Field *f = fields_[fieldIndex].get();
   if (f->fieldKind() == FieldKind::Lookup)
     return lookupValue(f, r->v);
-  return r->v[fieldIndex];
+  return readValue(f->dataType(), r->v[fieldIndex]);
 }
 
 // ---- cursor ------------------------------------------------------------------
@@ -589,8 +593,9 @@ bool Dataset::rowMatches(const std::vector<QVariant> &values, const std::vector<
                          const QVariantList &keys, LocateOptions options) const {
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field *f = fields_[fields[i]].get();
-    const QVariant v =
-        f->fieldKind() == FieldKind::Lookup ? lookupValue(f, values) : values[fields[i]];
+    const QVariant v = f->fieldKind() == FieldKind::Lookup
+                           ? lookupValue(f, values)
+                           : readValue(f->dataType(), values[fields[i]]);
     const QVariant &key = keys[static_cast<qsizetype>(i)];
     if (isNullValue(key) || isNullValue(v)) {
       if (isNullValue(key) != isNullValue(v))
@@ -974,6 +979,11 @@ void Dataset::cancelBatch() {
 
 // ---- generated statements ------------------------------------------------------------
 
+bool Dataset::isTableField(const Field *field) const {
+  return field->isDataField() && field->index_ >= 0 &&
+         static_cast<size_t>(field->index_) < inTable_.size() && inTable_[field->index_];
+}
+
 QVariant Dataset::storageValue(const Field *field, const QVariant &value) const {
   return toStorage(field->dataType(), value, engine());
 }
@@ -998,8 +1008,7 @@ QString Dataset::whereClause(const Row &row, QVariantList &params) const {
   } else {
     // No primary key: the row is found by its original values.
     for (const auto &f : fields_) {
-      if (!f->isDataField() || f->isBlob() || f->dataType() == FieldType::Float ||
-          !table_->columns.contains(f->fieldName()))
+      if (!isTableField(f.get()) || f->isBlob() || f->dataType() == FieldType::Float)
         continue;
       addTerm(f.get());
     }
@@ -1013,31 +1022,40 @@ void Dataset::writeInsert(Row &row) {
   if (!table_)
     throw DatasetError(
         QStringLiteral("%1: Insufficient key column information for updating").arg(objectName()));
-  QStringList names, marks;
+  std::vector<int> columns;
   QVariantList params;
   Field *autoInc = nullptr;
   for (const auto &f : fields_) {
-    if (!f->isDataField() || !table_->columns.contains(f->fieldName()))
+    if (!isTableField(f.get()))
       continue;
     const QVariant &v = row.v[f->index_];
-    if (f->isAutoIncrement()) {
-      if (isNullValue(v)) {
+    if (isNullValue(v)) {
+      if (f->isAutoIncrement())
         autoInc = f.get();
-        continue;
-      }
-    }
-    if (isNullValue(v))
       continue;
-    names << bracket(f->fieldName());
-    marks << QStringLiteral("?");
+    }
+    columns.push_back(f->index_);
     params << storageValue(f.get(), v);
   }
-  const QString table = bracket(table_->name);
-  const QString sql =
-      names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-  QSqlQuery q = connection_->exec(sql, params);
+  // Posts of the same columns reuse the statement text (and so the
+  // connection's prepared statement).
+  if (columns != insertColumns_ || insertSql_.isEmpty()) {
+    QString names, marks;
+    for (int c : columns) {
+      if (!names.isEmpty()) {
+        names += QLatin1Char(',');
+        marks += QLatin1Char(',');
+      }
+      names += bracket(fields_[c]->fieldName());
+      marks += QLatin1Char('?');
+    }
+    insertSql_ = QStringLiteral("INSERT INTO ") + bracket(table_->name) +
+                 (columns.empty() ? QStringLiteral(" DEFAULT VALUES")
+                                  : QStringLiteral(" (") + names + QStringLiteral(") VALUES (") +
+                                        marks + QLatin1Char(')'));
+    insertColumns_ = columns;
+  }
+  QSqlQuery q = connection_->exec(insertSql_, params);
   if (autoInc)
     row.v[autoInc->index_] = autoInc->coerce(lastInsertedKey(*connection_, q));
   row.orig.clear();
@@ -1051,7 +1069,7 @@ void Dataset::writeUpdate(const Row &before, const Row &after) {
   QStringList sets;
   QVariantList params;
   for (const auto &f : fields_) {
-    if (!f->isDataField() || !table_->columns.contains(f->fieldName()))
+    if (!isTableField(f.get()))
       continue;
     const QVariant &v = after.v[f->index_];
     if (sameValue(v, old[f->index_]))

@@ -230,6 +230,7 @@ private:
   void writeDelete(const Row &row);
   QString whereClause(const Row &row, QVariantList &params) const;
   QVariant storageValue(const Field *field, const QVariant &value) const;
+  bool isTableField(const Field *field) const;
   void masterChanged();
   QVariantList masterValues() const;
   std::vector<int> fieldIndexes(const QString &names) const;
@@ -257,6 +258,9 @@ private:
   bool pendingNotify_ = false;
   qint64 nextRowId_ = 1;
   std::unique_ptr<TableInfo> table_;
+  std::vector<char> inTable_; // per field: a column of the base table
+  std::vector<int> insertColumns_;
+  QString insertSql_;
   QPointer<QObject> masterSource_; // a DataSource
   QVariantList masterKey_;
   QHash<QString, QVariant> params_;

@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace db {
@@ -38,7 +39,50 @@ double parseFloat(const QString &text) {
   return v;
 }
 
+// The stored form "YYYY-MM-DD HH:MM:SS" (also with "T", milliseconds, or a
+// date alone), read without the cost of the general parser.
+bool parseStored(const QString &t, QDate &date, QTime &time) {
+  auto digits = [&t](qsizetype from, qsizetype count, int &out) {
+    out = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+      const char16_t c = t[i].unicode();
+      if (c < u'0' || c > u'9')
+        return false;
+      out = out * 10 + (c - u'0');
+    }
+    return true;
+  };
+  int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
+  if (t.size() < 10 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-') || !digits(0, 4, y) ||
+      !digits(5, 2, mo) || !digits(8, 2, d))
+    return false;
+  if (t.size() > 10) {
+    if (t.size() < 19 || (t[10] != QLatin1Char(' ') && t[10] != QLatin1Char('T')) ||
+        t[13] != QLatin1Char(':') || t[16] != QLatin1Char(':') || !digits(11, 2, h) ||
+        !digits(14, 2, mi) || !digits(17, 2, sec))
+      return false;
+    if (t.size() > 19) {
+      if (t[19] != QLatin1Char('.') || t.size() < 21)
+        return false;
+      const qsizetype n = std::min<qsizetype>(t.size() - 20, 3);
+      if (!digits(20, n, ms))
+        return false;
+      for (qsizetype i = n; i < 3; ++i)
+        ms *= 10;
+    }
+  }
+  date = QDate(y, mo, d);
+  time = QTime(h, mi, sec, ms);
+  return date.isValid() && time.isValid();
+}
+
 QDateTime parseDateTime(const QString &text) {
+  {
+    QDate date;
+    QTime time;
+    if (parseStored(text, date, time))
+      return QDateTime(date, time);
+  }
   const QString t = text.trimmed();
   QDateTime local;
   if (vcl::TryStrToDateTime(t, local))
@@ -211,13 +255,18 @@ QVariant coerceValue(FieldType type, const QVariant &value) {
       return parseText(type, value.toString());
     return value.toDouble() != 0;
   case FieldType::Date:
-    if (id == QMetaType::QDate)
+  case FieldType::Time: {
+    if (id == (type == FieldType::Date ? QMetaType::QDate : QMetaType::QTime))
       return value;
-    return toDateTime(value).date();
-  case FieldType::Time:
-    if (id == QMetaType::QTime)
-      return value;
-    return toDateTime(value).time();
+    QDate date;
+    QTime time;
+    if (id != QMetaType::QString || !parseStored(value.toString(), date, time)) {
+      const QDateTime dt = toDateTime(value);
+      date = dt.date();
+      time = dt.time();
+    }
+    return type == FieldType::Date ? QVariant(date) : QVariant(time);
+  }
   case FieldType::DateTime:
     if (id == QMetaType::QDateTime)
       return value;
@@ -292,6 +341,10 @@ QVariant fromStorage(FieldType type, const QVariant &stored) {
     const double v = t.toDouble();
     return negative ? -v : v;
   }
+  // Date-time text stays as read until it is used: building a local
+  // QDateTime costs a time-zone look-up per value.
+  if (type == FieldType::DateTime && stored.typeId() == QMetaType::QString)
+    return stored;
   return coerceValue(type, stored);
 }
 
@@ -304,6 +357,14 @@ QVariant toStorage(FieldType type, const QVariant &value, Engine engine) {
   case FieldType::Date:
   case FieldType::Time:
   case FieldType::DateTime: {
+    if (type == FieldType::DateTime && engine == Engine::SQLite &&
+        value.typeId() == QMetaType::QString) {
+      QDate date;
+      QTime time;
+      if (parseStored(value.toString(), date, time))
+        return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+               time.toString(QStringLiteral("HH:mm:ss"));
+    }
     const QDateTime dt = toDateTime(value);
     if (engine == Engine::SQLite) {
       if (type == FieldType::Date)

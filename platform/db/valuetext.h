@@ -31,10 +31,17 @@ QString formattedText(FieldType type, const QVariant &value, const QString &form
 QDateTime toDateTime(const QVariant &value);
 double dateTimeToFloat(const QDateTime &value);
 
-// A value read from the engine, converted for the field type.
+// A value read from the engine, converted for the field type; date-time
+// text is left for readValue() to convert when it is used.
 QVariant fromStorage(FieldType type, const QVariant &stored);
 // A value to bind for the engine: SQLite keeps date-times as
 // 'YYYY-MM-DD HH:MM:SS' text and Booleans as 1/0.
 QVariant toStorage(FieldType type, const QVariant &value, Engine engine);
+// A value held in a row buffer, in the form the field type gives it.
+inline QVariant readValue(FieldType type, const QVariant &held) {
+  if (type == FieldType::DateTime && held.typeId() == QMetaType::QString)
+    return coerceValue(type, held);
+  return held;
+}
 
 } // namespace db

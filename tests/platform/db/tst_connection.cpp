@@ -1,0 +1,357 @@
+// Connections: connection strings, opening, the execute path and its hooks,
+// bound values, transactions, time-outs and lost connections on both engines.
+#include "dbtestutil.h"
+#include "platform/db/connectionstring.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlField>
+#include <QTemporaryDir>
+#include <QThread>
+
+using db::Connection;
+using db::Engine;
+using db::ErrorKind;
+using db::SqlError;
+
+namespace {
+
+ErrorKind kindOf(const std::function<void()> &fn) {
+  try {
+    fn();
+  } catch (const SqlError &e) {
+    return e.kind();
+  }
+  return ErrorKind(-1);
+}
+
+} // namespace
+
+class TestConnection : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+  std::unique_ptr<dbtest::PgDatabase> pgDb_;
+  int files_ = 0;
+
+  // A fresh connection of the engine: a new SQLite file or the test database.
+  std::unique_ptr<Connection> fresh(int engine) {
+    auto c = std::make_unique<Connection>();
+    if (engine == 0) {
+      c->setConnectionString(dbtest::jetAdo(dir_.filePath(QString("db%1.mdb").arg(++files_))));
+      c->setCreateIfMissing(true);
+    } else {
+      if (!pgDb_)
+        pgDb_ = std::make_unique<dbtest::PgDatabase>();
+      c->setConnectionString(pgDb_->ado());
+    }
+    c->open();
+    return c;
+  }
+
+  void engines() {
+    QTest::addColumn<int>("engine");
+    QTest::newRow("sqlite") << 0;
+    QTest::newRow("pg") << 1;
+  }
+
+private slots:
+  void cleanupTestCase() { pgDb_.reset(); }
+
+  void connectionStrings_data() {
+    QTest::addColumn<QString>("ado");
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("target"); // file, or host:port/database
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("Jet path with backslashes")
+        << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\KSETUP\\DB\\KORVANE.MDB;Persist "
+           "Security Info=False"
+        << 0 << "C:/KSETUP/DB/KORVANE.MDB"
+        << ""
+        << "";
+    QTest::newRow("Jet keys in any case, quoted value")
+        << "provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Jet OLEDB:Database "
+           "Password=123;DATA SOURCE=\"/tmp/a b;c.mdb\""
+        << 0 << "/tmp/a b;c.mdb"
+        << "Admin"
+        << "";
+    QTest::newRow("server with port, master database")
+        << "Provider=SQLOLEDB.1;Password=p;Persist Security Info=True;User ID=sa;Initial "
+           "Catalog=master;Data Source=db.local,1444"
+        << 1 << "db.local:1444/postgres"
+        << "sa"
+        << "p";
+    QTest::newRow("named instance, quoted password")
+        << "Provider=SQLOLEDB;User ID=sa;Password='a;b''c';Initial Catalog=SEFRODEMO;Data "
+           "Source=SERVER\\SQLEXPRESS"
+        << 1 << "SERVER:5433/sefrodemo"
+        << "sa"
+        << "a;b'c";
+    QTest::newRow("unknown instance")
+        << "Provider=SQLOLEDB;Initial Catalog=X;Data Source=SERVER\\OTHER" << 1 << "SERVER:5432/x"
+        << ""
+        << "";
+  }
+
+  void connectionStrings() {
+    QFETCH(QString, ado);
+    QFETCH(int, engine);
+    QFETCH(QString, target);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    db::setInstancePortLookup([](const QString &i) { return i == "SQLEXPRESS" ? 5433 : 0; });
+    const db::ConnectionDescriptor d = db::parseConnectionString(ado);
+    db::setInstancePortLookup({});
+    QCOMPARE(int(d.engine), engine);
+    QCOMPARE(engine == 0 ? d.filePath : d.host + ':' + QString::number(d.port) + '/' + d.database,
+             target);
+    QCOMPARE(d.user, user);
+    QCOMPARE(d.password, password);
+  }
+
+  void badConnectionStrings() {
+    QCOMPARE(kindOf([] { db::parseConnectionString("Provider=MSDASQL;Data Source=x"); }),
+             ErrorKind::NotConnected);
+    QCOMPARE(kindOf([] { db::parseConnectionString("Provider=Microsoft.Jet.OLEDB.4.0"); }),
+             ErrorKind::NotConnected);
+  }
+
+  void missingFileIsNotCreated() {
+    const QString path = dir_.filePath("MISSING.MDB");
+    Connection c;
+    c.setConnectionString(dbtest::jetAdo(path));
+    QCOMPARE(kindOf([&] { c.open(); }), ErrorKind::NotConnected);
+    QCOMPARE(kindOf([&] { c.exec("SELECT 1"); }), ErrorKind::NotConnected);
+    QVERIFY(!QFile::exists(path));
+    c.setCreateIfMissing(true);
+    c.open();
+    QVERIFY(QFile::exists(path));
+  }
+
+  void eachConnectionHasItsOwnName() {
+    Connection a, b;
+    QVERIFY(a.qtConnectionName() != b.qtConnectionName());
+    a.setConnectionString(dbtest::jetAdo(dir_.filePath("names.mdb")));
+    a.setCreateIfMissing(true);
+    a.open();
+    const QString name = a.qtConnectionName();
+    QVERIFY(QSqlDatabase::contains(name));
+    {
+      Connection gone;
+      gone.setConnectionString(a.connectionString());
+      gone.open();
+      QVERIFY(QSqlDatabase::contains(gone.qtConnectionName()));
+    }
+    QCOMPARE(QSqlDatabase::connectionNames().size(), 1);
+  }
+
+  void hooksCarryTheOriginalText_data() { engines(); }
+  void hooksCarryTheOriginalText() {
+    QFETCH(int, engine);
+    if (engine == 1)
+      SANTRAL_REQUIRE_PG();
+    auto c = fresh(engine);
+    c->exec("CREATE TABLE [HOOK] (KODU nvarchar(10))");
+    QSignalSpy will(c.get(), &Connection::willExecute);
+    QSignalSpy done(c.get(), &Connection::executeComplete);
+    const QString ok = "SELECT TOP 1 [KODU] FROM [HOOK]";
+    const QString bad = "SELECT NOSUCH FROM [HOOK]";
+    const QString odd = "SELECT TOP 1 PERCENT * FROM [HOOK]";
+    c->exec(ok);
+    QCOMPARE(kindOf([&] { c->exec(bad); }), ErrorKind::Statement);
+    QCOMPARE(kindOf([&] { c->exec(odd); }), ErrorKind::Untranslatable);
+    QCOMPARE(will.size(), 3);
+    QCOMPARE(done.size(), 3);
+    const QStringList texts = {ok, bad, odd};
+    const QList<bool> results = {true, false, false};
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(will[i][0].toString(), texts[i]);
+      QCOMPARE(done[i][0].toString(), texts[i]);
+      QVERIFY(done[i][1].toLongLong() >= 0);
+      QCOMPARE(done[i][2].toBool(), results[i]);
+    }
+  }
+
+  void boundValuesReadBack_data() { engines(); }
+  void boundValuesReadBack() {
+    QFETCH(int, engine);
+    if (engine == 1)
+      SANTRAL_REQUIRE_PG();
+    auto c = fresh(engine);
+    c->exec("CREATE TABLE VAL (ID int, TARIH datetime, GUN datetime, SAAT datetime, AKTIF bit, "
+            "TUTAR money, ORAN float, ADI nvarchar(20), NOTLAR ntext)");
+    const QString insert = "INSERT INTO VAL VALUES (?,?,?,?,?,?,?,?,?)";
+    for (int i = 1; i <= 50; ++i)
+      c->exec(insert,
+              {i, QDateTime(QDate(2026, 3, 5), QTime(14, 30, 15)), QDate(2026, 3, 5), QTime(9, 5),
+               i % 2 == 1, 12.34, 0.5, QString::fromUtf8("İş'çi"), QVariant()});
+    QSqlQuery q = c->exec("SELECT COUNT(*), SUM(ID) FROM VAL");
+    QCOMPARE(dbtest::rowsText(q), QString("50|1275"));
+    q = c->exec("SELECT TARIH, GUN, SAAT, AKTIF, TUTAR, ORAN, ADI, NOTLAR FROM VAL WHERE ID = ?",
+                {1});
+    QCOMPARE(dbtest::rowsText(q), QString::fromUtf8("2026-03-05 14:30:15|2026-03-05 "
+                                                    "00:00:00|1899-12-30 09:05:00|1|12.34|0.5|"
+                                                    "İş'çi|NULL"));
+    q = c->exec("SELECT COUNT(*) FROM VAL WHERE (AKTIF = 1 OR AKTIF = -1) AND GUN = ?",
+                {QDate(2026, 3, 5)});
+    QCOMPARE(dbtest::rowsText(q), QString("25"));
+  }
+
+  void namesReachTheProgramUpperCased_data() { engines(); }
+  void namesReachTheProgramUpperCased() {
+    QFETCH(int, engine);
+    if (engine == 1)
+      SANTRAL_REQUIRE_PG();
+    auto c = fresh(engine);
+    c->exec("CREATE TABLE [REC] (KODU nvarchar(10), [Adi] nvarchar(10))");
+    QSqlQuery q = c->exec("SELECT KODU, [Adi], KODU AS XYZALANI FROM REC");
+    const QSqlRecord r = Connection::programRecord(q.record());
+    QCOMPARE(r.fieldName(0), QString("KODU"));
+    QCOMPARE(r.fieldName(1), QString("ADI"));
+    QCOMPARE(r.fieldName(2), QString("XYZALANI"));
+  }
+
+  void declaredColumnTypes_data() { engines(); }
+  void declaredColumnTypes() {
+    QFETCH(int, engine);
+    if (engine == 1)
+      SANTRAL_REQUIRE_PG();
+    auto c = fresh(engine);
+    c->exec("CREATE TABLE [COLS] ([ID] [int] IDENTITY(1,1) NOT NULL, KODU nvarchar(15) NOT "
+            "NULL, GRUP tinyint, TUTAR money)");
+    // the column types of the missing-column repair
+    for (const char *type :
+         {"NVarChar (20)", "NText", "IMAGE", "INTEGER", "FLOAT", "DATETIME", "BIT"})
+      c->exec(QString("ALTER TABLE [COLS] ADD C%1 %2").arg(c->columns("COLS").size()).arg(type));
+    QStringList got;
+    for (const db::ColumnInfo &col : c->columns("cols"))
+      got << QString("%1 %2 %3%4%5")
+                 .arg(col.name, col.type)
+                 .arg(col.size)
+                 .arg(col.notNull ? " not null" : "")
+                 .arg(col.autoIncrement ? " auto" : "");
+    QCOMPARE(got, QStringList({"ID COUNTER 0 not null auto", "KODU NVARCHAR(15) 15 not null",
+                               "GRUP TINYINT 0", "TUTAR MONEY 0", "C4 NVARCHAR(20) 20",
+                               "C5 NTEXT 0", "C6 IMAGE 0", "C7 INTEGER 0", "C8 FLOAT 0",
+                               "C9 DATETIME 0", "C10 BIT 0"}));
+    QVERIFY(c->columns("NOSUCHTABLE").isEmpty());
+  }
+
+  void transactionsNestByCount_data() { engines(); }
+  void transactionsNestByCount() {
+    QFETCH(int, engine);
+    if (engine == 1)
+      SANTRAL_REQUIRE_PG();
+    auto c = fresh(engine);
+    c->exec("CREATE TABLE TR (A int)");
+    QCOMPARE(kindOf([&] { c->commitTrans(); }), ErrorKind::Statement);
+    QCOMPARE(kindOf([&] { c->rollbackTrans(); }), ErrorKind::Statement);
+    c->beginTrans();
+    c->beginTrans();
+    QCOMPARE(c->transactionDepth(), 2);
+    c->exec("INSERT INTO TR VALUES (1)");
+    c->commitTrans(); // inner: only counts
+    QVERIFY(c->inTransaction());
+    c->rollbackTrans(); // rolls back everything
+    QVERIFY(!c->inTransaction());
+    c->beginWriteTrans();
+    c->exec("INSERT INTO TR VALUES (2)");
+    c->commitTrans();
+    QSqlQuery q = c->exec("SELECT A FROM TR");
+    QCOMPARE(dbtest::rowsText(q), QString("2"));
+  }
+
+  void commandTimeOut_data() { engines(); }
+  void commandTimeOut() {
+    QFETCH(int, engine);
+    if (engine == 1)
+      SANTRAL_REQUIRE_PG();
+    auto c = fresh(engine);
+    c->setCommandTimeout(1);
+    const QString endless = engine == 0 ? "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                          "FROM n) SELECT COUNT(*) FROM n"
+                                        : "SELECT pg_sleep(30)";
+    QCOMPARE(kindOf([&] { c->exec(endless); }), ErrorKind::Timeout);
+    QVERIFY(c->isOpen());
+    QSqlQuery q = c->exec("SELECT 1");
+    QCOMPARE(dbtest::rowsText(q), QString("1"));
+  }
+
+  void lockedFileTimesOut() {
+    auto a = fresh(0);
+    a->exec("CREATE TABLE L (A int)");
+    Connection b;
+    b.setConnectionString(a->connectionString());
+    b.setCommandTimeout(1);
+    a->beginWriteTrans();
+    QCOMPARE(kindOf([&] { b.exec("INSERT INTO L VALUES (1)"); }), ErrorKind::Timeout);
+    a->rollbackTrans();
+    b.exec("INSERT INTO L VALUES (1)");
+  }
+
+  void lostServerConnection() {
+    SANTRAL_REQUIRE_PG();
+    auto c = fresh(1);
+    QSqlQuery q = c->exec("SELECT pg_backend_pid()");
+    QVERIFY(q.next());
+    const int pid = q.value(0).toInt();
+    q.finish();
+    auto killer = fresh(1);
+    killer->exec("SELECT pg_terminate_backend(?)", {pid});
+    try {
+      c->exec("SELECT COUNT(*) FROM sysobjects");
+      QFAIL("no error on a terminated connection");
+    } catch (const SqlError &e) {
+      QCOMPARE(e.kind(), ErrorKind::ConnectionLost);
+      QVERIFY(e.connectionLost());
+      QVERIFY(e.message().startsWith(QString::fromUtf8("Bağlantı ")));
+    }
+    QVERIFY(!c->isOpen());
+    q = c->exec("SELECT 1"); // the next use reconnects
+    QCOMPARE(dbtest::rowsText(q), QString("1"));
+  }
+
+  void lostDatabaseFile() {
+    auto c = fresh(0);
+    c->exec("CREATE TABLE F (A int)");
+    c->exec("INSERT INTO F VALUES (1)");
+    QVERIFY(QFile::remove(dir_.filePath(QString("db%1.mdb").arg(files_))));
+    QCOMPARE(kindOf([&] { c->exec("INSERT INTO F VALUES (?)", {2}); }), ErrorKind::ConnectionLost);
+    QVERIFY(!c->isOpen());
+    c->setCreateIfMissing(false);
+    QCOMPARE(kindOf([&] { c->exec("SELECT 1"); }), ErrorKind::NotConnected);
+  }
+
+  // Sessions that open at once on a new database all set it up.
+  void concurrentSetUp() {
+    SANTRAL_REQUIRE_PG();
+    dbtest::PgDatabase newDb;
+    QList<QThread *> threads;
+    QAtomicInt failures, ready;
+    for (int i = 0; i < 4; ++i)
+      threads << QThread::create([&] {
+        ready.fetchAndAddOrdered(1);
+        while (ready.loadAcquire() < 4)
+          QThread::yieldCurrentThread();
+        try {
+          Connection c;
+          c.setConnectionString(newDb.ado());
+          c.exec("SELECT CHARINDEX('b', 'abc') FROM sysobjects");
+        } catch (const SqlError &e) {
+          qWarning("%s", qPrintable(e.message()));
+          failures.fetchAndAddOrdered(1);
+        }
+      });
+    for (QThread *t : threads)
+      t->start();
+    for (QThread *t : threads) {
+      QVERIFY(t->wait(60000));
+      delete t;
+    }
+    QCOMPARE(failures.loadAcquire(), 0);
+  }
+};
+
+QTEST_MAIN(TestConnection)
+#include "tst_connection.moc"
