@@ -1,0 +1,19 @@
+#pragma once
+// Action files, the audit rows the program writes itself, the error file and
+// error reports, access tracking.
+
+#include <QString>
+
+namespace data {
+
+// A LOG row on DB, whether or not a user is signed in.
+void WriteLog(const QString &tableName, const QString &recordNo, const QString &operation,
+              const QString &changeText);
+// Appends a line to an action file in the folder Actions (INI, section "Liste").
+void AppendSqlAudit(const QString &fileName, const QString &line);
+// Shown and/or written to Errors/ErrorLog.Txt by the settings.
+void ReportError(const QString &text);
+void AppendErrorLog(const QString &text);
+void TrackAccess(const QString &status);
+
+} // namespace data

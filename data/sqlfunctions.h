@@ -1,0 +1,51 @@
+#pragma once
+// Running SQL text on the shared datasets of FSDM with the configured
+// time-out and the standard error reporting; engine-aware literals; counters.
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+class TDDSet;
+class TKorvaneDB;
+
+namespace data {
+
+// Literals.
+QString QuoteSql(const QString &text);
+QString FloatToSql(double value);
+QString SqlDate(const QDate &date);
+QString SqlProgramDate();
+inline QString ProgramDateSql() { return SqlProgramDate(); }
+QString SqlTime(const QString &format, const QTime &time);
+
+// True when the upper-case word SELECT begins at the text's 1st, 2nd or 3rd character.
+bool IsSelectText(const QString &sql);
+
+// Running SQL (results are read from the named dataset of FSDM afterwards).
+void RunSqlQ(const QString &sql);       // FSDM->q
+void RunSqlQL(const QString &sql);      // FSDM->qL
+void RunSqlQSilent(const QString &sql); // FSDM->q, errors to the status line
+void RunSqlQ2(const QString &sql);      // FSDM->q2; command errors reach the caller
+void RunSqlQ3(const QString &sql);      // FSDM->q3; command errors reach the caller
+void RunSqlQ4(const QString &sql);      // FSDM->q4; command errors reach the caller
+
+// Opening queries: true when at least one row came back.
+bool OpenQueryRapor(const QString &sql); // FSDM->qRapor
+bool OpenQueryRapor2(const QString &sql);
+bool OpenQueryRaporTarih(const QString &sql);
+bool OpenQueryRaporSilent(const QString &sql);
+// A new dataset on the given connection (DB when null); the caller owns it.
+bool OpenNewQuery(TDDSet *&dataset, const QString &sql, TKorvaneDB *connection = nullptr);
+
+// Look-ups.
+QString SqlLookup(const QString &sql);
+double SqlLookupNumber(const QString &sql);
+
+// Counters from SAYACLAR. ok (when given) is false when the draw failed.
+qint64 NextCounter(const QString &name, TKorvaneDB *connection = nullptr, bool *ok = nullptr);
+
+// The command time-out of "Raporlar", "Zaman Asimi Suresi" in seconds.
+int CommandTimeoutSetting();
+
+} // namespace data
