@@ -342,9 +342,25 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params) {
       return QSqlQuery(d_->db);
     }
   }
+  // Inside a PostgreSQL transaction a failed statement would abort the
+  // whole transaction; SQL Server and SQLite undo only the statement.
+  const bool savepoint = d_->depth > 0 && d_->engine() == Engine::PostgreSQL;
+  if (savepoint)
+    d_->run(QStringLiteral("SAVEPOINT santral_statement"), {}, sql);
   QSqlQuery last(d_->db);
-  for (qsizetype i = 0; i < tr.statements.size(); ++i)
-    last = d_->run(tr.statements[i], i == 0 ? params : QVariantList(), sql);
+  try {
+    for (qsizetype i = 0; i < tr.statements.size(); ++i)
+      last = d_->run(tr.statements[i], i == 0 ? params : QVariantList(), sql);
+  } catch (const SqlError &e) {
+    if (savepoint && d_->open) {
+      QSqlQuery undo(d_->db);
+      undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT santral_statement"));
+      undo.exec(QStringLiteral("RELEASE SAVEPOINT santral_statement"));
+    }
+    throw;
+  }
+  if (savepoint)
+    d_->run(QStringLiteral("RELEASE SAVEPOINT santral_statement"), {}, sql);
   ok = true;
   return last;
 }

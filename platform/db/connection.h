@@ -18,7 +18,9 @@
 // Transactions nest by count, as SQL Server's do: an inner beginTrans() only
 // counts, the commitTrans() that matches the outermost one commits, and
 // rollbackTrans() at any depth rolls the whole transaction back. Commit or
-// roll back without an open transaction throws SqlError(Statement).
+// roll back without an open transaction throws SqlError(Statement). A
+// statement that fails inside a transaction undoes only itself (on
+// PostgreSQL through a savepoint), so the transaction can go on.
 
 #include <QElapsedTimer>
 #include <QObject>

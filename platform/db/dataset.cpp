@@ -379,7 +379,7 @@ Field *Dataset::addField(const QString &name, FieldType type, int size, FieldKin
         QStringLiteral("%1: Cannot perform this operation on an open dataset").arg(objectName()));
   if (findField(name))
     throw DatasetError(QStringLiteral("%1: Duplicate field name '%2'").arg(objectName(), name));
-  auto f = std::make_unique<Field>(this, name.toUpper(), type, size, kind);
+  auto f = std::make_unique<Field>(this, name, type, size, kind);
   f->persistent_ = true;
   f->index_ = fieldCount();
   fields_.push_back(std::move(f));

@@ -581,6 +581,10 @@ private:
     return result;
   }
 
+  QString lastIdentity() const {
+    return pg() ? QStringLiteral("lastval()") : QStringLiteral("last_insert_rowid()");
+  }
+
   QString nowText() const {
     return pg() ? QStringLiteral("LOCALTIMESTAMP(0)")
                 : QStringLiteral("datetime('now','localtime')");
@@ -799,7 +803,10 @@ private:
         fail(fn + " with " + QString::number(a.size()) + " arguments");
       return a;
     };
-    if (fn == "ISNULL") {
+    if (fn == "SCOPE_IDENTITY" || fn == "IDENT_CURRENT") {
+      // the key the last insert of this session gave
+      out += lastIdentity();
+    } else if (fn == "ISNULL") {
       const QStringList a = need(args(open), 1, 2);
       out += a.size() == 2 ? "COALESCE(" + a[0] + ", " + a[1] + ')' : "((" + a[0] + ") IS NULL)";
     } else if (fn == "LEN") {
@@ -887,6 +894,10 @@ private:
     if (w == "SELECT") {
       out += t_[i].text;
       takeTop(i, e, limit);
+      return i;
+    }
+    if (w == "@@IDENTITY") {
+      out += lastIdentity();
       return i;
     }
     if (w == "COLLATE") {

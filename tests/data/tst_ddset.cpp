@@ -349,6 +349,21 @@ private slots:
     QVERIFY(q.isNull(6)); // text stays NULL
   }
 
+  void idRuleReadsTheNameAsWritten() {
+    connect();
+    TDDSet ds;
+    prepare(ds, QStringLiteral("USER"));
+    ds.addField(QStringLiteral("KODU"), FieldType::String, 15);
+    ds.addField(QStringLiteral("OdaId"), FieldType::Integer); // "Id" is not "ID"
+    ds.addField(QStringLiteral("SUBEID"), FieldType::Integer);
+    ds.open();
+    ds.append();
+    ds.fieldByName("KODU")->setAsString(QStringLiteral("D"));
+    ds.post();
+    QCOMPARE(dstest::scalar(conn_, "SELECT [ODAID] FROM [USER] WHERE [KODU] = 'D'").toInt(), 0);
+    QVERIFY(dstest::scalar(conn_, "SELECT [SUBEID] FROM [USER] WHERE [KODU] = 'D'").isNull());
+  }
+
   void branchIsFilledFromTheConnection() {
     connect();
     conn_.setESUBEID(QStringLiteral("7"));

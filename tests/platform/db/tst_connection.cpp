@@ -257,9 +257,12 @@ private slots:
     QVERIFY(!c->inTransaction());
     c->beginWriteTrans();
     c->exec("INSERT INTO TR VALUES (2)");
+    // a failing statement undoes only itself
+    QCOMPARE(kindOf([&] { c->exec("INSERT INTO NOSUCH VALUES (3)"); }), ErrorKind::Statement);
+    c->exec("INSERT INTO TR VALUES (4)");
     c->commitTrans();
-    QSqlQuery q = c->exec("SELECT A FROM TR");
-    QCOMPARE(dbtest::rowsText(q), QString("2"));
+    QSqlQuery q = c->exec("SELECT A FROM TR ORDER BY A");
+    QCOMPARE(dbtest::rowsText(q), QString("2;4"));
   }
 
   void commandTimeOut_data() { engines(); }
