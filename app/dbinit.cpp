@@ -4,6 +4,7 @@
 #include "platform/db/sqlscript.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -47,6 +48,13 @@ QString fileConnectionString(const QString &path) {
   return QStringLiteral(
              "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False")
       .arg(path);
+}
+
+QString builtInScript() {
+  QFile file(QStringLiteral(":/DB/dbscript.sql"));
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  return QString::fromUtf8(file.readAll());
 }
 
 QString serverConnectionString(const ServerTarget &target, const QString &catalog) {

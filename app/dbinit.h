@@ -18,6 +18,9 @@ struct ServerTarget {
 // underscore only, at most 63 characters.
 bool isValidDatabaseName(const QString &name);
 
+// The company database script built into the program.
+QString builtInScript();
+
 // The ADO connection strings of the two engines.
 QString fileConnectionString(const QString &path);
 QString serverConnectionString(const ServerTarget &target, const QString &catalog);

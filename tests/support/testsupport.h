@@ -30,8 +30,8 @@ private:
 } // namespace testsupport
 
 // Skips the current test when no PostgreSQL test server is configured.
-#define SANTRAL_REQUIRE_PG()                                                   \
-  do {                                                                         \
-    if (testsupport::pgConnInfo().isEmpty())                                   \
-      QSKIP("SANTRAL_TEST_PG is not set: PostgreSQL test skipped");            \
+#define SANTRAL_REQUIRE_PG()                                                                       \
+  do {                                                                                             \
+    if (testsupport::pgConnInfo().isEmpty())                                                       \
+      QSKIP("SANTRAL_TEST_PG is not set: PostgreSQL test skipped");                                \
   } while (false)
