@@ -1,5 +1,7 @@
 #include "data/frsor.h"
 
+#include "data/confirmmsgform.h"
+#include "platform/vcl/component.h"
 #include "platform/vcl/modalresult.h"
 
 #include <QGroupBox>
@@ -35,5 +37,15 @@ TFRSor::TFRSor(QWidget *parent)
 }
 
 void TFRSor::reject() { done(vcl::mrReportCancel); }
+
+void registerServiceForms() {
+  vcl::ClassRegistry &registry = vcl::ClassRegistry::instance();
+  registry.registerClass(QStringLiteral("TFRSor"), [](QObject *parent) -> QObject * {
+    return new TFRSor(qobject_cast<QWidget *>(parent));
+  });
+  registry.registerClass(QStringLiteral("TFConfirmMsgForm"), [](QObject *parent) -> QObject * {
+    return new TFConfirmMsgForm(qobject_cast<QWidget *>(parent));
+  });
+}
 
 } // namespace data

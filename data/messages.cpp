@@ -18,11 +18,7 @@ namespace {
 
 vcl::PromptReply messageForm(const QString &text, vcl::MessageType type,
                              vcl::MessageButtons buttons) {
-  static const bool registered = [] {
-    registerConfirmMsgPresenter();
-    return true;
-  }();
-  Q_UNUSED(registered);
+  registerConfirmMsgPresenter();
   vcl::PromptRequest request;
   request.kind = vcl::PromptKind::Message;
   request.type = type;

@@ -6,6 +6,7 @@
 #include "data/globals.h"
 #include "data/messages.h"
 #include "data/translate.h"
+#include "platform/vcl/component.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
 
@@ -342,6 +343,12 @@ private slots:
     QCOMPARE(b->isDefault(), button == "BitBtn1");
     QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
     QCOMPARE(form.exec(), result);
+  }
+
+  void serviceFormsByClassName() {
+    registerServiceForms();
+    std::unique_ptr<QObject> form(vcl::ClassRegistry::instance().create("tfrsor"));
+    QVERIFY(qobject_cast<TFRSor *>(form.get()));
   }
 
   void reportActionDialogClosedIsCancel() {
