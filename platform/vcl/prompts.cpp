@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHash>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,6 +15,11 @@ namespace vcl {
 namespace {
 
 PromptResponder *installedResponder = nullptr;
+
+QHash<QString, PromptPresenter> &presenters() {
+  static QHash<QString, PromptPresenter> map;
+  return map;
+}
 
 QString kindName(PromptKind kind) {
   switch (kind) {
@@ -137,6 +143,11 @@ PromptReply showMessageBox(const PromptRequest &request) {
 }
 
 PromptReply showDialog(const PromptRequest &request) {
+  if (!request.dialogClass.isEmpty()) {
+    const auto it = presenters().constFind(request.dialogClass.toLower());
+    if (it != presenters().constEnd())
+      return (*it)(request);
+  }
   QWidget *parent = dialogParent();
   const QString title = dialogTitle(request);
   PromptReply reply{mrCancel, {}};
@@ -220,6 +231,13 @@ PromptResponder *setPromptResponder(PromptResponder *responder) {
   PromptResponder *previous = installedResponder;
   installedResponder = responder;
   return previous;
+}
+
+void setPromptPresenter(const QString &name, PromptPresenter presenter) {
+  if (presenter)
+    presenters().insert(name.toLower(), std::move(presenter));
+  else
+    presenters().remove(name.toLower());
 }
 
 void showMessage(const QString &text, const QString &title) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace vcl {
 
@@ -40,6 +41,8 @@ struct PromptRequest {
   QString text;         // message or input prompt
   QString defaultValue; // input default, start folder or file name
   QString filter;       // file dialog filter
+  QString dialogClass;  // on the dialog path: the presenter of this name shows the
+                        // prompt; empty or unknown: the standard dialog
 };
 
 struct PromptReply {
@@ -58,6 +61,13 @@ PromptReply prompt(const PromptRequest &request);
 
 // Installs a responder (nullptr restores the default); returns the previous one.
 PromptResponder *setPromptResponder(PromptResponder *responder);
+
+// A program form that shows prompts in place of the standard dialog. It is
+// called only on the dialog path (no responder installed, not unattended), for
+// requests whose dialogClass names it (without regard to case).
+using PromptPresenter = std::function<PromptReply(const PromptRequest &request)>;
+// Registers the presenter under name; an empty presenter removes it.
+void setPromptPresenter(const QString &name, PromptPresenter presenter);
 
 // Conveniences over prompt().
 void showMessage(const QString &text, const QString &title = {});

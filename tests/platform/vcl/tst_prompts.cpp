@@ -4,8 +4,11 @@
 #include "platform/vcl/scriptedresponder.h"
 #include "tests/support/testsupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 
@@ -59,6 +62,47 @@ class TestPrompts : public QObject {
   }
 
 private slots:
+  void presenterShowsNamedDialogs() {
+    const QByteArray unattended = qgetenv("SANTRAL_UNATTENDED");
+    qunsetenv("SANTRAL_UNATTENDED");
+    QList<PromptRequest> shown;
+    setPromptPresenter("TTestForm", [&shown](const PromptRequest &request) {
+      shown.append(request);
+      return PromptReply{mrRetry, "formdan"};
+    });
+    PromptRequest request;
+    request.text = "Devam?";
+    request.buttons = mbOK | mbCancel;
+    request.dialogClass = "ttestform";
+    const PromptReply reply = prompt(request);
+    QCOMPARE(reply.result, int(mrRetry));
+    QCOMPARE(reply.value, QString("formdan"));
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("Devam?"));
+    {
+      // A responder answers before any dialog or presenter.
+      ScriptedResponder prompts;
+      prompts.expectMessage(mrOk, "Devam");
+      QCOMPARE(prompt(request).result, int(mrOk));
+      QVERIFY(prompts.verifyDone());
+    }
+    QCOMPARE(shown.size(), 1);
+    // Removed: the standard message box shows the request again.
+    setPromptPresenter("TTestForm", {});
+    QString boxText;
+    QTimer::singleShot(0, [&boxText] {
+      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        boxText = box->text();
+        box->button(QMessageBox::Ok)->click();
+      }
+    });
+    QCOMPARE(prompt(request).result, int(mrOk));
+    QCOMPARE(boxText, QString("Devam?"));
+    QCOMPARE(shown.size(), 1);
+    if (!unattended.isNull())
+      qputenv("SANTRAL_UNATTENDED", unattended);
+  }
+
   void answersInOrder() {
     ScriptedResponder prompts;
     prompts.expectMessage(mrYes, "Silinsin")

@@ -1,0 +1,33 @@
+#include "data/translate.h"
+
+#include "data/globals.h"
+
+namespace data {
+
+namespace {
+TranslateHook &translateHook() {
+  static TranslateHook hook;
+  return hook;
+}
+TranslationConfirmHook &confirmHook() {
+  static TranslationConfirmHook hook;
+  return hook;
+}
+} // namespace
+
+QString Translate(const QString &text, const QString &formName, const QString &compName) {
+  if (!ForeignLanguage || !SqlServerMode || !translateHook())
+    return text;
+  return translateHook()(text, formName, compName);
+}
+
+void setTranslateHook(TranslateHook hook) { translateHook() = std::move(hook); }
+
+void SetTranslationConfirm(bool on) {
+  if (confirmHook())
+    confirmHook()(on);
+}
+
+void setTranslationConfirmHook(TranslationConfirmHook hook) { confirmHook() = std::move(hook); }
+
+} // namespace data

@@ -1,0 +1,44 @@
+#pragma once
+// Workstation and file helpers: the host's name and address, the text editor
+// and calculator, a file copy that never leaves a half-written target, and
+// property look-up.
+
+#include <QString>
+#include <functional>
+
+class QObject;
+
+namespace data {
+
+// The host name and the first IPv4 address it resolves to. A host name that
+// does not resolve gives true with an empty address. False (errorText
+// unchanged) when no host name can be read.
+bool LocalHostAndIp(QString &hostName, QString &ipAddress, QString &errorText);
+
+// The program that opens text files ("xdg-open") and the calculator
+// ("galculator"). A setting may name another program, optionally followed by
+// fixed arguments ("gedit --new-window"); the text is split into arguments,
+// never given to a shell. An empty text from the look-up keeps the default.
+using ProgramLookup = std::function<QString()>;
+void setNotepadProgramLookup(ProgramLookup lookup);
+void setCalculatorProgramLookup(ProgramLookup lookup);
+QString NotepadProgram();
+QString CalculatorProgram();
+
+// Starts the editor on fileName (one argument, whatever it holds); false
+// when it could not be started.
+bool OpenInNotepad(const QString &fileName);
+// Starts the calculator; false when it could not be started.
+bool RunCalculator();
+
+// Copies source to target through a temporary file beside the target that
+// replaces it only when the copy is complete. A source or target that cannot
+// be opened throws vcl::Exception; an error while copying is shown with
+// ShowInfo (its message) and returns false, leaving any earlier target as it was.
+bool CopyFileStreams(const QString &source, const QString &target);
+
+// True when the component's class has a property of that name (any case);
+// false for nullptr.
+bool HasPropertyInfo(const QObject *component, const QString &propertyName);
+
+} // namespace data
