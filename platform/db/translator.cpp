@@ -1035,6 +1035,29 @@ private:
     fail("ALTER TABLE ADD CONSTRAINT " + (i < e ? upper(i) : QString()));
   }
 
+  // "CONSTRAINT name DEFAULT value FOR column" of SQL Server: the column's
+  // default on PostgreSQL. Empty when the item is not of that form.
+  QString defaultConstraint(int b, int e) {
+    int i = nextSig(b, e);
+    if (isWord(i, "CONSTRAINT"))
+      i = nextSig(nextSig(i + 1, e) + 1, e);
+    if (!isWord(i, "DEFAULT"))
+      return {};
+    int forAt = -1;
+    for (int j = i + 1; j < e; ++j) {
+      if (isPunct(j, "("))
+        j = match_[j];
+      else if (isWord(j, "FOR"))
+        forAt = j;
+    }
+    if (forAt < 0)
+      return {};
+    if (!pg())
+      fail("ALTER TABLE ADD DEFAULT ... FOR");
+    return "ALTER COLUMN " + nameText(nextSig(forAt + 1, e)) + " SET DEFAULT " +
+           render(i + 1, forAt).trimmed();
+  }
+
   void alterTable(int e, int nameAt, QStringList &out) {
     const int nameStop = nameEnd(nameAt, e);
     const QString table = render(nameAt, nameStop).trimmed();
@@ -1045,6 +1068,8 @@ private:
         fail("ALTER TABLE WITH " + (n < e ? upper(n) : QString()));
       k = nextSig(n + 1, e);
     }
+    if (isWord(k, "CHECK") || isWord(k, "NOCHECK"))
+      return; // switching constraint checks on or off: nothing to do
     if (isWord(k, "ADD")) {
       int from = k + 1;
       const int n = nextSig(from, e);
@@ -1054,6 +1079,11 @@ private:
       QStringList after;
       for (const auto &[x, y] : split(from, e, ",")) {
         const int first = nextSig(x, y);
+        const QString defaultFor = defaultConstraint(x, y);
+        if (!defaultFor.isEmpty()) {
+          adds << defaultFor;
+          continue;
+        }
         if (isConstraintStart(first)) {
           if (pg())
             adds << "ADD " + render(x, y).trimmed();
@@ -1137,9 +1167,13 @@ private:
       // recovery model and file sizes: nothing to do on these engines
     } else if (first == "SET" &&
                (second == "NOCOUNT" || second == "ANSI_NULLS" || second == "QUOTED_IDENTIFIER" ||
-                second == "ANSI_PADDING" || second == "ANSI_WARNINGS" || second == "ARITHABORT" ||
+                second == "IDENTITY_INSERT" || second == "ANSI_PADDING" ||
+                second == "ANSI_WARNINGS" || second == "ARITHABORT" ||
                 second == "CONCAT_NULL_YIELDS_NULL" || second == "DATEFORMAT")) {
       // session switches of SQL Server; the connection sets its own
+    } else if (first == "CREATE" && (second == "PROCEDURE" || second == "PROC" ||
+                                     second == "FUNCTION" || second == "TRIGGER")) {
+      fail("CREATE " + second);
     } else if (first == "USE") {
       fail("USE");
     } else if (first == "EXEC" || first == "EXECUTE") {

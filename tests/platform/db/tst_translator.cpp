@@ -389,6 +389,14 @@ private slots:
     QTest::newRow("owner and database dropped")
         << 0 << "SELECT * FROM master.dbo.sysdatabases, dbo.[X]"
         << "SELECT * FROM sysdatabases, \"X\"";
+    QTest::newRow("default constraint on PG")
+        << 1 << "ALTER TABLE [dbo].[T] ADD  CONSTRAINT [DF_T_A]  DEFAULT ((0)) FOR [A]"
+        << "ALTER TABLE \"t\" ALTER COLUMN \"a\" SET DEFAULT ((0))";
+    QTest::newRow("constraint checks switched")
+        << 1 << "ALTER TABLE [dbo].[T] CHECK CONSTRAINT [FK_T]"
+        << "";
+    QTest::newRow("identity insert") << 0 << "SET IDENTITY_INSERT [T] ON"
+                                     << "";
     QTest::newRow("text types on SQLite")
         << 0 << "CREATE TABLE T (A nvarchar(5), B Text (20), C memo, D image, E money)"
         << "CREATE TABLE T (A NVARCHAR(5) COLLATE NOCASE, B VARCHAR(20) COLLATE NOCASE, C TEXT "
@@ -414,6 +422,8 @@ private slots:
                           << "column type SQL_VARIANT";
     QTest::newRow("use") << "USE [OTEL]"
                          << "USE";
+    QTest::newRow("procedure") << "CREATE PROCEDURE P AS SELECT 1"
+                               << "CREATE PROCEDURE";
     QTest::newRow("string") << "SELECT 'open"
                             << "unterminated string literal";
     QTest::newRow("parenthesis") << "SELECT (1"
