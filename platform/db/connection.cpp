@@ -159,32 +159,36 @@ struct Connection::Private {
       return q;
     }
     const bool cache = !startsWithSelect(text);
-    QSqlQuery q(db);
     const auto it = cache ? prepared.constFind(text) : prepared.constEnd();
     if (it != prepared.constEnd()) {
       // The cached statement is shared with the caller on purpose: it is
       // prepared once and run again for every exec of the same text.
       QT_WARNING_PUSH
       QT_WARNING_DISABLE_DEPRECATED
-      q = *it;
+      QSqlQuery q(*it);
       QT_WARNING_POP
-    } else {
-      if (!q.prepare(text))
-        throw error(q.lastError(), original);
-      if (cache) {
-        if (prepared.size() >= preparedCacheLimit)
-          prepared.clear();
-        QT_WARNING_PUSH
-        QT_WARNING_DISABLE_DEPRECATED
-        prepared.insert(text, q);
-        QT_WARNING_POP
-      }
+      return bindAndRun(q, params, original);
     }
+    QSqlQuery q(db);
+    if (!q.prepare(text))
+      throw error(q.lastError(), original);
+    if (cache) {
+      if (prepared.size() >= preparedCacheLimit)
+        prepared.clear();
+      QT_WARNING_PUSH
+      QT_WARNING_DISABLE_DEPRECATED
+      prepared.insert(text, q);
+      QT_WARNING_POP
+    }
+    return bindAndRun(q, params, original);
+  }
+
+  QSqlQuery bindAndRun(QSqlQuery &q, const QVariantList &params, const QString &original) {
     for (qsizetype i = 0; i < params.size(); ++i)
       q.bindValue(int(i), bindable(params[i]));
     if (!q.exec())
       throw error(q.lastError(), original);
-    return q;
+    return std::move(q);
   }
 
   void openSqlite() {
@@ -347,11 +351,11 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params) {
   const bool savepoint = d_->depth > 0 && d_->engine() == Engine::PostgreSQL;
   if (savepoint)
     d_->run(QStringLiteral("SAVEPOINT santral_statement"), {}, sql);
-  QSqlQuery last(d_->db);
+  std::optional<QSqlQuery> last;
   try {
     for (qsizetype i = 0; i < tr.statements.size(); ++i)
-      last = d_->run(tr.statements[i], i == 0 ? params : QVariantList(), sql);
-  } catch (const SqlError &e) {
+      last.emplace(d_->run(tr.statements[i], i == 0 ? params : QVariantList(), sql));
+  } catch (const SqlError &) {
     if (savepoint && d_->open) {
       QSqlQuery undo(d_->db);
       undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT santral_statement"));
@@ -362,7 +366,7 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params) {
   if (savepoint)
     d_->run(QStringLiteral("RELEASE SAVEPOINT santral_statement"), {}, sql);
   ok = true;
-  return last;
+  return last ? std::move(*last) : QSqlQuery(d_->db);
 }
 
 QString Connection::translate(const QString &sql) const {
