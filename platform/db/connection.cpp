@@ -138,6 +138,10 @@ struct Connection::Private {
 
   SqlError error(const QSqlError &e, const QString &sql) {
     const ErrorKind kind = classify(e);
+    // SQLite rolls the whole transaction back after some errors (an
+    // interrupted write, a full disk): stop counting it as open.
+    if (sqlite && depth > 0 && sqlite3_get_autocommit(sqlite))
+      depth = 0;
     if (kind == ErrorKind::ConnectionLost) {
       dropConnection();
       return SqlError(kind, lostPrefix + messageOf(e), sql);

@@ -127,6 +127,16 @@ private slots:
     c.setCreateIfMissing(true);
     c.open();
     QVERIFY(QFile::exists(path));
+
+    const QString junk = dir_.filePath("JUNK.MDB");
+    QFile f(junk);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    Connection j;
+    j.setConnectionString(dbtest::jetAdo(junk));
+    QCOMPARE(kindOf([&] { j.open(); }), ErrorKind::NotConnected);
+    QVERIFY(!j.isOpen());
   }
 
   void eachConnectionHasItsOwnName() {
@@ -279,6 +289,23 @@ private slots:
     QVERIFY(c->isOpen());
     QSqlQuery q = c->exec("SELECT 1");
     QCOMPARE(dbtest::rowsText(q), QString("1"));
+  }
+
+  // SQLite undoes the whole transaction of an interrupted write.
+  void interruptedWriteEndsTheTransaction() {
+    auto c = fresh(0);
+    c->exec("CREATE TABLE W (A int)");
+    c->setCommandTimeout(1);
+    c->beginTrans();
+    c->exec("INSERT INTO W VALUES (1)");
+    QCOMPARE(kindOf([&] {
+               c->exec("INSERT INTO W WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                       "FROM n) SELECT x FROM n");
+             }),
+             ErrorKind::Timeout);
+    QVERIFY(!c->inTransaction());
+    QSqlQuery q = c->exec("SELECT COUNT(*) FROM W");
+    QCOMPARE(dbtest::rowsText(q), QString("0"));
   }
 
   void lockedFileTimesOut() {
