@@ -668,7 +668,7 @@ private:
     }
     case Kind::Memo:
       if (pg())
-        return QStringLiteral("text");
+        return opt_.citext ? QStringLiteral("citext") : QStringLiteral("text");
       return s.name == "NTEXT" ? QStringLiteral("NTEXT COLLATE NOCASE")
                                : QStringLiteral("TEXT COLLATE NOCASE");
     case Kind::Blob:
@@ -1174,6 +1174,8 @@ private:
     } else if (first == "CREATE" && (second == "PROCEDURE" || second == "PROC" ||
                                      second == "FUNCTION" || second == "TRIGGER")) {
       fail("CREATE " + second);
+    } else if (first == "TRANSFORM") {
+      fail("TRANSFORM");
     } else if (first == "USE") {
       fail("USE");
     } else if (first == "EXEC" || first == "EXECUTE") {

@@ -32,7 +32,7 @@
 // Column types (SQLite declared type / PostgreSQL type, comment):
 //   NVARCHAR/VARCHAR/CHAR/NCHAR(n): the same COLLATE NOCASE (Jet TEXT(n):
 //     VARCHAR(n)) / citext; NTEXT, TEXT, MEMO, NVARCHAR(MAX): NTEXT or TEXT COLLATE NOCASE /
-//     text; IMAGE, VARBINARY, OLEOBJECT: BLOB / bytea; BIT, YESNO: BIT /
+//     citext; IMAGE, VARBINARY, OLEOBJECT: BLOB / bytea; BIT, YESNO: BIT /
 //     smallint; TINYINT, SMALLINT, INT, BIGINT: the same (INT as INTEGER) / smallint,
 //     integer, bigint; FLOAT, REAL: FLOAT, REAL / double precision, real;
 //     MONEY: MONEY / numeric(19,4); DECIMAL/NUMERIC(p,s) as they are;
