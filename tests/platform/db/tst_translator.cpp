@@ -43,6 +43,7 @@ const char *const fixture[] = {
     "CREATE TABLE STOK (STOKID int, ADI nvarchar(50))",
     "INSERT INTO USERD (KODU, FORM) VALUES ('ADM', 'FREHBER')",
     "INSERT INTO USERD (KODU, FORM) VALUES ('OPR', 'FREHBER')",
+    "INSERT INTO USERD (KODU, FORM) VALUES ('YON', N'Kullanıcı İşlemleri')",
     "INSERT INTO SUBELER VALUES (1, 'IST', N'İstanbul')",
     "INSERT INTO SUBELER VALUES (2, 'ANK', 'Ankara')",
     "INSERT INTO SUBELER VALUES (3, 'IZM', N'İzmir')",
@@ -93,6 +94,12 @@ const Shape shapeTable[] = {
      "", "ADM|ADM|FREHBER", ""},
     {"text compare ignores case", "SELECT FORMADI FROM FORMLAR WHERE FORMADI = 'frehber'", "",
      "FREHBER", ""},
+    {"caption folded in SQL",
+     "SELECT KODU FROM USERD WHERE KODU = 'YON' AND "
+     "REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE("
+     "REPLACE(UPPER(FORM),N'Ç','C'),N'İ','I'),N'Ş','S'),N'Ğ','G'),N'Ü','U'),N'Ö','O'),N'ç','c'),"
+     "N'ı','i'),N'ş','s'),N'ğ','g'),N'ü','u'),N'ö','o') = 'KULLANICI ISLEMLERI'",
+     "", "YON", ""},
     {"N literal", "SELECT KODU FROM USERD WHERE KODU = N'OPR'", "", "OPR", ""},
     {"string plus and CHARINDEX",
      "SELECT SUBEKODU+' '+SUBEADI FROM SUBELER WHERE CHARINDEX(','+SUBEKODU+',',',IST,ANK,')>0", "",
@@ -182,9 +189,9 @@ const Shape shapeTable[] = {
      "SELECT OTEL, OTELADI FROM OTEL", "MERKEZ|NULL", ""},
     {"identity added to filled table",
      "ALTER TABLE dbo.[USERD] ADD USERDID int NOT NULL IDENTITY (1, 1)",
-     "SELECT KODU, USERDID FROM USERD ORDER BY USERDID", "ADM|1;OPR|2", ""},
+     "SELECT KODU, USERDID FROM USERD ORDER BY USERDID", "ADM|1;OPR|2;YON|3", ""},
     {"identity numbers new rows", "INSERT INTO USERD (KODU, FORM) VALUES ('MUH', 'FSANTRAL')",
-     "SELECT MAX(USERDID) FROM USERD", "3", ""},
+     "SELECT MAX(USERDID) FROM USERD", "4", ""},
     {"Jet counter added", "ALTER TABLE [SUBELER] ADD COLUMN NO COUNTER ",
      "SELECT SUBEKODU, NO FROM SUBELER ORDER BY NO", "IST|1;ANK|2;IZM|3", ""},
     {"Jet small integer added", "ALTER TABLE [FORMLAR] ADD COLUMN DOVRA SMALLINT ",
