@@ -4,6 +4,7 @@
 #include "platform/db/pgsetup.h"
 #include "platform/db/sqlitefunctions.h"
 #include "platform/db/translator.h"
+#include "platform/vcl/paths.h"
 
 #include <QAtomicInt>
 #include <QDeadlineTimer>
@@ -196,7 +197,9 @@ struct Connection::Private {
   }
 
   void openSqlite() {
-    const QString path = desc.filePath;
+    // the exact name first, then any spelling of it (files made on Windows)
+    const QString path = vcl::FindFileCaseInsensitive(desc.filePath);
+    desc.filePath = path;
     if (!createIfMissing && !QFileInfo(path).isFile())
       throw SqlError(ErrorKind::NotConnected, "Database file not found: " + path);
     db.setDatabaseName(path);

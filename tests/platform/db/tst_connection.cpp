@@ -3,6 +3,7 @@
 #include "dbtestutil.h"
 #include "platform/db/connectionstring.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlField>
@@ -137,6 +138,21 @@ private slots:
     j.setConnectionString(dbtest::jetAdo(junk));
     QCOMPARE(kindOf([&] { j.open(); }), ErrorKind::NotConnected);
     QVERIFY(!j.isOpen());
+  }
+
+  void fileFoundInAnyCase() {
+    {
+      Connection make;
+      make.setConnectionString(dbtest::jetAdo(dir_.filePath("Sub/KORVANE.MDB")));
+      QVERIFY(QDir(dir_.path()).mkdir("Sub"));
+      make.setCreateIfMissing(true);
+      make.exec("CREATE TABLE T (A int)");
+    }
+    Connection c;
+    c.setConnectionString(dbtest::jetAdo(
+        QDir::toNativeSeparators(dir_.filePath("sub/korvane.mdb")).replace('/', '\\')));
+    QSqlQuery q = c.exec("SELECT COUNT(*) FROM T");
+    QCOMPARE(dbtest::rowsText(q), QString("0"));
   }
 
   void eachConnectionHasItsOwnName() {
