@@ -262,8 +262,11 @@ struct ColumnDef {
 class Run {
 public:
   Run(const TranslatorOptions &options, const QString &sql)
-      : opt_(options), sql_(sql), t_(tokenize(sql)), match_(t_.size(), -1),
-        skip_(t_.size(), false) {
+      : opt_(options), sql_(sql), t_(tokenize(sql)), count_(static_cast<int>(t_.size())) {
+    // An end marker: looking one token past a range never leaves the vector.
+    t_.push_back({Tk::Punct, QString()});
+    match_.assign(t_.size(), -1);
+    skip_.assign(t_.size(), false);
     std::vector<int> stack;
     for (int i = 0; i < size(); ++i) {
       if (isPunct(i, "(")) {
@@ -302,6 +305,8 @@ public:
         const int open = nextSig(k + 1, e);
         if (!isPunct(open, "("))
           fail("IF EXISTS without a query");
+        if (nextSig(match_[open] + 1, e) >= e)
+          fail("IF EXISTS without a statement");
         result.condition = render(open + 1, match_[open]).trimmed();
         statement(match_[open] + 1, e, result.statements);
       } else {
@@ -315,12 +320,13 @@ private:
   const TranslatorOptions &opt_;
   const QString &sql_;
   std::vector<Token> t_;
+  int count_ = 0; // tokens of the text, without the end marker
   std::vector<int> match_;
   std::vector<bool> skip_;
   bool ddl_ = false;
   bool dropAscDesc_ = false;
 
-  int size() const { return static_cast<int>(t_.size()); }
+  int size() const { return count_; }
   bool pg() const { return opt_.engine == Engine::PostgreSQL; }
   [[noreturn]] void fail(const QString &construct) const { untranslatable(construct, sql_); }
 
@@ -1018,6 +1024,8 @@ private:
     QString name;
     if (isWord(i, "CONSTRAINT")) {
       const int n = nextSig(i + 1, e);
+      if (!isNameLike(n))
+        fail("CONSTRAINT without a name");
       name = nameText(n);
       i = nextSig(n + 1, e);
     }
@@ -1054,8 +1062,10 @@ private:
       return {};
     if (!pg())
       fail("ALTER TABLE ADD DEFAULT ... FOR");
-    return "ALTER COLUMN " + nameText(nextSig(forAt + 1, e)) + " SET DEFAULT " +
-           render(i + 1, forAt).trimmed();
+    const int column = nextSig(forAt + 1, e);
+    if (!isNameLike(column))
+      fail("DEFAULT ... FOR without a column");
+    return "ALTER COLUMN " + nameText(column) + " SET DEFAULT " + render(i + 1, forAt).trimmed();
   }
 
   void alterTable(int e, int nameAt, QStringList &out) {
@@ -1140,6 +1150,8 @@ private:
       const int n = nextSig(k + 1, e);
       if (isWord(n, "CONSTRAINT")) {
         const int c = nextSig(n + 1, e);
+        if (!isNameLike(c))
+          fail("DROP CONSTRAINT without a name");
         out << "DROP INDEX IF EXISTS " + nameText(c);
         return;
       }
@@ -1187,6 +1199,8 @@ private:
       out << "DELETE FROM " + render(nextSig(w2 + 1, e), e).trimmed();
     } else if (first == "DROP" && second == "INDEX") {
       const int n = nextSig(w2 + 1, e);
+      if (!isNameLike(n))
+        fail("DROP INDEX without a name");
       int stop = nameEnd(n, e);
       int last = n;
       for (int i = n; i < stop; ++i)
