@@ -513,7 +513,7 @@ private:
         }
         break;
       case Tk::Word:
-        i = emitWord(i, e, out, limit);
+        i = emitWord(b, i, e, out, limit);
         break;
       }
     }
@@ -548,14 +548,20 @@ private:
   }
 
   // TOP after SELECT [ALL|DISTINCT]: removed and returned as the LIMIT text.
-  void takeTop(int select, int e, QString &limit) {
+  void takeTop(int b, int select, int e, QString &limit) {
     int k = nextSig(select + 1, e);
     if (isWord(k, "ALL") || isWord(k, "DISTINCT"))
       k = nextSig(k + 1, e);
     if (!isWord(k, "TOP"))
       return;
+    for (int i = b; i < select; ++i) {
+      if (isPunct(i, "("))
+        i = match_[i];
+      else if (isWord(i, "UNION") || isWord(i, "EXCEPT") || isWord(i, "INTERSECT"))
+        fail("TOP in a SELECT joined by " + upper(i));
+    }
     if (!limit.isEmpty())
-      fail("TOP in more than one SELECT of a UNION");
+      fail("TOP in a SELECT joined by UNION");
     const int arg = nextSig(k + 1, e);
     int end = arg + 1;
     QString text;
@@ -892,16 +898,18 @@ private:
     return -1;
   }
 
-  int emitWord(int i, int e, QString &out, QString &limit) {
+  int emitWord(int b, int i, int e, QString &out, QString &limit) {
     const int dropped = dropOwner(i, e);
     if (dropped >= 0)
       return dropped;
     const QString w = upper(i);
     if (w == "SELECT") {
       out += t_[i].text;
-      takeTop(i, e, limit);
+      takeTop(b, i, e, limit);
       return i;
     }
+    if (!limit.isEmpty() && (w == "UNION" || w == "EXCEPT" || w == "INTERSECT"))
+      fail("TOP in a SELECT joined by " + w); // TOP would limit the whole union
     if (w == "@@IDENTITY") {
       out += lastIdentity();
       return i;

@@ -431,6 +431,10 @@ private slots:
                          << "USE";
     QTest::newRow("procedure") << "CREATE PROCEDURE P AS SELECT 1"
                                << "CREATE PROCEDURE";
+    QTest::newRow("TOP before UNION") << "SELECT TOP 1 A FROM T UNION SELECT B FROM U"
+                                      << "TOP in a SELECT joined by UNION";
+    QTest::newRow("TOP after UNION") << "SELECT A FROM T UNION ALL SELECT TOP 1 B FROM U"
+                                     << "TOP in a SELECT joined by UNION";
     QTest::newRow("string") << "SELECT 'open"
                             << "unterminated string literal";
     QTest::newRow("parenthesis") << "SELECT (1"
