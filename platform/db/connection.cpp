@@ -81,6 +81,7 @@ struct Connection::Private {
   std::optional<Translator> translator;
   mutable QHash<QString, Translation> translations;
   QHash<QString, QSqlQuery> prepared;
+  QString lastNativeCode; // of the last error
 
   Engine engine() const { return desc.engine; }
 
@@ -138,6 +139,7 @@ struct Connection::Private {
   }
 
   SqlError error(const QSqlError &e, const QString &sql) {
+    lastNativeCode = e.nativeErrorCode();
     const ErrorKind kind = classify(e);
     // SQLite rolls the whole transaction back after some errors (an
     // interrupted write, a full disk): stop counting it as open.
@@ -359,15 +361,38 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params) {
   if (savepoint)
     d_->run(QStringLiteral("SAVEPOINT santral_statement"), {}, sql);
   std::optional<QSqlQuery> last;
-  try {
-    for (qsizetype i = 0; i < tr.statements.size(); ++i)
-      last.emplace(d_->run(tr.statements[i], i == 0 ? params : QVariantList(), sql));
-  } catch (const SqlError &) {
+  const auto runAll = [&](const Translation &t) {
+    for (qsizetype i = 0; i < t.statements.size(); ++i)
+      last.emplace(d_->run(t.statements[i], i == 0 ? params : QVariantList(), sql));
+  };
+  const auto undo = [&] {
     if (savepoint && d_->open) {
-      QSqlQuery undo(d_->db);
-      undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT santral_statement"));
-      undo.exec(QStringLiteral("RELEASE SAVEPOINT santral_statement"));
+      QSqlQuery q(d_->db);
+      q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT santral_statement"));
     }
+  };
+  try {
+    try {
+      runAll(tr);
+    } catch (const SqlError &e) {
+      // PostgreSQL takes no time alone ('14:30:00', as the program writes a
+      // time for SQL Server) as a timestamp: run it again with such times on
+      // the day SQLite's TIMEVALUE gives them.
+      if (d_->engine() != Engine::PostgreSQL || d_->lastNativeCode != "22007" ||
+          tr.statements.size() != 1)
+        throw;
+      TranslatorOptions options = d_->translator->options();
+      options.timesOnDayZero = true;
+      const Translation retry = Translator(options).translate(sql);
+      if (retry.statements == tr.statements)
+        throw;
+      undo();
+      runAll(retry);
+    }
+  } catch (const SqlError &) {
+    undo();
+    if (savepoint && d_->open)
+      QSqlQuery(d_->db).exec(QStringLiteral("RELEASE SAVEPOINT santral_statement"));
     throw;
   }
   if (savepoint)

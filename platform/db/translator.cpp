@@ -1,6 +1,7 @@
 #include "platform/db/translator.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -371,6 +372,17 @@ private:
     return parts;
   }
 
+  static QString onDayZero(const QString &s) {
+    static const QRegularExpression time(
+        QStringLiteral(R"(^\s*(\d{1,2}):(\d{2})(?::(\d{2}))?\s*$)"));
+    const auto m = time.match(s);
+    if (!m.hasMatch())
+      return s;
+    return QStringLiteral("1899-12-30 %1:%2:%3")
+        .arg(m.captured(1).toInt(), 2, 10, QLatin1Char('0'))
+        .arg(m.captured(2), m.captured(3).isEmpty() ? QStringLiteral("00") : m.captured(3));
+  }
+
   QString quoteString(const QString &s) const {
     return '\'' + QString(s).replace('\'', QLatin1String("''")) + '\'';
   }
@@ -496,7 +508,7 @@ private:
         out += k.text;
         break;
       case Tk::String:
-        out += quoteString(k.text);
+        out += quoteString(opt_.timesOnDayZero ? onDayZero(k.text) : k.text);
         break;
       case Tk::Name:
         i = emitName(i, e, out);

@@ -69,6 +69,11 @@ struct TranslatorOptions {
   Engine engine = Engine::SQLite;
   // PostgreSQL: text columns become citext (else varchar/text).
   bool citext = true;
+  // A string literal holding a time alone ('14:30', '14:30:00') becomes
+  // '1899-12-30 14:30:00', the day SQLite's TIMEVALUE uses: PostgreSQL takes
+  // no time alone as a timestamp. The connection uses it to run again a
+  // statement PostgreSQL refused for such a literal.
+  bool timesOnDayZero = false;
 };
 
 class Translator {

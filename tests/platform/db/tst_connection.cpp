@@ -286,7 +286,13 @@ private slots:
     // a failing statement undoes only itself
     QCOMPARE(kindOf([&] { c->exec("INSERT INTO NOSUCH VALUES (3)"); }), ErrorKind::Statement);
     c->exec("INSERT INTO TR VALUES (4)");
+    // a time written alone, as for SQL Server, lands on the day of TIMEVALUE
+    c->exec("CREATE TABLE TT (SAAT datetime)");
+    c->exec(engine == 0 ? "INSERT INTO TT VALUES (TIMEVALUE('14:30:00'))"
+                        : "INSERT INTO TT VALUES ('14:30:00')");
     c->commitTrans();
+    QSqlQuery t = c->exec("SELECT SAAT FROM TT");
+    QCOMPARE(dbtest::rowsText(t), QString("1899-12-30 14:30:00"));
     QSqlQuery q = c->exec("SELECT A FROM TR ORDER BY A");
     QCOMPARE(dbtest::rowsText(q), QString("2;4"));
   }
