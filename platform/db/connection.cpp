@@ -198,6 +198,76 @@ struct Connection::Private {
     return std::move(q);
   }
 
+  // "IF [NOT] EXISTS (query)": whether the statements are to run.
+  bool conditionHolds(const Translation &tr, const QString &sql) {
+    if (tr.condition.isEmpty())
+      return true;
+    QSqlQuery check = run(tr.condition, {}, sql);
+    const bool rows = check.next();
+    check.finish();
+    return rows == tr.runWhenRows;
+  }
+
+  QSqlQuery runStatements(const Translation &tr, const QVariantList &params, const QString &sql) {
+    std::optional<QSqlQuery> last;
+    for (qsizetype i = 0; i < tr.statements.size(); ++i)
+      last.emplace(run(tr.statements[i], i == 0 ? params : QVariantList(), sql));
+    return last ? std::move(*last) : QSqlQuery(db);
+  }
+
+  // PostgreSQL takes no time alone ('14:30:00', as the program writes a time
+  // for SQL Server) as a timestamp: such a statement runs again with its
+  // times on the day SQLite's TIMEVALUE gives them.
+  std::optional<Translation> timesOnDayZero(const Translation &tr, const QString &sql) const {
+    if (engine() != Engine::PostgreSQL || lastNativeCode != "22007" || tr.statements.size() != 1)
+      return std::nullopt;
+    TranslatorOptions options = translator->options();
+    options.timesOnDayZero = true;
+    Translation retry = Translator(options).translate(sql);
+    if (retry.statements == tr.statements)
+      return std::nullopt;
+    return retry;
+  }
+
+  // Inside a PostgreSQL transaction a failed statement would abort the whole
+  // transaction; SQL Server and SQLite undo only the statement: a savepoint
+  // does the same here.
+  QSqlQuery runTranslation(const Translation &tr, const QVariantList &params, const QString &sql) {
+    const bool savepoint = depth > 0 && engine() == Engine::PostgreSQL;
+    if (!savepoint) {
+      try {
+        return runStatements(tr, params, sql);
+      } catch (const SqlError &) {
+        const auto retry = timesOnDayZero(tr, sql);
+        if (!retry)
+          throw;
+        return runStatements(*retry, params, sql);
+      }
+    }
+    run(QStringLiteral("SAVEPOINT santral_statement"), {}, sql);
+    try {
+      QSqlQuery result;
+      try {
+        result = runStatements(tr, params, sql);
+      } catch (const SqlError &) {
+        const auto retry = timesOnDayZero(tr, sql);
+        if (!retry)
+          throw;
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK TO SAVEPOINT santral_statement"));
+        result = runStatements(*retry, params, sql);
+      }
+      run(QStringLiteral("RELEASE SAVEPOINT santral_statement"), {}, sql);
+      return result;
+    } catch (const SqlError &) {
+      if (open) {
+        QSqlQuery undo(db);
+        undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT santral_statement"));
+        undo.exec(QStringLiteral("RELEASE SAVEPOINT santral_statement"));
+      }
+      throw;
+    }
+  }
+
   void openSqlite() {
     // the exact name first, then any spelling of it (files made on Windows)
     const QString path = vcl::FindFileCaseInsensitive(desc.filePath);
@@ -346,59 +416,10 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params) {
   const Translation &tr = d_->translation(sql);
   d_->startDeadline();
   const auto stop = qScopeGuard([&] { d_->clearDeadline(); });
-  if (!tr.condition.isEmpty()) {
-    QSqlQuery check = d_->run(tr.condition, {}, sql);
-    const bool rows = check.next();
-    check.finish();
-    if (rows != tr.runWhenRows) {
-      ok = true;
-      return QSqlQuery(d_->db);
-    }
-  }
-  // Inside a PostgreSQL transaction a failed statement would abort the
-  // whole transaction; SQL Server and SQLite undo only the statement.
-  const bool savepoint = d_->depth > 0 && d_->engine() == Engine::PostgreSQL;
-  if (savepoint)
-    d_->run(QStringLiteral("SAVEPOINT santral_statement"), {}, sql);
-  std::optional<QSqlQuery> last;
-  const auto runAll = [&](const Translation &t) {
-    for (qsizetype i = 0; i < t.statements.size(); ++i)
-      last.emplace(d_->run(t.statements[i], i == 0 ? params : QVariantList(), sql));
-  };
-  const auto undo = [&] {
-    if (savepoint && d_->open) {
-      QSqlQuery q(d_->db);
-      q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT santral_statement"));
-    }
-  };
-  try {
-    try {
-      runAll(tr);
-    } catch (const SqlError &e) {
-      // PostgreSQL takes no time alone ('14:30:00', as the program writes a
-      // time for SQL Server) as a timestamp: run it again with such times on
-      // the day SQLite's TIMEVALUE gives them.
-      if (d_->engine() != Engine::PostgreSQL || d_->lastNativeCode != "22007" ||
-          tr.statements.size() != 1)
-        throw;
-      TranslatorOptions options = d_->translator->options();
-      options.timesOnDayZero = true;
-      const Translation retry = Translator(options).translate(sql);
-      if (retry.statements == tr.statements)
-        throw;
-      undo();
-      runAll(retry);
-    }
-  } catch (const SqlError &) {
-    undo();
-    if (savepoint && d_->open)
-      QSqlQuery(d_->db).exec(QStringLiteral("RELEASE SAVEPOINT santral_statement"));
-    throw;
-  }
-  if (savepoint)
-    d_->run(QStringLiteral("RELEASE SAVEPOINT santral_statement"), {}, sql);
+  QSqlQuery result =
+      d_->conditionHolds(tr, sql) ? d_->runTranslation(tr, params, sql) : QSqlQuery(d_->db);
   ok = true;
-  return last ? std::move(*last) : QSqlQuery(d_->db);
+  return result;
 }
 
 QString Connection::translate(const QString &sql) const {
