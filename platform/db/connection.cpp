@@ -4,6 +4,7 @@
 #include "platform/db/pgsetup.h"
 #include "platform/db/sqlitefunctions.h"
 #include "platform/db/translator.h"
+#include "platform/vcl/paths.h"
 
 #include <QAtomicInt>
 #include <QDeadlineTimer>
@@ -80,6 +81,7 @@ struct Connection::Private {
   std::optional<Translator> translator;
   mutable QHash<QString, Translation> translations;
   QHash<QString, QSqlQuery> prepared;
+  QString lastNativeCode; // of the last error
 
   Engine engine() const { return desc.engine; }
 
@@ -137,7 +139,12 @@ struct Connection::Private {
   }
 
   SqlError error(const QSqlError &e, const QString &sql) {
+    lastNativeCode = e.nativeErrorCode();
     const ErrorKind kind = classify(e);
+    // SQLite rolls the whole transaction back after some errors (an
+    // interrupted write, a full disk): stop counting it as open.
+    if (sqlite && depth > 0 && sqlite3_get_autocommit(sqlite))
+      depth = 0;
     if (kind == ErrorKind::ConnectionLost) {
       dropConnection();
       return SqlError(kind, lostPrefix + messageOf(e), sql);
@@ -159,36 +166,112 @@ struct Connection::Private {
       return q;
     }
     const bool cache = !startsWithSelect(text);
-    QSqlQuery q(db);
     const auto it = cache ? prepared.constFind(text) : prepared.constEnd();
     if (it != prepared.constEnd()) {
       // The cached statement is shared with the caller on purpose: it is
       // prepared once and run again for every exec of the same text.
       QT_WARNING_PUSH
       QT_WARNING_DISABLE_DEPRECATED
-      q = *it;
+      QSqlQuery q(*it);
       QT_WARNING_POP
-    } else {
-      if (!q.prepare(text))
-        throw error(q.lastError(), original);
-      if (cache) {
-        if (prepared.size() >= preparedCacheLimit)
-          prepared.clear();
-        QT_WARNING_PUSH
-        QT_WARNING_DISABLE_DEPRECATED
-        prepared.insert(text, q);
-        QT_WARNING_POP
-      }
+      return bindAndRun(q, params, original);
     }
+    QSqlQuery q(db);
+    if (!q.prepare(text))
+      throw error(q.lastError(), original);
+    if (cache) {
+      if (prepared.size() >= preparedCacheLimit)
+        prepared.clear();
+      QT_WARNING_PUSH
+      QT_WARNING_DISABLE_DEPRECATED
+      prepared.insert(text, q);
+      QT_WARNING_POP
+    }
+    return bindAndRun(q, params, original);
+  }
+
+  QSqlQuery bindAndRun(QSqlQuery &q, const QVariantList &params, const QString &original) {
     for (qsizetype i = 0; i < params.size(); ++i)
       q.bindValue(int(i), bindable(params[i]));
     if (!q.exec())
       throw error(q.lastError(), original);
-    return q;
+    return std::move(q);
+  }
+
+  // "IF [NOT] EXISTS (query)": whether the statements are to run.
+  bool conditionHolds(const Translation &tr, const QString &sql) {
+    if (tr.condition.isEmpty())
+      return true;
+    QSqlQuery check = run(tr.condition, {}, sql);
+    const bool rows = check.next();
+    check.finish();
+    return rows == tr.runWhenRows;
+  }
+
+  QSqlQuery runStatements(const Translation &tr, const QVariantList &params, const QString &sql) {
+    std::optional<QSqlQuery> last;
+    for (qsizetype i = 0; i < tr.statements.size(); ++i)
+      last.emplace(run(tr.statements[i], i == 0 ? params : QVariantList(), sql));
+    return last ? std::move(*last) : QSqlQuery(db);
+  }
+
+  // PostgreSQL takes no time alone ('14:30:00', as the program writes a time
+  // for SQL Server) as a timestamp: such a statement runs again with its
+  // times on the day SQLite's TIMEVALUE gives them.
+  std::optional<Translation> timesOnDayZero(const Translation &tr, const QString &sql) const {
+    if (engine() != Engine::PostgreSQL || lastNativeCode != "22007" || tr.statements.size() != 1)
+      return std::nullopt;
+    TranslatorOptions options = translator->options();
+    options.timesOnDayZero = true;
+    Translation retry = Translator(options).translate(sql);
+    if (retry.statements == tr.statements)
+      return std::nullopt;
+    return retry;
+  }
+
+  // Inside a PostgreSQL transaction a failed statement would abort the whole
+  // transaction; SQL Server and SQLite undo only the statement: a savepoint
+  // does the same here.
+  QSqlQuery runTranslation(const Translation &tr, const QVariantList &params, const QString &sql) {
+    const bool savepoint = depth > 0 && engine() == Engine::PostgreSQL;
+    if (!savepoint) {
+      try {
+        return runStatements(tr, params, sql);
+      } catch (const SqlError &) {
+        const auto retry = timesOnDayZero(tr, sql);
+        if (!retry)
+          throw;
+        return runStatements(*retry, params, sql);
+      }
+    }
+    run(QStringLiteral("SAVEPOINT santral_statement"), {}, sql);
+    try {
+      QSqlQuery result;
+      try {
+        result = runStatements(tr, params, sql);
+      } catch (const SqlError &) {
+        const auto retry = timesOnDayZero(tr, sql);
+        if (!retry)
+          throw;
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK TO SAVEPOINT santral_statement"));
+        result = runStatements(*retry, params, sql);
+      }
+      run(QStringLiteral("RELEASE SAVEPOINT santral_statement"), {}, sql);
+      return result;
+    } catch (const SqlError &) {
+      if (open) {
+        QSqlQuery undo(db);
+        undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT santral_statement"));
+        undo.exec(QStringLiteral("RELEASE SAVEPOINT santral_statement"));
+      }
+      throw;
+    }
   }
 
   void openSqlite() {
-    const QString path = desc.filePath;
+    // the exact name first, then any spelling of it (files made on Windows)
+    const QString path = vcl::FindFileCaseInsensitive(desc.filePath);
+    desc.filePath = path;
     if (!createIfMissing && !QFileInfo(path).isFile())
       throw SqlError(ErrorKind::NotConnected, "Database file not found: " + path);
     db.setDatabaseName(path);
@@ -333,36 +416,10 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params) {
   const Translation &tr = d_->translation(sql);
   d_->startDeadline();
   const auto stop = qScopeGuard([&] { d_->clearDeadline(); });
-  if (!tr.condition.isEmpty()) {
-    QSqlQuery check = d_->run(tr.condition, {}, sql);
-    const bool rows = check.next();
-    check.finish();
-    if (rows != tr.runWhenRows) {
-      ok = true;
-      return QSqlQuery(d_->db);
-    }
-  }
-  // Inside a PostgreSQL transaction a failed statement would abort the
-  // whole transaction; SQL Server and SQLite undo only the statement.
-  const bool savepoint = d_->depth > 0 && d_->engine() == Engine::PostgreSQL;
-  if (savepoint)
-    d_->run(QStringLiteral("SAVEPOINT santral_statement"), {}, sql);
-  QSqlQuery last(d_->db);
-  try {
-    for (qsizetype i = 0; i < tr.statements.size(); ++i)
-      last = d_->run(tr.statements[i], i == 0 ? params : QVariantList(), sql);
-  } catch (const SqlError &e) {
-    if (savepoint && d_->open) {
-      QSqlQuery undo(d_->db);
-      undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT santral_statement"));
-      undo.exec(QStringLiteral("RELEASE SAVEPOINT santral_statement"));
-    }
-    throw;
-  }
-  if (savepoint)
-    d_->run(QStringLiteral("RELEASE SAVEPOINT santral_statement"), {}, sql);
+  QSqlQuery result =
+      d_->conditionHolds(tr, sql) ? d_->runTranslation(tr, params, sql) : QSqlQuery(d_->db);
   ok = true;
-  return last;
+  return result;
 }
 
 QString Connection::translate(const QString &sql) const {

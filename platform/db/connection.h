@@ -21,6 +21,15 @@
 // roll back without an open transaction throws SqlError(Statement). A
 // statement that fails inside a transaction undoes only itself (on
 // PostgreSQL through a savepoint), so the transaction can go on.
+//
+// Errors: SqlError carries an ErrorKind. ConnectionLost (PostgreSQL: SQLSTATE
+// 08xxx, 57P01-57P03, or a failed re-check after a connection error; SQLite:
+// I/O errors, a damaged, unreadable, moved or removed file) also closes the
+// connection, so that the next exec() reconnects. Timeout: the command
+// time-out ran out (PostgreSQL statement_timeout; SQLite a deadline checked
+// while the statement runs, or the busy wait for another writer's lock).
+//
+// A Connection and its queries belong to the thread that opened it.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -136,8 +145,11 @@ public:
   static QSqlRecord programRecord(QSqlRecord record);
 
 signals:
+  // Around every exec(), with the program's text (before translation).
   void willExecute(const QString &sql);
   void executeComplete(const QString &sql, qint64 elapsedMs, bool ok);
+  // open() emits beforeConnect() before it reads the connection string (a
+  // handler may still set it) and afterConnect() once the session is set up.
   void beforeConnect();
   void afterConnect();
   void afterDisconnect();

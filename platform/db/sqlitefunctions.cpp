@@ -298,8 +298,31 @@ std::optional<QDateTime> parseDateText(const QString &input) {
 }
 
 QString sqliteDateTimeText(const QDateTime &value) {
-  return value.toString(value.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
-                                            : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  // Written by hand: this runs for every bound date-time.
+  int y = 0, mo = 0, d = 0;
+  value.date().getDate(&y, &mo, &d);
+  const QTime t = value.time();
+  char16_t buf[23];
+  auto put = [&buf](int at, int v, int digits) {
+    for (int k = digits - 1; k >= 0; --k, v /= 10)
+      buf[at + k] = char16_t(u'0' + v % 10);
+  };
+  put(0, y, 4);
+  buf[4] = u'-';
+  put(5, mo, 2);
+  buf[7] = u'-';
+  put(8, d, 2);
+  buf[10] = u' ';
+  put(11, t.hour(), 2);
+  buf[13] = u':';
+  put(14, t.minute(), 2);
+  buf[16] = u':';
+  put(17, t.second(), 2);
+  if (t.msec() == 0)
+    return QString(reinterpret_cast<const QChar *>(buf), 19);
+  buf[19] = u'.';
+  put(20, t.msec(), 3);
+  return QString(reinterpret_cast<const QChar *>(buf), 23);
 }
 
 void registerSqliteFunctions(sqlite3 *handle) {

@@ -1,6 +1,7 @@
 #include "platform/db/translator.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -262,8 +263,11 @@ struct ColumnDef {
 class Run {
 public:
   Run(const TranslatorOptions &options, const QString &sql)
-      : opt_(options), sql_(sql), t_(tokenize(sql)), match_(t_.size(), -1),
-        skip_(t_.size(), false) {
+      : opt_(options), sql_(sql), t_(tokenize(sql)), count_(static_cast<int>(t_.size())) {
+    // An end marker: looking one token past a range never leaves the vector.
+    t_.push_back({Tk::Punct, QString()});
+    match_.assign(t_.size(), -1);
+    skip_.assign(t_.size(), false);
     std::vector<int> stack;
     for (int i = 0; i < size(); ++i) {
       if (isPunct(i, "(")) {
@@ -302,6 +306,8 @@ public:
         const int open = nextSig(k + 1, e);
         if (!isPunct(open, "("))
           fail("IF EXISTS without a query");
+        if (nextSig(match_[open] + 1, e) >= e)
+          fail("IF EXISTS without a statement");
         result.condition = render(open + 1, match_[open]).trimmed();
         statement(match_[open] + 1, e, result.statements);
       } else {
@@ -315,12 +321,13 @@ private:
   const TranslatorOptions &opt_;
   const QString &sql_;
   std::vector<Token> t_;
+  int count_ = 0; // tokens of the text, without the end marker
   std::vector<int> match_;
   std::vector<bool> skip_;
   bool ddl_ = false;
   bool dropAscDesc_ = false;
 
-  int size() const { return static_cast<int>(t_.size()); }
+  int size() const { return count_; }
   bool pg() const { return opt_.engine == Engine::PostgreSQL; }
   [[noreturn]] void fail(const QString &construct) const { untranslatable(construct, sql_); }
 
@@ -363,6 +370,17 @@ private:
     }
     parts.emplace_back(start, e);
     return parts;
+  }
+
+  static QString onDayZero(const QString &s) {
+    static const QRegularExpression time(
+        QStringLiteral(R"(^\s*(\d{1,2}):(\d{2})(?::(\d{2}))?\s*$)"));
+    const auto m = time.match(s);
+    if (!m.hasMatch())
+      return s;
+    return QStringLiteral("1899-12-30 %1:%2:%3")
+        .arg(m.captured(1).toInt(), 2, 10, QLatin1Char('0'))
+        .arg(m.captured(2), m.captured(3).isEmpty() ? QStringLiteral("00") : m.captured(3));
   }
 
   QString quoteString(const QString &s) const {
@@ -490,7 +508,7 @@ private:
         out += k.text;
         break;
       case Tk::String:
-        out += quoteString(k.text);
+        out += quoteString(opt_.timesOnDayZero ? onDayZero(k.text) : k.text);
         break;
       case Tk::Name:
         i = emitName(i, e, out);
@@ -507,7 +525,7 @@ private:
         }
         break;
       case Tk::Word:
-        i = emitWord(i, e, out, limit);
+        i = emitWord(b, i, e, out, limit);
         break;
       }
     }
@@ -542,14 +560,20 @@ private:
   }
 
   // TOP after SELECT [ALL|DISTINCT]: removed and returned as the LIMIT text.
-  void takeTop(int select, int e, QString &limit) {
+  void takeTop(int b, int select, int e, QString &limit) {
     int k = nextSig(select + 1, e);
     if (isWord(k, "ALL") || isWord(k, "DISTINCT"))
       k = nextSig(k + 1, e);
     if (!isWord(k, "TOP"))
       return;
+    for (int i = b; i < select; ++i) {
+      if (isPunct(i, "("))
+        i = match_[i];
+      else if (isWord(i, "UNION") || isWord(i, "EXCEPT") || isWord(i, "INTERSECT"))
+        fail("TOP in a SELECT joined by " + upper(i));
+    }
     if (!limit.isEmpty())
-      fail("TOP in more than one SELECT of a UNION");
+      fail("TOP in a SELECT joined by UNION");
     const int arg = nextSig(k + 1, e);
     int end = arg + 1;
     QString text;
@@ -668,7 +692,7 @@ private:
     }
     case Kind::Memo:
       if (pg())
-        return QStringLiteral("text");
+        return opt_.citext ? QStringLiteral("citext") : QStringLiteral("text");
       return s.name == "NTEXT" ? QStringLiteral("NTEXT COLLATE NOCASE")
                                : QStringLiteral("TEXT COLLATE NOCASE");
     case Kind::Blob:
@@ -886,16 +910,18 @@ private:
     return -1;
   }
 
-  int emitWord(int i, int e, QString &out, QString &limit) {
+  int emitWord(int b, int i, int e, QString &out, QString &limit) {
     const int dropped = dropOwner(i, e);
     if (dropped >= 0)
       return dropped;
     const QString w = upper(i);
     if (w == "SELECT") {
       out += t_[i].text;
-      takeTop(i, e, limit);
+      takeTop(b, i, e, limit);
       return i;
     }
+    if (!limit.isEmpty() && (w == "UNION" || w == "EXCEPT" || w == "INTERSECT"))
+      fail("TOP in a SELECT joined by " + w); // TOP would limit the whole union
     if (w == "@@IDENTITY") {
       out += lastIdentity();
       return i;
@@ -1018,6 +1044,8 @@ private:
     QString name;
     if (isWord(i, "CONSTRAINT")) {
       const int n = nextSig(i + 1, e);
+      if (!isNameLike(n))
+        fail("CONSTRAINT without a name");
       name = nameText(n);
       i = nextSig(n + 1, e);
     }
@@ -1035,6 +1063,31 @@ private:
     fail("ALTER TABLE ADD CONSTRAINT " + (i < e ? upper(i) : QString()));
   }
 
+  // "CONSTRAINT name DEFAULT value FOR column" of SQL Server: the column's
+  // default on PostgreSQL. Empty when the item is not of that form.
+  QString defaultConstraint(int b, int e) {
+    int i = nextSig(b, e);
+    if (isWord(i, "CONSTRAINT"))
+      i = nextSig(nextSig(i + 1, e) + 1, e);
+    if (!isWord(i, "DEFAULT"))
+      return {};
+    int forAt = -1;
+    for (int j = i + 1; j < e; ++j) {
+      if (isPunct(j, "("))
+        j = match_[j];
+      else if (isWord(j, "FOR"))
+        forAt = j;
+    }
+    if (forAt < 0)
+      return {};
+    if (!pg())
+      fail("ALTER TABLE ADD DEFAULT ... FOR");
+    const int column = nextSig(forAt + 1, e);
+    if (!isNameLike(column))
+      fail("DEFAULT ... FOR without a column");
+    return "ALTER COLUMN " + nameText(column) + " SET DEFAULT " + render(i + 1, forAt).trimmed();
+  }
+
   void alterTable(int e, int nameAt, QStringList &out) {
     const int nameStop = nameEnd(nameAt, e);
     const QString table = render(nameAt, nameStop).trimmed();
@@ -1045,6 +1098,8 @@ private:
         fail("ALTER TABLE WITH " + (n < e ? upper(n) : QString()));
       k = nextSig(n + 1, e);
     }
+    if (isWord(k, "CHECK") || isWord(k, "NOCHECK"))
+      return; // switching constraint checks on or off: nothing to do
     if (isWord(k, "ADD")) {
       int from = k + 1;
       const int n = nextSig(from, e);
@@ -1054,6 +1109,11 @@ private:
       QStringList after;
       for (const auto &[x, y] : split(from, e, ",")) {
         const int first = nextSig(x, y);
+        const QString defaultFor = defaultConstraint(x, y);
+        if (!defaultFor.isEmpty()) {
+          adds << defaultFor;
+          continue;
+        }
         if (isConstraintStart(first)) {
           if (pg())
             adds << "ADD " + render(x, y).trimmed();
@@ -1110,6 +1170,8 @@ private:
       const int n = nextSig(k + 1, e);
       if (isWord(n, "CONSTRAINT")) {
         const int c = nextSig(n + 1, e);
+        if (!isNameLike(c))
+          fail("DROP CONSTRAINT without a name");
         out << "DROP INDEX IF EXISTS " + nameText(c);
         return;
       }
@@ -1137,9 +1199,15 @@ private:
       // recovery model and file sizes: nothing to do on these engines
     } else if (first == "SET" &&
                (second == "NOCOUNT" || second == "ANSI_NULLS" || second == "QUOTED_IDENTIFIER" ||
-                second == "ANSI_PADDING" || second == "ANSI_WARNINGS" || second == "ARITHABORT" ||
+                second == "IDENTITY_INSERT" || second == "ANSI_PADDING" ||
+                second == "ANSI_WARNINGS" || second == "ARITHABORT" ||
                 second == "CONCAT_NULL_YIELDS_NULL" || second == "DATEFORMAT")) {
       // session switches of SQL Server; the connection sets its own
+    } else if (first == "CREATE" && (second == "PROCEDURE" || second == "PROC" ||
+                                     second == "FUNCTION" || second == "TRIGGER")) {
+      fail("CREATE " + second);
+    } else if (first == "TRANSFORM") {
+      fail("TRANSFORM");
     } else if (first == "USE") {
       fail("USE");
     } else if (first == "EXEC" || first == "EXECUTE") {
@@ -1151,6 +1219,8 @@ private:
       out << "DELETE FROM " + render(nextSig(w2 + 1, e), e).trimmed();
     } else if (first == "DROP" && second == "INDEX") {
       const int n = nextSig(w2 + 1, e);
+      if (!isNameLike(n))
+        fail("DROP INDEX without a name");
       int stop = nameEnd(n, e);
       int last = n;
       for (int i = n; i < stop; ++i)

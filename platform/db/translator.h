@@ -32,7 +32,7 @@
 // Column types (SQLite declared type / PostgreSQL type, comment):
 //   NVARCHAR/VARCHAR/CHAR/NCHAR(n): the same COLLATE NOCASE (Jet TEXT(n):
 //     VARCHAR(n)) / citext; NTEXT, TEXT, MEMO, NVARCHAR(MAX): NTEXT or TEXT COLLATE NOCASE /
-//     text; IMAGE, VARBINARY, OLEOBJECT: BLOB / bytea; BIT, YESNO: BIT /
+//     citext; IMAGE, VARBINARY, OLEOBJECT: BLOB / bytea; BIT, YESNO: BIT /
 //     smallint; TINYINT, SMALLINT, INT, BIGINT: the same (INT as INTEGER) / smallint,
 //     integer, bigint; FLOAT, REAL: FLOAT, REAL / double precision, real;
 //     MONEY: MONEY / numeric(19,4); DECIMAL/NUMERIC(p,s) as they are;
@@ -69,6 +69,11 @@ struct TranslatorOptions {
   Engine engine = Engine::SQLite;
   // PostgreSQL: text columns become citext (else varchar/text).
   bool citext = true;
+  // A string literal holding a time alone ('14:30', '14:30:00') becomes
+  // '1899-12-30 14:30:00', the day SQLite's TIMEVALUE uses: PostgreSQL takes
+  // no time alone as a timestamp. The connection uses it to run again a
+  // statement PostgreSQL refused for such a literal.
+  bool timesOnDayZero = false;
 };
 
 class Translator {

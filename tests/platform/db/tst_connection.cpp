@@ -3,6 +3,7 @@
 #include "dbtestutil.h"
 #include "platform/db/connectionstring.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlField>
@@ -127,6 +128,31 @@ private slots:
     c.setCreateIfMissing(true);
     c.open();
     QVERIFY(QFile::exists(path));
+
+    const QString junk = dir_.filePath("JUNK.MDB");
+    QFile f(junk);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    Connection j;
+    j.setConnectionString(dbtest::jetAdo(junk));
+    QCOMPARE(kindOf([&] { j.open(); }), ErrorKind::NotConnected);
+    QVERIFY(!j.isOpen());
+  }
+
+  void fileFoundInAnyCase() {
+    {
+      Connection make;
+      make.setConnectionString(dbtest::jetAdo(dir_.filePath("Sub/KORVANE.MDB")));
+      QVERIFY(QDir(dir_.path()).mkdir("Sub"));
+      make.setCreateIfMissing(true);
+      make.exec("CREATE TABLE T (A int)");
+    }
+    Connection c;
+    c.setConnectionString(dbtest::jetAdo(
+        QDir::toNativeSeparators(dir_.filePath("sub/korvane.mdb")).replace('/', '\\')));
+    QSqlQuery q = c.exec("SELECT COUNT(*) FROM T");
+    QCOMPARE(dbtest::rowsText(q), QString("0"));
   }
 
   void eachConnectionHasItsOwnName() {
@@ -260,7 +286,13 @@ private slots:
     // a failing statement undoes only itself
     QCOMPARE(kindOf([&] { c->exec("INSERT INTO NOSUCH VALUES (3)"); }), ErrorKind::Statement);
     c->exec("INSERT INTO TR VALUES (4)");
+    // a time written alone, as for SQL Server, lands on the day of TIMEVALUE
+    c->exec("CREATE TABLE TT (SAAT datetime)");
+    c->exec(engine == 0 ? "INSERT INTO TT VALUES (TIMEVALUE('14:30:00'))"
+                        : "INSERT INTO TT VALUES ('14:30:00')");
     c->commitTrans();
+    QSqlQuery t = c->exec("SELECT SAAT FROM TT");
+    QCOMPARE(dbtest::rowsText(t), QString("1899-12-30 14:30:00"));
     QSqlQuery q = c->exec("SELECT A FROM TR ORDER BY A");
     QCOMPARE(dbtest::rowsText(q), QString("2;4"));
   }
@@ -279,6 +311,23 @@ private slots:
     QVERIFY(c->isOpen());
     QSqlQuery q = c->exec("SELECT 1");
     QCOMPARE(dbtest::rowsText(q), QString("1"));
+  }
+
+  // SQLite undoes the whole transaction of an interrupted write.
+  void interruptedWriteEndsTheTransaction() {
+    auto c = fresh(0);
+    c->exec("CREATE TABLE W (A int)");
+    c->setCommandTimeout(1);
+    c->beginTrans();
+    c->exec("INSERT INTO W VALUES (1)");
+    QCOMPARE(kindOf([&] {
+               c->exec("INSERT INTO W WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                       "FROM n) SELECT x FROM n");
+             }),
+             ErrorKind::Timeout);
+    QVERIFY(!c->inTransaction());
+    QSqlQuery q = c->exec("SELECT COUNT(*) FROM W");
+    QCOMPARE(dbtest::rowsText(q), QString("0"));
   }
 
   void lockedFileTimesOut() {

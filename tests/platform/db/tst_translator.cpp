@@ -41,8 +41,11 @@ const char *const fixture[] = {
     "nvarchar(10), KUR1 float)",
     "CREATE TABLE ADISYON (FISCOUNTER int, DEPKODU nvarchar(10), TOPLAM money)",
     "CREATE TABLE STOK (STOKID int, ADI nvarchar(50))",
+    "CREATE TABLE ERISIM (ERISIMID int IDENTITY(1,1) NOT NULL, USERID int, SUBEID int, TARIH "
+    "datetime, SAAT datetime, STATU nvarchar(1))",
     "INSERT INTO USERD (KODU, FORM) VALUES ('ADM', 'FREHBER')",
     "INSERT INTO USERD (KODU, FORM) VALUES ('OPR', 'FREHBER')",
+    "INSERT INTO USERD (KODU, FORM) VALUES ('YON', N'Kullanıcı İşlemleri')",
     "INSERT INTO SUBELER VALUES (1, 'IST', N'İstanbul')",
     "INSERT INTO SUBELER VALUES (2, 'ANK', 'Ankara')",
     "INSERT INTO SUBELER VALUES (3, 'IZM', N'İzmir')",
@@ -93,6 +96,12 @@ const Shape shapeTable[] = {
      "", "ADM|ADM|FREHBER", ""},
     {"text compare ignores case", "SELECT FORMADI FROM FORMLAR WHERE FORMADI = 'frehber'", "",
      "FREHBER", ""},
+    {"caption folded in SQL",
+     "SELECT KODU FROM USERD WHERE KODU = 'YON' AND "
+     "REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE("
+     "REPLACE(UPPER(FORM),N'Ç','C'),N'İ','I'),N'Ş','S'),N'Ğ','G'),N'Ü','U'),N'Ö','O'),N'ç','c'),"
+     "N'ı','i'),N'ş','s'),N'ğ','g'),N'ü','u'),N'ö','o') = 'KULLANICI ISLEMLERI'",
+     "", "YON", ""},
     {"N literal", "SELECT KODU FROM USERD WHERE KODU = N'OPR'", "", "OPR", ""},
     {"string plus and CHARINDEX",
      "SELECT SUBEKODU+' '+SUBEADI FROM SUBELER WHERE CHARINDEX(','+SUBEKODU+',',',IST,ANK,')>0", "",
@@ -131,7 +140,16 @@ const Shape shapeTable[] = {
      "SELECT COUNT(*) FROM SANTRAL WHERE TARIH BETWEEN {D:2026-03-04} AND {D:2026-03-05}", "", "2",
      ""},
     {"time literal", "SELECT ICHAT FROM SANTRAL WHERE SAAT >= {T:10:00:00} ORDER BY SAAT", "",
-     "102;101", "-"},
+     "102;101", ""},
+    {"access row added",
+     "INSERT INTO ERISIM (USERID,TARIH,SAAT,SUBEID,STATU) VALUES (01,{D:2026-03-05},{T:09:00:00},"
+     "01,'G') ",
+     "SELECT USERID, TARIH, SAAT, STATU FROM ERISIM", "1|2026-03-05 00:00:00|1899-12-30 09:00:00|G",
+     ""},
+    {"access row updated",
+     "UPDATE ERISIM SET TARIH={D:2026-03-06},SAAT={T:14:30:00},SUBEID=01,STATU='C' WHERE USERID=01",
+     "SELECT USERID, TARIH, SAAT, STATU FROM ERISIM", "1|2026-03-06 00:00:00|1899-12-30 14:30:00|C",
+     ""},
     {"CONVERT style 8",
      "SELECT ICHAT FROM SANTRAL WHERE ( SUBSTRING(CONVERT(NVARCHAR(10),SAAT,8),1,5)= '10:30')", "",
      "102", ""},
@@ -182,9 +200,9 @@ const Shape shapeTable[] = {
      "SELECT OTEL, OTELADI FROM OTEL", "MERKEZ|NULL", ""},
     {"identity added to filled table",
      "ALTER TABLE dbo.[USERD] ADD USERDID int NOT NULL IDENTITY (1, 1)",
-     "SELECT KODU, USERDID FROM USERD ORDER BY USERDID", "ADM|1;OPR|2", ""},
+     "SELECT KODU, USERDID FROM USERD ORDER BY USERDID", "ADM|1;OPR|2;YON|3", ""},
     {"identity numbers new rows", "INSERT INTO USERD (KODU, FORM) VALUES ('MUH', 'FSANTRAL')",
-     "SELECT MAX(USERDID) FROM USERD", "3", ""},
+     "SELECT MAX(USERDID) FROM USERD", "4", ""},
     {"Jet counter added", "ALTER TABLE [SUBELER] ADD COLUMN NO COUNTER ",
      "SELECT SUBEKODU, NO FROM SUBELER ORDER BY NO", "IST|1;ANK|2;IZM|3", ""},
     {"Jet small integer added", "ALTER TABLE [FORMLAR] ADD COLUMN DOVRA SMALLINT ",
@@ -389,6 +407,14 @@ private slots:
     QTest::newRow("owner and database dropped")
         << 0 << "SELECT * FROM master.dbo.sysdatabases, dbo.[X]"
         << "SELECT * FROM sysdatabases, \"X\"";
+    QTest::newRow("default constraint on PG")
+        << 1 << "ALTER TABLE [dbo].[T] ADD  CONSTRAINT [DF_T_A]  DEFAULT ((0)) FOR [A]"
+        << "ALTER TABLE \"t\" ALTER COLUMN \"a\" SET DEFAULT ((0))";
+    QTest::newRow("constraint checks switched")
+        << 1 << "ALTER TABLE [dbo].[T] CHECK CONSTRAINT [FK_T]"
+        << "";
+    QTest::newRow("identity insert") << 0 << "SET IDENTITY_INSERT [T] ON"
+                                     << "";
     QTest::newRow("text types on SQLite")
         << 0 << "CREATE TABLE T (A nvarchar(5), B Text (20), C memo, D image, E money)"
         << "CREATE TABLE T (A NVARCHAR(5) COLLATE NOCASE, B VARCHAR(20) COLLATE NOCASE, C TEXT "
@@ -414,6 +440,12 @@ private slots:
                           << "column type SQL_VARIANT";
     QTest::newRow("use") << "USE [OTEL]"
                          << "USE";
+    QTest::newRow("procedure") << "CREATE PROCEDURE P AS SELECT 1"
+                               << "CREATE PROCEDURE";
+    QTest::newRow("TOP before UNION") << "SELECT TOP 1 A FROM T UNION SELECT B FROM U"
+                                      << "TOP in a SELECT joined by UNION";
+    QTest::newRow("TOP after UNION") << "SELECT A FROM T UNION ALL SELECT TOP 1 B FROM U"
+                                     << "TOP in a SELECT joined by UNION";
     QTest::newRow("string") << "SELECT 'open"
                             << "unterminated string literal";
     QTest::newRow("parenthesis") << "SELECT (1"
