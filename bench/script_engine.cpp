@@ -66,7 +66,7 @@ end.)")
                                             .arg(depth));
   // Fib(27) makes 635621 calls, each with an if and one assignment.
   const double calls = 635621.0;
-  std::printf("recursive Fib(%d):       %10.0f calls/s, %.0f statements/s\n", depth,
-              calls / rec, calls * 2 / rec);
+  std::printf("recursive Fib(%d):       %10.0f calls/s, %.0f statements/s\n", depth, calls / rec,
+              calls * 2 / rec);
   return 0;
 }

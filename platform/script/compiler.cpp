@@ -14,16 +14,34 @@ struct TypeName {
 };
 
 const TypeName simpleTypes[] = {
-    {"INTEGER", TypeSpec::Int},      {"CARDINAL", TypeSpec::Int},     {"INT64", TypeSpec::Int},
-    {"LONGINT", TypeSpec::Int},      {"LONGWORD", TypeSpec::Int},     {"WORD", TypeSpec::Int},
-    {"BYTE", TypeSpec::Int},         {"SMALLINT", TypeSpec::Int},     {"SHORTINT", TypeSpec::Int},
-    {"DOUBLE", TypeSpec::Float},     {"REAL", TypeSpec::Float},       {"EXTENDED", TypeSpec::Float},
-    {"SINGLE", TypeSpec::Float},     {"CURRENCY", TypeSpec::Float},   {"TDATETIME", TypeSpec::Date},
-    {"TDATE", TypeSpec::Date},       {"TTIME", TypeSpec::Date},       {"STRING", TypeSpec::String},
-    {"ANSISTRING", TypeSpec::String}, {"WIDESTRING", TypeSpec::String},
-    {"UNICODESTRING", TypeSpec::String}, {"SHORTSTRING", TypeSpec::String},
-    {"CHAR", TypeSpec::String},      {"WIDECHAR", TypeSpec::String},  {"ANSICHAR", TypeSpec::String},
-    {"BOOLEAN", TypeSpec::Bool},     {"BYTEBOOL", TypeSpec::Bool},    {"WORDBOOL", TypeSpec::Bool},
+    {"INTEGER", TypeSpec::Int},
+    {"CARDINAL", TypeSpec::Int},
+    {"INT64", TypeSpec::Int},
+    {"LONGINT", TypeSpec::Int},
+    {"LONGWORD", TypeSpec::Int},
+    {"WORD", TypeSpec::Int},
+    {"BYTE", TypeSpec::Int},
+    {"SMALLINT", TypeSpec::Int},
+    {"SHORTINT", TypeSpec::Int},
+    {"DOUBLE", TypeSpec::Float},
+    {"REAL", TypeSpec::Float},
+    {"EXTENDED", TypeSpec::Float},
+    {"SINGLE", TypeSpec::Float},
+    {"CURRENCY", TypeSpec::Float},
+    {"TDATETIME", TypeSpec::Date},
+    {"TDATE", TypeSpec::Date},
+    {"TTIME", TypeSpec::Date},
+    {"STRING", TypeSpec::String},
+    {"ANSISTRING", TypeSpec::String},
+    {"WIDESTRING", TypeSpec::String},
+    {"UNICODESTRING", TypeSpec::String},
+    {"SHORTSTRING", TypeSpec::String},
+    {"CHAR", TypeSpec::String},
+    {"WIDECHAR", TypeSpec::String},
+    {"ANSICHAR", TypeSpec::String},
+    {"BOOLEAN", TypeSpec::Bool},
+    {"BYTEBOOL", TypeSpec::Bool},
+    {"WORDBOOL", TypeSpec::Bool},
     {"LONGBOOL", TypeSpec::Bool},
 };
 
@@ -66,7 +84,8 @@ private:
   }
   bool isIdent(const char *upper, std::size_t k = 0) const {
     const Token &tok = peek(k);
-    return tok.kind == Tok::Ident && tok.text.compare(QLatin1String(upper), Qt::CaseInsensitive) == 0;
+    return tok.kind == Tok::Ident &&
+           tok.text.compare(QLatin1String(upper), Qt::CaseInsensitive) == 0;
   }
   bool acceptSym(const char *s) {
     if (!isSym(s))
@@ -192,8 +211,8 @@ private:
 void Compiler::prescan() {
   for (std::size_t i = 0; i + 1 < t_.size(); ++i) {
     const Token &tok = t_[i];
-    if (tok.kind != Tok::Keyword || (tok.text != QLatin1String("PROCEDURE") &&
-                                     tok.text != QLatin1String("FUNCTION")))
+    if (tok.kind != Tok::Keyword ||
+        (tok.text != QLatin1String("PROCEDURE") && tok.text != QLatin1String("FUNCTION")))
       continue;
     if (i > 0 && t_[i - 1].kind == Tok::Symbol &&
         (t_[i - 1].text == QLatin1String("=") || t_[i - 1].text == QLatin1String(":")))

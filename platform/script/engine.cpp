@@ -316,6 +316,14 @@ Value ScriptEngine::call(const QString &routine, const QList<Value> &args) {
 }
 
 bool ScriptEngine::runScriptEvent(const QString &routine, const QList<Value> &args) {
+  if (!compiled_) {
+    try {
+      compile();
+    } catch (const ScriptError &e) {
+      reportError(e);
+      return false;
+    }
+  }
   if (!hasRoutine(routine))
     return true;
   try {
@@ -380,8 +388,7 @@ int ScriptEngine::bindEvents(QObject *form, const QString &lines) {
     auto &list = rt_->bindings;
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const detail::EventBinding &b) {
-                                return !b.component ||
-                                       (b.component == target && b.event == upper);
+                                return !b.component || (b.component == target && b.event == upper);
                               }),
                list.end());
     list.push_back({target, upper, r->index, placementOfIndex(r->index)});
@@ -473,8 +480,7 @@ bool ScriptEngine::connectSignal(QObject *component, const QString &event, const
   if (!sig.isValid())
     return false;
   auto *relay = new EventRelay(this, component, event);
-  const QMetaMethod slot =
-      relay->metaObject()->method(relay->metaObject()->indexOfSlot("fire()"));
+  const QMetaMethod slot = relay->metaObject()->method(relay->metaObject()->indexOfSlot("fire()"));
   return static_cast<bool>(QObject::connect(component, sig, relay, slot));
 }
 

@@ -125,11 +125,15 @@ const VirtualProperty virtualProperties[] = {
        writeProperty(o, captionProperty(o), v, QStringLiteral("Caption"));
      }},
     {"Text", isWidgetOrAction, [](QObject *o) { return readProperty(o, textProperty(o)); },
-     [](QObject *o, const Value &v) { writeProperty(o, textProperty(o), v, QStringLiteral("Text")); }},
+     [](QObject *o, const Value &v) {
+       writeProperty(o, textProperty(o), v, QStringLiteral("Text"));
+     }},
     {"Hint", isWidgetOrAction, [](QObject *o) { return readProperty(o, "toolTip"); },
      [](QObject *o, const Value &v) { writeProperty(o, "toolTip", v, QStringLiteral("Hint")); }},
     {"ItemIndex", hasIndex,
-     [](QObject *o) { return readProperty(o, firstProperty(o, {"currentIndex", "currentRow"})); },
+     [](QObject *o) {
+       return readProperty(o, firstProperty(o, {"currentIndex", "currentRow"}));
+     },
      [](QObject *o, const Value &v) {
        writeProperty(o, firstProperty(o, {"currentIndex", "currentRow"}), v,
                      QStringLiteral("ItemIndex"));
@@ -305,15 +309,15 @@ Value invoke(QObject *o, const QMetaMethod &m, const Value *args, int argc) {
     ret = QVariant(rt);
     gr = QGenericReturnArgument(rt.name(), ret.data());
   }
-  if (!m.invoke(o, Qt::DirectConnection, gr, ga[0], ga[1], ga[2], ga[3], ga[4], ga[5], ga[6],
-                ga[7], ga[8], ga[9]))
+  if (!m.invoke(o, Qt::DirectConnection, gr, ga[0], ga[1], ga[2], ga[3], ga[4], ga[5], ga[6], ga[7],
+                ga[8], ga[9]))
     detail::fail(QStringLiteral("Method '%1' cannot be called").arg(QLatin1String(m.name())));
   return Value::fromVariant(ret);
 }
 
 [[noreturn]] void unknownMember(QObject *o, const QString &name) {
-  const QString who = o->objectName().isEmpty() ? QLatin1String(o->metaObject()->className())
-                                                : o->objectName();
+  const QString who =
+      o->objectName().isEmpty() ? QLatin1String(o->metaObject()->className()) : o->objectName();
   detail::fail(QStringLiteral("Unknown member '%1' of '%2'").arg(name, who));
 }
 

@@ -134,7 +134,12 @@ Value callRoutine(Runtime *rt, Routine *r, const Value *args, int nargs) {
     nargs = r->paramCount;
   std::vector<Value> temps(static_cast<std::size_t>(nargs));
   Value *base = reserveFrame(rt, r);
-  FrameGuard g{rt,       base, base + r->frameSize, rt->cur, rt->depth, rt->withStack.size(),
+  FrameGuard g{rt,
+               base,
+               base + r->frameSize,
+               rt->cur,
+               rt->depth,
+               rt->withStack.size(),
                std::uncaught_exceptions()};
   for (int i = 0; i < nargs; ++i) {
     if (r->varParam[static_cast<std::size_t>(i)]) {
@@ -278,7 +283,12 @@ Value CallScriptExpr::eval(Ctx &c) {
   Runtime *rt = c.rt;
   Routine *r = routine;
   Value *base = reserveFrame(rt, r);
-  FrameGuard g{rt,       base, base + r->frameSize, rt->cur, rt->depth, rt->withStack.size(),
+  FrameGuard g{rt,
+               base,
+               base + r->frameSize,
+               rt->cur,
+               rt->depth,
+               rt->withStack.size(),
                std::uncaught_exceptions()};
   const int n = static_cast<int>(args.size());
   for (int i = 0; i < n; ++i) {

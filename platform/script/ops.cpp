@@ -16,8 +16,8 @@ Value numeric(Op op, const Value &a, const Value &b) {
   const bool bothInt = (a.isInt() || a.isNil() || a.type() == Type::Bool) &&
                        (b.isInt() || b.isNil() || b.type() == Type::Bool) &&
                        !(a.type() == Type::Bool && b.type() == Type::Bool);
-  const bool dateResult = (a.type() == Type::Date) != (b.type() == Type::Date) &&
-                          (op == Op::Add || op == Op::Sub);
+  const bool dateResult =
+      (a.type() == Type::Date) != (b.type() == Type::Date) && (op == Op::Add || op == Op::Sub);
   if (bothInt) {
     const std::int64_t x = a.toInt();
     const std::int64_t y = b.toInt();

@@ -7,8 +7,23 @@
 namespace script::detail {
 
 enum class Op {
-  Add, Sub, Mul, FDiv, IDiv, Mod, And, Or, Xor, Shl, Shr,
-  Eq, Ne, Lt, Le, Gt, Ge,
+  Add,
+  Sub,
+  Mul,
+  FDiv,
+  IDiv,
+  Mod,
+  And,
+  Or,
+  Xor,
+  Shl,
+  Shr,
+  Eq,
+  Ne,
+  Lt,
+  Le,
+  Gt,
+  Ge,
 };
 
 Value applySlow(Op op, const Value &a, const Value &b);

@@ -19,7 +19,7 @@ class QEventLoop;
 namespace script {
 class ScriptEngine;
 struct CallArgs;
-}
+} // namespace script
 
 namespace script::detail {
 
@@ -174,7 +174,7 @@ struct Runtime {
   unsigned hookCounter = 0;
   bool liveDebug = false;
 
-  bool evaluating = false; // the debugger evaluates: no stops
+  bool evaluating = false;           // the debugger evaluates: no stops
   std::vector<ScriptError> handling; // exceptions whose except block runs
 
   std::vector<EventBinding> bindings;

@@ -74,7 +74,8 @@ void addDelta(Value &target, std::int64_t delta) {
   else if (target.type() == Type::Date)
     target = Value::date(target.rawFloat() + static_cast<double>(delta));
   else if (target.isString() && target.rawString().size() == 1)
-    target = Value(QString(QChar(static_cast<char16_t>(target.rawString().at(0).unicode() + delta))));
+    target =
+        Value(QString(QChar(static_cast<char16_t>(target.rawString().at(0).unicode() + delta))));
   else
     target = Value(target.toFloat() + static_cast<double>(delta));
 }
@@ -125,15 +126,13 @@ void ScriptEngine::installLibrary() {
 
   // Numbers and text.
   def("IntToStr", 1, 1, [](CallArgs &a) { return Value(vcl::IntToStr(num(a, 0))); });
-  def("StrToInt", 1, 1, [](CallArgs &a) {
-    return Value(static_cast<std::int64_t>(vcl::StrToInt64(str(a, 0))));
-  });
+  def("StrToInt", 1, 1,
+      [](CallArgs &a) { return Value(static_cast<std::int64_t>(vcl::StrToInt64(str(a, 0)))); });
   def("StrToIntDef", 2, 2, [](CallArgs &a) {
     return Value(static_cast<std::int64_t>(vcl::StrToInt64Def(str(a, 0), num(a, 1))));
   });
-  def("IntToHex", 2, 2, [](CallArgs &a) {
-    return Value(vcl::IntToHex(num(a, 0), static_cast<int>(num(a, 1))));
-  });
+  def("IntToHex", 2, 2,
+      [](CallArgs &a) { return Value(vcl::IntToHex(num(a, 0), static_cast<int>(num(a, 1)))); });
   def("FloatToStr", 1, 1, [](CallArgs &a) { return Value(vcl::FloatToStr(flt(a, 0))); });
   def("StrToFloat", 1, 1, [](CallArgs &a) { return Value(vcl::StrToFloat(str(a, 0))); });
   def("StrToFloatDef", 2, 2,
@@ -152,9 +151,8 @@ void ScriptEngine::installLibrary() {
   def("VarToStr", 1, 1, [](CallArgs &a) { return Value(str(a, 0)); });
   def("VarIsNull", 1, 1, [](CallArgs &a) { return Value(a[0].isNil()); });
   def("VarIsEmpty", 1, 1, [](CallArgs &a) { return Value(a[0].isNil()); });
-  def("Assigned", 1, 1, [](CallArgs &a) {
-    return Value(!a[0].isNil() && !(a[0].isObject() && !a[0].rawObject()));
-  });
+  def("Assigned", 1, 1,
+      [](CallArgs &a) { return Value(!a[0].isNil() && !(a[0].isObject() && !a[0].rawObject())); });
   def("Round", 1, 1,
       [](CallArgs &a) { return Value(static_cast<std::int64_t>(vcl::Round(flt(a, 0)))); });
   def("Trunc", 1, 1,
@@ -185,8 +183,8 @@ void ScriptEngine::installLibrary() {
     if (a.size() == 0)
       return Value(QRandomGenerator::global()->generateDouble());
     const std::int64_t n = num(a, 0);
-    return Value(n > 0 ? static_cast<std::int64_t>(QRandomGenerator::global()->bounded(
-                             static_cast<quint64>(n)))
+    return Value(n > 0 ? static_cast<std::int64_t>(
+                             QRandomGenerator::global()->bounded(static_cast<quint64>(n)))
                        : std::int64_t{0});
   });
   def("Randomize", 0, 0, [](CallArgs &) { return Value(); });
@@ -293,13 +291,12 @@ void ScriptEngine::installLibrary() {
       1u);
   def("High", 1, 1, [](CallArgs &a) {
     if (a[0].isArray())
-      return Value(a[0].rawArray()->low +
-                   static_cast<std::int64_t>(a[0].rawArray()->items.size()) - 1);
+      return Value(a[0].rawArray()->low + static_cast<std::int64_t>(a[0].rawArray()->items.size()) -
+                   1);
     return Value(lengthOf(a[0]));
   });
-  def("Low", 1, 1, [](CallArgs &a) {
-    return Value(a[0].isArray() ? a[0].rawArray()->low : std::int64_t{1});
-  });
+  def("Low", 1, 1,
+      [](CallArgs &a) { return Value(a[0].isArray() ? a[0].rawArray()->low : std::int64_t{1}); });
   def("VarArrayOf", 1, 1, [](CallArgs &a) { return a[0].isArray() ? Value(a[0]) : Value(); });
 
   // Dates.
@@ -314,13 +311,10 @@ void ScriptEngine::installLibrary() {
       [](CallArgs &a) { return Value(vcl::FormatDateTime(str(a, 0), dateArg(a, 1))); });
   def("DateToStr", 1, 1, [](CallArgs &a) { return Value(vcl::DateToStr(dateArg(a, 0).date())); });
   def("TimeToStr", 1, 1, [](CallArgs &a) { return Value(vcl::TimeToStr(dateArg(a, 0).time())); });
-  def("DateTimeToStr", 1, 1,
-      [](CallArgs &a) { return Value(vcl::DateTimeToStr(dateArg(a, 0))); });
-  def("StrToDate", 1, 1, [](CallArgs &a) {
-    return dateValue(QDateTime(vcl::StrToDate(str(a, 0)), QTime(0, 0)));
-  });
-  def("StrToDateTime", 1, 1,
-      [](CallArgs &a) { return dateValue(vcl::StrToDateTime(str(a, 0))); });
+  def("DateTimeToStr", 1, 1, [](CallArgs &a) { return Value(vcl::DateTimeToStr(dateArg(a, 0))); });
+  def("StrToDate", 1, 1,
+      [](CallArgs &a) { return dateValue(QDateTime(vcl::StrToDate(str(a, 0)), QTime(0, 0))); });
+  def("StrToDateTime", 1, 1, [](CallArgs &a) { return dateValue(vcl::StrToDateTime(str(a, 0))); });
   def("EncodeDate", 3, 3, [](CallArgs &a) {
     const QDate d(static_cast<int>(num(a, 0)), static_cast<int>(num(a, 1)),
                   static_cast<int>(num(a, 2)));
@@ -351,8 +345,8 @@ void ScriptEngine::installLibrary() {
   constant("mtInformation", 2);
   constant("mtConfirmation", 3);
   constant("mtCustom", 4);
-  const char *buttons[] = {"mbYes",   "mbNo",     "mbOK",      "mbCancel",    "mbAbort", "mbRetry",
-                           "mbIgnore", "mbAll",   "mbNoToAll", "mbYesToAll", "mbHelp"};
+  const char *buttons[] = {"mbYes",    "mbNo",  "mbOK",      "mbCancel",   "mbAbort", "mbRetry",
+                           "mbIgnore", "mbAll", "mbNoToAll", "mbYesToAll", "mbHelp"};
   for (int i = 0; i < static_cast<int>(std::size(buttons)); ++i)
     constant(buttons[i], i);
   constant("mbYesNoCancel", ordinals({0, 1, 3}));

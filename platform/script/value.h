@@ -14,7 +14,7 @@
 namespace script {
 
 enum class Type : std::uint8_t {
-  Nil,     // unassigned variant; also a database NULL
+  Nil, // unassigned variant; also a database NULL
   Bool,
   Int,
   Float,

@@ -32,45 +32,53 @@ private slots:
 void TestScriptLanguage::printsExpectedOutput_data() {
   QTest::addColumn<QString>("source");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("bare statement") << "print('abc');" << "abc";
+  QTest::newRow("bare statement") << "print('abc');"
+                                  << "abc";
   QTest::newRow("main block, typed and untyped vars") << R"(
 var i: Integer; s: string; v;
 begin
   print(i); print('[' + s + ']'); print(VarToStr(v) + '.');
   v := 5; print(v * 2);
-end.)" << "0|[]|.|10";
+end.)"
+                                                      << "0|[]|.|10";
   QTest::newRow("comments and case-insensitive names") << R"(
 { braces } (* parens *) // line
 VAR Total: integer;
-BEGIN total := 2; PRINT(ToTaL) END.)" << "2";
+BEGIN total := 2; PRINT(ToTaL) END.)"
+                                                       << "2";
   QTest::newRow("strings: quotes and char codes") << R"(
-print('it''s' + #65#$42 + 'c'); print(Length('a'#13#10'b'));)" << "it'sABc|4";
+print('it''s' + #65#$42 + 'c'); print(Length('a'#13#10'b'));)"
+                                                  << "it'sABc|4";
   QTest::newRow("integer arithmetic") << R"(
 print(7 div 2); print(-7 mod 3); print(2 + 3 * 4); print((2 + 3) * 4);
 print(1 shl 4); print(256 shr 2); print(6 and 3); print(6 or 3); print(6 xor 3);
-print(not 0);)" << "3|-1|14|20|16|64|2|7|5|-1";
+print(not 0);)"
+                                      << "3|-1|14|20|16|64|2|7|5|-1";
   QTest::newRow("floats use the program's format settings") << R"(
 print(7 / 2); print(1.5 + 1); print(FloatToStr(0.1 + 0.2)); print(FormatFloat('#,##0.00', 1234.5));)"
-      << "3,5|2,5|0,3|1.234,50";
+                                                            << "3,5|2,5|0,3|1.234,50";
   QTest::newRow("comparisons and Booleans") << R"(
 print(1 < 2); print('abc' = 'abc'); print('a' <> 'b'); print(True and False);
 print(True or False); print(True xor True); print(not True); print(3 >= 3.0);)"
-      << "True|True|True|False|True|False|False|True";
+                                            << "True|True|True|False|True|False|False|True";
   QTest::newRow("complete Boolean evaluation") << R"(
 var n: Integer;
 function Touch(b: Boolean): Boolean; begin n := n + 1; Result := b; end;
 begin
   if Touch(False) and Touch(True) then print('yes') else print('no');
   print(n);
-end.)" << "no|2";
+end.)"
+                                               << "no|2";
   QTest::newRow("variant string meets number") << R"(
-print('5' + 1); print('a' + 'b'); print(IntToStr(3) + 'x');)" << "6|ab|3x";
+print('5' + 1); print('a' + 'b'); print(IntToStr(3) + 'x');)"
+                                               << "6|ab|3x";
   QTest::newRow("if / else chain") << R"(
 var x: Integer;
 begin
   for x := 1 to 3 do
     if x = 1 then print('one') else if x = 2 then print('two') else print('many');
-end.)" << "one|two|many";
+end.)"
+                                   << "one|two|many";
   QTest::newRow("case with lists, ranges and else") << R"(
 var i: Integer;
 begin
@@ -82,9 +90,11 @@ begin
     else
       print('big');
     end;
-end.)" << "zero|small|small|mid|mid|big|big";
+end.)"
+                                                    << "zero|small|small|mid|mid|big|big";
   QTest::newRow("case over strings") << R"(
-case 'b' of 'a': print('A'); 'b': print('B'); end;)" << "B";
+case 'b' of 'a': print('A'); 'b': print('B'); end;)"
+                                     << "B";
   QTest::newRow("for to and downto") << R"(
 var i: Integer; s: string;
 begin
@@ -92,7 +102,8 @@ begin
   for i := 3 downto 1 do s := s + IntToStr(i);
   for i := 5 to 4 do s := s + 'never';
   print(s);
-end.)" << "123321";
+end.)"
+                                     << "123321";
   QTest::newRow("while, repeat, break and continue") << R"(
 var i, sum: Integer;
 begin
@@ -106,7 +117,8 @@ begin
   print(sum);
   repeat i := i - 3 until i < 0;
   print(i);
-end.)" << "16|-3";
+end.)"
+                                                     << "16|-3";
   QTest::newRow("procedures, functions and Result") << R"(
 function Twice(x: Integer): Integer;
 begin
@@ -123,11 +135,13 @@ end;
 begin
   Show(Twice(2), 1);
   print(Greet('ali')); print(Greet);
-end.)" << "5|hi ali|hi you";
+end.)"
+                                                    << "5|hi ali|hi you";
   QTest::newRow("a routine called before its declaration") << R"(
 procedure A; begin B(3); end;
 procedure B(n: Integer); begin print(n); end;
-begin A; end.)" << "3";
+begin A; end.)"
+                                                           << "3";
   QTest::newRow("var parameters") << R"(
 procedure Swap(var a, b: Integer);
 var t: Integer;
@@ -141,7 +155,8 @@ begin
   x := 1; y := 2; Swap(x, y); print(x); print(y);
   Outer(x); print(x);
   arr[2] := 10; AddOne(arr[2]); print(arr[2]);
-end.)" << "2|1|4|11";
+end.)"
+                                  << "2|1|4|11";
   QTest::newRow("recursion") << R"(
 function Fib(n: Integer): Integer;
 begin
@@ -151,7 +166,8 @@ function Fact(n: Integer): Integer;
 begin
   if n <= 1 then Result := 1 else Result := n * Fact(n - 1);
 end;
-begin print(Fib(15)); print(Fact(10)); end.)" << "610|3628800";
+begin print(Fib(15)); print(Fact(10)); end.)"
+                             << "610|3628800";
   QTest::newRow("exit leaves the routine, Exit(value) sets Result") << R"(
 function Find(n: Integer): string;
 var i: Integer;
@@ -161,8 +177,10 @@ begin
     if i = n then Exit('found ' + IntToStr(i));
 end;
 procedure Early; begin print('a'); exit; print('b'); end;
-begin print(Find(4)); print(Find(11)); Early; end.)" << "found 4|none|a";
-  QTest::newRow("try except with on, message and re-raise") << R"(
+begin print(Find(4)); print(Find(11)); Early; end.)"
+                                                                    << "found 4|none|a";
+  QTest::newRow("try except with on, message and re-raise")
+      << R"(
 begin
   try
     raise Exception.Create('boom');
@@ -183,7 +201,8 @@ begin
   except
     on E: EDivByZero do print(E.ClassName);
   end;
-end.)" << "caught boom|convert|outer 'abc' is not a valid integer value|EDivByZero";
+end.)"
+      << "caught boom|convert|outer 'abc' is not a valid integer value|EDivByZero";
   QTest::newRow("try finally runs on error and on exit") << R"(
 procedure P;
 begin
@@ -204,7 +223,8 @@ begin
   except
     print('after');
   end;
-end.)" << "fin1|fin2|after";
+end.)"
+                                                         << "fin1|fin2|after";
   QTest::newRow("arrays, sets and in") << R"(
 var a: array[0..4] of Integer; b: array of string; m: array[1..2, 1..2] of Integer;
     i: Integer; c: array[0..1] of Integer;
@@ -215,12 +235,15 @@ begin
   m[2, 1] := 7; print(m[2][1]);
   print(3 in [1, 3, 5]); print(4 in [1..3, 6]); print('b' in ['a'..'c']);
   c := a; c[0] := 99; print(a[0]);
-end.)" << "9|0|4|5|2|x|7|True|False|True|0";
+end.)"
+                                       << "9|0|4|5|2|x|7|True|False|True|0";
   QTest::newRow("constants") << R"(
 const Max = 10; Name = 'n' + 'm';
 var x: Integer = 3;
-begin print(Max * x); print(Name); end.)" << "30|nm";
-  QTest::newRow("string routines") << R"(
+begin print(Max * x); print(Name); end.)"
+                             << "30|nm";
+  QTest::newRow("string routines")
+      << R"(
 var s: string;
 begin
   s := 'Hello World';
@@ -232,21 +255,24 @@ begin
   s[1] := 'B'; print(s);
   print(StringReplace('a-b-c', '-', '+', [rfReplaceAll]));
   print(Format('%d items, %s', [3, 'ok']));
-end.)" << "World|7|0|HELLO WORLD|hello world|[x]|World|big World|A97|b|Big World|a+b+c|3 items, ok";
+end.)"
+      << "World|7|0|HELLO WORLD|hello world|[x]|World|big World|A97|b|Big World|a+b+c|3 items, ok";
   QTest::newRow("number routines") << R"(
 var i: Integer;
 begin
   print(StrToInt('42') + 1); print(StrToIntDef('x', -1)); print(StrToFloat('2,5') * 2);
   i := 5; Inc(i); Inc(i, 10); Dec(i, 2); print(i);
   print(Round(2.5)); print(Trunc(-2.7)); print(Abs(-3));
-end.)" << "43|-1|5|14|2|-2|3";
+end.)"
+                                   << "43|-1|5|14|2|-2|3";
   QTest::newRow("dates") << R"(
 var d: TDateTime;
 begin
   d := EncodeDate(2024, 2, 29);
   print(FormatDateTime('dd.mm.yyyy', d)); print(DateToStr(d + 1));
   print(FormatDateTime('yyyy', Now) = FormatDateTime('yyyy', Date));
-end.)" << "29.02.2024|01.03.2024|True";
+end.)"
+                         << "29.02.2024|01.03.2024|True";
 }
 
 void TestScriptLanguage::printsExpectedOutput() {
