@@ -199,6 +199,9 @@ private:
   std::size_t pos_ = 0;
   Routine *cur_ = nullptr;
   int withCount_ = 0;
+  static constexpr int kMaxNesting = 256;
+  static constexpr int kMaxChain = 4096; // operators in a row: the tree's depth
+  int nesting_ = 0;
   bool constMode_ = false;
   bool usedVariable_ = false;
   std::vector<std::pair<CallScriptExpr *, Token>> pending_;
@@ -552,6 +555,13 @@ void Compiler::routineDecl() {
 
 StmtPtr Compiler::statement() {
   const Token &tok = peek();
+  struct Depth {
+    int &d;
+    explicit Depth(int &v) : d(++v) {}
+    ~Depth() { --d; }
+  } depth(nesting_);
+  if (nesting_ > kMaxNesting)
+    error(QStringLiteral("Statements nested too deeply"), tok);
   if (tok.kind == Tok::Keyword) {
     if (tok.text == QLatin1String("BEGIN"))
       return compound();
@@ -868,7 +878,9 @@ ExprPtr Compiler::binary(Op op, ExprPtr l, ExprPtr r, const Token &tok) {
 
 ExprPtr Compiler::expression() {
   ExprPtr l = simpleExpression();
-  for (;;) {
+  for (int chain = 0;; ++chain) {
+    if (chain > kMaxChain)
+      error(QStringLiteral("Expression too complex"), peek());
     const Token &tok = peek();
     Op op;
     if (isSym("="))
@@ -900,7 +912,9 @@ ExprPtr Compiler::expression() {
 
 ExprPtr Compiler::simpleExpression() {
   ExprPtr l = term();
-  for (;;) {
+  for (int chain = 0;; ++chain) {
+    if (chain > kMaxChain)
+      error(QStringLiteral("Expression too complex"), peek());
     const Token &tok = peek();
     Op op;
     if (isSym("+"))
@@ -920,7 +934,9 @@ ExprPtr Compiler::simpleExpression() {
 
 ExprPtr Compiler::term() {
   ExprPtr l = factor();
-  for (;;) {
+  for (int chain = 0;; ++chain) {
+    if (chain > kMaxChain)
+      error(QStringLiteral("Expression too complex"), peek());
     const Token &tok = peek();
     Op op;
     if (isSym("*"))
@@ -958,6 +974,14 @@ void Compiler::setElements(std::vector<SetElement> &out, const char *closer) {
 
 ExprPtr Compiler::factor() {
   const Token &tok = peek();
+  // Deeply nested source must not exhaust the C++ stack.
+  struct Depth {
+    int &d;
+    explicit Depth(int &v) : d(++v) {}
+    ~Depth() { --d; }
+  } depth(nesting_);
+  if (nesting_ > kMaxNesting)
+    error(QStringLiteral("Expression too complex"), tok);
   switch (tok.kind) {
   case Tok::Int:
     next();

@@ -1,6 +1,7 @@
 #include "platform/script/host.h"
 
 #include "platform/script/runtime.h"
+#include "platform/script/stringsadapter.h"
 #include "platform/vcl/component.h"
 
 #include <QAbstractButton>
@@ -10,6 +11,8 @@
 #include <QListWidget>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace script::host {
@@ -106,6 +109,36 @@ void writeProperty(QObject *o, const char *name, const Value &v, const QString &
     detail::fail(QStringLiteral("Property '%1' cannot be set").arg(scriptName));
 }
 
+StringsAdapter *itemsAdapter(QObject *o) {
+  return StringsAdapter::of(
+      o, QStringLiteral("Items"), [o] { return itemTexts(o); },
+      [o](const QStringList &l) { setItemTexts(o, l); });
+}
+
+QStringList lines(QObject *o) {
+  QStringList out;
+  if (auto *pe = qobject_cast<QPlainTextEdit *>(o))
+    out = pe->toPlainText().split(QLatin1Char('\n'));
+  else if (auto *te = qobject_cast<QTextEdit *>(o))
+    out = te->toPlainText().split(QLatin1Char('\n'));
+  if (out.size() == 1 && out.first().isEmpty())
+    out.clear();
+  return out;
+}
+
+void setLines(QObject *o, const QStringList &l) {
+  if (auto *pe = qobject_cast<QPlainTextEdit *>(o))
+    pe->setPlainText(l.join(QLatin1Char('\n')));
+  else if (auto *te = qobject_cast<QTextEdit *>(o))
+    te->setPlainText(l.join(QLatin1Char('\n')));
+}
+
+StringsAdapter *linesAdapter(QObject *o) {
+  return StringsAdapter::of(
+      o, QStringLiteral("Lines"), [o] { return lines(o); },
+      [o](const QStringList &l) { setLines(o, l); });
+}
+
 struct VirtualProperty {
   const char *name;
   bool (*applies)(QObject *);
@@ -116,6 +149,9 @@ struct VirtualProperty {
 bool isWidget(QObject *o) { return o->isWidgetType(); }
 bool isWidgetOrAction(QObject *o) { return o->isWidgetType() || qobject_cast<QAction *>(o); }
 bool isAny(QObject *) { return true; }
+bool isTextEdit(QObject *o) {
+  return qobject_cast<QPlainTextEdit *>(o) || qobject_cast<QTextEdit *>(o);
+}
 bool hasItems(QObject *o) { return qobject_cast<QComboBox *>(o) || qobject_cast<QListWidget *>(o); }
 bool hasIndex(QObject *o) { return firstProperty(o, {"currentIndex", "currentRow"}) != nullptr; }
 
@@ -184,14 +220,10 @@ const VirtualProperty virtualProperties[] = {
        w->setPalette(pal);
        w->setAutoFillBackground(true);
      }},
-    {"Items", hasItems,
-     [](QObject *o) {
-       std::vector<Value> items;
-       for (const QString &s : itemTexts(o))
-         items.emplace_back(s);
-       return Value::array(0, std::move(items));
-     },
+    {"Items", hasItems, [](QObject *o) { return Value(itemsAdapter(o)); },
      [](QObject *o, const Value &v) { setItemTexts(o, toStringList(v)); }},
+    {"Lines", isTextEdit, [](QObject *o) { return Value(linesAdapter(o)); },
+     [](QObject *o, const Value &v) { setLines(o, toStringList(v)); }},
 };
 
 int findVirtual(QObject *o, const QString &name) {
@@ -219,7 +251,9 @@ int findProperty(const QMetaObject *mo, const QString &name) {
 // other counts only.
 int findMethod(const QMetaObject *mo, const QString &name, int argc) {
   bool named = false;
-  for (int i = mo->methodCount() - 1; i >= 0; --i) {
+  // QObject's own methods (deleteLater, destroyed) are not offered to scripts.
+  const int first = QObject::staticMetaObject.methodCount();
+  for (int i = mo->methodCount() - 1; i >= first; --i) {
     const QMetaMethod m = mo->method(i);
     if (m.methodType() == QMetaMethod::Constructor)
       continue;

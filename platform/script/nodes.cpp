@@ -3,6 +3,8 @@
 #include "platform/script/engine.h"
 #include "platform/vcl/component.h"
 
+#include <QMetaClassInfo>
+
 namespace script::detail {
 
 [[noreturn]] void fail(const QString &message, const char *className) {
@@ -195,6 +197,16 @@ Value indexValue(const Value &base0, const Value *idx, int n) {
       if (i < 1 || i > s.size())
         fail(QStringLiteral("Index out of bounds (%1)").arg(i), "ERangeError");
       cur = Value(QString(s.at(i - 1)));
+    } else if (cur.isObject() && cur.rawObject()) {
+      // An object indexed: its default property (Q_CLASSINFO "DefaultProperty").
+      QObject *o = cur.rawObject();
+      const QMetaObject *mo = o->metaObject();
+      const int ci = mo->indexOfClassInfo("DefaultProperty");
+      if (ci < 0)
+        fail(QStringLiteral("Array type required"));
+      host::MemberCache cache;
+      const QString name = QLatin1String(mo->classInfo(ci).value());
+      cur = guardHost([&] { return host::call(o, name, idx + k, 1, cache); });
     } else {
       fail(QStringLiteral("Array type required"));
     }

@@ -27,6 +27,8 @@ template <class F> Value guardHost(F &&f) {
     fail(e.message(), "EAbort");
   } catch (const std::exception &e) {
     fail(vcl::exceptionMessage(e));
+  } catch (...) {
+    fail(QStringLiteral("Unknown error in a host routine"));
   }
 }
 

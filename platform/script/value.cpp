@@ -63,16 +63,16 @@ std::int64_t Value::toInt() const {
     return u_.i;
   case Type::Float:
   case Type::Date:
-    if (!std::isfinite(u_.d))
+    if (!std::isfinite(u_.d) || std::fabs(u_.d) > 9.2e18)
       cannotConvert(*this, "Integer");
-    return static_cast<std::int64_t>(std::llround(u_.d));
+    return vcl::Round(u_.d);
   case Type::String: {
     std::int64_t i = 0;
     if (tryInt(rawString(), i))
       return i;
     double d = 0;
-    if (vcl::TryStrToFloat(rawString(), d))
-      return static_cast<std::int64_t>(std::llround(d));
+    if (vcl::TryStrToFloat(rawString(), d) && std::isfinite(d) && std::fabs(d) <= 9.2e18)
+      return vcl::Round(d);
     cannotConvert(*this, "Integer");
   }
   case Type::Ref:

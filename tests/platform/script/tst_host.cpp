@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -135,6 +136,7 @@ class TestScriptHost : public QObject {
 private slots:
   void propertiesAreReadAndWritten();
   void subObjectsAndScopeNames();
+  void stringListsAndHiddenMembers();
   void datasetIsWalkedFromScript();
   void hostRoutinesAndPrompts();
   void hostErrorsBecomeScriptErrors();
@@ -151,6 +153,8 @@ private slots:
   void infiniteRecursionIsStopped();
   void debuggerStepsAndEvaluates();
   void debuggerRunToCursorReturnAndReset();
+  void debuggerPausesARunningScript();
+  void sourceTooDeepIsRefused();
   void declareRoutineAddsEmptyProcedure();
 };
 
@@ -201,6 +205,31 @@ with Edit1 do begin Text := Text + '!'; Enabled := False; end;)"));
   QCOMPARE(f.edit->text(), QStringLiteral("direct!"));
   QVERIFY(!f.edit->isEnabled());
   QCOMPARE(f.form.windowTitle(), QStringLiteral("Form caption"));
+}
+
+void TestScriptHost::stringListsAndHiddenMembers() {
+  Fixture f;
+  auto *memo = new QPlainTextEdit(&f.form);
+  memo->setObjectName(QStringLiteral("Memo1"));
+  f.engine.setScopeObject(&f.form);
+  f.engine.runText(QStringLiteral(R"(
+Combo1.Items.Add('x');
+Combo1.Items.Add('y');
+Combo1.Items.Insert(0, 'w');
+Combo1.Items.Delete(1);
+print(Combo1.Items.Count);
+print(Combo1.Items[1] + Combo1.Items.Strings[0]);
+print(Combo1.Items.IndexOf('Y'));
+Memo1.Lines.Text := 'a'#13#10'b';
+Memo1.Lines.Add('c');
+print(Memo1.Lines.Count);)"));
+  QCOMPARE(f.printed, (QStringList{"2", "yw", "1", "3"}));
+  QCOMPARE(f.combo->count(), 2);
+  QCOMPARE(f.combo->itemText(0), QStringLiteral("w"));
+  QCOMPARE(memo->toPlainText(), QStringLiteral("a\nb\nc"));
+  // QObject's own slots (deleteLater) stay out of reach.
+  QVERIFY_THROWS_EXCEPTION(ScriptError, f.engine.runText(QStringLiteral("FSDM.deleteLater;")));
+  QCOMPARE(f.q->parent(), &f.module);
 }
 
 void TestScriptHost::datasetIsWalkedFromScript() {
@@ -547,6 +576,36 @@ void TestScriptHost::debuggerRunToCursorReturnAndReset() {
   QCOMPARE(lines, QList<int>{7});
   QVERIFY(printed.isEmpty());
   QVERIFY(!engine.isRunning());
+}
+
+void TestScriptHost::debuggerPausesARunningScript() {
+  ScriptEngine engine;
+  engine.setLiveDebugging(true);
+  engine.setSource(
+      QStringLiteral("var i: Integer;\nbegin\n  while True do\n    i := i + 1;\nend."));
+  int pausedAt = 0;
+  QString value;
+  connect(&engine, &ScriptEngine::paused, this, [&](int line) {
+    pausedAt = line;
+    value = engine.evaluateHint(QStringLiteral("i > 0"));
+    engine.reset();
+  });
+  QTimer::singleShot(0, &engine, [&] { engine.pause(); });
+  QVERIFY(!engine.execute()); // reset
+  QVERIFY(pausedAt == 3 || pausedAt == 4);
+  QCOMPARE(value, QStringLiteral("value = True: boolean"));
+}
+
+void TestScriptHost::sourceTooDeepIsRefused() {
+  ScriptEngine engine;
+  const QString deep = QStringLiteral("print(%1 1 %2);")
+                           .arg(QString(QLatin1Char('(')).repeated(100000),
+                                QString(QLatin1Char(')')).repeated(100000));
+  engine.setSource(deep);
+  QVERIFY_THROWS_EXCEPTION(ScriptError, engine.compile());
+  QStringList terms(20000, QStringLiteral("1"));
+  engine.setSource(QStringLiteral("print(%1);").arg(terms.join(QLatin1Char('+'))));
+  QVERIFY_THROWS_EXCEPTION(ScriptError, engine.compile());
 }
 
 void TestScriptHost::declareRoutineAddsEmptyProcedure() {
