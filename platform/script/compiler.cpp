@@ -1066,10 +1066,13 @@ ExprPtr Compiler::designator() {
       m->object = std::move(e);
       m->name = member.kind == Tok::Keyword ? member.text.left(1) + member.text.mid(1).toLower()
                                             : member.text;
+      m->isFree = member.text.compare(QLatin1String("Free"), Qt::CaseInsensitive) == 0;
       if (isSym("(")) {
         m->args = callArgs();
         m->hasArgs = true;
+        m->isFree = false;
       } else if (isSym("[")) {
+        m->isFree = false;
         m->args = bracketArgs();
         m->hasArgs = true;
         m->bracket = true;
@@ -1181,6 +1184,20 @@ ExprPtr Compiler::resolveOutside(const Token &id, bool allowMissing) {
     cast->operand = expression();
     expectSym(")");
     return cast;
+  }
+  if (isSym(".") && peek(1).kind == Tok::Ident &&
+      peek(1).text.compare(QLatin1String("Create"), Qt::CaseInsensitive) == 0 &&
+      (rt_.classes.contains(upper) || vcl::ClassRegistry::instance().contains(id.text))) {
+    next();
+    next();
+    usedVariable_ = true;
+    auto e = at(std::make_unique<ClassCreateExpr>(), id);
+    e->className = id.text;
+    if (isSym("("))
+      e->args = callArgs();
+    if (e->args.size() > 1)
+      error(QStringLiteral("Too many actual parameters"), id);
+    return e;
   }
   if (isSym(".") && peek(1).kind == Tok::Ident &&
       peek(1).text.compare(QLatin1String("Create"), Qt::CaseInsensitive) == 0 &&

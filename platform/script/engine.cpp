@@ -148,7 +148,15 @@ ScriptEngine::ScriptEngine(QObject *parent) : QObject(parent), rt_(std::make_uni
   installLibrary();
 }
 
-ScriptEngine::~ScriptEngine() = default;
+ScriptEngine::~ScriptEngine() {
+  for (const QPointer<QObject> &o : rt_->created)
+    delete o.data();
+}
+
+void ScriptEngine::addClass(const QString &name, std::function<QObject *(QObject *owner)> factory) {
+  rt_->classes.insert(name.toUpper(), std::move(factory));
+  compiled_ = false;
+}
 
 void ScriptEngine::addObject(const QString &name, QObject *object) {
   const QString upper = name.toUpper();
@@ -336,6 +344,7 @@ bool ScriptEngine::runScriptEvent(const QString &routine, const QList<Value> &ar
 }
 
 void ScriptEngine::reportError(const ScriptError &error) {
+  emit errorReported(error.text(), error.line(), error.column());
   if (errorHandler_)
     errorHandler_(error);
   else

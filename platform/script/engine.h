@@ -75,6 +75,10 @@ public:
   // argument i a var argument. Replaces a library routine of the same name.
   void addFunction(const QString &name, int minArgs, int maxArgs, HostFunction fn,
                    unsigned varMask = 0);
+  // A class scripts create with Name.Create(owner) (TStringList is built in;
+  // other names go to the component model's class registry). An object made
+  // without an owner is freed by its Free or with the engine.
+  void addClass(const QString &name, std::function<QObject *(QObject *owner)> factory);
   // Where print writes (the editor's console); also the printed signal.
   void setPrintHandler(std::function<void(const QString &)> handler);
   // Where errors of event routines go; by default the prompt service's error box.
@@ -175,6 +179,8 @@ signals:
   void paused(int line);
   void runningChanged(bool running);
   void printed(const QString &text);
+  // Every error passed to reportError.
+  void errorReported(const QString &text, int line, int column);
 
 private:
   friend struct detail::Runtime;

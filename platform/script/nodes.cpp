@@ -5,6 +5,8 @@
 
 #include <QMetaClassInfo>
 
+#include <algorithm>
+
 namespace script::detail {
 
 [[noreturn]] void fail(const QString &message, const char *className) {
@@ -334,12 +336,59 @@ void CallBuiltinExpr::calls(std::vector<QString> &out) const {
   out.push_back(builtin->name);
 }
 
+Value ClassCreateExpr::eval(Ctx &c) {
+  ArgBuffer buf(args.size());
+  evalArgs(c, args, 0, buf.data());
+  QObject *owner = buf.size() > 0 ? buf.data()[0].toObject() : nullptr;
+  Runtime *rt = c.rt;
+  QObject *obj = nullptr;
+  if (auto it = rt->classes.constFind(className.toUpper()); it != rt->classes.cend())
+    obj = (*it)(owner);
+  else
+    obj = guardHost([&] {
+            return Value(vcl::ClassRegistry::instance().create(className, owner));
+          }).toObject();
+  if (!obj)
+    fail(QStringLiteral("Class '%1' cannot be created").arg(className));
+  if (!obj->parent())
+    rt->created.emplace_back(obj);
+  return Value(obj);
+}
+
+void ClassCreateExpr::calls(std::vector<QString> &out) const {
+  collect(args, out);
+  out.push_back(className + QStringLiteral(".Create"));
+}
+
+namespace {
+
+void freeObject(Runtime *rt, QObject *q) {
+  for (QPointer<QObject> &p : rt->created) {
+    if (p == q) {
+      p.clear();
+      if (q->isWidgetType())
+        q->deleteLater();
+      else
+        delete q;
+      break;
+    }
+  }
+  rt->created.erase(std::remove(rt->created.begin(), rt->created.end(), nullptr),
+                    rt->created.end());
+}
+
+} // namespace
+
 Value MemberExpr::eval(Ctx &c) {
   const Value o = object->eval(c);
   if (o.isObject()) {
     QObject *q = o.rawObject();
     if (!q)
       fail(QStringLiteral("Object has been destroyed (reading '%1')").arg(name));
+    if (isFree) {
+      freeObject(c.rt, q);
+      return {};
+    }
     if (!hasArgs)
       return guardHost([&] { return host::get(q, name, cache); });
     ArgBuffer buf(args.size());
@@ -351,8 +400,11 @@ Value MemberExpr::eval(Ctx &c) {
   }
   if (o.type() == Type::Error && !hasArgs)
     return memberOfError(o, name);
-  if (o.isNil())
+  if (o.isNil()) {
+    if (isFree)
+      return {}; // nil.Free does nothing, as in Delphi
     fail(QStringLiteral("Object is nil (reading '%1')").arg(name));
+  }
   fail(QStringLiteral("Object required (reading '%1' of a %2)").arg(name, o.typeName()));
 }
 

@@ -196,6 +196,7 @@ struct MemberExpr final : Expr {
   std::vector<ExprPtr> args;
   bool hasArgs = false;
   bool bracket = false; // Name[args]: a method with those arguments, else index the value
+  bool isFree = false;  // obj.Free: frees objects the script created, else nothing
   host::MemberCache cache;
   Value eval(Ctx &c) override;
   void assign(Ctx &c, const Value &v) override;
@@ -237,6 +238,14 @@ struct ErrorCreateExpr final : Expr {
   Value eval(Ctx &c) override {
     return Value::error(className, message ? message->eval(c).toString() : QString());
   }
+};
+
+// Name.Create(owner): an object of a class the engine or the class registry knows.
+struct ClassCreateExpr final : Expr {
+  QString className;
+  std::vector<ExprPtr> args;
+  Value eval(Ctx &c) override;
+  void calls(std::vector<QString> &out) const override;
 };
 
 struct CastExpr final : Expr {

@@ -152,6 +152,10 @@ struct Runtime {
   std::vector<std::unique_ptr<Builtin>> builtins;
   QHash<QString, int> builtinIndex;
   QHash<QString, Value> constants; // library constants (mrYes, mtConfirmation, ...)
+  // Classes scripts create with Name.Create(owner); the class registry of the
+  // component model serves names not found here.
+  QHash<QString, std::function<QObject *(QObject *owner)>> classes;
+  std::vector<QPointer<QObject>> created; // created without an owner: freed by Free or the engine
   std::vector<HostObject> hostObjects;
   QHash<QString, int> hostIndex;
   QPointer<QObject> scope;

@@ -2,6 +2,7 @@
 
 #include "platform/script/engine.h"
 #include "platform/script/nodes.h"
+#include "platform/script/stringsadapter.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/prompts.h"
@@ -338,6 +339,9 @@ void ScriptEngine::installLibrary() {
     const auto &h = a.engine->rt_->handling;
     return h.empty() ? Value(QString()) : Value(h.back().message());
   });
+
+  addClass(QStringLiteral("TStringList"),
+           [](QObject *owner) -> QObject * { return StringsAdapter::createList(owner); });
 
   // Constants of the dialogs and string routines.
   constant("mtWarning", 0);

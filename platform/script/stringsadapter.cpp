@@ -2,6 +2,8 @@
 
 #include "platform/script/runtime.h"
 
+#include <memory>
+
 namespace script {
 
 StringsAdapter::StringsAdapter(QObject *owner, const QString &role, Getter get, Setter set)
@@ -12,6 +14,13 @@ StringsAdapter *StringsAdapter::of(QObject *owner, const QString &role, Getter g
     if (a->role_ == role)
       return a;
   return new StringsAdapter(owner, role, std::move(get), std::move(set));
+}
+
+StringsAdapter *StringsAdapter::createList(QObject *parent) {
+  auto list = std::make_shared<QStringList>();
+  return new StringsAdapter(
+      parent, QStringLiteral("List"), [list] { return *list; },
+      [list](const QStringList &l) { *list = l; });
 }
 
 int StringsAdapter::count() const { return static_cast<int>(get_().size()); }

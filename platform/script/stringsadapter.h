@@ -24,6 +24,8 @@ public:
   StringsAdapter(QObject *owner, const QString &role, Getter get, Setter set);
   // The owner's adapter for the role, created on first use.
   static StringsAdapter *of(QObject *owner, const QString &role, Getter get, Setter set);
+  // A list of its own (the script class TStringList).
+  static StringsAdapter *createList(QObject *parent);
 
   int count() const;
   QString text() const;

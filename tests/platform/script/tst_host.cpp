@@ -3,6 +3,7 @@
 // reported from handlers, and the debugger interface.
 
 #include "platform/script/engine.h"
+#include "platform/vcl/component.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
@@ -227,6 +228,15 @@ print(Memo1.Lines.Count);)"));
   QCOMPARE(f.combo->count(), 2);
   QCOMPARE(f.combo->itemText(0), QStringLiteral("w"));
   QCOMPARE(memo->toPlainText(), QStringLiteral("a\nb\nc"));
+  // Classes of the component model's registry, with an owner.
+  vcl::ClassRegistry::instance().registerClass(QStringLiteral("TcxTextEdit"), [](QObject *owner) {
+    return new QLineEdit(qobject_cast<QWidget *>(owner));
+  });
+  f.engine.runText(QStringLiteral("var e;\nbegin e := TcxTextEdit.Create(FMain); e.Name := "
+                                  "'NewEdit'; e.Text := 'made'; end."));
+  auto *made = f.form.findChild<QLineEdit *>(QStringLiteral("NewEdit"));
+  QVERIFY(made);
+  QCOMPARE(made->text(), QStringLiteral("made"));
   // QObject's own slots (deleteLater) stay out of reach.
   QVERIFY_THROWS_EXCEPTION(ScriptError, f.engine.runText(QStringLiteral("FSDM.deleteLater;")));
   QCOMPARE(f.q->parent(), &f.module);

@@ -265,6 +265,19 @@ begin
   print(Round(2.5)); print(Trunc(-2.7)); print(Abs(-3));
 end.)"
                                    << "43|-1|5|14|2|-2|3";
+  QTest::newRow("TStringList") << R"(
+var L;
+begin
+  L := TStringList.Create;
+  try
+    L.Add('b'); L.Add('a');
+    print(L.Count); print(L[0] + L.Strings[1]); print(L.IndexOf('A'));
+  finally
+    L.Free;
+  end;
+  print(Assigned(L));
+end.)"
+                               << "2|ba|1|False";
   QTest::newRow("dates") << R"(
 var d: TDateTime;
 begin
