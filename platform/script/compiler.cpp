@@ -93,6 +93,12 @@ private:
     next();
     return true;
   }
+  bool acceptIdent(const char *upper) {
+    if (!isIdent(upper))
+      return false;
+    next();
+    return true;
+  }
   bool acceptKw(const char *s) {
     if (!isKw(s))
       return false;
@@ -473,7 +479,7 @@ void Compiler::routineDecl() {
     if (!isSym(")")) {
       do {
         bool isVar = false;
-        if (acceptKw("VAR") || acceptKw("OUT"))
+        if (acceptKw("VAR") || acceptIdent("OUT"))
           isVar = true;
         else
           acceptKw("CONST");
@@ -518,7 +524,7 @@ void Compiler::routineDecl() {
   if (r->isFunction && acceptSym(":"))
     resultType = parseType();
   acceptSym(";");
-  if (acceptKw("FORWARD")) {
+  if (acceptIdent("FORWARD")) {
     acceptSym(";");
     cur_ = nullptr;
     return;
@@ -719,8 +725,9 @@ StmtPtr Compiler::tryStmt() {
   expectKw("EXCEPT");
   auto s = stmtAt(std::make_unique<TryExceptStmt>(), tok);
   s->body = std::move(body);
-  if (isKw("ON")) {
-    while (acceptKw("ON")) {
+  if (isIdent("ON") && peek(1).kind == Tok::Ident) {
+    while (isIdent("ON") && peek(1).kind == Tok::Ident) {
+      next();
       ExceptHandler h;
       Token varTok;
       bool hasVar = false;

@@ -136,7 +136,9 @@ Value callRoutine(Runtime *rt, Routine *r, const Value *args, int nargs) {
     fail(QStringLiteral("Subroutine '%1' does not exist in script").arg(r->name));
   if (nargs > r->paramCount)
     nargs = r->paramCount;
-  std::vector<Value> temps(static_cast<std::size_t>(nargs));
+  // Var parameters of a host call get variables of their own, filled with the
+  // values given.
+  std::vector<Value> temps(static_cast<std::size_t>(r->paramCount));
   Value *base = reserveFrame(rt, r);
   FrameGuard g{rt,
                base,
@@ -145,19 +147,16 @@ Value callRoutine(Runtime *rt, Routine *r, const Value *args, int nargs) {
                rt->depth,
                rt->withStack.size(),
                std::uncaught_exceptions()};
-  for (int i = 0; i < nargs; ++i) {
-    if (r->varParam[static_cast<std::size_t>(i)]) {
-      temps[static_cast<std::size_t>(i)] = args[i];
-      base[i] = Value::ref(&temps[static_cast<std::size_t>(i)]);
-    } else {
+  for (int i = 0; i < std::max(nargs, r->requiredParams); ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (r->varParam[k]) {
+      if (i < nargs)
+        temps[k] = args[i];
+      base[i] = Value::ref(&temps[k]);
+    } else if (i < nargs) {
       base[i] = args[i];
     }
   }
-  for (int i = nargs; i < r->requiredParams; ++i)
-    if (r->varParam[static_cast<std::size_t>(i)]) {
-      temps.emplace_back();
-      base[i] = Value::ref(&temps.back());
-    }
   initLocals(r, base, std::max(nargs, r->requiredParams));
   return enterFrame(rt, r, base);
 }
