@@ -382,6 +382,8 @@ Value MemberExpr::eval(Ctx &c) {
   const Value o = object->eval(c);
   if (o.isObject()) {
     QObject *q = o.rawObject();
+    if (!q && isFree)
+      return {};
     if (!q)
       fail(QStringLiteral("Object has been destroyed (reading '%1')").arg(name));
     if (isFree) {

@@ -149,6 +149,12 @@ void ScriptEngine::installLibrary() {
       list << a[1].toVariant();
     return Value(vcl::Format(str(a, 0), list));
   });
+  def("BoolToStr", 1, 2, [](CallArgs &a) {
+    const bool b = a[0].toBool();
+    if (a.size() > 1 && a[1].toBool())
+      return Value(b ? QStringLiteral("True") : QStringLiteral("False"));
+    return Value(b ? QStringLiteral("-1") : QStringLiteral("0"));
+  });
   def("VarToStr", 1, 1, [](CallArgs &a) { return Value(str(a, 0)); });
   def("VarIsNull", 1, 1, [](CallArgs &a) { return Value(a[0].isNil()); });
   def("VarIsEmpty", 1, 1, [](CallArgs &a) { return Value(a[0].isNil()); });
@@ -368,6 +374,17 @@ void ScriptEngine::installLibrary() {
   constant("mrAll", vcl::mrAll);
   constant("rfReplaceAll", 0);
   constant("rfIgnoreCase", 1);
+  const std::pair<const char *, int> colors[] = {
+      {"clBlack", 0x000000}, {"clMaroon", 0x000080},  {"clGreen", 0x008000},
+      {"clOlive", 0x008080}, {"clNavy", 0x800000},    {"clPurple", 0x800080},
+      {"clTeal", 0x808000},  {"clGray", 0x808080},    {"clSilver", 0xC0C0C0},
+      {"clRed", 0x0000FF},   {"clLime", 0x00FF00},    {"clYellow", 0x00FFFF},
+      {"clBlue", 0xFF0000},  {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},
+      {"clWhite", 0xFFFFFF},
+  };
+  for (const auto &[name, value] : colors)
+    constant(name, value);
+  constant("sLineBreak", Value(QStringLiteral("\r\n")));
   constant("Null", Value());
   constant("Unassigned", Value());
   constant("MaxInt", 2147483647);
