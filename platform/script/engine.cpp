@@ -220,11 +220,27 @@ void ScriptEngine::compile() {
   if (rt_->running)
     throw ScriptError(QStringLiteral("The script cannot be compiled while it runs"));
   compiled_ = false;
-  rt_->bindings.clear();
   rt_->program.reset();
   rt_->globals.clear();
-  rt_->program = detail::compileProgram(*rt_, source_);
+  try {
+    rt_->program = detail::compileProgram(*rt_, source_);
+  } catch (...) {
+    rt_->bindings.clear();
+    throw;
+  }
   compiled_ = true;
+  // Bindings follow their routines into the new code; those whose routine is
+  // gone are dropped.
+  auto &list = rt_->bindings;
+  for (detail::EventBinding &b : list) {
+    const Routine *r = rt_->program->routineByName(b.routineName);
+    b.routine = r && r->declared ? r->index : -1;
+    if (b.routine >= 0)
+      b.placement = placementOfIndex(b.routine);
+  }
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [](const detail::EventBinding &b) { return b.routine < 0; }),
+             list.end());
   for (auto it = rt_->breakpoints.begin(); it != rt_->breakpoints.end();)
     it = rt_->program->lines.count(*it) ? std::next(it) : rt_->breakpoints.erase(it);
   rt_->updateHooked();
@@ -400,7 +416,7 @@ int ScriptEngine::bindEvents(QObject *form, const QString &lines) {
                                 return !b.component || (b.component == target && b.event == upper);
                               }),
                list.end());
-    list.push_back({target, upper, r->index, placementOfIndex(r->index)});
+    list.push_back({target, upper, r->name, r->index, placementOfIndex(r->index)});
     ++bound;
   }
   return bound;

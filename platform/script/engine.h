@@ -90,6 +90,8 @@ public:
   void setSource(const QString &source);
   QString source() const;
   // Compiles the source; throws ScriptError (Kind::Compile) with line and column.
+  // Event bindings stay with routines of the same name (all are dropped when
+  // the source does not compile); breakpoints stay on executable lines.
   void compile();
   bool isCompiled() const;
   // Runs the main block (compiling first when needed). Returns false when the

@@ -133,6 +133,7 @@ enum class StepMode { None, Into, Over, Return, ToLine, Pause };
 struct EventBinding {
   QPointer<QObject> component;
   QString event; // upper-cased
+  QString routineName;
   int routine = -1;
   int placement = 0; // ScriptEngine::Placement
 };

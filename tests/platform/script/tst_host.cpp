@@ -338,6 +338,14 @@ void TestScriptHost::placements() {
   QVERIFY(f.engine.runEvent(f.button, QStringLiteral("onclick"),
                             [&] { f.printed << QStringLiteral("form"); }));
   QCOMPARE(f.printed, expected);
+
+  // A new source keeps the binding with the routine of that name.
+  f.engine.setSource(QStringLiteral("procedure BtnPostClick; begin print('new'); end;"));
+  f.engine.compile();
+  f.printed.clear();
+  QVERIFY(f.engine.runEvent(f.button, QStringLiteral("OnClick"),
+                            [&] { f.printed << QStringLiteral("form"); }));
+  QCOMPARE(f.printed, QStringList{"new"});
 }
 
 void TestScriptHost::undeclaredRoutineStopsBinding() {
