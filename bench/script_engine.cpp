@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -68,5 +69,18 @@ end.)")
   const double calls = 635621.0;
   std::printf("recursive Fib(%d):       %10.0f calls/s, %.0f statements/s\n", depth, calls / rec,
               calls * 2 / rec);
+
+  // Host property reads and writes through the meta-object system.
+  QTimer timer;
+  engine.addObject(QStringLiteral("T"), &timer);
+  const long m = 1000000;
+  const double host = secondsFor(engine, QStringLiteral(R"(
+var i: Integer;
+begin
+  for i := 1 to %1 do
+    T.Interval := T.Interval + 1;
+end.)")
+                                             .arg(m));
+  std::printf("host property read+write: %9.0f statements/s\n", static_cast<double>(m) / host);
   return 0;
 }

@@ -400,6 +400,9 @@ bool inheritsClass(QObject *o, const QString &className) {
 }
 
 Value get(QObject *o, const QString &name, MemberCache &cache) {
+  if (cache.child && cache.owner == o && cache.mo == nullptr &&
+      cache.child->objectName().compare(name, Qt::CaseInsensitive) == 0)
+    return Value(cache.child.data());
   switch (resolve(o, name, -1, cache)) {
   case Virtual:
     return virtualProperties[cache.index].get(o);
@@ -410,7 +413,9 @@ Value get(QObject *o, const QString &name, MemberCache &cache) {
   case Dynamic:
     return Value::fromVariant(o->property(findDynamic(o, name).constData()));
   case Child:
-    return Value(vcl::FindComponent(o, name));
+    cache.owner = o;
+    cache.child = vcl::FindComponent(o, name);
+    return Value(cache.child.data());
   default:
     unknownMember(o, name);
   }

@@ -15,6 +15,7 @@
 #include "platform/script/value.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 namespace script::host {
 
@@ -23,6 +24,8 @@ struct MemberCache {
   int kind = 0;
   int index = -1;
   int argc = -1;
+  QPointer<QObject> owner; // the last child found by name, and on whom
+  QPointer<QObject> child;
 };
 
 Value get(QObject *o, const QString &name, MemberCache &cache);

@@ -221,7 +221,9 @@ Value HostObjectExpr::eval(Ctx &c) {
   const HostObject &h = c.rt->hostObjects[index];
   if (!h.object)
     fail(QStringLiteral("Object '%1' is not available").arg(h.name));
-  return Value(h.object.data());
+  if (!cached.isObject() || cached.rawObject() != h.object)
+    cached = Value(h.object.data());
+  return cached;
 }
 
 Value ScopeChildExpr::eval(Ctx &c) {
@@ -229,7 +231,9 @@ Value ScopeChildExpr::eval(Ctx &c) {
     cached = vcl::FindComponent(c.rt->scope, name);
   if (!cached)
     fail(QStringLiteral("Component '%1' is not available").arg(name));
-  return Value(cached.data());
+  if (!value.isObject() || value.rawObject() != cached)
+    value = Value(cached.data());
+  return value;
 }
 
 Value ScopeObjectExpr::eval(Ctx &c) {

@@ -87,6 +87,7 @@ struct GlobalExpr final : Expr {
 struct HostObjectExpr final : Expr {
   explicit HostObjectExpr(int i) : index(static_cast<std::size_t>(i)) {}
   std::size_t index;
+  Value cached; // one box per object, not one per evaluation
   Value eval(Ctx &c) override;
 };
 
@@ -95,6 +96,7 @@ struct ScopeChildExpr final : Expr {
   explicit ScopeChildExpr(QString n) : name(std::move(n)) {}
   QString name;
   QPointer<QObject> cached;
+  Value value;
   Value eval(Ctx &c) override;
 };
 
