@@ -7,8 +7,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <concepts>
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace vcl {
 
@@ -62,8 +64,19 @@ template <typename Fn> bool guarded(Fn &&fn) {
   }
 }
 
+// fn wrapped for connect(): each call runs guarded, so the exception is
+// caught in the handler itself, before it reaches Qt's frames.
+//   connect(button, &QPushButton::clicked, form, vcl::guard([form] { form->save(); }));
+template <typename Fn> auto guard(Fn fn) {
+  return [fn = std::move(fn)](
+             auto &&...args) -> void requires std::invocable<const Fn &, decltype(args)...> {
+    guarded([&] { fn(std::forward<decltype(args)>(args)...); });
+  };
+}
+
 // The program's application object: exceptions that escape a slot, timer or
-// event handler are caught in notify() and shown, so none crosses the event loop.
+// event handler are caught in notify() and shown, so none crosses the event
+// loop. This is the last line; handlers that may throw use guard()/guarded().
 class Application : public QApplication {
   Q_OBJECT
 public:

@@ -6,11 +6,24 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QRecursiveMutex>
 #include <QSaveFile>
 
 namespace vcl {
 
 namespace {
+
+// Names match without regard to case, and the four Turkish i's (i ı I İ) are
+// one letter: equal under Windows' neutral rules or under its Turkish ones.
+QString fold(const QString &s) {
+  QString out = AnsiUpperCase(s.trimmed());
+  out.replace(QChar(0x0130), QLatin1Char('I'));
+  return out;
+}
+
 // A value must stay on its line.
 QString oneLine(const QString &value) {
   QString v = value;
@@ -19,186 +32,242 @@ QString oneLine(const QString &value) {
   v.replace(QLatin1Char('\n'), QLatin1Char(' '));
   return v;
 }
+
+struct Entry {
+  QString key; // empty for a line kept as it stands (comment, blank)
+  QString value;
+  QString raw;
+  QString line() const { return key.isEmpty() ? raw : key + QLatin1Char('=') + value; }
+};
+
+struct Section {
+  QString name;
+  bool header = true; // false for the nameless part before the first section
+  QList<Entry> entries;
+  QHash<QString, qsizetype> index; // folded key -> entry
+
+  void reindex() {
+    index.clear();
+    for (qsizetype i = 0; i < entries.size(); ++i)
+      if (!entries[i].key.isEmpty())
+        index.insert(fold(entries[i].key), i);
+  }
+  qsizetype find(const QString &key) const { return index.value(fold(key), -1); }
+};
+
 } // namespace
 
-IniFile::IniFile(const QString &fileName) : fileName_(fileName) {}
+struct IniFile::Data {
+  QString fileName;
+  QRecursiveMutex mutex;
+  QList<Section> sections;
+  QHash<QString, qsizetype> sectionIndex; // folded name -> section (headed ones)
+  bool loaded = false;
+  bool utf8OnDisk = true;
+  bool lastWriteOk = true;
+  qint64 knownSize = -1;
+  QDateTime knownTime;
+  QByteArray raw; // the file's bytes as last read or written
 
-// Names match without regard to case, and the four Turkish i's (i ı I İ) are
-// one letter: equal under Windows' neutral rules or under its Turkish ones.
-QString IniFile::fold(const QString &s) {
-  QString out = AnsiUpperCase(s.trimmed());
-  out.replace(QChar(0x0130), QLatin1Char('I'));
-  return out;
-}
+  void rememberFileState() {
+    const QFileInfo info(fileName);
+    knownSize = info.exists() ? info.size() : -1;
+    knownTime = info.exists() ? info.fileTime(QFileDevice::FileModificationTime) : QDateTime();
+  }
+  // Size and time tell most changes. File times are coarse (a few ms), so a
+  // file changed within the last seconds is also compared byte for byte.
+  bool fileChanged() const {
+    const QFileInfo info(fileName);
+    const qint64 size = info.exists() ? info.size() : -1;
+    if (size != knownSize)
+      return true;
+    if (!info.exists())
+      return false;
+    const QDateTime time = info.fileTime(QFileDevice::FileModificationTime);
+    if (time != knownTime)
+      return true;
+    if (time.msecsTo(QDateTime::currentDateTime()) > 2000)
+      return false;
+    QFile file(fileName);
+    return !file.open(QIODevice::ReadOnly) || file.readAll() != raw;
+  }
+  void ensureLoaded() {
+    if (!loaded || fileChanged())
+      load();
+  }
+  void reindexSections() {
+    sectionIndex.clear();
+    for (qsizetype i = 0; i < sections.size(); ++i)
+      if (sections[i].header)
+        sectionIndex.insert(fold(sections[i].name), i);
+  }
+  Section *findSection(const QString &name) {
+    const auto it = sectionIndex.constFind(fold(name));
+    return it == sectionIndex.constEnd() ? nullptr : &sections[it.value()];
+  }
+  void load();
+  void save();
+  bool appendText(const QString &text);
+};
 
-QString IniFile::entryLine(const Entry &e) {
-  return e.key.isEmpty() ? e.raw : e.key + QLatin1Char('=') + e.value;
-}
-
-void IniFile::Section::reindex() {
-  index.clear();
-  for (qsizetype i = 0; i < entries.size(); ++i)
-    if (!entries[i].key.isEmpty())
-      index.insert(fold(entries[i].key), i);
-}
-
-void IniFile::rememberFileState() {
-  const QFileInfo info(fileName_);
-  knownSize_ = info.exists() ? info.size() : -1;
-  knownTime_ = info.exists() ? info.fileTime(QFileDevice::FileModificationTime) : QDateTime();
-}
-
-bool IniFile::fileChanged() const {
-  const QFileInfo info(fileName_);
-  const qint64 size = info.exists() ? info.size() : -1;
-  return size != knownSize_ ||
-         (info.exists() && info.fileTime(QFileDevice::FileModificationTime) != knownTime_);
-}
-
-void IniFile::ensureLoaded() {
-  if (!loaded_ || fileChanged())
-    load();
-}
-
-void IniFile::load() {
-  sections_.clear();
-  sectionIndex_.clear();
-  utf8OnDisk_ = true;
-  QFile file(fileName_);
+void IniFile::Data::load() {
+  sections.clear();
+  sectionIndex.clear();
+  utf8OnDisk = true;
+  raw.clear();
+  QFile file(fileName);
   if (file.open(QIODevice::ReadOnly)) {
     const QByteArray bytes = file.readAll();
-    utf8OnDisk_ = isValidUtf8(bytes);
-    const QString text = decodeText(bytes);
-    Section *current = nullptr;
-    for (QString line : text.split(QLatin1Char('\n'))) {
+    raw = bytes;
+    utf8OnDisk = isValidUtf8(bytes);
+    QStringList lines = decodeText(bytes).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+      lines.removeLast(); // the piece after the final line break
+    qsizetype current = -1;
+    for (QString &line : lines) {
       if (line.endsWith(QLatin1Char('\r')))
         line.chop(1);
       const QString trimmed = line.trimmed();
       if (trimmed.startsWith(QLatin1Char('[')) && trimmed.contains(QLatin1Char(']'))) {
         const QString name = trimmed.mid(1, trimmed.indexOf(QLatin1Char(']')) - 1).trimmed();
-        const QString key = fold(name);
-        if (sectionIndex_.contains(key)) {
-          current = &sections_[sectionIndex_.value(key)]; // a repeated section continues the first
+        const auto it = sectionIndex.constFind(fold(name));
+        if (it != sectionIndex.constEnd()) {
+          current = it.value(); // a repeated section continues the first
         } else {
-          sections_.append(Section{name, {}, {}});
-          sectionIndex_.insert(key, sections_.size() - 1);
-          current = &sections_.last();
+          sections.append(Section{name, true, {}, {}});
+          current = sections.size() - 1;
+          sectionIndex.insert(fold(name), current);
         }
         continue;
       }
-      if (!current) {
-        sections_.append(Section{QString(), {}, {}});
-        current = &sections_.last();
+      if (current < 0) {
+        sections.append(Section{QString(), false, {}, {}});
+        current = 0;
       }
+      Section &section = sections[current];
       const qsizetype eq = line.indexOf(QLatin1Char('='));
-      Entry e;
       if (eq > 0 && !trimmed.startsWith(QLatin1Char(';')) && !line.left(eq).trimmed().isEmpty()) {
-        e.key = line.left(eq).trimmed();
-        e.value = line.mid(eq + 1).trimmed();
+        Entry e{line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), {}};
         const QString k = fold(e.key);
-        if (current->index.contains(k))
+        if (section.index.contains(k))
           continue; // the first of repeated keys is the one read
-        current->entries.append(e);
-        current->index.insert(k, current->entries.size() - 1);
+        section.entries.append(e);
+        section.index.insert(k, section.entries.size() - 1);
       } else {
-        e.raw = line;
-        current->entries.append(e);
+        section.entries.append(Entry{{}, {}, line});
       }
-    }
-    // The split leaves one empty piece after the final line break.
-    if (!sections_.isEmpty()) {
-      auto &last = sections_.last().entries;
-      if (!last.isEmpty() && last.last().key.isEmpty() && last.last().raw.isEmpty())
-        last.removeLast();
     }
   }
   rememberFileState();
-  loaded_ = true;
+  loaded = true;
 }
 
-IniFile::Section *IniFile::findSection(const QString &name) {
-  const auto it = sectionIndex_.constFind(fold(name));
-  return it == sectionIndex_.constEnd() ? nullptr : &sections_[it.value()];
-}
-
-qsizetype IniFile::findEntry(Section &section, const QString &key) const {
-  return section.index.value(fold(key), -1);
-}
-
-void IniFile::save() {
+void IniFile::Data::save() {
   QString text;
-  for (const Section &s : sections_) {
-    if (!s.name.isEmpty() || &s != &sections_.first())
+  for (const Section &s : sections) {
+    if (s.header)
       text += QLatin1Char('[') + s.name + QLatin1String("]\n");
     for (const Entry &e : s.entries)
-      text += entryLine(e) + QLatin1Char('\n');
+      text += e.line() + QLatin1Char('\n');
   }
-  QSaveFile file(fileName_);
+  QSaveFile file(fileName);
   file.setDirectWriteFallback(true);
-  lastWriteOk_ = file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
-  utf8OnDisk_ = true;
+  raw = text.toUtf8();
+  lastWriteOk = file.open(QIODevice::WriteOnly) && file.write(raw) >= 0 && file.commit();
+  utf8OnDisk = true;
   rememberFileState();
 }
 
-bool IniFile::appendLine(const QString &text) {
-  QFile file(fileName_);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+// Appends text to the end of the file, on a line of its own.
+bool IniFile::Data::appendText(const QString &text) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
     return false;
-  // Keep the new line on its own when the file does not end with a line break.
   QByteArray bytes = text.toUtf8();
-  if (file.size() > 0) {
-    QFile probe(fileName_);
-    if (probe.open(QIODevice::ReadOnly) && probe.seek(file.size() - 1) &&
-        probe.read(1) != QByteArray("\n"))
-      bytes.prepend('\n');
-  }
-  lastWriteOk_ = file.write(bytes) == bytes.size();
+  if (file.size() > 0 && file.seek(file.size() - 1) && file.read(1) != QByteArray("\n"))
+    bytes.prepend('\n');
+  lastWriteOk = file.write(bytes) == bytes.size();
   file.close();
+  raw += bytes;
   rememberFileState();
-  return lastWriteOk_;
+  return lastWriteOk;
+}
+
+namespace {
+// The parsed files of this process, by absolute path.
+std::shared_ptr<IniFile::Data> sharedData(const QString &fileName) {
+  static QMutex mutex;
+  static QHash<QString, std::shared_ptr<IniFile::Data>> cache;
+  const QString key = QFileInfo(fileName).absoluteFilePath();
+  QMutexLocker lock(&mutex);
+  auto &slot = cache[key];
+  if (!slot) {
+    if (cache.size() > 256) // forget files no object holds any more
+      for (auto it = cache.begin(); it != cache.end();)
+        it = it.value() && it.value().use_count() == 1 ? cache.erase(it) : std::next(it);
+    auto &fresh = cache[key];
+    fresh = std::make_shared<IniFile::Data>();
+    fresh->fileName = fileName;
+    return fresh;
+  }
+  return slot;
+}
+} // namespace
+
+IniFile::IniFile(const QString &fileName) : fileName_(fileName), d_(sharedData(fileName)) {}
+
+void IniFile::Refresh() {
+  QMutexLocker lock(&d_->mutex);
+  d_->loaded = false;
+}
+
+bool IniFile::lastWriteOk() const {
+  QMutexLocker lock(&d_->mutex);
+  return d_->lastWriteOk;
 }
 
 QString IniFile::ReadString(const QString &section, const QString &key, const QString &def) {
-  ensureLoaded();
-  Section *s = findSection(section);
+  QMutexLocker lock(&d_->mutex);
+  d_->ensureLoaded();
+  const Section *s = d_->findSection(section);
   if (!s)
     return def;
-  const qsizetype i = findEntry(*s, key);
+  const qsizetype i = s->find(key);
   return i < 0 ? def : s->entries[i].value;
 }
 
 void IniFile::WriteString(const QString &section, const QString &key, const QString &value) {
-  ensureLoaded();
-  const QString k = key.trimmed();
+  QMutexLocker lock(&d_->mutex);
+  Data &d = *d_;
+  d.ensureLoaded();
+  const QString k = oneLine(key).trimmed();
   const QString v = oneLine(value).trimmed();
-  Section *s = findSection(section);
-  const bool isLastSection = s && !sections_.isEmpty() && s == &sections_.last();
+  Section *s = d.findSection(section);
   if (!s) {
-    sections_.append(Section{section.trimmed(), {}, {}});
-    sectionIndex_.insert(fold(section), sections_.size() - 1);
-    s = &sections_.last();
-    s->entries.append(Entry{k, v, {}});
-    s->index.insert(fold(k), 0);
-    // A new section goes at the end: append it unless the file must be re-encoded.
-    if (!utf8OnDisk_ || !appendLine(QLatin1Char('[') + s->name + QLatin1String("]\n") + k +
-                                    QLatin1Char('=') + v + QLatin1Char('\n')))
-      save();
+    // A new section goes at the end of the file.
+    Section added{oneLine(section).trimmed(), true, {Entry{k, v, {}}}, {}};
+    added.reindex();
+    d.sections.append(added);
+    d.reindexSections();
+    if (!d.utf8OnDisk || !d.appendText(QLatin1Char('[') + added.name + QLatin1String("]\n") + k +
+                                       QLatin1Char('=') + v + QLatin1Char('\n')))
+      d.save();
     return;
   }
-  const qsizetype i = findEntry(*s, k);
+  const qsizetype i = s->find(k);
   if (i >= 0) {
-    if (s->entries[i].value == v && !fileChanged())
-      return;
-    s->entries[i].value = v;
-    save();
+    if (s->entries[i].value != v) {
+      s->entries[i].value = v;
+      d.save();
+    }
     return;
   }
   s->entries.append(Entry{k, v, {}});
   s->index.insert(fold(k), s->entries.size() - 1);
   // A new key of the last section is appended to the file; anything else rewrites it.
-  if (isLastSection && utf8OnDisk_ && appendLine(k + QLatin1Char('=') + v + QLatin1Char('\n')))
+  if (s == &d.sections.last() && d.utf8OnDisk && d.appendText(k + QLatin1Char('=') + v + '\n'))
     return;
-  save();
+  d.save();
 }
 
 int IniFile::ReadInteger(const QString &section, const QString &key, int def) {
@@ -239,9 +308,10 @@ void IniFile::WriteDateTime(const QString &section, const QString &key, const QD
 }
 
 QStringList IniFile::ReadSection(const QString &section) {
-  ensureLoaded();
+  QMutexLocker lock(&d_->mutex);
+  d_->ensureLoaded();
   QStringList keys;
-  if (Section *s = findSection(section))
+  if (const Section *s = d_->findSection(section))
     for (const Entry &e : s->entries)
       if (!e.key.isEmpty())
         keys.append(e.key);
@@ -249,63 +319,62 @@ QStringList IniFile::ReadSection(const QString &section) {
 }
 
 QStringList IniFile::ReadSections() {
-  ensureLoaded();
+  QMutexLocker lock(&d_->mutex);
+  d_->ensureLoaded();
   QStringList names;
-  for (const Section &s : sections_)
-    if (!s.name.isEmpty() || &s != &sections_.first())
+  for (const Section &s : d_->sections)
+    if (s.header)
       names.append(s.name);
   return names;
 }
 
 QStringList IniFile::ReadSectionValues(const QString &section) {
-  ensureLoaded();
+  QMutexLocker lock(&d_->mutex);
+  d_->ensureLoaded();
   QStringList lines;
-  if (Section *s = findSection(section))
+  if (const Section *s = d_->findSection(section))
     for (const Entry &e : s->entries)
       if (!e.key.isEmpty())
-        lines.append(e.key + QLatin1Char('=') + e.value);
+        lines.append(e.line());
   return lines;
 }
 
 void IniFile::EraseSection(const QString &section) {
-  ensureLoaded();
-  const auto it = sectionIndex_.constFind(fold(section));
-  if (it == sectionIndex_.constEnd())
+  QMutexLocker lock(&d_->mutex);
+  d_->ensureLoaded();
+  const auto it = d_->sectionIndex.constFind(fold(section));
+  if (it == d_->sectionIndex.constEnd())
     return;
-  const qsizetype at = it.value();
-  // The nameless part before the first section has no header to erase.
-  if (sections_[at].name.isEmpty() && at == 0 && !section.trimmed().isEmpty())
-    return;
-  sections_.removeAt(at);
-  sectionIndex_.clear();
-  for (qsizetype i = 0; i < sections_.size(); ++i)
-    if (!sections_[i].name.isEmpty() || i != 0)
-      sectionIndex_.insert(fold(sections_[i].name), i);
-  save();
+  d_->sections.removeAt(it.value());
+  d_->reindexSections();
+  d_->save();
 }
 
 void IniFile::DeleteKey(const QString &section, const QString &key) {
-  ensureLoaded();
-  Section *s = findSection(section);
+  QMutexLocker lock(&d_->mutex);
+  d_->ensureLoaded();
+  Section *s = d_->findSection(section);
   if (!s)
     return;
-  const qsizetype i = findEntry(*s, key);
+  const qsizetype i = s->find(key);
   if (i < 0)
     return;
   s->entries.removeAt(i);
   s->reindex();
-  save();
+  d_->save();
 }
 
 bool IniFile::SectionExists(const QString &section) {
-  ensureLoaded();
-  return findSection(section) != nullptr;
+  QMutexLocker lock(&d_->mutex);
+  d_->ensureLoaded();
+  return d_->findSection(section) != nullptr;
 }
 
 bool IniFile::ValueExists(const QString &section, const QString &key) {
-  ensureLoaded();
-  Section *s = findSection(section);
-  return s && findEntry(*s, key) >= 0;
+  QMutexLocker lock(&d_->mutex);
+  d_->ensureLoaded();
+  const Section *s = d_->findSection(section);
+  return s && s->find(key) >= 0;
 }
 
 } // namespace vcl

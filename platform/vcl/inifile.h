@@ -5,14 +5,14 @@
 // bytes are not UTF-8 is read as Windows-1254. In names the Turkish i, ı,
 // I and İ count as one letter.
 //
-// The parsed file stays in memory between calls; it is read again when the
-// file on disk changed (size or time) since this object last saw it.
+// The parsed file stays in memory between calls, shared by the objects of the
+// same path in this process (an action log opened for every entry costs no
+// parse); it is read again when the file on disk changed (size or time).
 
 #include <QDateTime>
-#include <QHash>
-#include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace vcl {
 
@@ -48,42 +48,15 @@ public:
   bool ValueExists(const QString &section, const QString &key);
 
   // Re-reads the file on the next call.
-  void Refresh() { loaded_ = false; }
+  void Refresh();
   // False when the last write could not be stored.
-  bool lastWriteOk() const { return lastWriteOk_; }
+  bool lastWriteOk() const;
+
+  struct Data; // the parsed file, shared by every IniFile of the same path
 
 private:
-  struct Entry {
-    QString key; // empty for a line kept as it stands (comment, blank)
-    QString value;
-    QString raw;
-  };
-  struct Section {
-    QString name;
-    QList<Entry> entries;
-    QHash<QString, qsizetype> index; // folded key -> entry
-    void reindex();
-  };
-
-  void ensureLoaded();
-  void load();
-  void rememberFileState();
-  bool fileChanged() const;
-  Section *findSection(const QString &name);
-  qsizetype findEntry(Section &section, const QString &key) const;
-  void save();
-  bool appendLine(const QString &text);
-  static QString fold(const QString &s);
-  static QString entryLine(const Entry &e);
-
   QString fileName_;
-  QList<Section> sections_; // the first may be the nameless part before any section
-  QHash<QString, qsizetype> sectionIndex_;
-  bool loaded_ = false;
-  bool utf8OnDisk_ = true;
-  bool lastWriteOk_ = true;
-  qint64 knownSize_ = -1;
-  QDateTime knownTime_;
+  std::shared_ptr<Data> d_;
 };
 
 } // namespace vcl

@@ -24,7 +24,7 @@ public:
   struct Step {
     PromptKind kind;
     int result;
-    QString textPart; // must occur in the title or text; empty matches any
+    QString textPart; // must occur in the title or text (any case); empty matches any
     QString value;    // the text, file or folder answered
   };
 
@@ -70,8 +70,8 @@ public:
     }
     const Step &step = steps_[next_];
     if (step.kind != request.kind ||
-        (!step.textPart.isEmpty() && !request.text.contains(step.textPart) &&
-         !request.title.contains(step.textPart))) {
+        (!step.textPart.isEmpty() && !request.text.contains(step.textPart, Qt::CaseInsensitive) &&
+         !request.title.contains(step.textPart, Qt::CaseInsensitive))) {
       fail(QStringLiteral("prompt %1 does not match %2: %3")
                .arg(next_ + 1)
                .arg(describeStep(step), describePrompt(request, {})));

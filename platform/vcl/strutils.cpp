@@ -101,7 +101,8 @@ QString AnsiUpperCase(const QString &s) {
 QString AnsiLowerCase(const QString &s) {
   QString out = s;
   for (QChar &c : out)
-    c = c.toLower();
+    c = c.unicode() == 0x0130 ? QLatin1Char('i')
+                              : c.toLower(); // İ has no one-letter lower case in Qt
   return out;
 }
 
@@ -211,7 +212,7 @@ QString Format(const QString &format, const QVariantList &args) {
     // [index:]
     int number = 0;
     const qsizetype mark = i;
-    if (readNumber(i, number) && i < n && format[i] == ':') {
+    if (i < n && format[i] != '*' && readNumber(i, number) && i < n && format[i] == ':') {
       argIndex = number;
       ++i;
     } else {

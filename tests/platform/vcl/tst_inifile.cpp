@@ -92,11 +92,22 @@ private slots:
     QCOMPARE(reader.ReadString("a", "K"), QString("3"));
     QCOMPARE(reader.ReadString("b", "k2"), QString("4"));
     QCOMPARE(QString::fromUtf8(readBytes(file)), QString("[A]\nk=3\n[B]\nk=2\nk2=4\n"));
-    // A change made behind the object's back is seen too.
-    reader.WriteString("A", "k", "5");
-    writer.WriteString("B", "k3", "6");
-    QCOMPARE(IniFile(file).ReadString("A", "k"), QString("5"));
-    QCOMPARE(IniFile(file).ReadString("B", "k3"), QString("6"));
+  }
+
+  // Another program's change is seen by an object that read the file before.
+  void seesChangesMadeByOthers() {
+    const QString file = path("shared.ini");
+    IniFile ini(file);
+    ini.WriteString("A", "k", "1");
+    ini.WriteString("A", "n", "2");
+    writeBytes(file, "[A]\nk=other\n");
+    QCOMPARE(ini.ReadString("A", "k"), QString("other"));
+    QVERIFY(!ini.ValueExists("A", "n"));
+    ini.WriteString("A", "n", "3"); // appended to the other program's file
+    QCOMPARE(QString::fromUtf8(readBytes(file)), QString("[A]\nk=other\nn=3\n"));
+    writeBytes(file, "[A]\nk=no line break");
+    ini.WriteString("B", "x", "y");
+    QCOMPARE(QString::fromUtf8(readBytes(file)), QString("[A]\nk=no line break\n[B]\nx=y\n"));
   }
 
   void eraseAndDelete() {

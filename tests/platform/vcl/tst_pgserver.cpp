@@ -13,10 +13,14 @@ private slots:
     QString host, port, user, password;
     for (const QString &part : testsupport::pgConnInfo().split(' ', Qt::SkipEmptyParts)) {
       const QString key = part.section('=', 0, 0), value = part.section('=', 1);
-      if (key == "host") host = value;
-      else if (key == "port") port = value;
-      else if (key == "user") user = value;
-      else if (key == "password") password = value;
+      if (key == "host")
+        host = value;
+      else if (key == "port")
+        port = value;
+      else if (key == "user")
+        user = value;
+      else if (key == "password")
+        password = value;
     }
     {
       QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "probe");

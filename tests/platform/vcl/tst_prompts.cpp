@@ -1,0 +1,169 @@
+// The prompt service: the scripted responder and the unattended mode.
+#include "platform/vcl/modalresult.h"
+#include "platform/vcl/prompts.h"
+#include "platform/vcl/scriptedresponder.h"
+#include "tests/support/testsupport.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <cstdio>
+#include <cstring>
+
+using namespace vcl;
+
+namespace {
+
+// Prompts that a child process asks with SANTRAL_UNATTENDED=1; prints the answers.
+int unattendedChild() {
+  const int confirm =
+      messageDlg("Silinsin mi?\nEmin misiniz", MessageType::Confirmation, mbYes | mbNo, "Kayıt");
+  const int ok = messageDlg("Bitti", MessageType::Information, mbOK);
+  QString value = "önceki";
+  const bool entered = inputQuery("Giriş", "Oda", value);
+  QString file = "x.txt";
+  const bool opened = openFileDialog("Aç", file);
+  std::printf("%d %d %d %s %d\n", confirm, ok, entered ? 1 : 0, value.toUtf8().constData(),
+              opened ? 1 : 0);
+  return 0;
+}
+
+// Test cases that must fail: run in a child process by the main test.
+class FailingCases : public QObject {
+  Q_OBJECT
+private slots:
+  void unexpectedPrompt() {
+    ScriptedResponder prompts;
+    showMessage("Beklenmeyen");
+  }
+  void promptLeftUnanswered() {
+    ScriptedResponder prompts;
+    prompts.expectMessage(mrYes, "Onay");
+  }
+};
+
+} // namespace
+
+class TestPrompts : public QObject {
+  Q_OBJECT
+
+  static QProcess *runChild(const QString &mode, bool unattended) {
+    auto *p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (unattended)
+      env.insert("SANTRAL_UNATTENDED", "1");
+    else
+      env.remove("SANTRAL_UNATTENDED");
+    p->setProcessEnvironment(env);
+    p->start(QCoreApplication::applicationFilePath(), {mode});
+    return p;
+  }
+
+private slots:
+  void answersInOrder() {
+    ScriptedResponder prompts;
+    prompts.expectMessage(mrYes, "Silinsin")
+        .expectInput("42", "Oda")
+        .expectPassword("gizli", "Şifre")
+        .expectFile(PromptKind::SaveFile, "/tmp/rapor.txt")
+        .expectFile(PromptKind::OpenFile, QString()); // cancelled
+    QCOMPARE(messageDlg("Kayıt silinsin mi?", MessageType::Confirmation, mbYes | mbNo), int(mrYes));
+    QString room = "1";
+    QVERIFY(inputQuery("Oda", "Oda No", room));
+    QCOMPARE(room, QString("42"));
+    QString password;
+    QVERIFY(passwordQuery("Giriş", "Şifre", password));
+    QCOMPARE(password, QString("gizli"));
+    QString file = "rapor.txt";
+    QVERIFY(saveFileDialog("Kaydet", file));
+    QCOMPARE(file, QString("/tmp/rapor.txt"));
+    QString toOpen = "eski.txt";
+    QVERIFY(!openFileDialog("Aç", toOpen));
+    QCOMPARE(toOpen, QString("eski.txt"));
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(prompts.requests().size(), 5);
+    QCOMPARE(prompts.requests()[0].buttons, MessageButtons(mbYes | mbNo));
+  }
+
+  void reportsWrongAndExtraPrompts() {
+    ScriptedResponder prompts(false);
+    prompts.expectMessage(mrOk, "Tamam").expectInput("x");
+    // Wrong kind: an input is expected, a message comes.
+    QCOMPARE(messageDlg("tamam mı?", MessageType::Confirmation, mbYes | mbNo), int(mrOk));
+    QCOMPARE(messageDlg("Başka", MessageType::Confirmation, mbYes | mbNo), int(mrCancel));
+    // Nothing more expected.
+    QCOMPARE(messageDlg("Fazla", MessageType::Warning, mbOK), int(mrOk));
+    QVERIFY(!prompts.verifyDone());
+    QCOMPARE(prompts.failures().size(), 2);
+    QVERIFY(prompts.failures()[0].contains("Başka"));
+    QVERIFY(prompts.failures()[1].contains("unexpected prompt"));
+    QVERIFY(prompts.failures()[1].contains("Fazla"));
+  }
+
+  void reportsUnansweredPrompts() {
+    ScriptedResponder prompts(false);
+    prompts.expectMessage(mrOk, "Gelmeyecek");
+    QVERIFY(!prompts.verifyDone());
+    QCOMPARE(prompts.failures().size(), 1);
+    QVERIFY(prompts.failures()[0].contains("left unanswered"));
+    QVERIFY(prompts.failures()[0].contains("Gelmeyecek"));
+  }
+
+  // A nested responder gives the prompts back to the outer one when it ends.
+  void nestedResponders() {
+    ScriptedResponder outer;
+    outer.expectMessage(mrOk, "dış");
+    {
+      ScriptedResponder inner;
+      inner.expectMessage(mrNo, "iç");
+      QCOMPARE(messageDlg("iç", MessageType::Confirmation, mbYes | mbNo), int(mrNo));
+    }
+    QCOMPARE(messageDlg("dış", MessageType::Information, mbOK), int(mrOk));
+  }
+
+  // Inside a QtTest run the responder fails the test function itself.
+  void failsTheRunningTest() {
+    std::unique_ptr<QProcess> child(runChild("--failing-cases", false));
+    QVERIFY(child->waitForFinished(60000));
+    const QString out = QString::fromUtf8(child->readAllStandardOutput());
+    QCOMPARE(child->exitCode(), 2);
+    QVERIFY2(out.contains(QRegularExpression("FAIL!  : FailingCases::unexpectedPrompt\\(\\) "
+                                             "unexpected prompt: .*Beklenmeyen")),
+             qPrintable(out));
+    QVERIFY2(out.contains(QRegularExpression("FAIL!  : FailingCases::promptLeftUnanswered\\(\\) "
+                                             "1 expected prompt\\(s\\) left unanswered.*Onay")),
+             qPrintable(out));
+  }
+
+  void unattendedAnswersCancelOrOk() {
+    std::unique_ptr<QProcess> child(runChild("--unattended-child", true));
+    QVERIFY(child->waitForFinished(60000));
+    QCOMPARE(child->exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(child->readAllStandardError())
+                                  .split('\n', Qt::SkipEmptyParts)
+                                  .filter(QRegularExpression("^\\[prompt\\] "));
+    QCOMPARE(lines, QStringList({
+                        "[prompt] Message/Confirmation [Yes|No] \"Kayıt\": "
+                        "Silinsin mi?\\nEmin misiniz -> Cancel",
+                        "[prompt] Message/Information [OK] \"\": Bitti -> OK",
+                        "[prompt] Input \"Giriş\": Oda -> Cancel",
+                        "[prompt] OpenFile \"Aç\":  -> Cancel",
+                    }));
+    QCOMPARE(QString::fromUtf8(child->readAllStandardOutput()),
+             QString("%1 %2 0 önceki 0\n").arg(int(mrCancel)).arg(int(mrOk)));
+  }
+};
+
+int main(int argc, char **argv) {
+  QApplication app(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--unattended-child") == 0)
+    return unattendedChild();
+  if (argc > 1 && std::strcmp(argv[1], "--failing-cases") == 0) {
+    FailingCases cases;
+    char *childArgs[] = {argv[0]};
+    return QTest::qExec(&cases, 1, childArgs);
+  }
+  TestPrompts tc;
+  return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_prompts.moc"
