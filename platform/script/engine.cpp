@@ -165,7 +165,7 @@ void ScriptEngine::addObject(const QString &name, QObject *object) {
     return;
   }
   rt_->hostIndex.insert(upper, static_cast<int>(rt_->hostObjects.size()));
-  rt_->hostObjects.push_back({name, object, true});
+  rt_->hostObjects.push_back({name, object});
   compiled_ = false;
 }
 

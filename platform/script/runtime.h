@@ -109,7 +109,6 @@ struct Builtin {
 struct HostObject {
   QString name;
   QPointer<QObject> object;
-  bool registered = false;
 };
 
 struct Program {
@@ -171,8 +170,6 @@ struct Runtime {
   bool resetRequested = false;
   bool resumeRequested = false;
   int pausedLine = 0;
-  int lastStopLine = 0;
-  int lastStopDepth = -1;
   Ctx pausedCtx{nullptr, nullptr, 0, nullptr};
   QEventLoop *pauseLoop = nullptr;
   int running = 0; // nesting of runs
