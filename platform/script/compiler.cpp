@@ -192,6 +192,7 @@ private:
   ExprPtr term();
   ExprPtr factor();
   ExprPtr designator();
+  ExprPtr postfix(ExprPtr e);
   ExprPtr resolve(const Token &id);
   ExprPtr resolveOutside(const Token &id, bool allowMissing);
   std::vector<ExprPtr> callArgs();
@@ -823,9 +824,9 @@ StmtPtr Compiler::simpleStmt() {
       return stmtAt(std::make_unique<ExprStmt>(at(std::move(call), tok)), tok);
     }
   }
-  if (tok.kind != Tok::Ident)
+  if (tok.kind != Tok::Ident && !isSym("("))
     expected(QStringLiteral("Statement"));
-  ExprPtr target = designator();
+  ExprPtr target = tok.kind == Tok::Ident ? designator() : factor();
   if (acceptSym(":=")) {
     ExprPtr rhs = expression();
     if (auto *l = dynamic_cast<LocalExpr *>(target.get()))
@@ -960,7 +961,13 @@ ExprPtr Compiler::term() {
       op = Op::Shl;
     else if (isKw("SHR"))
       op = Op::Shr;
-    else
+    else if (isKw("AS")) {
+      // "Sender as TButton": the object as it is; class names of scripts are
+      // not Qt's, so nothing is checked.
+      next();
+      expectIdent();
+      continue;
+    } else
       return l;
     next();
     l = binary(op, std::move(l), factor(), tok);
@@ -1011,7 +1018,7 @@ ExprPtr Compiler::factor() {
     if (acceptSym("(")) {
       ExprPtr e = expression();
       expectSym(")");
-      return e;
+      return postfix(std::move(e));
     }
     if (acceptSym("-"))
       return at(std::make_unique<NegExpr>(factor()), tok);
@@ -1061,7 +1068,10 @@ std::vector<ExprPtr> Compiler::bracketArgs() {
 
 ExprPtr Compiler::designator() {
   const Token &id = expectIdent();
-  ExprPtr e = resolve(id);
+  return postfix(resolve(id));
+}
+
+ExprPtr Compiler::postfix(ExprPtr e) {
   for (;;) {
     const Token &tok = peek();
     if (acceptSym(".")) {

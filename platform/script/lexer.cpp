@@ -10,20 +10,20 @@ namespace {
 
 const QSet<QString> &keywords() {
   static const QSet<QString> k = {
-      QStringLiteral("AND"),   QStringLiteral("ARRAY"),     QStringLiteral("BEGIN"),
-      QStringLiteral("CASE"),  QStringLiteral("CONST"),     QStringLiteral("DIV"),
-      QStringLiteral("DO"),    QStringLiteral("DOWNTO"),    QStringLiteral("ELSE"),
-      QStringLiteral("END"),   QStringLiteral("EXCEPT"),    QStringLiteral("FINALLY"),
-      QStringLiteral("FOR"),   QStringLiteral("FUNCTION"),  QStringLiteral("IF"),
-      QStringLiteral("IN"),    QStringLiteral("IS"),        QStringLiteral("MOD"),
-      QStringLiteral("NIL"),   QStringLiteral("NOT"),       QStringLiteral("OF"),
-      QStringLiteral("OR"),    QStringLiteral("PROCEDURE"), QStringLiteral("PROGRAM"),
-      QStringLiteral("RAISE"), QStringLiteral("RECORD"),    QStringLiteral("REPEAT"),
-      QStringLiteral("SHL"),   QStringLiteral("SHR"),       QStringLiteral("THEN"),
-      QStringLiteral("TO"),    QStringLiteral("TRY"),       QStringLiteral("TYPE"),
-      QStringLiteral("UNTIL"), QStringLiteral("USES"),      QStringLiteral("VAR"),
-      QStringLiteral("WHILE"), QStringLiteral("WITH"),      QStringLiteral("XOR"),
-      QStringLiteral("SET"),
+      QStringLiteral("AND"),     QStringLiteral("AS"),    QStringLiteral("ARRAY"),
+      QStringLiteral("BEGIN"),   QStringLiteral("CASE"),  QStringLiteral("CONST"),
+      QStringLiteral("DIV"),     QStringLiteral("DO"),    QStringLiteral("DOWNTO"),
+      QStringLiteral("ELSE"),    QStringLiteral("END"),   QStringLiteral("EXCEPT"),
+      QStringLiteral("FINALLY"), QStringLiteral("FOR"),   QStringLiteral("FUNCTION"),
+      QStringLiteral("IF"),      QStringLiteral("IN"),    QStringLiteral("IS"),
+      QStringLiteral("MOD"),     QStringLiteral("NIL"),   QStringLiteral("NOT"),
+      QStringLiteral("OF"),      QStringLiteral("OR"),    QStringLiteral("PROCEDURE"),
+      QStringLiteral("PROGRAM"), QStringLiteral("RAISE"), QStringLiteral("RECORD"),
+      QStringLiteral("REPEAT"),  QStringLiteral("SHL"),   QStringLiteral("SHR"),
+      QStringLiteral("THEN"),    QStringLiteral("TO"),    QStringLiteral("TRY"),
+      QStringLiteral("TYPE"),    QStringLiteral("UNTIL"), QStringLiteral("USES"),
+      QStringLiteral("VAR"),     QStringLiteral("WHILE"), QStringLiteral("WITH"),
+      QStringLiteral("XOR"),     QStringLiteral("SET"),
 
   };
   return k;

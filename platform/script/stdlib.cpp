@@ -224,6 +224,26 @@ void ScriptEngine::installLibrary() {
         return Value();
       },
       1u << 1);
+  def("AnsiPos", 2, 2,
+      [](CallArgs &a) { return Value(static_cast<std::int64_t>(vcl::Pos(str(a, 0), str(a, 1)))); });
+  def("LeftStr", 2, 2, [](CallArgs &a) { return Value(vcl::Copy(str(a, 0), 1, num(a, 1))); });
+  def("RightStr", 2, 2, [](CallArgs &a) {
+    const QString s = str(a, 0);
+    const std::int64_t n = std::max<std::int64_t>(0, num(a, 1));
+    return Value(n >= s.size() ? s : s.right(n));
+  });
+  def("StringOfChar", 2, 2, [](CallArgs &a) {
+    const QString c = str(a, 0);
+    const std::int64_t n = num(a, 1);
+    if (c.isEmpty() || n <= 0)
+      return Value(QString());
+    if (n > 10000000)
+      fail(QStringLiteral("Invalid length (%1)").arg(n), "ERangeError");
+    return Value(QString(static_cast<qsizetype>(n), c.at(0)));
+  });
+  def("IfThen", 2, 3, [](CallArgs &a) {
+    return a[0].toBool() ? Value(a[1]) : (a.size() > 2 ? Value(a[2]) : Value());
+  });
   def("UpperCase", 1, 1, [](CallArgs &a) { return Value(vcl::UpperCase(str(a, 0))); });
   def("LowerCase", 1, 1, [](CallArgs &a) { return Value(vcl::LowerCase(str(a, 0))); });
   def("AnsiUpperCase", 1, 1, [](CallArgs &a) { return Value(vcl::AnsiUpperCase(str(a, 0))); });
@@ -339,6 +359,25 @@ void ScriptEngine::installLibrary() {
         return Value();
       },
       (1u << 1) | (1u << 2) | (1u << 3));
+
+  def("DayOfWeek", 1, 1, [](CallArgs &a) { // Sunday is 1
+    return Value(dateArg(a, 0).date().dayOfWeek() % 7 + 1);
+  });
+  def("YearOf", 1, 1, [](CallArgs &a) { return Value(dateArg(a, 0).date().year()); });
+  def("MonthOf", 1, 1, [](CallArgs &a) { return Value(dateArg(a, 0).date().month()); });
+  def("DayOf", 1, 1, [](CallArgs &a) { return Value(dateArg(a, 0).date().day()); });
+  def("HourOf", 1, 1, [](CallArgs &a) { return Value(dateArg(a, 0).time().hour()); });
+  def("MinuteOf", 1, 1, [](CallArgs &a) { return Value(dateArg(a, 0).time().minute()); });
+  def("SecondOf", 1, 1, [](CallArgs &a) { return Value(dateArg(a, 0).time().second()); });
+  def("IncDay", 1, 2, [](CallArgs &a) {
+    return Value::date(flt(a, 0) + static_cast<double>(a.size() > 1 ? num(a, 1) : 1));
+  });
+  def("IncMonth", 1, 2, [](CallArgs &a) {
+    return dateValue(dateArg(a, 0).addMonths(static_cast<int>(a.size() > 1 ? num(a, 1) : 1)));
+  });
+  def("DaysBetween", 2, 2, [](CallArgs &a) {
+    return Value(static_cast<std::int64_t>(std::trunc(std::fabs(flt(a, 0) - flt(a, 1)))));
+  });
 
   // Exceptions.
   def("ExceptionMessage", 0, 0, [](CallArgs &a) {

@@ -403,12 +403,13 @@ void TestScriptHost::defaultReportGoesToPromptService() {
 
 void TestScriptHost::signalRaisesBoundEvent() {
   Fixture f;
-  f.engine.setSource(QStringLiteral(
-      "procedure Clicked(Sender: TObject); begin print('clicked ' + Sender.Name); end;"));
+  f.engine.setSource(QStringLiteral("procedure Clicked(Sender: TObject); begin print('clicked ' + "
+                                    "(Sender as TButton).Name); end;"));
   f.engine.bindEvents(&f.form, QStringLiteral("BtnPost,OnClick,Clicked"));
   QVERIFY(f.engine.connectSignal(f.button, QStringLiteral("OnClick")));
   f.button->click();
   QCOMPARE(f.printed, QStringList{"clicked BtnPost"});
+  QCOMPARE(f.button->text(), QStringLiteral("done"));
 }
 
 void TestScriptHost::compileErrorsCarryPosition_data() {

@@ -265,6 +265,16 @@ begin
   print(Round(2.5)); print(Trunc(-2.7)); print(Abs(-3));
 end.)"
                                    << "43|-1|5|14|2|-2|3";
+  QTest::newRow("date parts and more text routines") << R"(
+var d: TDateTime;
+begin
+  d := EncodeDate(2024, 1, 31);
+  print(YearOf(d)); print(DateToStr(IncMonth(d))); print(DayOfWeek(d));
+  print(DaysBetween(d, IncDay(d, 10)));
+  print(LeftStr('abcdef', 2) + RightStr('abcdef', 2) + StringOfChar('-', 3));
+  print(IfThen(1 > 2, 'y', 'n'));
+end.)"
+                                                     << "2024|29.02.2024|4|10|abef---|n";
   QTest::newRow("TStringList") << R"(
 var L;
 begin
