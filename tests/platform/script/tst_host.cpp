@@ -403,8 +403,11 @@ void TestScriptHost::defaultReportGoesToPromptService() {
 
 void TestScriptHost::signalRaisesBoundEvent() {
   Fixture f;
-  f.engine.setSource(QStringLiteral("procedure Clicked(Sender: TObject); begin print('clicked ' + "
-                                    "(Sender as TButton).Name); end;"));
+  f.engine.setSource(QStringLiteral("procedure Clicked(Sender: TObject);\n"
+                                    "begin\n"
+                                    "  print('clicked ' + (Sender as TButton).Name);\n"
+                                    "  (Sender as TButton).Caption := 'done';\n"
+                                    "end;"));
   f.engine.bindEvents(&f.form, QStringLiteral("BtnPost,OnClick,Clicked"));
   QVERIFY(f.engine.connectSignal(f.button, QStringLiteral("OnClick")));
   f.button->click();
