@@ -138,6 +138,21 @@ void Runtime::onStatement(detail::Stmt *s, Ctx &c) {
     throw resetError();
 }
 
+void Runtime::setScriptEvent(QObject *component, const QString &event, const Value &routine) {
+  const QString upper = event.toUpper();
+  bindings.erase(std::remove_if(bindings.begin(), bindings.end(),
+                                [&](const detail::EventBinding &b) {
+                                  return !b.component ||
+                                         (b.component == component && b.event == upper);
+                                }),
+                 bindings.end());
+  if (routine.type() != Type::Routine)
+    return;
+  const Routine *r = program->routines[static_cast<std::size_t>(routine.routineIndex())].get();
+  bindings.push_back(
+      {component, upper, r->name, r->index, static_cast<int>(ScriptEngine::BottomCall), true});
+}
+
 // ---- Engine ----------------------------------------------------------------
 
 ScriptEngine::ScriptEngine(QObject *parent) : QObject(parent), rt_(std::make_unique<Runtime>()) {
@@ -235,7 +250,7 @@ void ScriptEngine::compile() {
   for (detail::EventBinding &b : list) {
     const Routine *r = rt_->program->routineByName(b.routineName);
     b.routine = r && r->declared ? r->index : -1;
-    if (b.routine >= 0)
+    if (b.routine >= 0 && !b.setByScript)
       b.placement = placementOfIndex(b.routine);
   }
   list.erase(std::remove_if(list.begin(), list.end(),

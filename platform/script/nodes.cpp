@@ -418,6 +418,11 @@ void MemberExpr::assign(Ctx &c, const Value &v) {
   QObject *q = o.isObject() ? o.rawObject() : nullptr;
   if (!q)
     fail(QStringLiteral("Object required (setting '%1')").arg(name));
+  if ((v.type() == Type::Routine || v.isNil()) &&
+      name.startsWith(QLatin1String("On"), Qt::CaseInsensitive) && !host::has(q, name)) {
+    c.rt->setScriptEvent(q, name, v);
+    return;
+  }
   guardHost([&] {
     host::set(q, name, v, cache);
     return Value();

@@ -134,7 +134,8 @@ struct EventBinding {
   QString event; // upper-cased
   QString routineName;
   int routine = -1;
-  int placement = 0; // ScriptEngine::Placement
+  int placement = 0;        // ScriptEngine::Placement
+  bool setByScript = false; // Obj.OnEvent := @Routine: always after the own handler
 };
 
 struct Runtime {
@@ -185,6 +186,9 @@ struct Runtime {
     hooked = liveDebug || !breakpoints.empty() || step != StepMode::None || resetRequested;
   }
   void onStatement(Stmt *s, Ctx &c);
+  // Obj.OnEvent := @Routine runs the routine after the component's own
+  // handler; := nil gives the event back to that handler alone.
+  void setScriptEvent(QObject *component, const QString &event, const Value &routine);
   void print(const QString &text);
 };
 

@@ -144,6 +144,7 @@ private slots:
   void placements_data();
   void placements();
   void undeclaredRoutineStopsBinding();
+  void scriptSetsAndUnsetsEvents();
   void handlerErrorIsReportedAndOwnHandlerRuns();
   void defaultReportGoesToPromptService();
   void signalRaisesBoundEvent();
@@ -367,6 +368,25 @@ void TestScriptHost::undeclaredRoutineStopsBinding() {
   bool own = false;
   QVERIFY(!f.engine.runEvent(other, QStringLiteral("OnClick"), [&] { own = true; }));
   QVERIFY(own);
+}
+
+void TestScriptHost::scriptSetsAndUnsetsEvents() {
+  Fixture f;
+  f.engine.setScopeObject(&f.form);
+  f.engine.setSource(QStringLiteral("procedure Extra(Sender: TObject); begin print('extra'); end;\n"
+                                    "procedure Hook; begin BtnPost.OnClick := @Extra; end;\n"
+                                    "procedure Unhook; begin BtnPost.OnClick := nil; end;"));
+  auto click = [&] {
+    f.engine.runEvent(f.button, QStringLiteral("OnClick"),
+                      [&] { f.printed << QStringLiteral("form"); });
+  };
+  f.engine.call(QStringLiteral("Hook"));
+  click();
+  QCOMPARE(f.printed, (QStringList{"form", "extra"}));
+  f.engine.call(QStringLiteral("Unhook"));
+  f.printed.clear();
+  click();
+  QCOMPARE(f.printed, QStringList{"form"});
 }
 
 void TestScriptHost::handlerErrorIsReportedAndOwnHandlerRuns() {
