@@ -217,7 +217,7 @@ Value indexValue(const Value &base0, const Value *idx, int n) {
 
 // ---- Expressions ---------------------------------------------------------
 
-Value HostObjectExpr::eval(Ctx &c) {
+Value HostObjectExpr::evalHere(Ctx &c) {
   const HostObject &h = c.rt->hostObjects[index];
   if (!h.object)
     fail(QStringLiteral("Object '%1' is not available").arg(h.name));
@@ -226,7 +226,7 @@ Value HostObjectExpr::eval(Ctx &c) {
   return cached;
 }
 
-Value ScopeChildExpr::eval(Ctx &c) {
+Value ScopeChildExpr::evalHere(Ctx &c) {
   if (!cached)
     cached = vcl::FindComponent(c.rt->scope, name);
   if (!cached)
@@ -236,13 +236,13 @@ Value ScopeChildExpr::eval(Ctx &c) {
   return value;
 }
 
-Value ScopeObjectExpr::eval(Ctx &c) {
+Value ScopeObjectExpr::evalHere(Ctx &c) {
   if (!c.rt->scope)
     fail(QStringLiteral("The script's form is not available"));
   return Value(c.rt->scope.data());
 }
 
-Value ArrayLitExpr::eval(Ctx &c) {
+Value ArrayLitExpr::evalHere(Ctx &c) {
   std::vector<Value> items;
   items.reserve(elems.size());
   for (const SetElement &e : elems) {
@@ -273,7 +273,7 @@ bool ArrayLitExpr::contains(Ctx &c, const Value &v) {
 
 void ArrayLitExpr::calls(std::vector<QString> &out) const { collect(elems, out); }
 
-Value InExpr::eval(Ctx &c) {
+Value InExpr::evalHere(Ctx &c) {
   const Value v = value->eval(c);
   if (auto *lit = dynamic_cast<ArrayLitExpr *>(set.get()))
     return Value(lit->contains(c, v));
@@ -286,7 +286,7 @@ Value InExpr::eval(Ctx &c) {
   return Value(false);
 }
 
-Value IsExpr::eval(Ctx &c) {
+Value IsExpr::evalHere(Ctx &c) {
   const Value v = value->eval(c);
   if (v.isObject())
     return Value(host::inheritsClass(v.rawObject(), className));
@@ -296,7 +296,7 @@ Value IsExpr::eval(Ctx &c) {
   return Value(false);
 }
 
-Value CallScriptExpr::eval(Ctx &c) {
+Value CallScriptExpr::evalHere(Ctx &c) {
   Runtime *rt = c.rt;
   Routine *r = routine;
   Value *base = reserveFrame(rt, r);
@@ -319,7 +319,14 @@ Value CallScriptExpr::eval(Ctx &c) {
     }
   }
   initLocals(r, base, n);
-  return enterFrame(rt, r, base);
+  try {
+    return enterFrame(rt, r, base);
+  } catch (ScriptError &e) {
+    // An error of the called routine is placed at its statement.
+    if (!e.hasPosition() && rt->cur)
+      e.setPosition(rt->cur->line, rt->cur->col);
+    throw;
+  }
 }
 
 void CallScriptExpr::calls(std::vector<QString> &out) const {
@@ -327,7 +334,7 @@ void CallScriptExpr::calls(std::vector<QString> &out) const {
   out.push_back(name);
 }
 
-Value CallBuiltinExpr::eval(Ctx &c) {
+Value CallBuiltinExpr::evalHere(Ctx &c) {
   ArgBuffer buf(args.size());
   evalArgs(c, args, builtin->varMask, buf.data());
   CallArgs ca{buf.data(), buf.size(), c.rt->engine};
@@ -339,7 +346,7 @@ void CallBuiltinExpr::calls(std::vector<QString> &out) const {
   out.push_back(builtin->name);
 }
 
-Value ClassCreateExpr::eval(Ctx &c) {
+Value ClassCreateExpr::evalHere(Ctx &c) {
   ArgBuffer buf(args.size());
   evalArgs(c, args, 0, buf.data());
   QObject *owner = buf.size() > 0 ? buf.data()[0].toObject() : nullptr;
@@ -382,7 +389,7 @@ void freeObject(Runtime *rt, QObject *q) {
 
 } // namespace
 
-Value MemberExpr::eval(Ctx &c) {
+Value MemberExpr::evalHere(Ctx &c) {
   const Value o = object->eval(c);
   if (o.isObject()) {
     QObject *q = o.rawObject();
@@ -413,7 +420,7 @@ Value MemberExpr::eval(Ctx &c) {
   fail(QStringLiteral("Object required (reading '%1' of a %2)").arg(name, o.typeName()));
 }
 
-void MemberExpr::assign(Ctx &c, const Value &v) {
+void MemberExpr::assignHere(Ctx &c, const Value &v) {
   const Value o = object->eval(c);
   QObject *q = o.isObject() ? o.rawObject() : nullptr;
   if (!q)
@@ -436,14 +443,14 @@ void MemberExpr::calls(std::vector<QString> &out) const {
     out.push_back(name);
 }
 
-Value IndexExpr::eval(Ctx &c) {
+Value IndexExpr::evalHere(Ctx &c) {
   const Value b = base->eval(c);
   ArgBuffer buf(index.size());
   evalArgs(c, index, 0, buf.data());
   return indexValue(b, buf.data(), buf.size());
 }
 
-Value *IndexExpr::ref(Ctx &c) {
+Value *IndexExpr::refHere(Ctx &c) {
   Value *p = base->ref(c);
   if (!p)
     return nullptr;
@@ -460,7 +467,7 @@ Value *IndexExpr::ref(Ctx &c) {
   return p;
 }
 
-void IndexExpr::assign(Ctx &c, const Value &v) {
+void IndexExpr::assignHere(Ctx &c, const Value &v) {
   Value *p = base->ref(c);
   if (!p)
     fail(QStringLiteral("Left side cannot be assigned to"));
@@ -510,7 +517,7 @@ QObject *WithNameExpr::target(Ctx &c, Value *errorOut) {
   return nullptr;
 }
 
-Value WithNameExpr::eval(Ctx &c) {
+Value WithNameExpr::evalHere(Ctx &c) {
   Value err;
   if (QObject *o = target(c, &err)) {
     if (!hasArgs)
@@ -526,7 +533,7 @@ Value WithNameExpr::eval(Ctx &c) {
   fail(QStringLiteral("Undeclared identifier: '%1'").arg(name));
 }
 
-void WithNameExpr::assign(Ctx &c, const Value &v) {
+void WithNameExpr::assignHere(Ctx &c, const Value &v) {
   Value err;
   if (QObject *o = target(c, &err)) {
     guardHost([&] {
@@ -550,7 +557,7 @@ void WithNameExpr::calls(std::vector<QString> &out) const {
     out.push_back(name);
 }
 
-Value CastExpr::eval(Ctx &c) {
+Value CastExpr::evalHere(Ctx &c) {
   Value v = operand->eval(c);
   switch (kind) {
   case ToInt:

@@ -32,6 +32,18 @@ template <class F> Value guardHost(F &&f) {
   }
 }
 
+// Runs a node's own operation; an error it raises without a position gets the
+// node's line and column (errors of sub-expressions are placed by those).
+template <class F> auto placed(const Node &n, F &&f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (ScriptError &e) {
+    if (!e.hasPosition())
+      e.setPosition(n.line, n.col);
+    throw;
+  }
+}
+
 // Small argument buffer on the C++ stack.
 struct ArgBuffer {
   explicit ArgBuffer(std::size_t n) : n_(n) {
@@ -88,7 +100,10 @@ struct HostObjectExpr final : Expr {
   explicit HostObjectExpr(int i) : index(static_cast<std::size_t>(i)) {}
   std::size_t index;
   Value cached; // one box per object, not one per evaluation
-  Value eval(Ctx &c) override;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
 };
 
 // A component of the scope object (the form), looked up by name.
@@ -97,11 +112,17 @@ struct ScopeChildExpr final : Expr {
   QString name;
   QPointer<QObject> cached;
   Value value;
-  Value eval(Ctx &c) override;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
 };
 
 struct ScopeObjectExpr final : Expr {
-  Value eval(Ctx &c) override;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
 };
 
 template <Op op> struct BinExpr final : Expr {
@@ -110,7 +131,9 @@ template <Op op> struct BinExpr final : Expr {
   Value eval(Ctx &c) override {
     const Value a = l->eval(c);
     const Value b = r->eval(c);
-    return apply<op>(a, b);
+    if (a.isInt() && b.isInt())
+      return apply<op>(a, b);
+    return placed(*this, [&] { return apply<op>(a, b); });
   }
   void calls(std::vector<QString> &out) const override {
     l->calls(out);
@@ -126,7 +149,7 @@ struct OpExpr final : Expr {
   Value eval(Ctx &c) override {
     const Value a = l->eval(c);
     const Value b = r->eval(c);
-    return applySlow(op, a, b);
+    return placed(*this, [&] { return applySlow(op, a, b); });
   }
   void calls(std::vector<QString> &out) const override {
     l->calls(out);
@@ -137,14 +160,20 @@ struct OpExpr final : Expr {
 struct NegExpr final : Expr {
   explicit NegExpr(ExprPtr e) : operand(std::move(e)) {}
   ExprPtr operand;
-  Value eval(Ctx &c) override { return negate(operand->eval(c)); }
+  Value eval(Ctx &c) override {
+    const Value v = operand->eval(c);
+    return placed(*this, [&] { return negate(v); });
+  }
   void calls(std::vector<QString> &out) const override { operand->calls(out); }
 };
 
 struct NotExpr final : Expr {
   explicit NotExpr(ExprPtr e) : operand(std::move(e)) {}
   ExprPtr operand;
-  Value eval(Ctx &c) override { return logicalNot(operand->eval(c)); }
+  Value eval(Ctx &c) override {
+    const Value v = operand->eval(c);
+    return placed(*this, [&] { return logicalNot(v); });
+  }
   void calls(std::vector<QString> &out) const override { operand->calls(out); }
 };
 
@@ -155,7 +184,10 @@ struct SetElement {
 
 struct ArrayLitExpr final : Expr {
   std::vector<SetElement> elems;
-  Value eval(Ctx &c) override;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
   bool contains(Ctx &c, const Value &v);
   void calls(std::vector<QString> &out) const override;
 };
@@ -163,7 +195,10 @@ struct ArrayLitExpr final : Expr {
 struct InExpr final : Expr {
   InExpr(ExprPtr v, ExprPtr s) : value(std::move(v)), set(std::move(s)) {}
   ExprPtr value, set;
-  Value eval(Ctx &c) override;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
   void calls(std::vector<QString> &out) const override {
     value->calls(out);
     set->calls(out);
@@ -174,21 +209,30 @@ struct IsExpr final : Expr {
   IsExpr(ExprPtr v, QString cls) : value(std::move(v)), className(std::move(cls)) {}
   ExprPtr value;
   QString className;
-  Value eval(Ctx &c) override;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
 };
 
 struct CallScriptExpr final : Expr {
   QString name;
   Routine *routine = nullptr; // set once the routine is declared
   std::vector<ExprPtr> args;
-  Value eval(Ctx &c) override;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
   void calls(std::vector<QString> &out) const override;
 };
 
 struct CallBuiltinExpr final : Expr {
   Builtin *builtin = nullptr;
   std::vector<ExprPtr> args;
-  Value eval(Ctx &c) override;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
   void calls(std::vector<QString> &out) const override;
 };
 
@@ -200,8 +244,14 @@ struct MemberExpr final : Expr {
   bool bracket = false; // Name[args]: a method with those arguments, else index the value
   bool isFree = false;  // obj.Free: frees objects the script created, else nothing
   host::MemberCache cache;
-  Value eval(Ctx &c) override;
-  void assign(Ctx &c, const Value &v) override;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
+  void assign(Ctx &c, const Value &v) override {
+    placed(*this, [&] { assignHere(c, v); });
+  }
+  void assignHere(Ctx &c, const Value &v);
   bool isLValue() const override { return !hasArgs; }
   void calls(std::vector<QString> &out) const override;
 };
@@ -209,9 +259,18 @@ struct MemberExpr final : Expr {
 struct IndexExpr final : Expr {
   ExprPtr base;
   std::vector<ExprPtr> index;
-  Value eval(Ctx &c) override;
-  Value *ref(Ctx &c) override;
-  void assign(Ctx &c, const Value &v) override;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
+  Value *ref(Ctx &c) override {
+    return placed(*this, [&] { return refHere(c); });
+  }
+  Value *refHere(Ctx &c);
+  void assign(Ctx &c, const Value &v) override {
+    placed(*this, [&] { assignHere(c, v); });
+  }
+  void assignHere(Ctx &c, const Value &v);
   bool isLValue() const override { return base->isLValue(); }
   void calls(std::vector<QString> &out) const override;
 };
@@ -225,8 +284,14 @@ struct WithNameExpr final : Expr {
   int withCount = 0;
   ExprPtr fallback;
   host::MemberCache cache;
-  Value eval(Ctx &c) override;
-  void assign(Ctx &c, const Value &v) override;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
+  void assign(Ctx &c, const Value &v) override {
+    placed(*this, [&] { assignHere(c, v); });
+  }
+  void assignHere(Ctx &c, const Value &v);
   bool isLValue() const override { return !hasArgs; }
   void calls(std::vector<QString> &out) const override;
 
@@ -246,14 +311,20 @@ struct ErrorCreateExpr final : Expr {
 struct ClassCreateExpr final : Expr {
   QString className;
   std::vector<ExprPtr> args;
-  Value eval(Ctx &c) override;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
   void calls(std::vector<QString> &out) const override;
 };
 
 struct CastExpr final : Expr {
   enum Kind { ToInt, ToFloat, ToString, ToBool, Same } kind = Same;
   ExprPtr operand;
-  Value eval(Ctx &c) override;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
   void calls(std::vector<QString> &out) const override { operand->calls(out); }
 };
 

@@ -478,25 +478,29 @@ void TestScriptHost::compileErrorsCarryPosition() {
 void TestScriptHost::runtimeErrorsCarryLine_data() {
   QTest::addColumn<QString>("source");
   QTest::addColumn<int>("line");
+  QTest::addColumn<int>("column");
   QTest::addColumn<QString>("message");
-  QTest::newRow("in a routine, reported at the failing statement")
+  QTest::newRow("in a routine, at the failing operator")
       << "function F(x: Integer): Integer;\nbegin\n  Result := 10 div x;\nend;\n"
          "begin\n  print(F(2));\n  print(F(0));\nend."
-      << 3 << "Division by zero";
+      << 3 << 16 << "Division by zero";
   QTest::newRow("after a call returned")
-      << "function F: Integer; begin Result := 1; end;\nbegin\n  print(F + 'x');\nend." << 3
+      << "function F: Integer; begin Result := 1; end;\nbegin\n  print(F + 'x');\nend." << 3 << 11
       << "Could not convert variant of type (String) into type (Double)";
   QTest::newRow("index out of bounds")
-      << "var a: array[1..2] of Integer;\nbegin\n  a[3] := 1;\nend." << 3
+      << "var a: array[1..2] of Integer;\nbegin\n  a[3] := 1;\nend." << 3 << 4
       << "Index out of bounds (3)";
-  QTest::newRow("uncaught raise") << "\n\nraise Exception.Create('stop');" << 3 << "stop";
-  QTest::newRow("nil object") << "var o;\nbegin\n  o.Caption := 'x';\nend." << 3
+  QTest::newRow("uncaught raise") << "\n\n  raise Exception.Create('stop');" << 3 << 3 << "stop";
+  QTest::newRow("nil object") << "var o;\nbegin\n  o.Caption := 'x';\nend." << 3 << 5
                               << "Object required (setting 'Caption')";
+  QTest::newRow("library routine") << "begin\n  print(1);\n  print(StrToInt('x' + 'y'));\nend." << 3
+                                   << 9 << "'xy' is not a valid integer value";
 }
 
 void TestScriptHost::runtimeErrorsCarryLine() {
   QFETCH(QString, source);
   QFETCH(int, line);
+  QFETCH(int, column);
   QFETCH(QString, message);
   ScriptEngine engine;
   engine.setPrintHandler([](const QString &) {});
@@ -507,6 +511,7 @@ void TestScriptHost::runtimeErrorsCarryLine() {
     QCOMPARE(e.kind(), ScriptError::Kind::Runtime);
     QCOMPARE(e.message(), message);
     QCOMPARE(e.line(), line);
+    QCOMPARE(e.column(), column);
   }
   QVERIFY(!engine.isRunning());
 }
