@@ -1241,6 +1241,10 @@ ExprPtr Compiler::resolveOutside(const Token &id, bool allowMissing) {
     return cast;
   }
   if (QObject *scope = rt_.scope) {
+    if (upper == QLatin1String("SELF")) {
+      usedVariable_ = true;
+      return at(std::make_unique<ScopeObjectExpr>(), id);
+    }
     if (vcl::FindComponent(scope, id.text)) {
       usedVariable_ = true;
       return at(std::make_unique<ScopeChildExpr>(id.text), id);

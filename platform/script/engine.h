@@ -68,7 +68,7 @@ public:
   // Registering a name again replaces the object.
   void addObject(const QString &name, QObject *object);
   // The object whose components and properties the script names directly
-  // (the form of a form script).
+  // (the form of a form script); Self names the object itself.
   void setScopeObject(QObject *scope);
   QObject *scopeObject() const;
   // A host routine; maxArgs -1 takes any number. Bit i of varMask makes
