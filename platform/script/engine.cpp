@@ -20,8 +20,6 @@ using detail::StepMode;
 
 namespace {
 
-constexpr std::size_t kStackSlots = 1u << 16;
-
 [[noreturn]] void missingRoutine(const QString &name) {
   throw ScriptError(QStringLiteral("Subroutine '%1' does not exist in script").arg(name));
 }
@@ -78,6 +76,17 @@ QMetaMethod defaultSignal(QObject *component, const QString &event) {
 } // namespace
 
 // ---- Runtime pieces that need the engine ------------------------------------
+
+void Runtime::ensureStack() {
+  // Made at the first run: an engine that never runs (most command scripters
+  // run once) costs no stack.
+  constexpr std::size_t kStackSlots = 1u << 16;
+  if (stack)
+    return;
+  stack = std::make_unique<Value[]>(kStackSlots);
+  sp = stack.get();
+  stackEnd = sp + kStackSlots;
+}
 
 void Runtime::print(const QString &text) {
   if (engine->printHandler_)
@@ -157,9 +166,6 @@ void Runtime::setScriptEvent(QObject *component, const QString &event, const Val
 
 ScriptEngine::ScriptEngine(QObject *parent) : QObject(parent), rt_(std::make_unique<Runtime>()) {
   rt_->engine = this;
-  rt_->stack = std::make_unique<Value[]>(kStackSlots);
-  rt_->sp = rt_->stack.get();
-  rt_->stackEnd = rt_->sp + kStackSlots;
   installLibrary();
 }
 
@@ -267,6 +273,7 @@ namespace {
 
 // Counts a run and turns its end into the engine's state and signals.
 template <class F> bool guardedRun(ScriptEngine *engine, Runtime &rt, F &&body) {
+  rt.ensureStack();
   detail::Stmt *savedCur = rt.cur;
   if (rt.running++ == 0)
     emit engine->runningChanged(true);
@@ -682,6 +689,7 @@ Value ScriptEngine::evaluate(const QString &expression) {
   if (!compiled_)
     compile();
   Runtime &rt = *rt_;
+  rt.ensureStack();
   const bool paused = rt.paused;
   Ctx c = paused ? rt.pausedCtx : Ctx{&rt, nullptr, rt.withStack.size(), nullptr};
   const int withCount = paused ? static_cast<int>(rt.withStack.size() - c.withBase) : 0;

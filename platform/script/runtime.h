@@ -190,6 +190,7 @@ struct Runtime {
   // handler; := nil gives the event back to that handler alone.
   void setScriptEvent(QObject *component, const QString &event, const Value &routine);
   void print(const QString &text);
+  void ensureStack();
 };
 
 inline Flow runStmt(Stmt *s, Ctx &c) {
