@@ -348,7 +348,8 @@ int ScriptEngine::routineLine(const QString &name) const {
   return hasRoutine(name) ? rt_->program->routineByName(name)->line : 0;
 }
 
-Value ScriptEngine::call(const QString &routine, const QList<Value> &args) {
+Value ScriptEngine::call(const QString &routine, const QList<Value> &args,
+                         QList<Value> *argsAfter) {
   if (!compiled_)
     compile();
   Routine *r = rt_->program->routineByName(routine);
@@ -356,7 +357,11 @@ Value ScriptEngine::call(const QString &routine, const QList<Value> &args) {
     missingRoutine(routine);
   Value result;
   guardedRun(this, *rt_, [&] {
-    result = detail::callRoutine(rt_.get(), r, args.constData(), static_cast<int>(args.size()));
+    QList<Value> after(args.size());
+    result = detail::callRoutine(rt_.get(), r, args.constData(), static_cast<int>(args.size()),
+                                 after.data());
+    if (argsAfter)
+      *argsAfter = after;
   });
   return result;
 }
@@ -467,7 +472,8 @@ QString ScriptEngine::eventRoutine(QObject *component, const QString &event) con
 }
 
 bool ScriptEngine::runEvent(QObject *component, const QString &event,
-                            const std::function<void()> &ownHandler, const QList<Value> &args) {
+                            const std::function<void()> &ownHandler, const QList<Value> &args,
+                            QList<Value> *argsAfter) {
   const detail::EventBinding *b = findBinding(*rt_, component, event);
   if (!b || !rt_->program) {
     if (ownHandler)
@@ -483,9 +489,12 @@ bool ScriptEngine::runEvent(QObject *component, const QString &event,
     if (a.isEmpty() && r->paramCount > 0)
       a << Value(sender.data());
     try {
+      QList<Value> after(a.size());
       guardedRun(this, *rt_, [&] {
-        detail::callRoutine(rt_.get(), r, a.constData(), static_cast<int>(a.size()));
+        detail::callRoutine(rt_.get(), r, a.constData(), static_cast<int>(a.size()), after.data());
       });
+      if (argsAfter)
+        *argsAfter = after;
     } catch (const ScriptError &e) {
       reportError(e);
     }

@@ -105,8 +105,10 @@ public:
   // 1-based line of the routine's declaration; 0 when the script lacks it.
   int routineLine(const QString &name) const;
   // Calls a routine; throws ScriptError ("Subroutine '%s' does not exist in
-  // script" for a name the script does not declare).
-  Value call(const QString &routine, const QList<Value> &args = {});
+  // script" for a name the script does not declare). argsAfter, when given,
+  // receives the arguments with the values the routine gave its var parameters.
+  Value call(const QString &routine, const QList<Value> &args = {},
+             QList<Value> *argsAfter = nullptr);
   // Calls the routine when the script declares it; an error is reported and
   // swallowed. Returns false only when the routine failed.
   bool runScriptEvent(const QString &routine, const QList<Value> &args = {});
@@ -128,9 +130,11 @@ public:
   // routine are reported and never leave this call (the own handler still
   // runs). args go to the routine's parameters; a routine with parameters
   // gets the component as its first one when args is empty (Sender).
-  // Returns whether a routine was bound.
+  // Returns whether a routine was bound. argsAfter as for call() (an event's
+  // var parameters, such as a key the routine changed).
   bool runEvent(QObject *component, const QString &event,
-                const std::function<void()> &ownHandler = {}, const QList<Value> &args = {});
+                const std::function<void()> &ownHandler = {}, const QList<Value> &args = {},
+                QList<Value> *argsAfter = nullptr);
   // Lets a Qt signal of the component raise the event (for components
   // without an own handler). signal is a SIGNAL() text; null chooses the
   // usual one (OnClick: clicked()/triggered(), OnChange: textChanged/

@@ -131,7 +131,7 @@ bool errorMatches(const ScriptError &e, const QString &cls) {
 
 } // namespace
 
-Value callRoutine(Runtime *rt, Routine *r, const Value *args, int nargs) {
+Value callRoutine(Runtime *rt, Routine *r, const Value *args, int nargs, Value *argsAfter) {
   if (!r->declared)
     fail(QStringLiteral("Subroutine '%1' does not exist in script").arg(r->name));
   if (nargs > r->paramCount)
@@ -158,7 +158,12 @@ Value callRoutine(Runtime *rt, Routine *r, const Value *args, int nargs) {
     }
   }
   initLocals(r, base, std::max(nargs, r->requiredParams));
-  return enterFrame(rt, r, base);
+  Value result = enterFrame(rt, r, base);
+  if (argsAfter)
+    for (int i = 0; i < nargs; ++i)
+      argsAfter[i] =
+          r->varParam[static_cast<std::size_t>(i)] ? temps[static_cast<std::size_t>(i)] : args[i];
+  return result;
 }
 
 void evalArgs(Ctx &c, const std::vector<ExprPtr> &args, unsigned varMask, Value *out) {

@@ -205,7 +205,9 @@ inline Flow runStmt(Stmt *s, Ctx &c) {
 
 [[noreturn]] void fail(const QString &message, const char *className = "Exception");
 
-// Calls a script routine with values (host calls, events).
-Value callRoutine(Runtime *rt, Routine *r, const Value *args, int nargs);
+// Calls a script routine with values (host calls, events); argsAfter, when
+// given, receives the arguments as the routine left its var parameters.
+Value callRoutine(Runtime *rt, Routine *r, const Value *args, int nargs,
+                  Value *argsAfter = nullptr);
 
 } // namespace script::detail

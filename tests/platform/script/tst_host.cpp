@@ -145,6 +145,7 @@ private slots:
   void placements();
   void undeclaredRoutineStopsBinding();
   void scriptSetsAndUnsetsEvents();
+  void eventVarParametersComeBack();
   void handlerErrorIsReportedAndOwnHandlerRuns();
   void defaultReportGoesToPromptService();
   void signalRaisesBoundEvent();
@@ -388,6 +389,19 @@ void TestScriptHost::scriptSetsAndUnsetsEvents() {
   f.printed.clear();
   click();
   QCOMPARE(f.printed, QStringList{"form"});
+}
+
+void TestScriptHost::eventVarParametersComeBack() {
+  Fixture f;
+  f.engine.setSource(QStringLiteral("procedure KeyPress(Sender: TObject; var Key: string);\n"
+                                    "begin\n  if Key = 'a' then Key := 'A';\nend;"));
+  f.engine.bindEvents(&f.form, QStringLiteral("Edit1,OnKeyPress,KeyPress"));
+  QList<Value> after;
+  QVERIFY(f.engine.runEvent(f.edit, QStringLiteral("OnKeyPress"), {},
+                            {Value(f.edit), Value(QStringLiteral("a"))}, &after));
+  QCOMPARE(after.size(), 2);
+  QCOMPARE(after[1].toString(), QStringLiteral("A"));
+  QCOMPARE(after[0].toObject(), f.edit);
 }
 
 void TestScriptHost::handlerErrorIsReportedAndOwnHandlerRuns() {
