@@ -406,11 +406,21 @@ struct IfStmt final : Stmt {
   void calls(std::vector<QString> &out) const override;
 };
 
+// The debugger meets a loop again at its condition on every round.
+inline void reachCondition(Stmt *s, Ctx &c) {
+  Runtime *rt = c.rt;
+  rt->cur = s;
+  if (rt->hooked)
+    rt->onStatement(s, c);
+}
+
 struct WhileStmt final : Stmt {
   ExprPtr cond;
   StmtPtr body;
   Flow exec(Ctx &c) override {
-    for (;;) {
+    for (bool first = true;; first = false) {
+      if (!first)
+        reachCondition(this, c);
       const Value v = cond->eval(c);
       if (!(v.type() == Type::Bool ? v.rawBool() : v.toBool()))
         return Flow::Normal;
@@ -427,6 +437,7 @@ struct WhileStmt final : Stmt {
 };
 
 struct RepeatStmt final : Stmt {
+  RepeatStmt() { hookable = false; } // met at its "until" line, after the body
   StmtPtr body;
   ExprPtr cond;
   Flow exec(Ctx &c) override {
@@ -436,6 +447,7 @@ struct RepeatStmt final : Stmt {
         return Flow::Normal;
       if (f == Flow::Exit)
         return f;
+      reachCondition(this, c);
       const Value v = cond->eval(c);
       if (v.type() == Type::Bool ? v.rawBool() : v.toBool())
         return Flow::Normal;

@@ -157,6 +157,7 @@ private slots:
   void debuggerStepsAndEvaluates();
   void debuggerRunToCursorReturnAndReset();
   void debuggerPausesARunningScript();
+  void debuggerStepsThroughLoops();
   void sourceTooDeepIsRefused();
   void declareRoutineAddsEmptyProcedure();
 };
@@ -656,6 +657,28 @@ void TestScriptHost::debuggerPausesARunningScript() {
   QVERIFY(!engine.execute()); // reset
   QVERIFY(pausedAt == 3 || pausedAt == 4);
   QCOMPARE(value, QStringLiteral("value = True: boolean"));
+}
+
+void TestScriptHost::debuggerStepsThroughLoops() {
+  ScriptEngine engine;
+  engine.setPrintHandler([](const QString &) {});
+  engine.setSource(QStringLiteral("var i: Integer;\n"  // 1
+                                  "begin\n"            // 2
+                                  "  i := 0;\n"        // 3
+                                  "  while i < 2 do\n" // 4
+                                  "    i := i + 1;\n"  // 5
+                                  "  repeat\n"         // 6
+                                  "    i := i - 1;\n"  // 7
+                                  "  until i = 0;\n"   // 8
+                                  "  print(i);\n"      // 9
+                                  "end."));
+  QList<int> lines;
+  connect(&engine, &ScriptEngine::paused, this, [&](int line) {
+    lines << line;
+    engine.stepOver();
+  });
+  engine.stepOver();
+  QCOMPARE(lines, (QList<int>{3, 4, 5, 4, 5, 4, 7, 8, 7, 8, 9}));
 }
 
 void TestScriptHost::sourceTooDeepIsRefused() {
