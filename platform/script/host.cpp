@@ -188,6 +188,9 @@ const VirtualProperty virtualProperties[] = {
        else
          o->setProperty("Tag", QVariant::fromValue<qlonglong>(v.toInt()));
      }},
+    // Delphi's Visible is the control's own flag, not whether it shows now.
+    {"Visible", isWidget, [](QObject *o) { return Value(!widget(o)->isHidden()); },
+     [](QObject *o, const Value &v) { widget(o)->setVisible(v.toBool()); }},
     {"Left", isWidget, [](QObject *o) { return Value(widget(o)->x()); },
      [](QObject *o, const Value &v) {
        QWidget *w = widget(o);

@@ -177,13 +177,15 @@ begin
   print(FMain.Combo1.Text);
   FMain.Edit1.Left := 10; FMain.Edit1.Top := 20; FMain.Edit1.Width := 120;
   FMain.Edit1.Tag := 5; print(FMain.Edit1.Tag + 1);
+  print(FMain.Edit1.Visible);
   FMain.Edit1.Visible := False;
+  print(FMain.Edit1.Visible);
   FMain.Caption := 'Main';
   FMain.BtnPost.Caption := 'Save';
   print(FMain.BtnPost.Caption);
   print(FMain.Combo1.Items[0]);
 end.)"));
-  QCOMPARE(f.printed, (QStringList{"start", "b", "6", "Save", "a"}));
+  QCOMPARE(f.printed, (QStringList{"start", "b", "6", "True", "False", "Save", "a"}));
   QCOMPARE(f.edit->text(), QStringLiteral("abc"));
   QCOMPARE(f.label->text(), QStringLiteral("abc!"));
   QVERIFY(!f.button->isEnabled());
