@@ -188,9 +188,13 @@ const VirtualProperty virtualProperties[] = {
        else
          o->setProperty("Tag", QVariant::fromValue<qlonglong>(v.toInt()));
      }},
-    // Delphi's Visible is the control's own flag, not whether it shows now.
+    // Delphi's Visible and Enabled are the control's own flags, not whether it
+    // shows or takes input now (a parent may hide or disable it).
     {"Visible", isWidget, [](QObject *o) { return Value(!widget(o)->isHidden()); },
      [](QObject *o, const Value &v) { widget(o)->setVisible(v.toBool()); }},
+    {"Enabled", isWidget,
+     [](QObject *o) { return Value(!widget(o)->testAttribute(Qt::WA_ForceDisabled)); },
+     [](QObject *o, const Value &v) { widget(o)->setEnabled(v.toBool()); }},
     {"Left", isWidget, [](QObject *o) { return Value(widget(o)->x()); },
      [](QObject *o, const Value &v) {
        QWidget *w = widget(o);

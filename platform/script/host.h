@@ -3,8 +3,8 @@
 //
 // A member name used by a script is looked up, without regard to case, as:
 //  1. a name of the script vocabulary that Qt spells differently (the table in
-//     host.cpp: Caption, Text, Hint, ItemIndex, Name, Tag, Visible, Left, Top,
-//     Width, Height, Color, Items, Lines);
+//     host.cpp: Caption, Text, Hint, ItemIndex, Name, Tag, Visible, Enabled,
+//     Left, Top, Width, Height, Color, Items, Lines);
 //  2. a Qt property;
 //  3. a Q_INVOKABLE method, slot or signal (the one whose parameter count
 //     matches the arguments);

@@ -171,6 +171,9 @@ begin
   print(FMain.Edit1.Text);
   FMain.Edit1.Text := 'abc';
   FMain.Label1.Caption := FMain.edit1.text + '!';
+  FMain.Enabled := False;
+  print(FMain.BtnPost.Enabled);
+  FMain.Enabled := True;
   FMain.BtnPost.Enabled := False;
   FMain.CheckBox1.Checked := True;
   FMain.Combo1.ItemIndex := 1;
@@ -185,7 +188,7 @@ begin
   print(FMain.BtnPost.Caption);
   print(FMain.Combo1.Items[0]);
 end.)"));
-  QCOMPARE(f.printed, (QStringList{"start", "b", "6", "True", "False", "Save", "a"}));
+  QCOMPARE(f.printed, (QStringList{"start", "True", "b", "6", "True", "False", "Save", "a"}));
   QCOMPARE(f.edit->text(), QStringLiteral("abc"));
   QCOMPARE(f.label->text(), QStringLiteral("abc!"));
   QVERIFY(!f.button->isEnabled());
