@@ -27,11 +27,14 @@ QWidget *widget(QObject *o) { return o->isWidgetType() ? static_cast<QWidget *>(
 
 int propertyIndex(QObject *o, const char *name) { return o->metaObject()->indexOfProperty(name); }
 
-// The first of the Qt properties the object has.
+int findProperty(const QMetaObject *mo, const QString &name);
+
+// The first of the Qt properties the object has (case ignored), as Qt spells it.
 const char *firstProperty(QObject *o, std::initializer_list<const char *> names) {
+  const QMetaObject *mo = o->metaObject();
   for (const char *n : names)
-    if (propertyIndex(o, n) >= 0)
-      return n;
+    if (const int i = findProperty(mo, QLatin1String(n)); i >= 0)
+      return mo->property(i).name();
   return nullptr;
 }
 
@@ -368,11 +371,16 @@ int resolve(QObject *o, const QString &name, int argc, MemberCache &cache) {
   const QMetaObject *mo = o->metaObject();
   if (cache.mo == mo && cache.argc == argc)
     return cache.kind;
-  int idx = findVirtual(o, name);
+  // A property a class declares itself wins over the vocabulary; QWidget's
+  // own (visible, enabled, width ...) give way to it.
+  const int prop = findProperty(mo, name);
+  const bool widgetBase =
+      prop >= 0 && o->isWidgetType() && prop < QWidget::staticMetaObject.propertyCount();
+  int idx = prop < 0 || widgetBase ? findVirtual(o, name) : -1;
   int kind = None;
   if (idx >= 0) {
     kind = Virtual;
-  } else if ((idx = findProperty(mo, name)) >= 0) {
+  } else if ((idx = prop) >= 0) {
     kind = Property;
   } else if ((idx = findMethod(mo, name, argc < 0 ? 0 : argc)) >= 0) {
     kind = Method;

@@ -89,10 +89,12 @@ public:
 class TestEditor : public QLineEdit {
   Q_OBJECT
   Q_PROPERTY(QObject *DataBinding READ dataBinding)
+  Q_PROPERTY(QString Caption MEMBER caption) // its own, not the vocabulary's
 public:
   using QLineEdit::QLineEdit;
   QObject *dataBinding() { return &binding; }
   TestBinding binding;
+  QString caption;
 };
 
 namespace {
@@ -205,12 +207,15 @@ void TestScriptHost::subObjectsAndScopeNames() {
   f.engine.setScopeObject(&f.form);
   f.engine.runText(QStringLiteral(R"(
 DBEdit1.DataBinding.DataField := 'ADI';
+DBEdit1.Caption := 'own';
 print(DBEdit1.DataBinding.DataField);
 Edit1.Text := 'direct';
 Caption := 'Form caption';
 print(Self.Name);
 with Edit1 do begin Text := Text + '!'; Enabled := False; end;)"));
   QCOMPARE(f.editor->binding.dataField, QStringLiteral("ADI"));
+  QCOMPARE(f.editor->caption, QStringLiteral("own"));
+  QVERIFY(f.editor->text().isEmpty());
   QCOMPARE(f.printed, (QStringList{"ADI", "FMain"}));
   QCOMPARE(f.edit->text(), QStringLiteral("direct!"));
   QVERIFY(!f.edit->isEnabled());
