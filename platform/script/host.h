@@ -2,12 +2,13 @@
 // Reaching host objects from scripts through Qt's meta-object system.
 //
 // A member name used by a script is looked up, without regard to case, as:
-//  1. a name of the script vocabulary that Qt spells differently (the table in
-//     host.cpp: Caption, Text, Hint, ItemIndex, Name, Tag, Visible, Enabled,
-//     Left, Top, Width, Height, Color, Items, Lines);
-//  2. a Qt property;
+//  1. a Qt property the object's class declares (QWidget's own properties
+//     excepted: visible, enabled, width ... give way to 2.);
+//  2. a name of the script vocabulary that Qt spells differently or means
+//     otherwise (the table in host.cpp: Caption, Text, Hint, ItemIndex, Name,
+//     Tag, Visible, Enabled, Left, Top, Width, Height, Color, Items, Lines);
 //  3. a Q_INVOKABLE method, slot or signal (the one whose parameter count
-//     matches the arguments);
+//     matches the arguments; QObject's own, such as deleteLater, are left out);
 //  4. a dynamic property;
 //  5. a child object with that objectName, searched breadth first (the
 //     named components of a form or data module).
