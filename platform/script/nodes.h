@@ -1,0 +1,530 @@
+#pragma once
+// The executable node tree. Each node evaluates itself; variables are frame
+// or global slots fixed while compiling.
+
+#include "platform/script/host.h"
+#include "platform/script/ops.h"
+#include "platform/script/runtime.h"
+#include "platform/vcl/exceptions.h"
+
+#include <exception>
+
+namespace script {
+struct CallArgs;
+}
+
+namespace script::detail {
+
+// Runs a host call, turning C++ exceptions into script errors.
+template <class F> Value guardHost(F &&f) {
+  try {
+    return f();
+  } catch (const ScriptError &) {
+    throw;
+  } catch (const vcl::EConvertError &e) {
+    fail(e.message(), "EConvertError");
+  } catch (const vcl::EAbort &e) {
+    fail(e.message(), "EAbort");
+  } catch (const std::exception &e) {
+    fail(vcl::exceptionMessage(e));
+  } catch (...) {
+    fail(QStringLiteral("Unknown error in a host routine"));
+  }
+}
+
+// Runs a node's own operation; an error it raises without a position gets the
+// node's line and column (errors of sub-expressions are placed by those).
+template <class F> auto placed(const Node &n, F &&f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (ScriptError &e) {
+    if (!e.hasPosition())
+      e.setPosition(n.line, n.col);
+    throw;
+  }
+}
+
+// Small argument buffer on the C++ stack.
+struct ArgBuffer {
+  explicit ArgBuffer(std::size_t n) : n_(n) {
+    if (n > kInline)
+      heap_.resize(n);
+  }
+  Value *data() { return n_ > kInline ? heap_.data() : inline_; }
+  int size() const { return static_cast<int>(n_); }
+
+private:
+  static constexpr std::size_t kInline = 6;
+  std::size_t n_;
+  Value inline_[kInline];
+  std::vector<Value> heap_;
+};
+
+void evalArgs(Ctx &c, const std::vector<ExprPtr> &args, unsigned varMask, Value *out);
+Value memberOfError(const Value &err, const QString &name);
+Value indexValue(const Value &base, const Value *idx, int n);
+
+// ---- Expressions ---------------------------------------------------------
+
+struct ConstExpr final : Expr {
+  explicit ConstExpr(Value v) : value(std::move(v)) {}
+  Value value;
+  Value eval(Ctx &) override { return value; }
+};
+
+struct LocalExpr final : Expr {
+  explicit LocalExpr(int s) : slot(s) {}
+  int slot;
+  Value eval(Ctx &c) override { return c.fp[slot]; }
+  Value *ref(Ctx &c) override { return c.fp + slot; }
+  bool isLValue() const override { return true; }
+};
+
+struct VarParamExpr final : Expr {
+  explicit VarParamExpr(int s) : slot(s) {}
+  int slot;
+  Value eval(Ctx &c) override { return *c.fp[slot].rawRef(); }
+  Value *ref(Ctx &c) override { return c.fp[slot].rawRef(); }
+  bool isLValue() const override { return true; }
+};
+
+struct GlobalExpr final : Expr {
+  explicit GlobalExpr(int s) : slot(static_cast<std::size_t>(s)) {}
+  std::size_t slot;
+  Value eval(Ctx &c) override { return c.rt->globals[slot]; }
+  Value *ref(Ctx &c) override { return &c.rt->globals[slot]; }
+  bool isLValue() const override { return true; }
+};
+
+struct HostObjectExpr final : Expr {
+  explicit HostObjectExpr(int i) : index(static_cast<std::size_t>(i)) {}
+  std::size_t index;
+  Value cached; // one box per object, not one per evaluation
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
+};
+
+// A component of the scope object (the form), looked up by name.
+struct ScopeChildExpr final : Expr {
+  explicit ScopeChildExpr(QString n) : name(std::move(n)) {}
+  QString name;
+  QPointer<QObject> cached;
+  Value value;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
+};
+
+struct ScopeObjectExpr final : Expr {
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
+};
+
+template <Op op> struct BinExpr final : Expr {
+  BinExpr(ExprPtr a, ExprPtr b) : l(std::move(a)), r(std::move(b)) {}
+  ExprPtr l, r;
+  Value eval(Ctx &c) override {
+    const Value a = l->eval(c);
+    const Value b = r->eval(c);
+    if (a.isInt() && b.isInt())
+      return apply<op>(a, b);
+    return placed(*this, [&] { return apply<op>(a, b); });
+  }
+  void calls(std::vector<QString> &out) const override {
+    l->calls(out);
+    r->calls(out);
+  }
+};
+
+// Any operator through the general path (div, mod, and, ...).
+struct OpExpr final : Expr {
+  OpExpr(Op o, ExprPtr a, ExprPtr b) : op(o), l(std::move(a)), r(std::move(b)) {}
+  Op op;
+  ExprPtr l, r;
+  Value eval(Ctx &c) override {
+    const Value a = l->eval(c);
+    const Value b = r->eval(c);
+    return placed(*this, [&] { return applySlow(op, a, b); });
+  }
+  void calls(std::vector<QString> &out) const override {
+    l->calls(out);
+    r->calls(out);
+  }
+};
+
+struct NegExpr final : Expr {
+  explicit NegExpr(ExprPtr e) : operand(std::move(e)) {}
+  ExprPtr operand;
+  Value eval(Ctx &c) override {
+    const Value v = operand->eval(c);
+    return placed(*this, [&] { return negate(v); });
+  }
+  void calls(std::vector<QString> &out) const override { operand->calls(out); }
+};
+
+struct NotExpr final : Expr {
+  explicit NotExpr(ExprPtr e) : operand(std::move(e)) {}
+  ExprPtr operand;
+  Value eval(Ctx &c) override {
+    const Value v = operand->eval(c);
+    return placed(*this, [&] { return logicalNot(v); });
+  }
+  void calls(std::vector<QString> &out) const override { operand->calls(out); }
+};
+
+struct SetElement {
+  ExprPtr low;
+  ExprPtr high; // null for a single value
+};
+
+struct ArrayLitExpr final : Expr {
+  std::vector<SetElement> elems;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
+  bool contains(Ctx &c, const Value &v);
+  void calls(std::vector<QString> &out) const override;
+};
+
+struct InExpr final : Expr {
+  InExpr(ExprPtr v, ExprPtr s) : value(std::move(v)), set(std::move(s)) {}
+  ExprPtr value, set;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
+  void calls(std::vector<QString> &out) const override {
+    value->calls(out);
+    set->calls(out);
+  }
+};
+
+struct IsExpr final : Expr {
+  IsExpr(ExprPtr v, QString cls) : value(std::move(v)), className(std::move(cls)) {}
+  ExprPtr value;
+  QString className;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
+};
+
+struct CallScriptExpr final : Expr {
+  QString name;
+  Routine *routine = nullptr; // set once the routine is declared
+  std::vector<ExprPtr> args;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
+  void calls(std::vector<QString> &out) const override;
+};
+
+struct CallBuiltinExpr final : Expr {
+  Builtin *builtin = nullptr;
+  std::vector<ExprPtr> args;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
+  void calls(std::vector<QString> &out) const override;
+};
+
+struct MemberExpr final : Expr {
+  ExprPtr object;
+  QString name;
+  std::vector<ExprPtr> args;
+  bool hasArgs = false;
+  bool bracket = false; // Name[args]: a method with those arguments, else index the value
+  bool isFree = false;  // obj.Free: frees objects the script created, else nothing
+  host::MemberCache cache;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
+  void assign(Ctx &c, const Value &v) override {
+    placed(*this, [&] { assignHere(c, v); });
+  }
+  void assignHere(Ctx &c, const Value &v);
+  bool isLValue() const override { return !hasArgs; }
+  void calls(std::vector<QString> &out) const override;
+};
+
+struct IndexExpr final : Expr {
+  ExprPtr base;
+  std::vector<ExprPtr> index;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
+  Value *ref(Ctx &c) override {
+    return placed(*this, [&] { return refHere(c); });
+  }
+  Value *refHere(Ctx &c);
+  void assign(Ctx &c, const Value &v) override {
+    placed(*this, [&] { assignHere(c, v); });
+  }
+  void assignHere(Ctx &c, const Value &v);
+  bool isLValue() const override { return base->isLValue(); }
+  void calls(std::vector<QString> &out) const override;
+};
+
+// A name inside "with": a member of the innermost with-object that has it,
+// else what the name means outside (fallback).
+struct WithNameExpr final : Expr {
+  QString name;
+  std::vector<ExprPtr> args;
+  bool hasArgs = false;
+  int withCount = 0;
+  ExprPtr fallback;
+  host::MemberCache cache;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
+  void assign(Ctx &c, const Value &v) override {
+    placed(*this, [&] { assignHere(c, v); });
+  }
+  void assignHere(Ctx &c, const Value &v);
+  bool isLValue() const override { return !hasArgs; }
+  void calls(std::vector<QString> &out) const override;
+
+private:
+  QObject *target(Ctx &c, Value *errorOut);
+};
+
+struct ErrorCreateExpr final : Expr {
+  QString className;
+  ExprPtr message;
+  Value eval(Ctx &c) override {
+    return Value::error(className, message ? message->eval(c).toString() : QString());
+  }
+};
+
+// Name.Create(owner): an object of a class the engine or the class registry knows.
+struct ClassCreateExpr final : Expr {
+  QString className;
+  std::vector<ExprPtr> args;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
+  void calls(std::vector<QString> &out) const override;
+};
+
+struct CastExpr final : Expr {
+  enum Kind { ToInt, ToFloat, ToString, ToBool, Same } kind = Same;
+  ExprPtr operand;
+  Value eval(Ctx &c) override {
+    return placed(*this, [&] { return evalHere(c); });
+  }
+  Value evalHere(Ctx &c);
+  void calls(std::vector<QString> &out) const override { operand->calls(out); }
+};
+
+// ---- Statements ----------------------------------------------------------
+
+struct BlockStmt final : Stmt {
+  BlockStmt() { hookable = false; }
+  std::vector<StmtPtr> body;
+  Flow exec(Ctx &c) override {
+    for (const StmtPtr &s : body) {
+      const Flow f = runStmt(s.get(), c);
+      if (f != Flow::Normal)
+        return f;
+    }
+    return Flow::Normal;
+  }
+  void calls(std::vector<QString> &out) const override {
+    for (const StmtPtr &s : body)
+      s->calls(out);
+  }
+};
+
+struct ExprStmt final : Stmt {
+  explicit ExprStmt(ExprPtr e) : expr(std::move(e)) {}
+  ExprPtr expr;
+  Flow exec(Ctx &c) override {
+    expr->eval(c);
+    return Flow::Normal;
+  }
+  void calls(std::vector<QString> &out) const override { expr->calls(out); }
+};
+
+struct AssignLocalStmt final : Stmt {
+  AssignLocalStmt(int s, ExprPtr e) : slot(s), rhs(std::move(e)) {}
+  int slot;
+  ExprPtr rhs;
+  Flow exec(Ctx &c) override {
+    c.fp[slot] = rhs->eval(c);
+    return Flow::Normal;
+  }
+  void calls(std::vector<QString> &out) const override { rhs->calls(out); }
+};
+
+struct AssignGlobalStmt final : Stmt {
+  AssignGlobalStmt(int s, ExprPtr e) : slot(static_cast<std::size_t>(s)), rhs(std::move(e)) {}
+  std::size_t slot;
+  ExprPtr rhs;
+  Flow exec(Ctx &c) override {
+    c.rt->globals[slot] = rhs->eval(c);
+    return Flow::Normal;
+  }
+  void calls(std::vector<QString> &out) const override { rhs->calls(out); }
+};
+
+struct AssignStmt final : Stmt {
+  AssignStmt(ExprPtr l, ExprPtr r) : lhs(std::move(l)), rhs(std::move(r)) {}
+  ExprPtr lhs, rhs;
+  Flow exec(Ctx &c) override {
+    const Value v = rhs->eval(c);
+    lhs->assign(c, v);
+    return Flow::Normal;
+  }
+  void calls(std::vector<QString> &out) const override {
+    rhs->calls(out);
+    lhs->calls(out);
+  }
+};
+
+struct IfStmt final : Stmt {
+  ExprPtr cond;
+  StmtPtr then, otherwise;
+  Flow exec(Ctx &c) override {
+    const Value v = cond->eval(c);
+    const bool b = v.type() == Type::Bool ? v.rawBool() : v.toBool();
+    if (b)
+      return then ? runStmt(then.get(), c) : Flow::Normal;
+    return otherwise ? runStmt(otherwise.get(), c) : Flow::Normal;
+  }
+  void calls(std::vector<QString> &out) const override;
+};
+
+// The debugger meets a loop again at its condition on every round.
+inline void reachCondition(Stmt *s, Ctx &c) {
+  Runtime *rt = c.rt;
+  rt->cur = s;
+  if (rt->hooked)
+    rt->onStatement(s, c);
+}
+
+struct WhileStmt final : Stmt {
+  ExprPtr cond;
+  StmtPtr body;
+  Flow exec(Ctx &c) override {
+    for (bool first = true;; first = false) {
+      if (!first)
+        reachCondition(this, c);
+      const Value v = cond->eval(c);
+      if (!(v.type() == Type::Bool ? v.rawBool() : v.toBool()))
+        return Flow::Normal;
+      if (!body)
+        continue;
+      const Flow f = runStmt(body.get(), c);
+      if (f == Flow::Break)
+        return Flow::Normal;
+      if (f == Flow::Exit)
+        return f;
+    }
+  }
+  void calls(std::vector<QString> &out) const override;
+};
+
+struct RepeatStmt final : Stmt {
+  RepeatStmt() { hookable = false; } // met at its "until" line, after the body
+  StmtPtr body;
+  ExprPtr cond;
+  Flow exec(Ctx &c) override {
+    for (;;) {
+      const Flow f = runStmt(body.get(), c);
+      if (f == Flow::Break)
+        return Flow::Normal;
+      if (f == Flow::Exit)
+        return f;
+      reachCondition(this, c);
+      const Value v = cond->eval(c);
+      if (v.type() == Type::Bool ? v.rawBool() : v.toBool())
+        return Flow::Normal;
+    }
+  }
+  void calls(std::vector<QString> &out) const override;
+};
+
+struct ForStmt final : Stmt {
+  ExprPtr var, from, to;
+  bool down = false;
+  StmtPtr body;
+  Flow exec(Ctx &c) override;
+  void calls(std::vector<QString> &out) const override;
+};
+
+struct CaseArm {
+  std::vector<SetElement> labels;
+  StmtPtr body;
+};
+
+struct CaseStmt final : Stmt {
+  ExprPtr selector;
+  std::vector<CaseArm> arms;
+  StmtPtr otherwise;
+  Flow exec(Ctx &c) override;
+  void calls(std::vector<QString> &out) const override;
+};
+
+struct ExceptHandler {
+  QString className; // "Exception" catches all
+  ExprPtr var;       // the slot of "on E: ..." or null
+  StmtPtr body;
+};
+
+struct TryExceptStmt final : Stmt {
+  TryExceptStmt() { hookable = false; }
+  StmtPtr body;
+  std::vector<ExceptHandler> handlers;
+  StmtPtr otherwise; // plain except block, or the else of the handlers
+  Flow exec(Ctx &c) override;
+  void calls(std::vector<QString> &out) const override;
+};
+
+struct TryFinallyStmt final : Stmt {
+  TryFinallyStmt() { hookable = false; }
+  StmtPtr body, finally;
+  Flow exec(Ctx &c) override;
+  void calls(std::vector<QString> &out) const override;
+};
+
+struct RaiseStmt final : Stmt {
+  ExprPtr value; // null: raise the exception being handled again
+  Flow exec(Ctx &c) override;
+  void calls(std::vector<QString> &out) const override {
+    if (value)
+      value->calls(out);
+  }
+};
+
+struct FlowStmt final : Stmt {
+  explicit FlowStmt(Flow f) : flow(f) {}
+  Flow flow;
+  ExprPtr result; // Exit(value)
+  int resultSlot = -1;
+  Flow exec(Ctx &c) override {
+    if (result)
+      c.fp[resultSlot] = result->eval(c);
+    return flow;
+  }
+};
+
+struct WithStmt final : Stmt {
+  std::vector<ExprPtr> objects;
+  StmtPtr body;
+  Flow exec(Ctx &c) override;
+  void calls(std::vector<QString> &out) const override;
+};
+
+} // namespace script::detail
