@@ -1,4 +1,6 @@
 #include <QtTest>
-class TestFdySec : public QObject { Q_OBJECT };
+class TestFdySec : public QObject {
+  Q_OBJECT
+};
 QTEST_MAIN(TestFdySec)
 #include "tst_fdysec.moc"
