@@ -201,6 +201,9 @@ TFDYSec::TFDYSec(QWidget *parent) : QDialog(parent) {
   layout->addLayout(buttons);
   resize(460, 520);
 
+  // Enter in the server edit lists the databases; it never presses a button.
+  for (QPushButton *button : {RServer, YSKur, BtnPost, BtnVazgec})
+    button->setAutoDefault(false);
   connect(RGDBJet, &QRadioButton::toggled, this, vcl::guard([this](bool) { RGDBClick(); }));
   connect(ESQLServerName, &QLineEdit::returnPressed, this, vcl::guard([this] { RServerClick(); }));
   connect(RServer, &QPushButton::clicked, this, vcl::guard([this] { RServerClick(); }));
@@ -351,6 +354,8 @@ void TFDYSec::BtnPostClick() {
                                                "Şirkette Çalışacaklar ! Emin misiniz ?"))))
     return;
 
+  // Sealed first: when the key file cannot be made, nothing is written.
+  const QString sealedPassword = ProtectSecret(ESQLServerPsd->text());
   if (FSDM)
     FSDM->DB->close();
   WriteDatabaseIni(IniSectionDatabase, IniKeyServerMode, QString::number(EngineIndex()));
@@ -358,7 +363,7 @@ void TFDYSec::BtnPostClick() {
     WriteDatabaseIni(IniSectionSqlParams, IniKeyServerName, ESQLServerName->text());
     WriteDatabaseIni(IniSectionSqlParams, IniKeyDatabaseName, chosen);
     WriteDatabaseIni(IniSectionSqlParams, IniKeyLoginName, ESQLServerUser->text());
-    WriteDatabaseIniSecret(IniSectionSqlParams, IniKeyPassword, ESQLServerPsd->text());
+    WriteDatabaseIni(IniSectionSqlParams, IniKeyPassword, sealedPassword);
   } else {
     QDir::setCurrent(vcl::ProgramFolder());
     WriteDatabaseIni(ProgramFamily.isEmpty() ? QStringLiteral("Hotel") : ProgramFamily,
@@ -384,9 +389,10 @@ void TFDYSec::YSKurClick() {
   if (!databaseNamePattern().match(name).hasMatch())
     throw vcl::Exception(Translate(QStringLiteral("Boşluk veya Noktalama İşareti Olmamalıdır")));
 
+  const QString sealedPassword = ProtectSecret(ESQLServerPsd->text());
   WriteDatabaseIni(IniSectionDatabase, IniKeyServerMode, QString::number(EngineIndex()));
   WriteDatabaseIni(IniSectionSqlParams, IniKeyServerName, ESQLServerName->text());
-  WriteDatabaseIniSecret(IniSectionSqlParams, IniKeyPassword, ESQLServerPsd->text());
+  WriteDatabaseIni(IniSectionSqlParams, IniKeyPassword, sealedPassword);
   WriteDatabaseIni(IniSectionSqlParams, IniKeyLoginName, ESQLServerUser->text());
   SqlServerMode = EngineIndex() == 1;
   CacheClear();
