@@ -97,6 +97,10 @@ QString ReadConfig(const QString &section, const QString &key, const QString &de
   value = defaultValue;
   bool known = false; // a value the table holds (or now holds): only such values are cached
   try {
+    // A dataset reads its table's columns before its statement runs, which
+    // needs the connection up.
+    if (!FSDM->DB->isOpen())
+      FSDM->DB->open();
     qConfig->open();
     if (qConfig->isEmpty()) {
       try {

@@ -155,6 +155,8 @@ void TFSDM::runStartUpSteps() {
                    QStringLiteral(" SELECT LOGID,TARIH,SAAT,[USER] AS KULLANICI,ISLEM,[TABLE] AS "
                                   "TABLOADI,ICERIK1,KAYITNO,DEGISIKLIK FROM [LOG] "),
                    true, false);
+    if (!DB->isOpen())
+      DB->open(); // the file engine has no view step
 
     // 5. Who and where.
     WindowsUserName = windowsUserName();

@@ -17,7 +17,8 @@
 namespace settingstest {
 
 inline testsupport::CompanyDb::Engine currentEngine() {
-  return testsupport::CompanyDb::Engine(*static_cast<int *>(QTest::qGlobalData("engine", QMetaType::Int)));
+  return testsupport::CompanyDb::Engine(
+      *static_cast<int *>(QTest::qGlobalData("engine", QMetaType::Int)));
 }
 
 // Program-wide values as the main block and the log-in leave them.
