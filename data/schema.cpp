@@ -603,10 +603,15 @@ void RunSqlScriptFile(const QString &path, TKorvaneDB *connection, bool showErro
 void SyncTableToDataSet(TDDSet *dataset) {
   if (!dataset || !FSDM)
     return;
+  dataset->close();
+  // The dataset's table: its eTableName, else the name after FROM in its command text.
+  QString target = dataset->TableNameFind();
+  if (target.startsWith(u'[') && target.endsWith(u']'))
+    target = target.mid(1, target.size() - 2);
   TDDSet *q = FSDM->q;
   const TableNameRestorer restore(q);
   q->close();
-  q->setETableName(dataset->eTableName());
+  q->setETableName(target);
   q->setCommandText(QString());
   QSet<QString> present;
   QString table;
@@ -624,7 +629,7 @@ void SyncTableToDataSet(TDDSet *dataset) {
                         Translate(QStringLiteral(" : Belirtilen Table Yok Yaratılsın mı ?")) +
                         QStringLiteral("\r\n") + message))
       throw;
-    createTableFromFields(dataset->eTableName(), dataset);
+    createTableFromFields(target, dataset);
     dataset->open();
     return;
   }

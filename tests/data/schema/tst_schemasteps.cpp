@@ -291,13 +291,15 @@ private slots:
     QCOMPARE(FSDM->q->eTableName(), QString());
   }
 
-  // A missing table: No leaves it missing and the error reaches the caller;
-  // Yes creates it from the dataset's fields.
+  // A missing table (of a dataset with a command text only): No leaves it
+  // missing and the error reaches the caller; Yes creates it from the
+  // dataset's fields.
   void repairOfMissingTable() {
     SCHEMA_MODULE(m, PostgreSQL);
     TDDSet ds;
     ds.setConnection(m.module.DB);
-    ds.setETableName("SCHEMA_EKSIK");
+    ds.setCommandText("SELECT * FROM SCHEMA_EKSIK");
+    ds.setENotClrCT(true);
     ds.addField("KODU", db::FieldType::String, 10);
     ds.addField("ADET", db::FieldType::Integer);
     {
