@@ -51,8 +51,9 @@ qint64 NextCounter(const QString &name, TKorvaneDB *connection = nullptr, bool *
 // FSDM->q is closed afterwards.
 qint64 NextCounterOnQ(const QString &name, bool *ok = nullptr);
 
-// True when the error means the link to the database is gone: the error kind,
-// or the text "Bağlantı " in the message (the form older messages have).
+// True when an error message tells that the link to the database is gone (it
+// holds "Bağlantı "). The routines here also go by db::SqlError's kind and
+// give such failures a message with that text.
 bool IsConnectionLostText(const QString &message);
 
 // The command time-out of "Raporlar", "Zaman Asimi Suresi" in seconds.

@@ -122,7 +122,15 @@ private slots:
       return;
     SQLTEST_MODULE(m, sqltest::SQLite);
     vcl::ScriptedResponder prompts; // a command whose rows are dropped raises nothing
+    // the wait cursor while the statement runs, the arrow afterwards
+    QList<Qt::CursorShape> shapes;
+    connect(m.module.DB, &db::Connection::willExecute, this, [&](const QString &text) {
+      if (text == sql)
+        shapes << QApplication::overrideCursor()->shape();
+    });
     RunSqlQ(sql);
+    QCOMPARE(shapes, QList<Qt::CursorShape>{Qt::WaitCursor});
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
     QCOMPARE(m.module.q->active(), select);
     if (select)
       QCOMPARE(m.module.q->fieldByName("A")->asInteger(), 1);
