@@ -215,9 +215,10 @@ QString DemoDatabaseName() {
 
 QString DefaultSqlServerName() {
   QStringList instances;
-  if (SqlClientInstalled() && ReadInstalledInstances(instances))
-    return ComputerName() + QLatin1Char('\\') + standardInstance;
-  return {};
+  if (!SqlClientInstalled() || !ReadInstalledInstances(instances))
+    return {};
+  const QString host = StandardInstanceHost();
+  return (host.isEmpty() ? ComputerName() : host) + QLatin1Char('\\') + standardInstance;
 }
 
 void ReadConnectionParameters() {

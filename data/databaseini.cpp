@@ -186,6 +186,10 @@ QString StandardInstancePassword() {
   return localServerIni().ReadString(standardInstance, QStringLiteral("Password"));
 }
 
+QString StandardInstanceHost() {
+  return localServerIni().ReadString(standardInstance, QStringLiteral("Host")).trimmed();
+}
+
 int InstancePortSetting(const QString &instance) {
   if (instance.trimmed().isEmpty())
     return 0;

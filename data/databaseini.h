@@ -22,6 +22,8 @@
 //   Installed Instances=SEFROSQL  ; instance names, separated by commas
 //   [SEFROSQL]
 //   Password=...                  ; the preset password of the standard instance
+//   Host=localhost                ; optional: the host of the default server name
+//                                 ; (else the computer name)
 //   Port=5432                     ; the instance's PostgreSQL port (any instance section)
 
 #include <QString>
@@ -80,6 +82,8 @@ bool SqlClientInstalled();
 bool ReadInstalledInstances(QStringList &list);
 // The preset password of the standard instance; empty when not installed.
 QString StandardInstancePassword();
+// "Host" of the standard instance's section; empty when unset.
+QString StandardInstanceHost();
 // The PostgreSQL port of an instance ("Port" of its section); 0 when unset.
 int InstancePortSetting(const QString &instance);
 

@@ -137,8 +137,17 @@ private slots:
     QVERIFY(data::IsProtectedSecret(stored));
     QVERIFY(!readFile(ini()).contains("58273946"));
     QCOMPARE(data::InstancePortSetting("SEFROSQL"), 5432);
-
     QCOMPARE(data::DefaultSqlServerName(), data::ComputerName() + "\\SEFROSQL");
+
+    // The instance's port and host as an installation sets them.
+    QByteArray custom = readFile(folder_->filePath("SefroSql.ini"));
+    custom.replace("Port=5432", "Port=6543\nHost=localhost");
+    writeFile(folder_->filePath("SefroSql.ini"), custom);
+    new TFSDM;
+    data::InstallConnectHandlers(FSDM);
+    QCOMPARE(db::parseConnectionString("Provider=SQLOLEDB;Data Source=KASA\\SEFROSQL").port, 6543);
+    QCOMPARE(data::DefaultSqlServerName(), QString("localhost\\SEFROSQL"));
+
     installLocalServer(folder_->path(), "OTHER,SEFROSQL2");
     QCOMPARE(data::DefaultSqlServerName(), QString());
     QStringList instances;
