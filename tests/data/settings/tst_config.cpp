@@ -222,6 +222,17 @@ private slots:
     // Without a shared module or signed-in user: the folder Users itself.
     QCOMPARE(data::UserFolder(), home + "Users/");
     QCOMPARE(data::UserFolderPath, home + "Users/");
+    TFSDM fsdm;
+    fsdm.UserCode = "AYSE";
+    QCOMPARE(data::UserFolder(), home + "Users/AYSE/");
+    QVERIFY(QDir(home + "Users/AYSE").exists());
+    fsdm.UserCode = "../AYSE"; // never outside the folder Users
+    QCOMPARE(data::UserFolder(), home + "Users/");
+  }
+
+  void settingsWaitForTheSharedModule() {
+    QCOMPARE(data::ReadConfig("Sistem", "Anahtar", "varsayilan"), QString("varsayilan"));
+    data::WriteConfig("Sistem", "Anahtar", "x"); // nothing to write to, nothing shown
   }
 };
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -87,6 +88,9 @@ private slots:
     QCOMPARE(data::TlCode, QString("TL"));
     QVERIFY(m.fsdm->cxStyleEven->Font().bold());
     QCOMPARE(m.fsdm->cxStyleOdd->Font().pointSize(), 9);
+    QVERIFY(!m.fsdm->cxLocalizer1->Active); // no DB/Turkce.ini
+    QCOMPARE(data::MenuFile, m.folder.filePath("MNU/" + data::ComputerName() + ".MNU"));
+    QVERIFY(QDir(m.folder.filePath("MNU")).exists());
 
     // A second start finds everything in place.
     s.start();
@@ -108,6 +112,10 @@ private slots:
     data::WriteConfig("Gorunum", "Std Formda Koyu Yazi", "0");
     data::WriteConfig("Sistem", "Ekranda Listeler Koyu Formatta Gorunsun", "1");
     data::WriteConfig("Excel", "Excelde Background Renkleri Kullan", "0");
+    QDir().mkpath(s.module.folder.filePath("DB"));
+    QFile turkish(s.module.folder.filePath("DB/Turkce.ini"));
+    QVERIFY(turkish.open(QIODevice::WriteOnly));
+    turkish.close();
     s.start();
     TFSDM *fsdm = s.module.fsdm.get();
     QCOMPARE(fsdm->cxStyleEven->Font().pointSize(), 11);
@@ -115,6 +123,9 @@ private slots:
     QVERIFY(!fsdm->cxStyleOdd->Font().bold());
     QVERIFY(fsdm->cxStyleCOntent->Font().bold());
     QCOMPARE(fsdm->ExcelRpr->DataBackground, QColor(Qt::white));
+    QVERIFY(fsdm->cxLocalizer1->Active);
+    QCOMPARE(fsdm->cxLocalizer1->Locale, 1055);
+    QCOMPARE(QFileInfo(fsdm->cxLocalizer1->FileName).fileName(), QString("Turkce.ini"));
   }
 
   // Without a usable database the choice opens; cancelling it ends the
