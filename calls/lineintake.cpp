@@ -2,6 +2,7 @@
 
 #include "calls/callpathsettings.h"
 #include "calls/cutfield.h"
+#include "calls/storecall.h"
 #include "data/config.h"
 #include "data/logging.h"
 #include "data/messages.h"
@@ -90,7 +91,8 @@ void ComPortSource::reopen() {
 
 QString DailyCallFileName() { return vcl::DateToStr(data::ProgramDate()) + QStringLiteral(".SNT"); }
 
-CallLineIntake::CallLineIntake(QObject *parent) : QObject(parent) {
+CallLineIntake::CallLineIntake(QObject *parent)
+    : QObject(parent), storeCallRecord(&StoreCallRecord) {
   view_.setObjectName(QStringLiteral("GorusmelerModel"));
   SetActiveCallView(&view_);
 }
