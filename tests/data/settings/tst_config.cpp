@@ -208,6 +208,10 @@ private slots:
     QCOMPARE(data::ReadTnm("FRehber", "", "", "7"), QString("7"));
     ini.Refresh();
     QCOMPARE(ini.ReadString("XXX", "XXX"), QString("7"));
+
+    // A name that leaves the folder Tnm is not read or written.
+    QCOMPARE(data::ReadTnm("../Disari", "A", "B", "5"), QString("5"));
+    QVERIFY(!QFile::exists(folder.filePath("Disari.Tnm")));
   }
 
   void recordFormNameListsEachCaptionOnce() {
