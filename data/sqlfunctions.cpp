@@ -120,8 +120,10 @@ enum class QueryErrors { Report, Ignore, Information };
 // else runs on DB and its rows are discarded.
 void runSql(TDDSet *TFSDM::*datasetMember, const QString &sql, bool timeoutFromSetting,
             CommandErrors commandErrors, QueryErrors queryErrors) {
+  if (!FSDM)
+    return;
   auditCommand(sql);
-  TFSDM &fsdm = module();
+  TFSDM &fsdm = *FSDM;
   TKorvaneDB *db = fsdm.DB;
   // A setting that is not a whole number fails the call; the time-out itself
   // is set inside the step (on the server engine it is a statement too).
@@ -138,7 +140,9 @@ void runSql(TDDSet *TFSDM::*datasetMember, const QString &sql, bool timeoutFromS
         applyTimeout();
         db->exec(sql);
       } catch (const db::SqlError &e) {
-        if (e.connectionLost() || IsConnectionLostText(e.message()))
+        Failure failure{e.message(), e.connectionLost() || IsConnectionLostText(e.message())};
+        recogniseLostLink(failure, db);
+        if (failure.lost)
           db->close();
         throw;
       }

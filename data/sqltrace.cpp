@@ -85,12 +85,18 @@ void executeComplete(TKorvaneDB *target, const QString &sql) {
 
 TKorvaneDB *companyDb() { return FSDM ? FSDM->DB : nullptr; }
 
+// The set-up connection's rows go to the company database while it is open.
+TKorvaneDB *companyDbIfOpen() {
+  TKorvaneDB *db = companyDb();
+  return db && db->isOpen() ? db : nullptr;
+}
+
 } // namespace
 
 void DBWillExecute(const QString &sql) { willExecute(sql); }
 void DBExecuteComplete(const QString &sql) { executeComplete(companyDb(), sql); }
 void DBSetupWillExecute(const QString &sql) { willExecute(sql); }
-void DBSetupExecuteComplete(const QString &sql) { executeComplete(companyDb(), sql); }
+void DBSetupExecuteComplete(const QString &sql) { executeComplete(companyDbIfOpen(), sql); }
 
 void ConnectSqlTrace(TFSDM *module) {
   if (!module ||

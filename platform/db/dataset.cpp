@@ -162,6 +162,9 @@ void Dataset::openCursor() {
   if (commandText_.trimmed().isEmpty())
     throw DatasetError(
         QStringLiteral("%1: CommandText does not return a result set").arg(objectName()));
+  // Like an ADO dataset, opening connects a closed connection first.
+  if (!connection_->isOpen())
+    connection_->open();
   rows_.clear();
   deletedRows_.clear();
   loadTableInfo();

@@ -75,7 +75,9 @@ struct IniFile::Data {
     knownTime = info.exists() ? info.fileTime(QFileDevice::FileModificationTime) : QDateTime();
   }
   // Size and time tell most changes. File times are coarse (a few ms), so a
-  // file changed within the last seconds is also compared byte for byte.
+  // file changed within the last seconds is also compared at its head and
+  // tail: another program that rewrote it to the same size shows there, and
+  // a log written line by line is not read whole at every line.
   bool fileChanged() const {
     const QFileInfo info(fileName);
     const qint64 size = info.exists() ? info.size() : -1;
@@ -89,7 +91,14 @@ struct IniFile::Data {
     if (time.msecsTo(QDateTime::currentDateTime()) > 2000)
       return false;
     QFile file(fileName);
-    return !file.open(QIODevice::ReadOnly) || file.readAll() != raw;
+    if (!file.open(QIODevice::ReadOnly))
+      return true;
+    constexpr qint64 probe = 4096;
+    if (size <= 2 * probe)
+      return file.readAll() != raw;
+    if (file.read(probe) != raw.left(probe))
+      return true;
+    return !file.seek(size - probe) || file.read(probe) != raw.right(probe);
   }
   void ensureLoaded() {
     if (!loaded || fileChanged())

@@ -129,6 +129,16 @@ private slots:
     QVERIFY(empty.fieldByName("ADI")->isNull());
   }
 
+  void openingConnectsAClosedConnection() {
+    connect();
+    makePeople();
+    conn_.close();
+    Dataset ds;
+    openOn(ds, QStringLiteral("SELECT * FROM [KISI] ORDER BY [ID]"));
+    QVERIFY(conn_.isOpen());
+    QCOMPARE(ds.recordCount(), 5);
+  }
+
   void postWritesInsertUpdateDelete() {
     connect();
     makePeople();
