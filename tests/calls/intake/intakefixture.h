@@ -56,16 +56,20 @@ inline QString callLine(const QString &ichat, const QString &number,
          QString::number(pulses).rightJustified(5, '0') + ' ' + trunk;
 }
 
+enum EngineRow { SQLite = 0, PostgreSQL = 1 };
+
 struct Fixture {
   testsupport::TempProgramFolder folder;
-  testsupport::CompanyDb company{testsupport::CompanyDb::Engine::SQLite};
+  testsupport::CompanyDb company;
   TFSDM module;
   std::unique_ptr<TFDM> fdm;
   std::unique_ptr<calls::CallLineIntake> intake;
   QueueSource source;
 
-  Fixture() {
-    data::SqlServerMode = false;
+  explicit Fixture(int engine = SQLite)
+      : company(engine == PostgreSQL ? testsupport::CompanyDb::Engine::PostgreSQL
+                                     : testsupport::CompanyDb::Engine::SQLite) {
+    data::SqlServerMode = engine == PostgreSQL;
     data::ProgName = QStringLiteral("SANTRAL");
     data::UserLevel = 0;
     if (!company.ok())
@@ -145,9 +149,12 @@ struct Fixture {
   QStringList errorLines() { return actionLines(calls::CallPathLogFile); }
 };
 
-#define INTAKE_FIXTURE(name)                                                                       \
-  auto name##Holder = std::make_unique<intaketest::Fixture>();                                     \
+#define INTAKE_FIXTURE_ON(name, engine)                                                            \
+  if ((engine) == intaketest::PostgreSQL)                                                          \
+    SANTRAL_REQUIRE_PG();                                                                          \
+  auto name##Holder = std::make_unique<intaketest::Fixture>(engine);                               \
   QVERIFY2(name##Holder->company.ok(), qPrintable(name##Holder->company.error()));                 \
   intaketest::Fixture &name = *name##Holder
+#define INTAKE_FIXTURE(name) INTAKE_FIXTURE_ON(name, intaketest::SQLite)
 
 } // namespace intaketest

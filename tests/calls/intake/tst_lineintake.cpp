@@ -2,7 +2,9 @@
 // sends them, stored in SANTRAL, written to the daily call file, filtered,
 // marked, trimmed; the hooks, the re-entry queue and the error paths.
 #include "calls/cutfield.h"
+#include "data/messages.h"
 #include "intakefixture.h"
+#include "platform/vcl/scriptedresponder.h"
 
 #include <stdexcept>
 
@@ -23,9 +25,16 @@ bool allMarked(const calls::CallLineModel &view) {
 class TestLineIntake : public QObject {
   Q_OBJECT
 
+  void engines() {
+    QTest::addColumn<int>("engine");
+    testsupport::addEngineRows();
+  }
+
 private slots:
+  void oneLineStored_data() { engines(); }
   void oneLineStored() {
-    INTAKE_FIXTURE(f);
+    QFETCH(int, engine);
+    INTAKE_FIXTURE_ON(f, engine);
     auto &intake = f.start();
     const QString line = callLine("101", "05321234567", "00:01:30", 12, "T01");
     f.feed(line + "\r");
@@ -233,8 +242,10 @@ private slots:
     QVERIFY(allMarked(*intake.view()));
   }
 
+  void storeFailureLoggedAndLineMarked_data() { engines(); }
   void storeFailureLoggedAndLineMarked() {
-    INTAKE_FIXTURE(f);
+    QFETCH(int, engine);
+    INTAKE_FIXTURE_ON(f, engine);
     auto &intake = f.start();
     f.module.DB->exec("DROP TABLE SANTRAL");
     const QString a = callLine("101", "02121111111"), b = callLine("102", "02122222222");
@@ -248,8 +259,10 @@ private slots:
     QVERIFY(allMarked(*intake.view()));
   }
 
+  void hundredLinesInOrder_data() { engines(); }
   void hundredLinesInOrder() {
-    INTAKE_FIXTURE(f);
+    QFETCH(int, engine);
+    INTAKE_FIXTURE_ON(f, engine);
     auto &intake = f.start();
     QStringList expected, reads;
     QString read;
@@ -307,6 +320,20 @@ private slots:
     f.feed(a + "\r");
     QCOMPARE(seen, (QStringList{a, b}));
     QCOMPARE(f.storedNumbers(), (QStringList{"02121111111", "02122222222"}));
+  }
+
+  // Nothing below a run opens a dialog: a prompt goes to the log instead.
+  void noDialogDuringARun() {
+    INTAKE_FIXTURE(f);
+    f.set("Sistem", "Telefonla Komut Sistemini Kullan", "1");
+    auto &intake = f.start();
+    vcl::ScriptedResponder prompts; // fails the test on any prompt that reaches it
+    intake.checkPhoneCommand = [](const QString &) { data::ShowError("Oda bulunamadı"); };
+    f.feed(callLine("101", "8810") + "\r");
+    QCOMPARE(f.calls().size(), 1);
+    const QStringList errors = f.errorLines();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains("Oda bulunamadı"), qPrintable(errors[0]));
   }
 
   void readError() {
