@@ -6,6 +6,10 @@
 #include "intakefixture.h"
 #include "platform/vcl/scriptedresponder.h"
 
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
+
 #include <stdexcept>
 
 using intaketest::callLine;
@@ -334,6 +338,28 @@ private slots:
     const QStringList errors = f.errorLines();
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].contains("Oda bulunamadı"), qPrintable(errors[0]));
+  }
+
+  void statusTexts() {
+    INTAKE_FIXTURE(f);
+    QMainWindow main;
+    main.setObjectName("FMain");
+    auto *bar = new QStatusBar(&main);
+    bar->setObjectName("SB");
+    main.setStatusBar(bar);
+    data::AddStatusPanel(bar, 300);
+    QLabel *panel = data::AddStatusPanel(bar, 300);
+    auto &intake = f.start();
+    const QString a = callLine("101", "02121111111");
+    f.feed(a.left(12));
+    QCOMPARE(panel->text(), QString("Yeni Değil"));
+    f.module.DB->exec("DROP TABLE SANTRAL");
+    f.feed(a.mid(12) + "\r");
+    QCOMPARE(intake.view()->lines(), QStringList{">>>" + a});
+    const QStringList errors = f.errorLines();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(!panel->text().isEmpty());
+    QVERIFY2(errors[0].contains(panel->text()), qPrintable(panel->text()));
   }
 
   void readError() {
