@@ -4,11 +4,15 @@
 #include "calls/cutfield.h"
 #include "data/messages.h"
 #include "intakefixture.h"
+#include "platform/serial/comport.h"
 #include "platform/vcl/scriptedresponder.h"
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QProcess>
+#include <QSerialPort>
 #include <QStatusBar>
+#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -360,6 +364,43 @@ private slots:
     QCOMPARE(errors.size(), 1);
     QVERIFY(!panel->text().isEmpty());
     QVERIFY2(errors[0].contains(panel->text()), qPrintable(panel->text()));
+  }
+
+  // The serial component feeds the intake: its event character runs the
+  // handler, which reads what is waiting; a line in two writes is stored once.
+  void fromTheSerialPort() {
+    INTAKE_FIXTURE(f);
+    QTemporaryDir dir;
+    const QString near = dir.filePath("a"), far = dir.filePath("b");
+    QProcess socat;
+    socat.start("socat", {"pty,raw,echo=0,link=" + near, "pty,raw,echo=0,link=" + far});
+    QVERIFY2(socat.waitForStarted(), qPrintable(socat.errorString()));
+    QTRY_VERIFY(QFileInfo::exists(near) && QFileInfo::exists(far));
+    auto &intake = f.start();
+    {
+      serial::ComPort port;
+      port.setPort(near);
+      port.setEventChar(13);
+      QVERIFY2(port.open(), qPrintable(port.errorString()));
+      calls::ComPortSource source(&port);
+      intake.setSource(&source);
+      connect(&port, &serial::ComPort::rxFlag, &intake, &calls::CallLineIntake::ComPortRxFlag);
+      connect(&port, &serial::ComPort::rx80Full, &intake, &calls::CallLineIntake::ComPortRx80Full);
+      QSerialPort exchange;
+      exchange.setPortName(far);
+      QVERIFY(exchange.open(QIODevice::ReadWrite));
+      const QByteArray a = callLine("101", "02121111111").toLatin1(),
+                       b = callLine("102", "02122222222").toLatin1();
+      exchange.write(a.left(15));
+      QVERIFY(exchange.waitForBytesWritten(5000));
+      QTRY_COMPARE(port.inputCount(), 15);
+      exchange.write(a.mid(15) + "\r" + b + "\r");
+      QVERIFY(exchange.waitForBytesWritten(5000));
+      QTRY_COMPARE(f.storedNumbers(), (QStringList{"02121111111", "02122222222"}));
+      intake.setSource(nullptr);
+    }
+    socat.kill();
+    socat.waitForFinished();
   }
 
   void readError() {
