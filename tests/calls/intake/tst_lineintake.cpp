@@ -462,16 +462,40 @@ private slots:
     f.setColumns("ICHAT", 80, 83);
     auto &intake = f.start();
     const QString d = "D 02121111111 &101", e = "E 02122222222 D 5 &102",
-                  plain = "L 02123333333 nomark";
-    f.feed(d + "\r\n" + e + plain);
-    QCOMPARE(f.storedNumbers(), (QStringList{"02121111111", "02122222222", "02123333333"}));
+                  s = "S 02124444444" + QString(80, 'x') + "&103", plain = "L 02123333333 nomark";
+    f.feed(d + "\r\n" + e + s + plain);
+    QCOMPARE(f.storedNumbers(),
+             (QStringList{"02121111111", "02122222222", "02124444444", "02123333333"}));
     const QList<intaketest::Call> rows = f.calls();
     QCOMPARE(rows[0].ichat, QString("&101"));
     QCOMPARE(rows[1].ichat, QString("&102"));
+    QCOMPARE(rows[2].ichat, QString("&103"));
+    QCOMPARE(rows[3].ichat, QString());
     const QStringList lines = intake.view()->lines();
-    QCOMPARE(lines.size(), 4);               // an empty line before the first record
+    QCOMPARE(lines.size(), 5);               // an empty line before the first record
     QCOMPARE(lines[2].indexOf('&'), 3 + 79); // ">>>" + the mark in column 80
-    QCOMPARE(lines[3], ">>>" + plain);
+    QCOMPARE(lines[3], ">>>S 02124444444" + QString(66, 'x') + "&103");
+    QCOMPARE(lines[4], ">>>" + plain);
+  }
+
+  // "Zelvo G": the fields are cut from the adapted line; the daily file and
+  // the view keep the line as received.
+  void zelvoAdaptation() {
+    INTAKE_FIXTURE(f);
+    f.set("Okuma", "Zelvo G satiri uyarla", "1");
+    auto &intake = f.start();
+    QString adapted = callLine("101", "G532123", "00:02:00", 7, "T02");
+    QString received = adapted;
+    received.remove(14, 1); // the blank the adaptation puts back after column 14
+    received.insert(9, "##########");
+    f.feed(received + "\r");
+    const QList<intaketest::Call> rows = f.calls();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].aranan, QString("G532123"));
+    QCOMPARE(rows[0].sure, QString("00:02:00"));
+    QCOMPARE(rows[0].kontur, 7);
+    QCOMPARE(f.dailyLines(), QStringList{received});
+    QCOMPARE(intake.view()->line(0), ">>>" + received);
   }
 };
 
