@@ -18,9 +18,14 @@ void WriteConfigRow(const QString &section, const QString &key, const QString &v
 QString ReadPcConfig(const QString &section, const QString &key, const QString &defaultValue);
 void WritePcConfig(const QString &section, const QString &key, const QString &value);
 
-bool CacheGet(const QString &section, const QString &key, QString &value);
-void CachePut(const QString &section, const QString &key, const QString &value);
-void CacheRemove(const QString &section, const QString &key);
+// The settings cache: entries per program (ProgName when none is given),
+// section and key, matched without regard to case. CacheGet is false while
+// ParameterCacheOn is off; CachePut leaves an existing entry unchanged.
+bool CacheGet(const QString &section, const QString &key, QString &value,
+              const QString &progName = {});
+void CachePut(const QString &section, const QString &key, const QString &value,
+              const QString &progName = {});
+void CacheRemove(const QString &section, const QString &key, const QString &progName = {});
 bool CacheClear();
 
 QString ReadTnm(const QString &fileName, const QString &section, const QString &key,

@@ -1,9 +1,30 @@
 #pragma once
 // Connection parameters from the command line or Database.ini, connection
 // strings of both engines, the database choice.
+//
+// Connecting: InstallConnectHandlers(FSDM) connects the handlers below to the
+// beforeConnect/afterConnect signals of DB, DBSetup and DBEnt, which
+// db::Connection::open() emits on every open. Call it once right after the
+// shared module is made (before DB is first opened); after that a plain
+// FSDM->DB->open() (or any dataset opening on DB) re-reads the parameters
+// and rebuilds DB's connection string first.
+//
+// Ending the program: where the database choice is cancelled during
+// ReadConnectionParameters, EndProgram() runs. Its default asks the running
+// event loop to quit (QCoreApplication::exit(0)) and throws EProgramEnd, a
+// silent EAbort, to unwind at once. The main block catches EProgramEnd around
+// the creation of the shared module and returns; ProgramEndRequested() tells
+// whether the end was asked for. Tests install their own handler.
+
+#include "platform/vcl/exceptions.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
+#include <optional>
+
+class TFSDM;
 class TKorvaneDB;
 
 namespace data {
@@ -14,5 +35,38 @@ void PrepareMainConnection(TKorvaneDB *connection);
 QString ConnectionDatabaseName(TKorvaneDB *connection);
 QString MainDataSourceName();
 QString DefaultSqlServerName();
+
+// The connection strings of both engines for database D, and the server
+// string for listing the databases of a server (Initial Catalog=master).
+QString JetConnectionString(const QString &databaseName);
+QString SqlServerConnectionString(const QString &login, const QString &password,
+                                  const QString &databaseName, const QString &server);
+QString SqlServerListingConnectionString(const QString &login, const QString &password,
+                                         const QString &server);
+
+// The demo database on the server engine ("SEFRODEMO"; module number 128:
+// "SEFRO_PERSONEL_DEMO").
+QString DemoDatabaseName();
+
+// The handlers of the shared module's connections (BeforeConnect of DB,
+// DBSetup and DBEnt, AfterConnect of DBEnt); see InstallConnectHandlers.
+void InstallConnectHandlers(TFSDM *module);
+void DBBeforeConnect(TFSDM *module);
+void DBSetupBeforeConnect(TFSDM *module);
+void DBEntBeforeConnect(TFSDM *module);
+void DBEntAfterConnect(TFSDM *module);
+
+// The parameters after the program name. By default the application's
+// arguments; tests and tools set their own (std::nullopt restores it).
+QStringList CommandLineParameters();
+void setCommandLineParameters(std::optional<QStringList> parameters);
+
+// Ending the program (see above).
+class EProgramEnd : public vcl::EAbort {};
+using ProgramEndHandler = std::function<void()>;
+void setProgramEndHandler(ProgramEndHandler handler); // empty restores the default
+void EndProgram();
+bool ProgramEndRequested();
+void resetProgramEndRequested();
 
 } // namespace data

@@ -7,10 +7,19 @@
 #include "data/ddset.h"
 #include "data/korvanedb.h"
 
+#include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QTimer;
+class TcxStyle;
+class TcxGridBandedTableViewStyleSheet;
+class TcxEditRepositoryItem;
+class TExcelRprColors;
+class TcxLocalizer;
 
 namespace db {
 class DataSource;
@@ -38,7 +47,29 @@ public:
   TDDSet *tUser = nullptr, *tUserD = nullptr, *tLog = nullptr, *tSube = nullptr;
   TDDSet *tPtarih = nullptr, *tLangCode = nullptr, *tDoviz = nullptr, *tDovizD = nullptr;
   TDDSet *tKurGir = nullptr, *tMesaj = nullptr, *tRehber = nullptr;
+  TDDSet *tHESAPKod = nullptr, *tHESAPAD = nullptr, *THESAPTUM = nullptr, *tHesap = nullptr;
 
+  // Data sources of the table datasets: "ds" + the name without its t.
+  db::DataSource *dsUser = nullptr, *dsUserD = nullptr, *dsLog = nullptr, *dsSube = nullptr;
+  db::DataSource *dsPtarih = nullptr, *dsLangCode = nullptr, *dsDoviz = nullptr;
+  db::DataSource *dsDovizD = nullptr, *dsKurGir = nullptr, *dsMesaj = nullptr;
+  db::DataSource *dsRehber = nullptr, *dsHESAPKod = nullptr, *dsHESAPAD = nullptr;
+  db::DataSource *dsHESAPTUM = nullptr, *dsHesap = nullptr;
+  db::DataSource *dsq = nullptr, *dsGrafik = nullptr; // q, for the chart source
+
+  // Grid styles and the style sheet that combines them.
+  TcxStyle *cxStyleHeader = nullptr, *cxStyleOdd = nullptr, *cxStyleEven = nullptr;
+  TcxStyle *cxStyleCOntent = nullptr, *cxStyleFilter = nullptr, *cxGroup = nullptr;
+  TcxStyle *cxStyleDHeader = nullptr, *cxStyle8 = nullptr, *cxStyleFooter = nullptr;
+  TcxStyle *cxStyleSelection = nullptr;
+  TcxGridBandedTableViewStyleSheet *KorvaneSheet = nullptr;
+
+  // Editor items.
+  TcxEditRepositoryItem *LCBSube = nullptr, *LCBDoviz = nullptr, *BEEllipsis = nullptr;
+  TcxEditRepositoryItem *LCBHesapKodAd = nullptr, *LCBHesapAdKod = nullptr;
+
+  TExcelRprColors *ExcelRpr = nullptr;
+  TcxLocalizer *cxLocalizer1 = nullptr;
   QTimer *HintTimer = nullptr;
 
   // The signed-in user.
@@ -48,10 +79,54 @@ public:
   QString UserPassword;
 
   // The framework's start-up (settings, connection parameters, schema steps,
-  // program date, program-wide values).
+  // program date, program-wide values). The main block calls it once right
+  // after creating the module; an error is shown and ends the start-up, the
+  // program's end asked for by the database choice (data::EProgramEnd) is
+  // passed on. The destructor disconnects DB (DataModuleDestroy).
   void DataModuleCreate();
   void DataModuleDestroy();
+
+  // The sum of a field over all rows, minus the second field when given.
+  // A closed dataset is opened for the walk and closed again; the current
+  // record stays current.
+  double SumField(db::Dataset *dataset, const QString &fieldName,
+                  const QString &secondFieldName = {});
+  // "Borç :" + debits + "  Alacak :" + credits + "  Bakiye :" + balance.
+  QString DebitCreditBalance(db::Dataset *dataset, const QString &debitField,
+                             const QString &creditField);
+
+  // Dataset handlers.
+  void tDovizAfterOpen(db::Dataset *dataset);
+  void tDovizDNewRecord(db::Dataset *dataset);
+  void tKurGirNewRecord(db::Dataset *dataset);
+  void tMesajNewRecord(db::Dataset *dataset);
+  void tHESAPKodBeforeOpen(db::Dataset *dataset);
+  void LCBHesapKodAdPropertiesInitPopup();
+  void LCBHesapAdKodPropertiesInitPopup();
+
+  // The settings cache of ReadConfig (created on first use).
+  std::unique_ptr<QHash<QString, QString>> SettingsCache;
+
+  QString LocalInstanceName; // the standard server instance, "SEFROSQL"
+
+private:
+  void runStartUpSteps();
 };
 
 // The single instance; null before the main block creates it.
 extern TFSDM *FSDM;
+
+namespace data {
+
+// The rate of a currency on a date from DOVIZISL: 1 for an empty code, a
+// missing row, a zero rate or an error. The rate column is KUR followed by
+// letters or digits (default KUR3); any other is replaced by the setting
+// "Sistem", "Standart Kur Tipi".
+double ExchangeRate(const QString &currency, const QString &rateColumn = {},
+                    const QDate &date = QDate::currentDate());
+
+// The absolute value with thousands separators and the given decimals,
+// followed by " (B)" (positive), " (A)" (negative) or " (-)" (zero).
+QString BalanceText(int decimals, double value);
+
+} // namespace data

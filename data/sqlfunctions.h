@@ -43,7 +43,18 @@ QString SqlLookup(const QString &sql);
 double SqlLookupNumber(const QString &sql);
 
 // Counters from SAYACLAR. ok (when given) is false when the draw failed.
+// The draw is atomic across workstations. On a failure the error is reported
+// and the day count of today is returned; that number is not a valid key, so
+// a caller must not post anything with it when ok is false.
 qint64 NextCounter(const QString &name, TKorvaneDB *connection = nullptr, bool *ok = nullptr);
+// The shared module's counter (TFSDM.NextCounter): the same numbers on DB;
+// FSDM->q is closed afterwards.
+qint64 NextCounterOnQ(const QString &name, bool *ok = nullptr);
+
+// True when an error message tells that the link to the database is gone (it
+// holds "Bağlantı "). The routines here also go by db::SqlError's kind and
+// give such failures a message with that text.
+bool IsConnectionLostText(const QString &message);
 
 // The command time-out of "Raporlar", "Zaman Asimi Suresi" in seconds.
 int CommandTimeoutSetting();

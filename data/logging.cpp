@@ -1,0 +1,169 @@
+#include "data/logging.h"
+
+#include "data/config.h"
+#include "data/fsdm.h"
+#include "data/globals.h"
+#include "data/messages.h"
+#include "data/schema.h"
+#include "data/sqlfunctions.h"
+#include "platform/vcl/exceptions.h"
+#include "platform/vcl/formatsettings.h"
+#include "platform/vcl/inifile.h"
+#include "platform/vcl/paths.h"
+#include "platform/vcl/prompts.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace data {
+
+namespace {
+
+QString userCode() { return FSDM ? FSDM->UserCode : QString(); }
+
+// A switch with the default "1". Without a database (the link is gone and
+// cannot be made again) the default stands, so errors are still reported.
+bool settingOn(const QString &section, const QString &key) {
+  if (FSDM && !FSDM->DB->isOpen()) {
+    try {
+      FSDM->DB->open();
+    } catch (const std::exception &) {
+      return true;
+    }
+  }
+  return ReadConfig(section, key, QStringLiteral("1")) == QLatin1String("1");
+}
+
+// The action file's name: every "/" made "." (a date text may be part of
+// it), then the last path component.
+QString actionFileName(const QString &name) {
+  QString file = name;
+  file.replace(QLatin1Char('/'), QLatin1Char('.'));
+  const qsizetype slash = file.lastIndexOf(QLatin1Char('\\'));
+  if (slash >= 0)
+    file = file.mid(slash + 1);
+  return file;
+}
+
+// A key of "Liste" that no earlier line holds: the time stamp and a random
+// number from 10 to 98; when that key is taken, the other numbers in turn,
+// and when all are taken in this second, a running suffix after them.
+QString freeActionKey(vcl::IniFile &ini, const QString &stamp) {
+  static const QString section = QStringLiteral("Liste");
+  constexpr int low = 10, count = 89;
+  const int start = QRandomGenerator::global()->bounded(count);
+  for (int suffix = 0;; ++suffix) {
+    for (int i = 0; i < count; ++i) {
+      QString key = stamp + QStringLiteral(" (") + QString::number(low + (start + i) % count) +
+                    QLatin1Char(')');
+      if (suffix > 0)
+        key += QLatin1Char(' ') + QString::number(suffix);
+      if (!ini.ValueExists(section, key))
+        return key;
+    }
+  }
+}
+
+} // namespace
+
+void WriteLog(const QString &tableName, const QString &recordNo, const QString &operation,
+              const QString &changeText) {
+  QString change = changeText;
+  change.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
+  const QString user =
+      userCode().left(5) + QLatin1Char('(') + ComputerName().left(8) + QLatin1Char(')');
+  const QString sql =
+      QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK) "
+                     "VALUES  (") +
+      SqlDate(QDate::currentDate()) + QLatin1Char(',') +
+      QuoteSql(vcl::TimeToStr(QTime::currentTime())) + QLatin1Char(',') + QuoteSql(tableName) +
+      QLatin1Char(',') + QuoteSql(user) + QLatin1Char(',') + QuoteSql(operation.left(25)) +
+      QLatin1Char(',') + QuoteSql(recordNo) + QLatin1Char(',') + QuoteSql(change.left(100)) +
+      QLatin1Char(')');
+  try {
+    if (!FSDM)
+      throw vcl::Exception(QStringLiteral("The shared data module does not exist"));
+    FSDM->DB->exec(sql);
+  } catch (const std::exception &e) {
+    vcl::showMessage(vcl::exceptionMessage(e));
+  }
+}
+
+void AppendSqlAudit(const QString &fileName, const QString &line) {
+  try {
+    const QString name = actionFileName(fileName);
+    if (!vcl::IsSafeFileName(name))
+      return;
+    const QString folder = vcl::ProgramSubFolder(QStringLiteral("Actions"));
+    vcl::IniFile ini(QDir(folder).filePath(name));
+    const QString stamp = vcl::DateTimeToStr(QDateTime::currentDateTime());
+    ini.WriteString(QStringLiteral("Liste"), freeActionKey(ini, stamp), line);
+  } catch (...) {
+    // an action line never stops the caller
+  }
+}
+
+void ReportError(const QString &text) {
+  if (settingOn(QStringLiteral("Error Handling"), QStringLiteral("Error Mesajlarini Goster")))
+    ShowError(text);
+  if (settingOn(QStringLiteral("Error Handling"), QStringLiteral("Error Mesajlarini Kaydet")))
+    AppendErrorLog(text);
+}
+
+void AppendErrorLog(const QString &text) {
+  try {
+    const QString folder = vcl::ProgramSubFolder(QStringLiteral("Errors"));
+    const QString path = QDir(folder).filePath(QStringLiteral("ErrorLog.Txt"));
+    const QDate today = QDate::currentDate();
+    const QString section = vcl::DateToStr(today);
+    const QString key = vcl::TimeToStr(QTime::currentTime()) + QStringLiteral(" : ") + userCode();
+    {
+      vcl::IniFile ini(path);
+      ini.WriteString(section, key, text);
+      if (ini.lastWriteOk())
+        return;
+    }
+    // The file cannot take the line (too large, damaged): it is moved aside
+    // and the line starts a new file.
+    QFile::rename(path, QDir(folder).filePath(section + QStringLiteral("ErrorLog.Txt")));
+    vcl::IniFile fresh(path);
+    fresh.Refresh();
+    fresh.WriteString(section, key, text);
+  } catch (...) {
+    // the error file never raises
+  }
+}
+
+void TrackAccess(const QString &status) {
+  if (!SqlServerMode || !FSDM)
+    return;
+  UpgradeAccessAndHotelTables();
+  if (!settingOn(QStringLiteral("Sistem"), QStringLiteral("Erisimleri izle")))
+    return;
+  static const QRegularExpression digits(QStringLiteral("^\\d*$"));
+  QString userId =
+      SqlLookup(QStringLiteral("SELECT USERID FROM [USER] WHERE KODU=") + QuoteSql(userCode()));
+  if (!digits.match(userId).hasMatch())
+    userId.clear();
+  QString branchId = FSDM->DB->eSUBEID();
+  if (!digits.match(branchId).hasMatch())
+    branchId.clear();
+  const QString date = SqlDate(QDate::currentDate());
+  // The time of day on day zero of the date system: a datetime column of the
+  // server engine takes that, not a bare time.
+  const QString time = SqlTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), QTime::currentTime());
+  if (OpenQueryRapor(QStringLiteral("SELECT * FROM ERISIM WHERE USERID=0") + userId)) {
+    RunSqlQ(QStringLiteral("UPDATE ERISIM SET TARIH=") + date + QStringLiteral(",SAAT=") + time +
+            QStringLiteral(",SUBEID=0") + branchId + QStringLiteral(",STATU=") + QuoteSql(status) +
+            QStringLiteral(" WHERE USERID=0") + userId);
+  } else {
+    RunSqlQ(QStringLiteral("INSERT INTO ERISIM (USERID,TARIH,SAAT,SUBEID,STATU) VALUES (0") +
+            userId + QLatin1Char(',') + date + QLatin1Char(',') + time + QStringLiteral(",0") +
+            branchId + QLatin1Char(',') + QuoteSql(status) + QStringLiteral(") "));
+  }
+}
+
+} // namespace data

@@ -1,0 +1,367 @@
+// The database-choice form: texts, pages, the server's database list, the
+// choice written to Database.ini, database creation, cancelling at start-up.
+
+#include "app/dbinit.h"
+#include "data/connectionsetup.h"
+#include "data/databaseini.h"
+#include "data/fdysec.h"
+#include "data/fsdm.h"
+#include "data/globals.h"
+#include "platform/db/connection.h"
+#include "platform/vcl/inifile.h"
+#include "platform/vcl/modalresult.h"
+#include "platform/vcl/scriptedresponder.h"
+#include "tests/support/companydb.h"
+#include "tests/support/testsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(content);
+}
+
+QString iniValue(const QString &section, const QString &key) {
+  return vcl::IniFile(data::DatabaseIniFileName()).ReadString(section, key, "<missing>");
+}
+
+} // namespace
+
+class TestFdySec : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<testsupport::TempProgramFolder> folder_;
+  int endCalls_ = 0;
+  int loginForms_ = 0;
+
+  // The form on the server page with the test server's login in its edits.
+  void fillServerEdits(data::TFDYSec &form, const testsupport::CompanyDb &server) {
+    form.SetEngineIndex(1);
+    form.ESQLServerName->setText(server.server());
+    form.ESQLServerUser->setText(server.user());
+    form.ESQLServerPsd->setText(server.password());
+  }
+
+  void selectDatabase(data::TFDYSec &form, const QString &name) {
+    for (int row = 0; row < form.DBG->rowCount(); ++row)
+      if (form.DBG->item(row, 0)->text().compare(name, Qt::CaseInsensitive) == 0)
+        form.DBG->setCurrentCell(row, 0);
+    QCOMPARE(form.DBG->currentItem()->text().toLower(), name.toLower());
+  }
+
+private slots:
+  void init() {
+    folder_ = std::make_unique<testsupport::TempProgramFolder>();
+    data::ModuleNo = 4;
+    data::ProgramFamily = "Hotel";
+    data::setCommandLineParameters(QStringList());
+    data::setSystemLanguageCheck([] { return false; });
+    endCalls_ = 0;
+    loginForms_ = 0;
+    data::setProgramEndHandler([this] { ++endCalls_; });
+    data::setLoginFormOpener([this] { ++loginForms_; });
+    data::SqlServerName.clear();
+    data::SqlLoginName = "SA";
+    data::SqlPassword.clear();
+  }
+  void cleanup() {
+    delete FSDM;
+    data::setProgramEndHandler({});
+    data::setLoginFormOpener({});
+    data::setSystemLanguageCheck({});
+    data::setCommandLineParameters(std::nullopt);
+    QDir::setCurrent(QDir::tempPath());
+    folder_.reset();
+  }
+
+  void texts_data() {
+    QTest::addColumn<bool>("turkish");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("english") << false << QStringList{"Database Type", "SQL Server Name / IP",
+                                                     "SQL User Name", "SQL User Password",
+                                                     "Show &DBs ",    "Create A New Database",
+                                                     "Name",          "&Select",
+                                                     "&Cancel"};
+    QTest::newRow("turkish") << true
+                             << QStringList{"Veritabanı Türünü Seçiniz",
+                                            "SQL Server Adı",
+                                            "SQL Kullanıcı Adı",
+                                            "SQL Kullanıcı Şifresi",
+                                            "Göster",
+                                            "Yeni bir veritabanı yarat",
+                                            "Adı",
+                                            "&Seç",
+                                            "&Vazgeç"};
+  }
+  void texts() {
+    QFETCH(bool, turkish);
+    QFETCH(QStringList, texts);
+    data::setSystemLanguageCheck([turkish] { return turkish; });
+    data::TFDYSec form;
+    const QStringList shown{
+        form.RGDB->title(),        form.LblServerName->text(), form.LblServerUser->text(),
+        form.LblServerPsd->text(), form.RServer->text(),       form.GBCreate->title(),
+        form.LblDBName->text(),    form.BtnPost->text(),       form.BtnVazgec->text()};
+    QCOMPARE(shown, texts);
+    QCOMPARE(form.windowTitle(), QString("Database Operations"));
+    QCOMPARE(form.RGDBJet->text(), QString("Access (Microsoft Jet Database)"));
+    QCOMPARE(form.RGDBSql->text(), QString("Microsoft SQL Server"));
+    QCOMPARE(form.DBG->horizontalHeaderItem(0)->text(), QString("Database "));
+    QCOMPARE(form.YSKur->text(), QString("Create"));
+    QCOMPARE(form.ESQLServerPsd->echoMode(), QLineEdit::Password);
+  }
+
+  // The engine choice follows Database.ini on show and switches the pages;
+  // the Jet page lists the .mdb files of the DB folder.
+  void pages_data() {
+    QTest::addColumn<QByteArray>("iniValue");
+    QTest::addColumn<int>("page");
+    QTest::newRow("jet") << QByteArray("0") << 0;
+    QTest::newRow("server") << QByteArray("1") << 1;
+    QTest::newRow("not a number") << QByteArray("x") << 1;
+  }
+  void pages() {
+    QFETCH(QByteArray, iniValue);
+    QFETCH(int, page);
+    for (const char *name : {"DB/b.mdb", "DB/A.MDB", "DB/notes.txt"})
+      writeFile(folder_->filePath(name), "");
+    writeFile(data::DatabaseIniFileName(), "[Database]\nSQL Server 2000=" + iniValue + "\n");
+    data::TFDYSec form;
+    vcl::ScriptedResponder prompts;
+    if (page == 1) // the list is filled at once, with the checks of "Show &DBs "
+      prompts.expectMessage(vcl::mrOk, "Please Enter Server Name or IP Address");
+    form.show();
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(form.EngineIndex(), page);
+    QCOMPARE(form.PC->currentIndex(), page);
+
+    form.RGDBJet->click();
+    QCOMPARE(form.PC->currentWidget(), form.TSJet);
+    QStringList files;
+    for (int i = 0; i < form.FLB->count(); ++i)
+      files << form.FLB->item(i)->text();
+    QCOMPARE(files, QStringList({"A.MDB", "b.mdb"}));
+    form.RGDBSql->click();
+    QCOMPARE(form.PC->currentWidget(), form.TSSql);
+  }
+
+  // The checks of "Show &DBs " and "&Select", and an unreachable server.
+  void messages() {
+    data::TFDYSec form;
+    form.SetEngineIndex(1);
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk, "Please Enter Server Name or IP Address")
+        .expectMessage(vcl::mrOk, "Please Enter SQL User Name and Password")
+        .expectMessage(vcl::mrOk, "Önce Server Adını Yazınız")
+        .expectMessage(vcl::mrOk, "Önce User Adını Yazınız")
+        .expectMessage(vcl::mrOk, "Önce Databaseleri Seçiniz");
+    form.RServer->click();
+    form.ESQLServerName->setText("127.0.0.1,1");
+    form.ESQLServerUser->clear();
+    form.RServer->click();
+    form.ESQLServerName->clear();
+    form.BtnPost->click();
+    form.ESQLServerName->setText("127.0.0.1,1");
+    form.BtnPost->click();
+    form.ESQLServerUser->setText("SA");
+    form.BtnPost->click();
+    QVERIFY(prompts.verifyDone());
+    // No server on that port: the provider's message in a plain box, the form stays.
+    vcl::ScriptedResponder unreachable;
+    unreachable.expectMessage(vcl::mrOk);
+    QVERIFY(!form.RServerClick());
+    QVERIFY(unreachable.verifyDone());
+    QVERIFY(!form.DatabasesListed());
+    QCOMPARE(form.result(), 0);
+  }
+
+  // Turkish Windows: the checks of "Show &DBs " in Turkish.
+  void turkishListMessages() {
+    data::setSystemLanguageCheck([] { return true; });
+    data::TFDYSec form;
+    form.SetEngineIndex(1);
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk, "Lütfen SQL Server Adını veya IP Adresini Giriniz")
+        .expectMessage(vcl::mrOk, "Lütfen SQL Server Kullanıcı Kodunu ve Şifresini Giriniz.");
+    form.RServer->click();
+    form.ESQLServerName->setText("S");
+    form.ESQLServerUser->clear();
+    form.RServer->click();
+    QVERIFY(prompts.verifyDone());
+  }
+
+  // "Show &DBs " lists the server's databases; "&Select" asks, and on Yes
+  // writes the choice, opens DB on it and finds the signed-in user again.
+  void selectServerDatabase() {
+    SANTRAL_REQUIRE_PG();
+    testsupport::CompanyDb server(testsupport::CompanyDb::Engine::PostgreSQL);
+    QVERIFY2(server.ok(), qPrintable(server.error()));
+    new TFSDM;
+    data::InstallConnectHandlers(FSDM);
+    {
+      db::Connection company;
+      company.setConnectionString(server.connectionString());
+      company.exec("INSERT INTO [USER] (KODU, ADI, GRUBU, YETKISI, YGRUBU) VALUES ('GENEL', "
+                   "'GENEL', NULL, 7, 1)");
+      company.exec("INSERT INTO [USER] (KODU, ADI, GRUBU, YETKISI, YGRUBU) VALUES ('S', "
+                   "'Supervisor', 'GENEL', 1, 0)");
+    }
+    FSDM->UserCode = "S";
+    data::UserLevel = 0;
+    data::RightsOn = false;
+
+    data::TFDYSec form;
+    fillServerEdits(form, server);
+    {
+      vcl::ScriptedResponder none; // Enter lists the databases and presses no button
+      QTest::keyClick(form.ESQLServerName, Qt::Key_Return);
+      QVERIFY(none.verifyDone());
+    }
+    QVERIFY(form.DatabasesListed());
+    const QStringList listed = form.ListedDatabases();
+    QVERIFY2(listed.contains(server.databaseName(), Qt::CaseInsensitive),
+             qPrintable(listed.join(',')));
+    QVERIFY(!listed.contains("MASTER", Qt::CaseInsensitive));
+    selectDatabase(form, server.databaseName());
+    const QString chosen = form.DBG->currentItem()->text();
+
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrNo, "Açılıştaki Varsayılan Olarak Seçilen Şirket : " + chosen +
+                                         "\nTüm Kullanıcılar Sisteme Tekrar Girdiğinde Bu "
+                                         "Şirkette Çalışacaklar ! Emin misiniz ?");
+    form.BtnPost->click();
+    QCOMPARE(iniValue("SQL Server Params", "Database Name"), QString("<missing>"));
+    QCOMPARE(form.result(), 0);
+
+    prompts.expectMessage(vcl::mrYes, chosen);
+    form.BtnPost->click();
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(form.result(), int(vcl::mrOk));
+    QCOMPARE(iniValue("Database", "SQL Server 2000"), QString("1"));
+    QCOMPARE(iniValue("SQL Server Params", "Server Name"), server.server());
+    QCOMPARE(iniValue("SQL Server Params", "Database Name"), chosen);
+    QCOMPARE(iniValue("SQL Server Params", "Login Name"), server.user());
+    const QString stored = iniValue("SQL Server Params", "Numeric Pswd Encrypted");
+    QVERIFY(data::IsProtectedSecret(stored));
+    QCOMPARE(data::UnprotectSecret(stored), server.password());
+    QVERIFY(FSDM->DB->isOpen());
+    QCOMPARE(data::ConnectionDatabaseName(FSDM->DB), chosen);
+    QVERIFY(data::RightsOn);
+    QCOMPARE(FSDM->UserGroup, QString("GENEL"));
+    QCOMPARE(FSDM->UserName, QString("Supervisor"));
+    QCOMPARE(data::UserLevel, 7);
+    QCOMPARE(loginForms_, 0);
+    FSDM->DB->close();
+  }
+
+  // The Jet page: the chosen file becomes "Veri Tabanı Dosyası" = DB\<file>;
+  // an unknown user opens the sign-in form.
+  void selectFile() {
+    testsupport::CompanyDb file(testsupport::CompanyDb::Engine::SQLite);
+    QVERIFY2(file.ok(), qPrintable(file.error()));
+    QVERIFY(QDir(folder_->path()).mkpath("DB"));
+    QVERIFY(QFile::copy(file.databaseName(), folder_->filePath("DB/OTEL2.MDB")));
+    new TFSDM;
+    data::InstallConnectHandlers(FSDM);
+    FSDM->UserCode = "NOBODY";
+
+    data::TFDYSec form;
+    form.SetEngineIndex(0);
+    form.RefreshFileList();
+    QCOMPARE(form.FLB->currentItem()->text(), QString("OTEL2.MDB"));
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrYes, "Açılıştaki Varsayılan Olarak Seçilen Şirket : OTEL2.MDB");
+    form.BtnPost->click();
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(form.result(), int(vcl::mrOk));
+    QCOMPARE(iniValue("Database", "SQL Server 2000"), QString("0"));
+    QCOMPARE(iniValue("Hotel", "Veri Tabanı Dosyası"), QString("DB\\OTEL2.MDB"));
+    QVERIFY(!data::SqlServerMode);
+    QVERIFY(FSDM->DB->isOpen());
+    QCOMPARE(data::MainDataSourceName(), folder_->path() + "/DB\\OTEL2.MDB");
+    QCOMPARE(loginForms_, 1);
+    FSDM->DB->close();
+  }
+
+  // "Create": a name already on the server is refused and emptied; a new one
+  // is created on the server, becomes the default on Yes and DB opens on it.
+  void createDatabase() {
+    SANTRAL_REQUIRE_PG();
+    testsupport::CompanyDb server(testsupport::CompanyDb::Engine::PostgreSQL);
+    QVERIFY2(server.ok(), qPrintable(server.error()));
+    writeFile(folder_->filePath("DB/dbscript.sql"), dbinit::builtInScript().toUtf8());
+    const QString newName = QStringLiteral("SANTRALNEW%1").arg(QCoreApplication::applicationPid());
+    const auto dropNew = [&] {
+      db::Connection master;
+      master.setConnectionString(data::SqlServerListingConnectionString(
+          server.user(), server.password(), server.server()));
+      master.exec("DROP DATABASE IF EXISTS " + newName.toLower() + " WITH (FORCE)");
+    };
+    dropNew();
+    new TFSDM;
+    data::InstallConnectHandlers(FSDM);
+    data::WriteDatabaseIni("SQL Server Params", "Database Name", server.databaseName());
+
+    data::TFDYSec form;
+    fillServerEdits(form, server);
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk, "Please Enter New Database Name")
+        .expectMessage(vcl::mrOk, "Please Enter A Different Database Name");
+    form.YSKur->click();
+    form.EDBName->setText(server.databaseName().toUpper());
+    form.YSKur->click();
+    QVERIFY(form.EDBName->text().isEmpty());
+    QCOMPARE(form.result(), 0);
+
+    prompts.expectMessage(vcl::mrOk, "Make New Database Default For All Users ?")
+        .expectMessage(vcl::mrOk, newName + " Named Database Successfully Created.");
+    form.EDBName->setText(newName);
+    form.YSKur->click();
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(form.result(), int(vcl::mrOk));
+    QCOMPARE(iniValue("SQL Server Params", "Database Name"), newName);
+    QVERIFY(FSDM->DB->isOpen());
+    QCOMPARE(data::ConnectionDatabaseName(FSDM->DB), newName);
+    FSDM->DB->exec("SELECT COUNT(*) FROM CONFIG");
+    FSDM->DB->close();
+    dropNew();
+  }
+
+  // Start-up without a usable database: the form itself is shown, and its
+  // "&Cancel" ends the program.
+  void cancelButtonEndsProgram() {
+    writeFile(data::DatabaseIniFileName(), "[Database]\nSQL Server 2000=0\n");
+    bool cancelled = false;
+    QTimer::singleShot(0, this, [&cancelled] {
+      auto *form = qobject_cast<data::TFDYSec *>(QApplication::activeModalWidget());
+      if (!form)
+        return;
+      QCOMPARE(form->PC->currentWidget(), form->TSJet);
+      form->BtnVazgec->click();
+      cancelled = true;
+    });
+    data::ReadConnectionParameters();
+    QVERIFY(cancelled);
+    QCOMPARE(endCalls_, 1);
+  }
+};
+
+QTEST_MAIN(TestFdySec)
+#include "tst_fdysec.moc"

@@ -1,0 +1,108 @@
+#pragma once
+// A shared module on a fresh company database in a temporary program folder,
+// for the settings tests on both engines.
+
+#include "data/fsdm.h"
+#include "data/globals.h"
+#include "platform/vcl/scriptedresponder.h"
+#include "tests/support/companydb.h"
+#include "tests/support/testsupport.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QtTest>
+
+#include <memory>
+
+namespace settingstest {
+
+inline testsupport::CompanyDb::Engine currentEngine() {
+  return testsupport::CompanyDb::Engine(
+      *static_cast<int *>(QTest::qGlobalData("engine", QMetaType::Int)));
+}
+
+// Program-wide values as the main block and the log-in leave them.
+inline void resetProgramValues(bool serverEngine) {
+  data::ModuleNo = 4;
+  data::ProgName = QStringLiteral("SANTRAL");
+  data::ProgramFamily = QStringLiteral("Hotel");
+  data::SqlServerMode = serverEngine;
+  data::ParameterCacheOn = true;
+  data::ProgramDateFromTable = true;
+  data::FormNameMode = false;
+  data::LanguageCode = QStringLiteral("tr");
+  data::ForeignLanguage = false;
+  data::UserLevel = 0;
+}
+
+struct Module {
+  vcl::ScriptedResponder prompts; // an unexpected box fails the test
+  testsupport::TempProgramFolder folder;
+  testsupport::CompanyDb company;
+  std::unique_ptr<TFSDM> fsdm;
+
+  explicit Module(testsupport::CompanyDb::Engine engine) : company(engine) {
+    resetProgramValues(engine == testsupport::CompanyDb::Engine::PostgreSQL);
+  }
+
+  // The module with DB open on the company database (no start-up).
+  bool open() {
+    if (!company.ok())
+      return false;
+    fsdm = std::make_unique<TFSDM>();
+    fsdm->DB->setConnectionString(company.connectionString());
+    fsdm->DB->open();
+    return true;
+  }
+
+  db::Connection &db() { return *fsdm->DB; }
+
+  // Rows of a query, each row's columns joined by "|".
+  QStringList rows(const QString &sql) {
+    QStringList out;
+    QSqlQuery q = db().exec(sql);
+    while (q.next()) {
+      QStringList cols;
+      for (int i = 0; i < q.record().count(); ++i)
+        cols << q.value(i).toString();
+      out << cols.join(QLatin1Char('|'));
+    }
+    return out;
+  }
+  int count(const QString &sql) { return rows(sql).value(0, QStringLiteral("-1")).toInt(); }
+
+  // Saying no to the error box and its file, so failures stay quiet.
+  void silenceErrorReports() {
+    db().exec(QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+                             "('SANTRAL','Error Handling','Error Mesajlarini Goster','0')"));
+    db().exec(QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+                             "('SANTRAL','Error Handling','Error Mesajlarini Kaydet','0')"));
+  }
+};
+
+// Counts the statements the connection runs whose text contains a word.
+class StatementCounter {
+public:
+  StatementCounter(db::Connection &conn, const QString &word) : word_(word) {
+    link_ = QObject::connect(&conn, &db::Connection::willExecute, [this](const QString &sql) {
+      if (sql.contains(word_, Qt::CaseInsensitive))
+        ++count_;
+    });
+  }
+  ~StatementCounter() { QObject::disconnect(link_); }
+  int count() const { return count_; }
+  void reset() { count_ = 0; }
+
+private:
+  QString word_;
+  int count_ = 0;
+  QMetaObject::Connection link_;
+};
+
+} // namespace settingstest
+
+#define SETTINGS_MODULE(name)                                                                      \
+  if (settingstest::currentEngine() == testsupport::CompanyDb::Engine::PostgreSQL)                 \
+    SANTRAL_REQUIRE_PG();                                                                          \
+  settingstest::Module name(settingstest::currentEngine());                                        \
+  QVERIFY2(name.open(), qPrintable(name.company.error()))
