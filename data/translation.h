@@ -10,13 +10,17 @@ class QWidget;
 
 namespace data {
 
-// Installs the real look-up behind data::Translate (translate.h): sentences
-// are collected in LANGSENT and their translations read from LANGSENTD.
-// Called once at start-up (the shared module does it; tests call it).
-void InstallTranslation();
-
-// The look-up itself, without the checks of data::Translate.
+// The look-up behind data::Translate (translate.h) while no other hook is
+// installed: the sentence is collected in LANGSENT (found or added), its
+// translation for LanguageCode read from LANGSENTD (a row with the machine
+// translation, empty while that is off, added when missing). The result is
+// the translation, or the text when it is empty. The text itself on the file
+// engine, in Turkish or without the shared module. Errors of the set-up
+// database reach the caller.
 QString TranslateSentence(const QString &text, const QString &formName, const QString &compName);
+// Each translation TranslateSentence returns is offered for correction while
+// this is on or the setting "LANG" / "Textlerin Tercumesini Onaylat" is "1".
+void SetConfirmEachTranslation(bool on);
 
 // The sentence key: folded (FoldTurkish), upper-cased, at most 255 characters.
 QString SentenceKey(const QString &text);
@@ -34,6 +38,8 @@ void ApplyFormTranslations(QWidget *form);
 // form's sentences and translates the form again afterwards. Without the
 // editor a status text says so.
 void EditFormTranslations(QWidget *form);
+// The form the editor was last opened for.
+QWidget *TranslationEditorForm();
 
 // The machine translation of a Turkish text into code, while "Sistem" / "Use
 // Google Translation" is "1" and a translator is installed; result is left
