@@ -164,7 +164,8 @@ void ApplyDaoFormRights(const QString &userOrGroup, const QString &formCaption, 
   for (int i = 0; i < items.size(); ++i) {
     bool on = false;
     if (menuRow == Lookup::Row)
-      on = flagOf(FSDM->qRapor, rightColumns.at(std::min<qsizetype>(i, rightColumns.size() - 1)));
+      on = flagOf(FSDM->qRapor,
+                  i < rightColumns.size() ? rightColumns.at(i) : QStringLiteral("RAPOR"));
     else if (menuRow == Lookup::NoRow)
       on = UserLevel > 1;
     items[i]->setEnabled(on);
