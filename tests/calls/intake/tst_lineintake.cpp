@@ -102,6 +102,26 @@ private slots:
     QVERIFY(allMarked(*intake.view()));
   }
 
+  // The notes storing writes go before a line still arriving, which stays whole.
+  void notesBeforeALineStillArriving() {
+    INTAKE_FIXTURE(f);
+    f.set("Ozel Hatlar", "Ozel Ic Hatlar", "101");
+    f.setColumns("ICHAT2", 1, 4);
+    f.setColumns("ARANANNO2", 6, 20);
+    f.setColumns("SURE2", 22, 29);
+    f.setColumns("KONTUR2", 31, 35);
+    auto &intake = f.start();
+    const QString a = callLine("101", "02121111111"), b = callLine("102", "02122222222");
+    f.feed(a + "\r" + b.left(12));
+    f.feed(b.mid(12) + "\r");
+    QCOMPARE(f.storedNumbers(), (QStringList{"02121111111", "02122222222"}));
+    const QStringList lines = intake.view()->lines();
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.first(), ">>>" + a);
+    QVERIFY2(lines[2].startsWith(">>>Özel hat kullanıldı"), qPrintable(lines[2]));
+    QCOMPARE(lines.last(), ">>>" + b);
+  }
+
   void filter_data() {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
