@@ -9,6 +9,7 @@
 #include "data/translate.h"
 #include "data/translation.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/modalresult.h"
 #include "platform/vcl/prompts.h"
 
 #include <QAbstractButton>
@@ -151,6 +152,8 @@ void TFormML::done(int result) {
   }
   QDialog::done(result);
 }
+
+void TFormML::reject() { done(vcl::mrCancel); }
 
 void TFormML::keyReleaseEvent(QKeyEvent *event) {
   vcl::guarded([this, event] { FormKeyUp(event); });

@@ -59,9 +59,13 @@ public:
   // over the rows of this form's caption.
   void OpenFormRights();
 
+  // Every close of the form passes here (QDialog's close calls it too).
+  void done(int result) override;
+  // Closing without a button (Escape, the window's close) gives mrCancel.
+  void reject() override;
+
 protected:
   void showEvent(QShowEvent *event) override;
-  void done(int result) override;
   void keyReleaseEvent(QKeyEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 

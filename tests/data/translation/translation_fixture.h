@@ -45,7 +45,11 @@ struct ModuleDb {
   }
 
   bool ok() const { return company.ok() && (!setup || setup->ok()); }
-  QString error() const { return company.ok() ? setup->error() : company.error(); }
+  QString error() const {
+    if (!company.ok())
+      return company.error();
+    return setup && !setup->ok() ? setup->error() : QString();
+  }
 
   // The first column of the first row on the set-up (or company) database.
   QVariant setupValue(const QString &sql) {
