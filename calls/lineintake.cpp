@@ -2,6 +2,7 @@
 
 #include "calls/callpathsettings.h"
 #include "calls/cutfield.h"
+#include "calls/storecall.h"
 #include "data/config.h"
 #include "data/logging.h"
 #include "data/messages.h"
@@ -9,6 +10,7 @@
 #include "platform/serial/comport.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
+#include "platform/vcl/prompts.h"
 #include "platform/vcl/strutils.h"
 
 #include <exception>
@@ -77,6 +79,26 @@ QString adaptZelvoLine(QString line) {
   return line;
 }
 
+// While a run goes on, a prompt raised anywhere below it (a database error
+// reported by the SQL functions, a statement warning) is not shown: it is
+// written to the call path's log and answered as without a user.
+class CallPathPrompts : public vcl::PromptResponder {
+public:
+  CallPathPrompts() : previous_(vcl::setPromptResponder(this)) {}
+  ~CallPathPrompts() override { vcl::setPromptResponder(previous_); }
+  CallPathPrompts(const CallPathPrompts &) = delete;
+  CallPathPrompts &operator=(const CallPathPrompts &) = delete;
+
+  vcl::PromptReply answer(const vcl::PromptRequest &request) override {
+    const vcl::PromptReply reply = vcl::unattendedReply(request);
+    logCallPathError(vcl::describePrompt(request, reply), request.text);
+    return reply;
+  }
+
+private:
+  vcl::PromptResponder *previous_;
+};
+
 } // namespace
 
 QString ComPortSource::readWaiting() { return port_ ? port_->readStr() : QString(); }
@@ -90,7 +112,8 @@ void ComPortSource::reopen() {
 
 QString DailyCallFileName() { return vcl::DateToStr(data::ProgramDate()) + QStringLiteral(".SNT"); }
 
-CallLineIntake::CallLineIntake(QObject *parent) : QObject(parent) {
+CallLineIntake::CallLineIntake(QObject *parent)
+    : QObject(parent), storeCallRecord(&StoreCallRecord) {
   view_.setObjectName(QStringLiteral("GorusmelerModel"));
   SetActiveCallView(&view_);
 }
@@ -106,6 +129,7 @@ void CallLineIntake::ComPortRxFlag() {
     return;
   }
   running_ = true;
+  const CallPathPrompts noDialogs;
   do {
     queued_ = false;
     runOnce();

@@ -6,7 +6,6 @@
 #include "calls/fdm.h"
 #include "data/config.h"
 #include "data/fsdm.h"
-#include "data/logging.h"
 #include "data/messages.h"
 #include "data/programdate.h"
 #include "data/sqlfunctions.h"
@@ -315,26 +314,6 @@ void StoreCallRecord() {
     throw;
   }
   t->close();
-}
-
-QString StoreFailureText(const QString &message, const QString &line) {
-  return QStringLiteral("Database aktarmada hata :") + message + QStringLiteral(" Satır :") + line;
-}
-
-bool StoreCallRecordLogged() {
-  const QString line = CurrentCallLine;
-  QString message;
-  try {
-    StoreCallRecord();
-    return true;
-  } catch (const std::exception &e) {
-    message = vcl::exceptionMessage(e);
-  } catch (...) {
-    message = QStringLiteral("?");
-  }
-  data::AppendSqlAudit(QStringLiteral("Santral_.log"), StoreFailureText(message, line));
-  data::SetStatusText(message, 1);
-  return false;
 }
 
 } // namespace calls

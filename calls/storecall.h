@@ -14,14 +14,6 @@ namespace calls {
 // whatever happens (a row not posted is discarded).
 void StoreCallRecord();
 
-// StoreCallRecord guarded as the intake runs it: a failure is written to
-// "Santral_.log" as "Database aktarmada hata :" + message together with the
-// line's text and shown in panel 1. Returns false on a failure.
-bool StoreCallRecordLogged();
-
-// The text of the log entry of a failed store.
-QString StoreFailureText(const QString &message, const QString &line);
-
 // Minutes of a duration text: "ss", "mm:ss" (or "hmmss" while
 // hmsWithoutSeparators), "hh:mm:ss"; any other length gives 0, and parts that
 // are no numbers count as 0.
