@@ -1,21 +1,49 @@
-// The call-accounting program. The main window arrives with the main-window
-// work; until then the program reports its folders and its company database
-// and exits.
-#include "platform/vcl/paths.h"
+// The call-accounting program: the shared data module, the call path's data
+// module and the main window, in this order, then the message loop until the
+// main window closes.
+#include "calls/fdm.h"
+#include "calls/fmain.h"
+#include "data/connectionsetup.h"
+#include "data/fsdm.h"
+#include "data/globals.h"
+#include "platform/vcl/component.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QTextStream>
+#include <QMetaObject>
+
+#include <memory>
 
 int main(int argc, char *argv[]) {
-  QCoreApplication app(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("SANTRAL"));
-  QTextStream out(stdout);
-  out << "SANTRAL 0.1\n";
-  out << "Program folder: " << vcl::ProgramFolder() << "\n";
-  out << "Windows folder: " << vcl::WindowsFolder() << "\n";
-  const QString database = vcl::FindFileCaseInsensitive(vcl::ProgramFolder() + "/DB/KORVANE.MDB");
-  out << "Company database: " << database << (QFileInfo::exists(database) ? "" : " (missing)")
-      << "\n";
-  return 0;
+  data::ProgramFamily = QStringLiteral("Hotel");
+  data::RawDatabaseName = QStringLiteral("RawHotel.MDB");
+  data::ModuleNo = 4;
+  data::ProgName = QStringLiteral("SANTRAL");
+
+  vcl::Application app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("SANTRAL"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Vadodezi4 Santral"));
+
+  auto module = std::make_unique<TFSDM>();
+  module->setObjectName(QStringLiteral("FSDM"));
+  try {
+    module->DataModuleCreate();
+  } catch (const data::EProgramEnd &) {
+    return 0; // the database choice was cancelled
+  }
+  if (data::ProgramEndRequested())
+    return 0;
+
+  auto callData = std::make_unique<TFDM>();
+  auto window = std::make_unique<TFMain>();
+  // Ending the program from the log-in form goes through the window's close.
+  data::setProgramEndHandler([] {
+    if (FMain)
+      QMetaObject::invokeMethod(FMain, "close", Qt::QueuedConnection);
+  });
+  window->show();
+  const int result = QApplication::exec();
+  data::setProgramEndHandler({});
+  window.reset();
+  callData.reset();
+  module.reset();
+  return result;
 }

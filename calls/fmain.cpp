@@ -1,0 +1,635 @@
+#include "calls/fmain.h"
+
+#include "calls/callpathsettings.h"
+#include "calls/callview.h"
+#include "calls/callviewwidget.h"
+#include "calls/cutfield.h"
+#include "calls/fdm.h"
+#include "calls/folioposting.h"
+#include "calls/lineintake.h"
+#include "calls/seriallink.h"
+#include "data/config.h"
+#include "data/flogin.h"
+#include "data/fsdm.h"
+#include "data/fsifred.h"
+#include "data/globals.h"
+#include "data/korvanedb.h"
+#include "data/logging.h"
+#include "data/messages.h"
+#include "data/passwords.h"
+#include "data/schema.h"
+#include "data/session.h"
+#include "data/sqlfunctions.h"
+#include "platform/serial/comport.h"
+#include "platform/vcl/component.h"
+#include "platform/vcl/encoding.h"
+#include "platform/vcl/exceptions.h"
+#include "platform/vcl/formatsettings.h"
+#include "platform/vcl/inifile.h"
+#include "platform/vcl/modalresult.h"
+#include "platform/vcl/paths.h"
+#include "platform/vcl/prompts.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <type_traits>
+
+TFMain *FMain = nullptr;
+
+namespace calls {
+
+namespace {
+
+const QString alanlar = QStringLiteral("SANTRAL ALANLAR");
+
+QString setting(const char *section, const char *key, const char *def) {
+  return data::ReadConfig(QString::fromUtf8(section), QString::fromUtf8(key),
+                          QString::fromUtf8(def));
+}
+
+bool settingOn(const char *section, const char *key) {
+  return setting(section, key, "0") == QLatin1String("1");
+}
+
+QString columnRange(const QString &field) {
+  return data::ReadConfig(alanlar, field + QStringLiteral(" Bas Kolon No"), QStringLiteral("0")) +
+         QLatin1Char('-') +
+         data::ReadConfig(alanlar, field + QStringLiteral(" Bitis Kolon No"), QStringLiteral("0"));
+}
+
+// The service password's setting; its first value is the hash of the
+// installation's service password.
+const char *const serviceSection = "Sistem";
+const char *const serviceKey = "Servis Şifresi";
+const char *const serviceDefault = "$argon2id$v=19$m=65536,t=2,p=1$CImARvM+iaXOQvG767B/"
+                                   "+A$mHC6g9SQ8NDtZoBZmSxHix5vEAXMCzuwmjquLHtDDn0";
+
+} // namespace
+
+QString PhoneBookViewSelect() {
+  QStringList parts;
+  for (const char *column : {"ISTEL", "ISTEL2", "ISTEL3", "CEPTEL", "EVTEL", "ARACTEL"}) {
+    const QString c = QString::fromLatin1(column);
+    parts << QStringLiteral(" SELECT REPLACE(RTRIM(%1),' ','') AS TEL, ISNULL(ADISOYADI,FIRMA) AS "
+                            "ADISOYADI FROM REHBER WHERE %1 IS NOT NULL")
+                 .arg(c);
+  }
+  return parts.join(QStringLiteral(" UNION ALL"));
+}
+
+QString DefinedColumnsLine() {
+  QString line = ProcessedMark + QStringLiteral(" TANIMLI ARALIKLAR");
+  for (const char *field : {"ICHAT", "ARANANNO", "KONTUR", "NOTE", "SURE"})
+    line += QStringLiteral("   ") + QString::fromLatin1(field) + QStringLiteral(" :") +
+            columnRange(QString::fromLatin1(field));
+  return line;
+}
+
+QString TensRuler() {
+  QString ruler = ProcessedMark;
+  for (int tens = 1; tens <= 12; ++tens)
+    ruler += QString::number(tens).rightJustified(10, QLatin1Char(' '));
+  return ruler;
+}
+
+QString DigitsRuler() { return ProcessedMark + QStringLiteral("1234567890").repeated(13); }
+
+int TimerIntervalMs(const QString &seconds, int fallbackSeconds) {
+  bool ok = false;
+  const int value = seconds.trimmed().toInt(&ok);
+  return (ok ? value : fallbackSeconds) * 1000;
+}
+
+} // namespace calls
+
+using calls::ProcessedMark;
+
+TFMain::TFMain(QWidget *parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("FMain"));
+  FMain = this;
+  setWindowTitle(QStringLiteral("Vadodezi4 Santral"));
+
+  ComPort = new serial::ComPort(this);
+  ComPort->setObjectName(QStringLiteral("ComPort"));
+  Intake = new calls::CallLineIntake(this);
+  Intake->setObjectName(QStringLiteral("Intake"));
+  source_ = new calls::ComPortSource(ComPort);
+  Intake->setSource(source_);
+
+  buildPanels();
+  buildMenus();
+  buildTimers();
+
+  DBTelesis = new TKorvaneDB(this);
+  DBTelesis->setObjectName(QStringLiteral("DBTelesis"));
+  tTelesis = new TDDSet(this);
+  tTelesis->setObjectName(QStringLiteral("tTelesis"));
+  tTelesis->setConnection(DBTelesis);
+  tTelesis->setETableName(QStringLiteral("CDATA"));
+  SSocket = new QTcpServer(this);
+  SSocket->setObjectName(QStringLiteral("SSocket"));
+
+  // The exchange's line end (or a buffer 80 % full) runs the intake.
+  connect(ComPort, &serial::ComPort::rxFlag, Intake, &calls::CallLineIntake::ComPortRxFlag);
+  connect(ComPort, &serial::ComPort::rx80Full, Intake, &calls::CallLineIntake::ComPortRx80Full);
+  if (FDM)
+    calls::InstallHotelPostings(FDM, Intake);
+  calls::InstallSerialLink(this);
+}
+
+TFMain::~TFMain() {
+  Intake->setSource(nullptr);
+  delete source_;
+  if (FMain == this)
+    FMain = nullptr;
+}
+
+void TFMain::buildPanels() {
+  auto *central = new QWidget(this);
+  auto *layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  Panel1 = new QFrame(central);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  auto *top = new QHBoxLayout(Panel1);
+  top->setContentsMargins(2, 2, 2, 2);
+  ToolBar1 = new QToolBar(Panel1);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  const QStringList captions{QStringLiteral("Iç &Hatlar"),     QStringLiteral("F4 Görüşmeler"),
+                             QStringLiteral("F5 Rehber"),      QStringLiteral("F7 Isim Listesi"),
+                             QStringLiteral("F6 Oda Listesi"), QStringLiteral("&Raporlar"),
+                             QStringLiteral("&Kapat")};
+  int n = 1;
+  for (const QString &caption : captions) {
+    auto *button = new QToolButton(ToolBar1);
+    button->setObjectName(QStringLiteral("SpeedButton%1").arg(n++));
+    button->setText(caption);
+    ToolBar1->addWidget(button);
+    ToolButtons << button;
+  }
+  connect(ToolButtons[5], &QToolButton::clicked, this, vcl::guard([this] { SpeedButton4Click(); }));
+  connect(ToolButtons[6], &QToolButton::clicked, this, [this] { close(); });
+  ToolBar1->installEventFilter(this);
+  top->addWidget(ToolBar1, 1);
+  Baglan = new QPushButton(QStringLiteral("&Baglan"), Panel1);
+  Baglan->setObjectName(QStringLiteral("Baglan"));
+  Baglan->setEnabled(false);
+  top->addWidget(Baglan);
+  Panel1->installEventFilter(this);
+  layout->addWidget(Panel1);
+
+  Panel2 = new QFrame(central);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  auto *indicator = new QHBoxLayout(Panel2);
+  indicator->setContentsMargins(4, 2, 4, 2);
+  Label1 = new QLabel(QStringLiteral("Iletisim baglanti noktasi açik degil!"), Panel2);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setStyleSheet(QStringLiteral("color: red"));
+  indicator->addWidget(Label1);
+  layout->addWidget(Panel2);
+
+  ScrollBox1 = new QScrollArea(central);
+  ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+  ScrollBox1->setWidgetResizable(true);
+  auto *box = new QWidget(ScrollBox1);
+  auto *boxLayout = new QVBoxLayout(box);
+  boxLayout->setContentsMargins(0, 0, 0, 0);
+  Gorusmeler = new calls::CallViewWidget(Intake->view(), box);
+  boxLayout->addWidget(Gorusmeler, 1);
+  MKarel = new QPlainTextEdit(box);
+  MKarel->setObjectName(QStringLiteral("MKarel"));
+  MKarel->hide();
+  boxLayout->addWidget(MKarel);
+  ScrollBox1->setWidget(box);
+  layout->addWidget(ScrollBox1, 1);
+  setCentralWidget(central);
+
+  SB = new QStatusBar(this);
+  SB->setObjectName(QStringLiteral("SB"));
+  data::AddStatusPanel(SB, 420);
+  data::AddStatusPanel(SB, 0, 1);
+  data::AddStatusPanel(SB, 200);
+  setStatusBar(SB);
+}
+
+void TFMain::buildMenus() {
+  MM = new QMenuBar(this);
+  MM->setObjectName(QStringLiteral("mm"));
+  setMenuBar(MM);
+  auto item = [this](QMenu *menu, const QString &name, const QString &caption,
+                     const QKeySequence &keys, auto handler) {
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    action->setShortcut(keys);
+    if constexpr (!std::is_same_v<decltype(handler), std::nullptr_t>)
+      connect(action, &QAction::triggered, this,
+              vcl::guard([this, handler] { (this->*handler)(); }));
+    return action;
+  };
+
+  QMenu *system = MM->addMenu(QStringLiteral("&Sistem"));
+  system->setObjectName(QStringLiteral("Sistem1"));
+  item(system, QStringLiteral("Giri1"), QStringLiteral("Sisteme &Giris"), QKeySequence(Qt::Key_F3),
+       &TFMain::Giri1Click);
+  item(system, QStringLiteral("Sistemdenk1"), QStringLiteral("Sistemden Çikis"),
+       QKeySequence(Qt::CTRL | Qt::Key_Z), &TFMain::Giri1Click);
+  item(system, QStringLiteral("ifreDeitir1"), QStringLiteral("Si&fre Degistir"), QKeySequence(),
+       &TFMain::ifreDeitir1Click);
+  QMenu *setup = system->addMenu(QStringLiteral("&Kurulus"));
+  setup->setObjectName(QStringLiteral("Kurulus1"));
+  // The serial link connects its own command.
+  item(setup, QStringLiteral("Ayarlar1"), QStringLiteral("Iletisim &Ayarlari"), QKeySequence(),
+       nullptr);
+  system->addSeparator();
+  item(system, QStringLiteral("Kapat1"), QStringLiteral("&Çikis"), QKeySequence(),
+       &TFMain::Kapat1Click);
+
+  QMenu *santral = MM->addMenu(QStringLiteral("San&tral"));
+  santral->setObjectName(QStringLiteral("Santral1"));
+  QMenu *service = santral->addMenu(QStringLiteral("&Servis"));
+  service->setObjectName(QStringLiteral("Servis1"));
+  item(service, QStringLiteral("Eskilistea1"), QStringLiteral("Es&ki liste aç"), QKeySequence(),
+       &TFMain::Eskilistea1Click);
+
+  PM = new QMenu(this);
+  PM->setObjectName(QStringLiteral("PM"));
+
+  OD = new QObject(this);
+  OD->setObjectName(QStringLiteral("OD"));
+  OD->setProperty("Filter", QStringLiteral("Santral Dosyasi|*.Snt"));
+  OD->setProperty("DefaultExt", QStringLiteral("Snt"));
+}
+
+void TFMain::buildTimers() {
+  auto timer = [this](const char *name, int interval) {
+    auto *t = new QTimer(this);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setInterval(interval);
+    return t;
+  };
+  TKarel = timer("TKarel", 5000);
+  Telesis = timer("Telesis", 10000);
+  TComportAcKapa = timer("TComportAcKapa", 900000);
+  TimerIdle = timer("TimerIdle", 0);
+}
+
+// ---- start-up ---------------------------------------------------------------------------
+
+void TFMain::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  if (shown_)
+    return;
+  shown_ = true;
+  vcl::guarded([this] { FormShow(); });
+}
+
+void TFMain::addAramaKoduColumnOnce() {
+  const QString section = QStringLiteral("Santral");
+  const QString marker = QStringLiteral("ARAMAKODU Field Eklendi");
+  if (data::ReadConfig(section, marker, QStringLiteral("0")) != QLatin1String("0"))
+    return;
+  data::RunSqlQSilent(QStringLiteral("ALTER TABLE SANTRAL ADD  ARAMAKODU NVARCHAR(50)"));
+  // The marker only once the column is there, so a failed step is tried again.
+  bool exists = false;
+  try {
+    FSDM->DB->exec(QStringLiteral("SELECT ARAMAKODU FROM SANTRAL WHERE 1=0"));
+    exists = true;
+  } catch (const std::exception &) {
+  }
+  if (exists)
+    data::WriteConfig(section, marker, QStringLiteral("1"));
+}
+
+bool TFMain::applySerialSettings() {
+  try {
+    return calls::ApplyLinkSettings(this);
+  } catch (const std::exception &e) {
+    data::SetStatusText(vcl::exceptionMessage(e), 1);
+    return false;
+  }
+}
+
+void TFMain::FormShow() {
+  using namespace calls;
+  // 1. The call path's settings, and the column ARAMAKODU once.
+  CallPath = ReadCallPathSettings();
+  if (FSDM)
+    addAramaKoduColumnOnce();
+
+  // 2. No line under way; the window at the top left corner.
+  CurrentCallLine.clear();
+  move(0, 0);
+
+  // 3.
+  if (CallPath.PhoneDepartment.isEmpty())
+    vcl::showMessage(QStringLiteral("Tel Departman Kodu Tanımsız ;Lütfen Departmanı Giriniz"));
+
+  // 4. The serial settings; without them only the system password goes on,
+  // to the settings dialog and the settings applied again.
+  if (!applySerialSettings()) {
+    if (!data::AskSystemPassword())
+      return;
+    ShowSettingsDialog(this);
+    applySerialSettings();
+  }
+
+  // 5. Caption.
+  QString company;
+  data::CompanyTitle(company);
+  setWindowTitle(TitleText + company);
+
+  // 6.
+  CallPath.UsePhoneCommands = settingOn("Sistem", "Telefonla Komut Sistemini Kullan");
+
+  // 8. The folder of the daily files.
+  const QString folder = vcl::ProgramFolder() + QStringLiteral("/SANTRAL");
+  if (!QDir().mkpath(folder))
+    vcl::showMessage(QStringLiteral("Santral Dizini Yaratılamadı"));
+
+  // 9. The opening line.
+  data::AppendSqlAudit(ActionFile,
+                       (FSDM ? FSDM->UserCode : QString()) + QStringLiteral(": SANTRALI AçTı"));
+
+  // 10. The column settings exist afterwards.
+  for (const char *field : {"ICHAT", "ARANANNO", "SURE", "KONTUR", "NOTE", "MINIBAR"})
+    CutField(QString::fromLatin1(field));
+
+  // 11. Timers off; the Telesis settings exist afterwards.
+  TKarel->stop();
+  Telesis->stop();
+  MKarel->hide();
+  readTelesisSettings();
+
+  // 12.
+  openInputPath();
+  inputPathReady_ = true;
+
+  // 13.
+  WriteColumnLines();
+
+  // 14. The revenue group of the telephone department.
+  resolveRevenueGroup();
+
+  // 15.-18.
+  startCheckSocket();
+  startPeriodicReopen();
+  createPhoneBookView();
+  data::ReadConfig(QStringLiteral("Telefonla Komut"), QStringLiteral("Komut Satiri Ayri"),
+                   QStringLiteral("0"));
+  startUpComplete_ = true;
+}
+
+void TFMain::readTelesisSettings() {
+  using calls::setting;
+  setting("Telesis", "MDB Connection String ",
+          "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;"
+          "Data Source=C:\\KSETUP\\DB\\KORVANE.MDB;Persist Security Info=True");
+  setting("Telesis", "ComPort Yerine Telesis MDB den Oku", "0");
+  setting("Telesis", "Ichat Field", "cport");
+  setting("Telesis", "Dıshat Field", "xdata");
+  setting("Telesis", "Sure Field", "duration");
+  setting("Telesis", "Kontur Field", "rpuls");
+  setting("Telesis", "Okunacak Bilgi Tablosu", "CDATA");
+}
+
+void TFMain::openInputPath() {
+  using calls::setting;
+  using calls::settingOn;
+  const int karelMs =
+      calls::TimerIntervalMs(setting("Karel", "Karelden Okuma Sıklıgı (sn)", "5"), 5);
+  const bool karelFile = settingOn("Karel", "Korvane Karelden Oku");
+  const bool telesis = settingOn("Telesis", "ComPort Yerine Telesis MDB den Oku");
+  if (settingOn("Karel", "Karel Handshake Modu Aktif")) {
+    Intake->view()->addLine(QString());
+    TKarel->setInterval(karelMs);
+    TKarel->start();
+  }
+  if (!karelFile && !telesis) {
+    if (!ComPort->open())
+      vcl::showMessage(QStringLiteral("Comport Açılamadı"));
+  } else if (!karelFile) {
+    Telesis->setInterval(calls::TimerIntervalMs(setting("Telesis", "Okuma Sıklıgı (sn)", "5"), 5));
+    Telesis->start();
+    Intake->view()->addLine(
+        ProcessedMark +
+        QStringLiteral(
+            "Korvane Telesis Programından Okuyacak... Lütfen Telesis Programını Açınız"));
+    openTelesis();
+  } else {
+    Intake->view()->addLine(
+        ProcessedMark +
+        QStringLiteral("Korvane Karel Programından Okuyacak... Lütfen Korvane Kareli Açınız"));
+    Intake->view()->addLine(QString());
+    TKarel->setInterval(karelMs);
+    TKarel->start();
+    MKarel->show();
+  }
+}
+
+void TFMain::openTelesis() {
+  using calls::setting;
+  try {
+    DBTelesis->close();
+    DBTelesis->setConnectionString(setting("Telesis", "MDB Connection String ", ""));
+    DBTelesis->open();
+    if (setting("Telesis", "Tabloda KNO Olusturuldu", "0") == QLatin1String("0")) {
+      const QString table = setting("Telesis", "Okunacak Bilgi Tablosu", "CDATA");
+      static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+      if (!name.match(table).hasMatch())
+        throw vcl::Exception(QStringLiteral("Geçersiz tablo adı: ") + table);
+      DBTelesis->exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD KNO INT"));
+      data::WriteConfig(QStringLiteral("Telesis"), QStringLiteral("Tabloda KNO Olusturuldu"),
+                        QStringLiteral("1"));
+    }
+    data::SetStatusText(QStringLiteral("Telesis MDBye Baglanıldı."), 0);
+  } catch (const std::exception &) {
+    vcl::showMessage(
+        QStringLiteral("Lütfen Konfig Tablosundan Telesis MDB Connection Stringi Belirleyiniz"));
+  }
+}
+
+void TFMain::WriteColumnLines() {
+  calls::CallLineModel *view = Intake->view();
+  view->addLine(calls::DefinedColumnsLine());
+  const QString daily = calls::DailyCallFileName();
+  for (const QString &ruler : {calls::TensRuler(), calls::DigitsRuler()}) {
+    view->addLine(ruler);
+    data::AppendSqlAudit(daily, ruler);
+  }
+}
+
+void TFMain::resolveRevenueGroup() {
+  QString group = data::ReadConfig(QStringLiteral("Santral"),
+                                   QStringLiteral("Telefon Gelir Grup Kodu"), QString());
+  if (group.isEmpty())
+    group = data::SqlLookup(QStringLiteral("SELECT STDGELIRGRUBU FROM DEPART WHERE KODU = ") +
+                            data::QuoteSql(calls::CallPath.PhoneDepartment));
+  calls::CallPath.PhoneRevenueGroup = group;
+  if (group.isEmpty())
+    throw vcl::Exception(QStringLiteral("Santral Geliri İçin Gelir Grup Kodu Parametresi "
+                                        "Tanımlanmamış. Lütfen Önce Tanımlayınız."));
+}
+
+void TFMain::startCheckSocket() {
+  if (!calls::settingOn("Kontrol", "Onburodan kontrol aktif"))
+    return;
+  bool ok = false;
+  int port = calls::setting("Kontrol", "Socket Port", "9898").trimmed().toInt(&ok);
+  if (!ok || port < 1 || port > 65535)
+    port = 9898;
+  // Answers "OnburoKontrol" with "OK" while the serial port is open.
+  connect(SSocket, &QTcpServer::newConnection, this, [this] {
+    while (QTcpSocket *client = SSocket->nextPendingConnection()) {
+      connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+      connect(client, &QTcpSocket::readyRead, this, [this, client] {
+        const QByteArray request = client->read(256);
+        const bool open = ComPort->connected() && request == "OnburoKontrol";
+        client->write(open ? "OK" : "NO");
+      });
+    }
+  });
+  SSocket->listen(QHostAddress::Any, static_cast<quint16>(port));
+}
+
+void TFMain::startPeriodicReopen() { calls::StartComportAcKapa(*TComportAcKapa); }
+
+void TFMain::createPhoneBookView() {
+  data::CreateViewOnce(QStringLiteral("1"), QStringLiteral("QFO_REHBER"),
+                       calls::PhoneBookViewSelect(), true, false);
+}
+
+// ---- closing ----------------------------------------------------------------------------
+
+bool TFMain::FormCloseQuery() {
+  QString entry;
+  if (!vcl::passwordQuery(QStringLiteral("Şifre"), ClosingPrompt, entry))
+    return false;
+  if (!data::CheckStoredPassword(QStringLiteral("Yetkilendirme"), QStringLiteral("Kapatma Şifresi"),
+                                 entry, QString()))
+    return false;
+  if (!data::Confirm(ClosingQuestion))
+    return false;
+  data::AppendSqlAudit(ActionFile, (FSDM ? FSDM->UserCode : QString()) +
+                                       QStringLiteral(": SANTRAL PROGRAMINI KAPATTı"));
+  return true;
+}
+
+void TFMain::FormClose() { calls::CloseLinkOnFormClose(*ComPort); }
+
+void TFMain::closeEvent(QCloseEvent *event) {
+  bool mayClose = false;
+  vcl::guarded([&] { mayClose = FormCloseQuery(); });
+  if (!mayClose) {
+    event->ignore();
+    return;
+  }
+  vcl::guarded([this] { FormClose(); });
+  event->accept();
+}
+
+// ---- service functions ------------------------------------------------------------------
+
+void TFMain::ComPortRxFlag() { Intake->ComPortRxFlag(); }
+
+void TFMain::Panel1Click() {
+  QString entry;
+  if (!vcl::passwordQuery(QStringLiteral("Sifre"), QStringLiteral("gir"), entry))
+    return;
+  if (!data::CheckStoredPassword(QString::fromUtf8(calls::serviceSection),
+                                 QString::fromUtf8(calls::serviceKey), entry,
+                                 QString::fromUtf8(calls::serviceDefault)))
+    return;
+  Gorusmeler->setReadOnly(false);
+  ComPortRxFlag();
+}
+
+void TFMain::Giri1Click() {
+  data::TFLogin login(this);
+  login.exec();
+}
+
+void TFMain::ifreDeitir1Click() {
+  data::TFSifreD dialog(this);
+  dialog.exec();
+}
+
+void TFMain::Eskilistea1Click() {
+  QString fileName;
+  if (!vcl::openFileDialog(QString(), fileName, OD->property("Filter").toString()))
+    return;
+  LoadOldList(fileName);
+}
+
+void TFMain::LoadOldList(const QString &fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw vcl::Exception(QStringLiteral("Dosya açılamadı: ") + fileName);
+  const QStringList lines =
+      vcl::decodeText(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  calls::CallLineModel *view = Intake->view();
+  view->clear();
+  // Shown lines are program lines: they are never taken as calls again.
+  for (const QString &line : lines)
+    if (!line.isEmpty())
+      view->addLine(line.startsWith(ProcessedMark) ? line : ProcessedMark + line);
+}
+
+void TFMain::SpeedButton4Click() {
+  const QPoint at(x() + ToolButtons[5]->x(), y() + ToolButtons[5]->height() + 42);
+  if (!PM->isEmpty())
+    PM->popup(at);
+  ComPortRxFlag();
+}
+
+// ---- keys, size and position ------------------------------------------------------------
+
+void TFMain::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_0 && (event->modifiers() & Qt::AltModifier)) {
+    setWindowTitle(QStringLiteral("KORVANE 2000 SANTRAL"));
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+void TFMain::layoutToolButtons() {
+  const int width = (this->width() - 10) / 7;
+  for (QToolButton *button : ToolButtons)
+    button->setFixedWidth(width > 0 ? width : 1);
+}
+
+void TFMain::resizeEvent(QResizeEvent *event) {
+  QMainWindow::resizeEvent(event);
+  layoutToolButtons();
+  if (pos() != QPoint(0, 0))
+    move(0, 0);
+}
+
+bool TFMain::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::MouseButtonRelease) {
+    if (watched == Panel1)
+      vcl::guarded([this] { Panel1Click(); });
+    else if (watched == ToolBar1)
+      vcl::guarded([this] { ComPortRxFlag(); });
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

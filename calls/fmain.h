@@ -1,0 +1,144 @@
+#pragma once
+// The main window "FMain" of the call-accounting program: the call view fed
+// by the exchange link, the input path chosen at start-up (serial port, Karel
+// timer, Telesis timer), the status bar the call path writes into, the
+// service functions and the guarded close. Every component is a child whose
+// objectName is its member name.
+
+#include <QMainWindow>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QStatusBar;
+class QTcpServer;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class TDDSet;
+class TKorvaneDB;
+
+namespace serial {
+class ComPort;
+}
+
+namespace calls {
+class CallLineIntake;
+class CallViewWidget;
+class ComPortSource;
+} // namespace calls
+
+class TFMain : public QMainWindow {
+  Q_OBJECT
+public:
+  explicit TFMain(QWidget *parent = nullptr);
+  ~TFMain() override;
+
+  QFrame *Panel1 = nullptr; // top panel: the tool bar and the disabled "&Baglan"
+  QToolBar *ToolBar1 = nullptr;
+  QPushButton *Baglan = nullptr;
+  QList<QToolButton *> ToolButtons; // the seven tool-bar buttons, left to right
+  QFrame *Panel2 = nullptr;
+  QLabel *Label1 = nullptr; // the port indicator
+  QStatusBar *SB = nullptr; // panels "Panel0", "Panel1", "Panel2"
+  QScrollArea *ScrollBox1 = nullptr;
+  calls::CallViewWidget *Gorusmeler = nullptr;
+  QPlainTextEdit *MKarel = nullptr;
+  QMenuBar *MM = nullptr; // objectName "mm"
+  QMenu *PM = nullptr;    // the fixed reports
+  QObject *OD = nullptr;  // the open dialog's filter and default extension
+  serial::ComPort *ComPort = nullptr;
+  QTimer *TKarel = nullptr, *Telesis = nullptr, *TComportAcKapa = nullptr, *TimerIdle = nullptr;
+  TKorvaneDB *DBTelesis = nullptr;
+  TDDSet *tTelesis = nullptr;
+  QTcpServer *SSocket = nullptr; // the check socket, port 9898, inactive
+
+  // The intake behind the call view; reads ComPort.
+  calls::CallLineIntake *Intake = nullptr;
+
+  // Captions and texts the window writes.
+  static inline const QString TitleText = QStringLiteral("(Vadodezi4 Santral Sistemi) ");
+  static inline const QString ClosingPrompt = QStringLiteral("Kapatma Şifresini Giriniz");
+  static inline const QString ClosingQuestion =
+      QStringLiteral("Görüşmeler kaydedilmeyecek. Kapatmak istiyor musunuz ?");
+  static inline const QString ActionFile = QStringLiteral("SANTRAL.ACT");
+
+  // Start-up once the window shows (runs from the first show event; tests may
+  // call it directly). Errors are raised to the caller.
+  void FormShow();
+  // True once FormShow ran past the serial settings (the input path is set).
+  bool InputPathReady() const { return inputPathReady_; }
+  // True once FormShow ran to its end.
+  bool StartUpComplete() const { return startUpComplete_; }
+
+  // The closing checks: password, question and the action line. True when
+  // the window may close.
+  bool FormCloseQuery();
+  // Saves the port settings and closes the port.
+  void FormClose();
+
+  // The column line and the two rulers (the rulers also into the daily call file).
+  void WriteColumnLines();
+  // Lines of an old daily call file into the view, marked as program lines.
+  void LoadOldList(const QString &fileName);
+
+public slots:
+  void ComPortRxFlag();
+  void Panel1Click();
+  void Giri1Click();
+  void ifreDeitir1Click();
+  void Eskilistea1Click();
+  void SpeedButton4Click();
+  void Kapat1Click() { close(); }
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void buildPanels();
+  void buildMenus();
+  void buildTimers();
+  void addAramaKoduColumnOnce();
+  bool applySerialSettings();
+  void readTelesisSettings();
+  void openInputPath();
+  void openTelesis();
+  void resolveRevenueGroup();
+  void startCheckSocket();
+  void startPeriodicReopen();
+  void createPhoneBookView();
+  void layoutToolButtons();
+
+  calls::ComPortSource *source_ = nullptr;
+  bool shown_ = false;
+  bool inputPathReady_ = false;
+  bool startUpComplete_ = false;
+  bool closeConfirmed_ = false;
+};
+
+// The single instance; null before the main block creates it.
+extern TFMain *FMain;
+
+namespace calls {
+
+// The select of the phone-book view QFO_REHBER.
+QString PhoneBookViewSelect();
+// ">>> TANIMLI ARALIKLAR   ICHAT :1-4   ARANANNO :..." from the column settings.
+QString DefinedColumnsLine();
+// The rulers: tens up to 120, and the digits 1234567890 thirteen times.
+QString TensRuler();
+QString DigitsRuler();
+// The seconds of a timer setting times 1000; a value that is not a whole
+// number counts as fallback seconds.
+int TimerIntervalMs(const QString &seconds, int fallbackSeconds);
+
+} // namespace calls
