@@ -90,15 +90,16 @@ int ComportAcKapaInterval();
 bool StartComportAcKapa(QTimer &timer);
 // One tick: while the serial input is active, reopens the port (errors
 // ignored) and sets Label1 to "Com port kapanıp açıldı! Saat :" + now.
-void ComportAcKapaTick(serial::ComPort &port, QLabel *label1);
+void TComportAcKapaTimer(serial::ComPort &port, QLabel *label1);
 
 // Menu "Iletisim &Ayarlari": the system password (refused: nothing), the
 // dialog TSerialFrm, then whatever its outcome SavePortSettings,
 // ApplyLinkSettings and, while the serial input is active, the reopen and
 // "Com Port Kapandı ve Yeni Ayarlarla Açıldı". An event character text that
 // is no whole number throws after the dialog's other values were applied;
-// the rest is then skipped.
-void SerialSettingsMenu(serial::ComPort &port);
+// the rest is then skipped. A reopen that fails shows the component's error
+// in place of the message.
+void Ayarlar1Click(serial::ComPort &port);
 inline const QString PortReopenedText = QStringLiteral("Com Port Kapandı ve Yeni Ayarlarla Açıldı");
 
 // The main window's closing: SavePortSettings, then the port is closed.

@@ -1,0 +1,126 @@
+#include "calls/fayar.h"
+
+#include "data/config.h"
+#include "platform/vcl/modalresult.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace calls {
+
+namespace {
+
+QLineEdit *edit(QWidget *parent, const char *name) {
+  auto *e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  return e;
+}
+
+const QString alanlar = QStringLiteral("Alanlar");
+const QString genel = QStringLiteral("Genel");
+
+} // namespace
+
+TFAyar::TFAyar(QWidget *parent) : data::TFormML(parent) {
+  setObjectName(QStringLiteral("FAyar"));
+  setWindowTitle(QStringLiteral("Ayarlar"));
+
+  auto *fields = new QGroupBox(QStringLiteral("Alanlar"), this);
+  fields->setObjectName(QStringLiteral("GroupBox1"));
+  auto *fieldForm = new QFormLayout(fields);
+  Saat = edit(fields, "Saat");
+  Tarih = edit(fields, "Tarih");
+  Sure = edit(fields, "Sure");
+  IcHat = edit(fields, "IcHat");
+  Aranan = edit(fields, "Aranan");
+  Kontur = edit(fields, "Kontur");
+  Satir = edit(fields, "Satir");
+  fieldForm->addRow(QStringLiteral("Saat"), Saat);
+  fieldForm->addRow(QStringLiteral("Tarih"), Tarih);
+  fieldForm->addRow(QStringLiteral("Süre"), Sure);
+  fieldForm->addRow(QStringLiteral("Yç Hat"), IcHat);
+  fieldForm->addRow(QStringLiteral("Aranan numara"), Aranan);
+  fieldForm->addRow(QStringLiteral("Kontür"), Kontur);
+  fieldForm->addRow(QStringLiteral("Bilgi satyr(lar)y"), Satir);
+
+  auto *general = new QGroupBox(QStringLiteral("Genel"), this);
+  general->setObjectName(QStringLiteral("GroupBox2"));
+  auto *generalForm = new QFormLayout(general);
+  KonturUcret = edit(general, "KonturUcret");
+  KonturLimit = edit(general, "KonturLimit");
+  SatirSonu = new QComboBox(general);
+  SatirSonu->setObjectName(QStringLiteral("SatirSonu"));
+  SatirSonu->setEditable(true);
+  SatirSonu->addItems({QStringLiteral("CR"), QStringLiteral("LF"), QStringLiteral("CRLF")});
+  TelDept = edit(general, "TelDept");
+  generalForm->addRow(QStringLiteral("Kontür Ücreti"), KonturUcret);
+  generalForm->addRow(QStringLiteral("Kontür Limiti"), KonturLimit);
+  generalForm->addRow(QStringLiteral("Satyr Sonu"), SatirSonu);
+  generalForm->addRow(QStringLiteral("Telefon Dep."), TelDept);
+
+  BtnPost = new QPushButton(QStringLiteral("&Kaydet"), this);
+  BtnPost->setObjectName(QStringLiteral("BtnPost"));
+  BtnCancel = new QPushButton(QStringLiteral("&Vazgeç"), this);
+  BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(BtnPost);
+  buttons->addWidget(BtnCancel);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(fields);
+  layout->addWidget(general);
+  layout->addLayout(buttons);
+
+  connect(BtnPost, &QPushButton::clicked, this, &TFAyar::BtnPostClick);
+  connect(BtnCancel, &QPushButton::clicked, this, [this] { done(vcl::mrCancel); });
+}
+
+void TFAyar::FormShow() {
+  data::TFormML::FormShow();
+  Saat->setText(data::ReadConfig(alanlar, QStringLiteral("Saat"), {}));
+  Tarih->setText(data::ReadConfig(alanlar, QStringLiteral("Tarih"), {}));
+  IcHat->setText(data::ReadConfig(alanlar, QStringLiteral("İç Hat"), {}));
+  Aranan->setText(data::ReadConfig(alanlar, QStringLiteral("Dış Hat"), {}));
+  Sure->setText(data::ReadConfig(alanlar, QStringLiteral("Süre"), {}));
+  Kontur->setText(data::ReadConfig(alanlar, QStringLiteral("Kontür"), {}));
+  KonturUcret->setText(data::ReadConfig(genel, QStringLiteral("Kontür ücreti"), "50000"));
+  KonturLimit->setText(data::ReadConfig(genel, QStringLiteral("Kontür limiti"), "999"));
+  SatirSonu->setCurrentText(data::ReadConfig(genel, QStringLiteral("Satır Sonu"), "CR"));
+  Satir->setText(data::ReadConfig(genel, QStringLiteral("Bilgi Satırları"), "1"));
+  TelDept->setText(data::ReadConfig(genel, QStringLiteral("Telefon Departman"), {}));
+}
+
+void TFAyar::BtnPostClick() {
+  const QString fieldsKey = QStringLiteral("ALANLAR"), generalKey = QStringLiteral("GENEL");
+  data::WriteConfig(fieldsKey, QStringLiteral("SAAT"), Saat->text());
+  data::WriteConfig(fieldsKey, QStringLiteral("TARIH"), Tarih->text());
+  data::WriteConfig(fieldsKey, QStringLiteral("İç HAT"), IcHat->text());
+  data::WriteConfig(fieldsKey, QStringLiteral("Dış HAT"), Aranan->text());
+  data::WriteConfig(fieldsKey, QStringLiteral("SüRE"), Sure->text());
+  data::WriteConfig(fieldsKey, QStringLiteral("KONTüR"), Kontur->text());
+  data::WriteConfig(generalKey, QStringLiteral("KONTüR üCRETI"), KonturUcret->text());
+  data::WriteConfig(generalKey, QStringLiteral("KONTüR LIMITI"), KonturLimit->text());
+  data::WriteConfig(generalKey, QStringLiteral("SATıR SONU"), SatirSonu->currentText());
+  data::WriteConfig(generalKey, QStringLiteral("BILGI SATıRLARı"), Satir->text());
+  data::WriteConfig(generalKey, QStringLiteral("TELEFON DEPARTMAN"), TelDept->text());
+  done(vcl::mrOk);
+}
+
+bool TFAyar::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::KeyPress && watched != this) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      focusNextChild();
+      return true;
+    }
+  }
+  return data::TFormML::eventFilter(watched, event);
+}
+
+} // namespace calls
