@@ -1,0 +1,370 @@
+// The program end to end in one process: the real start-up of the shared
+// module on a seeded program folder (Database.Ini on the file engine, the
+// demo seed), the call data module and the main window with its port on one
+// end of a socat pseudo-terminal pair; the test writes call lines to the
+// other end.
+
+#include "app/dbinit.h"
+#include "calls/callpathsettings.h"
+#include "calls/callview.h"
+#include "calls/fdm.h"
+#include "calls/fmain.h"
+#include "calls/lineintake.h"
+#include "data/config.h"
+#include "data/connectionsetup.h"
+#include "data/fsdm.h"
+#include "data/globals.h"
+#include "data/passwords.h"
+#include "platform/serial/comport.h"
+#include "platform/vcl/exceptions.h"
+#include "platform/vcl/inifile.h"
+#include "platform/vcl/modalresult.h"
+#include "platform/vcl/scriptedresponder.h"
+#include "tests/support/testsupport.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Columns of the demo's layout: 1-4 extension, 6-20 number, 22-29
+// duration, 31-35 pulses, 37-40 trunk.
+QString callLine(const QString &ichat, const QString &number, int pulses) {
+  return ichat.leftJustified(5, ' ') + number.leftJustified(16, ' ') + QStringLiteral("00:02:00 ") +
+         QString::number(pulses).rightJustified(5, '0') + QStringLiteral(" T01");
+}
+
+// A socat pseudo-terminal pair: the program's end and the exchange's end.
+struct PtyPair {
+  QProcess socat;
+  QString programEnd, exchangeEnd;
+  explicit PtyPair(const QString &folder)
+      : programEnd(folder + "/ttySANTRAL"), exchangeEnd(folder + "/ttyEXCHANGE") {
+    socat.start("socat",
+                {"pty,raw,echo=0,link=" + programEnd, "pty,raw,echo=0,link=" + exchangeEnd});
+    socat.waitForStarted();
+    for (int i = 0; i < 100 && !(QFile::exists(programEnd) && QFile::exists(exchangeEnd)); ++i)
+      QTest::qWait(50);
+  }
+  ~PtyPair() {
+    socat.terminate();
+    socat.waitForFinished(3000);
+  }
+  bool ok() const { return QFile::exists(programEnd) && QFile::exists(exchangeEnd); }
+  void write(const QByteArray &bytes) {
+    QFile far(exchangeEnd);
+    QVERIFY(far.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    QCOMPARE(far.write(bytes), bytes.size());
+  }
+};
+
+// Answers one prompt by a function (a settings dialog that changes settings).
+class FunctionResponder : public vcl::PromptResponder {
+public:
+  std::function<vcl::PromptReply(const vcl::PromptRequest &)> fn;
+  QList<vcl::PromptRequest> seen;
+  explicit FunctionResponder(decltype(fn) f)
+      : fn(std::move(f)), previous_(vcl::setPromptResponder(this)) {}
+  ~FunctionResponder() override { vcl::setPromptResponder(previous_); }
+  vcl::PromptReply answer(const vcl::PromptRequest &request) override {
+    seen << request;
+    return fn(request);
+  }
+
+private:
+  vcl::PromptResponder *previous_;
+};
+
+// The program folder with its seeded database, and the program's objects.
+struct Program {
+  testsupport::TempProgramFolder folder;
+  std::unique_ptr<PtyPair> pty;
+  std::unique_ptr<TFSDM> module;
+  std::unique_ptr<TFDM> fdm;
+  std::unique_ptr<TFMain> window;
+  QString error;
+
+  // Makes the folder: the company database from the script, the demo seed,
+  // Database.Ini on the file engine, the port setting on the pty pair.
+  Program() {
+    data::ModuleNo = 4;
+    data::ProgName = "SANTRAL";
+    data::ProgramFamily = "Hotel";
+    data::RawDatabaseName = "RawHotel.MDB";
+    data::UserLevel = 0;
+    QDir(folder.path()).mkpath("DB");
+    const QString file = folder.filePath("DB/KORVANE.MDB");
+    QString log;
+    QTextStream out(&log), err(&log);
+    if (!dbinit::createFileDatabase(file, dbinit::builtInScript(), out, err)) {
+      error = log;
+      return;
+    }
+    if (!seed(file))
+      return;
+    QFile ini(folder.filePath("Database.Ini"));
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[Database]\nSQL Server 2000=0\n[Hotel]\nVeri Tabanı Dosyası=DB\\KORVANE.MDB\n");
+    ini.close();
+    pty = std::make_unique<PtyPair>(folder.path());
+    if (!pty->ok())
+      error = "socat made no pseudo-terminal pair";
+  }
+  ~Program() {
+    window.reset();
+    fdm.reset();
+    module.reset();
+    calls::ClearCallPathState();
+    calls::CallPath = calls::CallPathSettings{};
+    data::setCommandLineParameters(std::nullopt);
+  }
+
+  bool seed(const QString &file) {
+    QFile script(QStringLiteral(SANTRAL_SOURCE_DIR "/tools/demo-seed.sql"));
+    if (!script.open(QIODevice::ReadOnly)) {
+      error = "no demo seed";
+      return false;
+    }
+    QString text;
+    for (const QString &line : QString::fromUtf8(script.readAll()).split('\n'))
+      if (!line.trimmed().startsWith("--"))
+        text += line + '\n';
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "seed");
+      db.setDatabaseName(file);
+      db.open();
+      for (const QString &statement : text.split(";\n", Qt::SkipEmptyParts)) {
+        if (statement.trimmed().isEmpty())
+          continue;
+        QSqlQuery q(db);
+        if (!q.exec(statement)) {
+          error = q.lastError().text() + ": " + statement;
+          break;
+        }
+      }
+      db.close();
+    }
+    QSqlDatabase::removeDatabase("seed");
+    return error.isEmpty();
+  }
+
+  // The real start-up of the shared module, then the call data module and the window.
+  void create() {
+    data::setCommandLineParameters(QStringList{});
+    module = std::make_unique<TFSDM>();
+    module->DataModuleCreate();
+    data::WriteConfig(QStringLiteral("İletişim"), QStringLiteral("Port"), pty->programEnd);
+    fdm = std::make_unique<TFDM>();
+    window = std::make_unique<TFMain>();
+  }
+  void set(const QString &section, const QString &key, const QString &value) {
+    data::WriteConfig(section, key, value);
+  }
+  QVariant value(const QString &sql) {
+    QSqlQuery q = module->DB->exec(sql);
+    return q.next() ? q.value(0) : QVariant();
+  }
+  QStringList actionLines(const QString &name) {
+    const QString path = folder.filePath("Actions/" + name);
+    if (!QFile::exists(path))
+      return {};
+    QStringList values;
+    vcl::IniFile ini(path);
+    for (const QString &entry : ini.ReadSectionValues("Liste"))
+      values << entry.mid(entry.indexOf('=') + 1);
+    return values;
+  }
+  QStringList viewLines() const { return window->Intake->view()->lines(); }
+};
+
+#define PROGRAM(name)                                                                              \
+  Program name;                                                                                    \
+  QVERIFY2(name.error.isEmpty(), qPrintable(name.error))
+
+} // namespace
+
+class TestMainWindow : public QObject {
+  Q_OBJECT
+private slots:
+  void startsAndStoresLinesFromThePort();
+  void oldListLinesAreNeverStored();
+  void badPriceSettingAsksSystemPassword_data();
+  void badPriceSettingAsksSystemPassword();
+  void closingPassword_data();
+  void closingPassword();
+  void missingRevenueGroupSkipsTheLaterSteps();
+};
+
+void TestMainWindow::startsAndStoresLinesFromThePort() {
+  PROGRAM(p);
+  vcl::ScriptedResponder prompts; // any prompt fails the test
+  p.create();
+  p.window->FormShow();
+  QVERIFY(p.window->StartUpComplete());
+
+  // The view begins with the defined columns and both rulers.
+  const QStringList start = p.viewLines();
+  QVERIFY(start.size() >= 3);
+  QCOMPARE(start[0], QStringLiteral(">>> TANIMLI ARALIKLAR   ICHAT :1-4   ARANANNO :6-20   "
+                                    "KONTUR :31-35   NOTE :37-40   SURE :22-29"));
+  QCOMPARE(start[1],
+           QStringLiteral(">>>         1         2         3         4         5         "
+                          "6         7         8         9        10        11        12"));
+  QCOMPARE(start[2], ">>>" + QStringLiteral("1234567890").repeated(13));
+  QCOMPARE(p.actionLines("SANTRAL.ACT"), QStringList{": SANTRALI AçTı"});
+  QCOMPARE(p.window->windowTitle(), QStringLiteral("(Vadodezi4 Santral Sistemi) "));
+  QCOMPARE(data::ReadConfig("Santral", "ARAMAKODU Field Eklendi", "0"), QStringLiteral("1"));
+  QCOMPARE(calls::CallPath.PhoneRevenueGroup, QStringLiteral("TELG")); // from DEPART
+
+  // The port is open on the pair, with the settings of the seed.
+  QVERIFY(p.window->ComPort->connected());
+  QCOMPARE(p.window->ComPort->baudRate(), 9600);
+  QCOMPARE(p.window->Label1->text(), QStringLiteral("Iletisim baglanti noktasi açildi"));
+
+  // Two records from the exchange: stored, priced, marked, the room's call posted.
+  p.pty->write((callLine("101", "02124441122", 4) + '\r' + callLine("102", "05321234567", 2) + '\r')
+                   .toLatin1());
+  QTRY_COMPARE_WITH_TIMEOUT(p.value("SELECT COUNT(*) FROM SANTRAL").toInt(), 2, 10000);
+  QCOMPARE(p.value("SELECT FIYAT FROM SANTRAL WHERE ICHAT='101'").toDouble(), 1.0);
+  QCOMPARE(p.value("SELECT COUNT(*) FROM FOLYOISL WHERE FOLYONO=1").toInt(), 1);
+  QTRY_VERIFY(p.viewLines().last().startsWith(">>>102  05321234567"));
+  QVERIFY(prompts.verifyDone());
+}
+
+void TestMainWindow::oldListLinesAreNeverStored() {
+  PROGRAM(p);
+  vcl::ScriptedResponder prompts;
+  p.create();
+  p.window->FormShow();
+  const QString old = p.folder.filePath("old.snt");
+  QFile file(old);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(("[Liste]\r\n01.03.2026 10:00:00 (22)=" + callLine("101", "02124441122", 4) + "\r\n")
+                 .toUtf8());
+  file.close();
+  p.window->LoadOldList(old);
+  QCOMPARE(p.viewLines().size(), 2);
+  for (const QString &line : p.viewLines())
+    QVERIFY2(line.startsWith(calls::ProcessedMark), qPrintable(line));
+  p.window->ComPortRxFlag();
+  QCOMPARE(p.value("SELECT COUNT(*) FROM SANTRAL").toInt(), 0);
+  QVERIFY(prompts.verifyDone());
+}
+
+void TestMainWindow::badPriceSettingAsksSystemPassword_data() {
+  QTest::addColumn<bool>("accepted");
+  QTest::newRow("refused") << false;
+  QTest::newRow("accepted, the dialog mends the price") << true;
+}
+
+void TestMainWindow::badPriceSettingAsksSystemPassword() {
+  QFETCH(bool, accepted);
+  PROGRAM(p);
+  {
+    vcl::ScriptedResponder quiet;
+    p.create();
+    p.set("Genel", "Kontür ücreti", "elli");
+    p.set("Sistem", "Sistem Şifresi", data::HashPassword("4321"));
+    QVERIFY(quiet.verifyDone());
+  }
+  FunctionResponder prompts([&](const vcl::PromptRequest &r) -> vcl::PromptReply {
+    if (r.kind == vcl::PromptKind::Password)
+      return {vcl::mrOk, accepted ? "4321" : "1"};
+    if (r.dialogClass == "TFAyar") {
+      data::WriteConfig("Genel", "Kontür ücreti", "20000");
+      return {vcl::mrOk, {}};
+    }
+    return {vcl::mrOk, {}};
+  });
+  p.window->FormShow();
+
+  QVERIFY(!prompts.seen.isEmpty());
+  QCOMPARE(prompts.seen[0].kind, vcl::PromptKind::Password);
+  if (!accepted) {
+    QCOMPARE(prompts.seen.size(), 2);
+    QCOMPARE(prompts.seen[1].text, data::NoPermissionText);
+    QVERIFY(!p.window->InputPathReady());
+    QVERIFY(p.viewLines().isEmpty());
+    QVERIFY(!p.window->ComPort->connected());
+    QVERIFY(p.actionLines("SANTRAL.ACT").isEmpty());
+    return;
+  }
+  QCOMPARE(prompts.seen.size(), 2);
+  QCOMPARE(prompts.seen[1].dialogClass, QStringLiteral("TFAyar"));
+  // Applied again after the dialog: the mended price counts now.
+  QCOMPARE(calls::CallPath.UnitPrice, 0.02);
+  QVERIFY(p.window->StartUpComplete());
+  QVERIFY(p.window->ComPort->connected());
+}
+
+void TestMainWindow::closingPassword_data() {
+  QTest::addColumn<QString>("stored"); // "#x": the hash of x
+  QTest::addColumn<int>("promptResult");
+  QTest::addColumn<QString>("entry");
+  QTest::addColumn<int>("confirmResult"); // 0: no question expected
+  QTest::addColumn<bool>("closes");
+  QTest::newRow("empty password, empty entry")
+      << "" << int(vcl::mrOk) << "" << int(vcl::mrOk) << true;
+  QTest::newRow("empty password, an entry") << "" << int(vcl::mrOk) << "x" << 0 << false;
+  QTest::newRow("hash, right entry")
+      << "#1234" << int(vcl::mrOk) << "1234" << int(vcl::mrOk) << true;
+  QTest::newRow("hash, wrong entry") << "#1234" << int(vcl::mrOk) << "12345" << 0 << false;
+  QTest::newRow("plain, right entry")
+      << "1234" << int(vcl::mrOk) << "1234" << int(vcl::mrOk) << true;
+  QTest::newRow("prompt cancelled") << "" << int(vcl::mrCancel) << "" << 0 << false;
+  QTest::newRow("question answered no")
+      << "" << int(vcl::mrOk) << "" << int(vcl::mrCancel) << false;
+}
+
+void TestMainWindow::closingPassword() {
+  QFETCH(QString, stored);
+  QFETCH(int, promptResult);
+  QFETCH(QString, entry);
+  QFETCH(int, confirmResult);
+  QFETCH(bool, closes);
+  PROGRAM(p);
+  {
+    vcl::ScriptedResponder quiet;
+    p.create();
+    p.set("Yetkilendirme", "Kapatma Şifresi",
+          stored.startsWith('#') ? data::HashPassword(stored.mid(1)) : stored);
+  }
+  vcl::ScriptedResponder prompts;
+  prompts.expect(vcl::PromptKind::Password, promptResult, "Kapatma Şifresini Giriniz", entry);
+  if (confirmResult)
+    prompts.expectMessage(confirmResult, "Görüşmeler kaydedilmeyecek. Kapatmak istiyor musunuz ?");
+  QCOMPARE(p.window->FormCloseQuery(), closes);
+  QVERIFY(prompts.verifyDone());
+  QCOMPARE(p.actionLines("SANTRAL.ACT").contains(": SANTRAL PROGRAMINI KAPATTı"), closes);
+  const QString now = data::ReadConfig("Yetkilendirme", "Kapatma Şifresi", "");
+  if (closes && !stored.isEmpty())
+    QVERIFY2(data::IsPasswordHash(now), "the stored password is kept as a hash");
+}
+
+void TestMainWindow::missingRevenueGroupSkipsTheLaterSteps() {
+  PROGRAM(p);
+  {
+    vcl::ScriptedResponder quiet;
+    p.create();
+    p.module->DB->exec("UPDATE DEPART SET STDGELIRGRUBU=NULL");
+    p.set("Kontrol", "Belli Aralikta COM AcKapa Aktif", "1");
+  }
+  QVERIFY_THROWS_EXCEPTION(vcl::Exception, p.window->FormShow());
+  QVERIFY(p.window->InputPathReady());
+  QVERIFY(!p.window->StartUpComplete());
+  QVERIFY(p.window->ComPort->connected()); // calls are still received
+  QVERIFY(!p.window->TComportAcKapa->isActive());
+  QCOMPARE(p.viewLines().size(), 3);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwin.moc"
