@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -246,6 +247,29 @@ bool benchEngine(const char *engine, const QString &ado, int count, bool wal = f
     store.stored = storedRows(module) - before;
   }
   report(engine, "store only", count, store);
+
+  // With CALLS_BENCH_DETAIL set: where the time of storing goes, by statement.
+  if (qEnvironmentVariableIsSet("CALLS_BENCH_DETAIL")) {
+    QHash<QString, std::pair<qint64, qint64>> byStatement; // count, elapsed ms
+    auto timing = QObject::connect(module.DB, &db::Connection::executeComplete,
+                                   [&](const QString &sql, qint64 ms, bool) {
+                                     auto &entry = byStatement[sql.left(60)];
+                                     ++entry.first;
+                                     entry.second += ms;
+                                   });
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &l : lines) {
+      calls::CurrentCallLine = l;
+      calls::StoreCallRecord();
+    }
+    const double total = static_cast<double>(timer.elapsed());
+    QObject::disconnect(timing);
+    for (auto it = byStatement.cbegin(); it != byStatement.cend(); ++it)
+      std::printf("  %6lld x %7lld ms  %s\n", static_cast<long long>(it.value().first),
+                  static_cast<long long>(it.value().second), qPrintable(it.key()));
+    std::printf("  %.0f ms in all\n", total);
+  }
   intake.storeCallRecord = nullptr;
   report(engine, "intake only", count, feed(module, intake, source, oneByOne));
   bool ok = steady.stored == count && burst.stored == count;

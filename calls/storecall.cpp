@@ -107,8 +107,13 @@ bool gateOpen(bool dadOvi, const QString &pulses) {
   return vcl::TryStrToInt(pulses, p) && p >= 1 && p < CallPath.PulseLimit;
 }
 
-bool extensionListed(const QString &ichat) {
-  return lookUp(QStringLiteral("SELECT KODU FROM ICHAT WHERE KODU=?"), {ichat});
+// Whether the extension is in ICHAT, and its multiplier (one look-up for both).
+bool extensionListed(const QString &ichat, double &multiplier) {
+  QVariant carpan;
+  const bool listed =
+      lookUp(QStringLiteral("SELECT CARPAN FROM ICHAT WHERE KODU=?"), {ichat}, &carpan);
+  multiplier = asNumber(carpan);
+  return listed;
 }
 
 // The dialled number (and the call code while transferred calls are followed).
@@ -139,7 +144,7 @@ double extraTelMultiplier(const QString &aranan, bool &found) {
   return asNumber(multiplier);
 }
 
-void pricePulses(db::Dataset *t, int kontur) {
+void pricePulses(db::Dataset *t, int kontur, double extensionMultiplier) {
   db::Field *fiyat = t->fieldByName(QStringLiteral("FIYAT"));
   db::Field *note = t->fieldByName(QStringLiteral("NOTE"));
   if (kontur > CallPath.PulseLimit) {
@@ -156,10 +161,7 @@ void pricePulses(db::Dataset *t, int kontur) {
       price = kontur * m * CallPath.UnitPrice;
   }
   if (settingOn("Tarife", "Ichat carpan uygula ", "0")) {
-    QVariant carpan;
-    lookUp(QStringLiteral("SELECT CARPAN FROM ICHAT WHERE KODU=?"),
-           {t->fieldByName(QStringLiteral("ICHAT"))->asString()}, &carpan);
-    const double m = asNumber(carpan);
+    const double m = extensionMultiplier;
     if (m > 0) {
       price *= m;
       note->setAsString(note->asString() + QStringLiteral(" x") + num(m));
@@ -247,7 +249,8 @@ void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi) {
   db::Field *note = t->fieldByName(QStringLiteral("NOTE"));
   note->setAsString(f.note);
 
-  if (!extensionListed(ichat->asString()))
+  double extensionMultiplier = 0;
+  if (!extensionListed(ichat->asString(), extensionMultiplier))
     note->setAsString(note->asString() + QStringLiteral(" İç Hat Tanımları Listesinde Yok "));
 
   fillDialled(t);
@@ -259,7 +262,7 @@ void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi) {
   const int kontur = vcl::StrToIntDef(f.pulses, 0);
   db::Field *konturField = t->fieldByName(QStringLiteral("KONTUR"));
   konturField->setAsInteger(kontur);
-  pricePulses(t, kontur);
+  pricePulses(t, kontur, extensionMultiplier);
   t->fieldByName(QStringLiteral("AKTARILDI"))->setAsBoolean(false);
 
   if (dadOvi && CurrentCallLine.contains(QLatin1String(" R ")))
