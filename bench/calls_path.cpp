@@ -270,6 +270,10 @@ bool benchEngine(const char *engine, const QString &ado, int count, bool wal = f
                   static_cast<long long>(it.value().second), qPrintable(it.key()));
     std::printf("  %.0f ms in all\n", total);
   }
+  // The whole path without the daily call file ("Gelen Satırı Yaz" off).
+  calls::CallPath.WriteIncomingLine = false;
+  report(engine, "no daily file", count, feed(module, intake, source, oneByOne));
+  calls::CallPath.WriteIncomingLine = true;
   intake.storeCallRecord = nullptr;
   report(engine, "intake only", count, feed(module, intake, source, oneByOne));
   bool ok = steady.stored == count && burst.stored == count;
