@@ -381,6 +381,34 @@ private slots:
     QCOMPARE(chooser.exec(), int(vcl::mrOk));
     QCOMPARE(chooser.CheckedItems(), QStringList({"Şube 1", "Şube 2"}));
   }
+
+  // As PickFromQuery's chooser: ticks in and out; "&Kapat" keeps the list.
+  void chooserForPickFromQuery() {
+    QList<CheckListItem> items{{"01 Merkez", false}, {"02 Şube", true}};
+    auto onChooser = [](std::function<void(TFLCSecim *)> action) {
+      QTimer::singleShot(0, [action] {
+        auto *form = qobject_cast<TFLCSecim *>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        action(form);
+      });
+    };
+    onChooser([](TFLCSecim *form) {
+      QCOMPARE(form->windowTitle(), QString("Şubeler"));
+      QCOMPARE(form->CheckedItems(), QStringList{"02 Şube"});
+      form->CBTumu->setChecked(true);
+      form->BtnPost->click();
+    });
+    QVERIFY(!ChooseFromCheckList("Şubeler", items));
+    QVERIFY(!items[0].checked);
+    onChooser([](TFLCSecim *form) {
+      form->CLB->item(0)->setCheckState(Qt::Checked);
+      form->CLB->item(1)->setCheckState(Qt::Unchecked);
+      form->SB1->click();
+    });
+    QVERIFY(ChooseFromCheckList("Şubeler", items));
+    QVERIFY(items[0].checked);
+    QVERIFY(!items[1].checked);
+  }
 };
 
 QTEST_MAIN(TestDialogs)
