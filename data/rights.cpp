@@ -2,10 +2,8 @@
 
 #include "data/config.h"
 #include "data/fsdm.h"
-#include "data/formml.h"
 #include "data/globals.h"
 #include "data/messages.h"
-#include "data/passwords.h"
 #include "data/sqlfunctions.h"
 #include "data/texthelpers.h"
 #include "data/translate.h"
@@ -218,7 +216,6 @@ void InstallUserHandlers(TFSDM *module) {
     return;
   QObject::connect(module->tUser, &db::Dataset::newRecord, module, vcl::guard(&tUserNewRecord));
   QObject::connect(module->tUser, &db::Dataset::beforeDelete, module, &tUserBeforeDelete);
-  setSystemPasswordCheck(&AskSystemPassword);
 }
 
 } // namespace data

@@ -39,9 +39,8 @@ void ApplyDaoFormRights(const QString &userOrGroup, const QString &formCaption, 
 
 // The user dataset's handlers: a new user gets level 7; deleting a user asks
 // first and removes the user's USERD rows together with the user (one
-// transaction). InstallUserHandlers connects them to module->tUser and
-// gives the form base (TFormML) AskSystemPassword as its system password
-// check; the shared module's start-up calls it once.
+// transaction). InstallUserHandlers connects them to module->tUser; the
+// shared module's start-up calls it once.
 void InstallUserHandlers(TFSDM *module);
 void tUserNewRecord(db::Dataset *dataset);
 void tUserBeforeDelete(db::Dataset *dataset);
