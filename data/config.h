@@ -6,15 +6,22 @@
 
 namespace data {
 
+// The value of a key for the program (ProgName when none is given). The
+// first read of a missing key inserts it with the default. Served from the
+// cache while ParameterCacheOn is set; a read that failed is shown, gives the
+// default and is not cached. Without the shared module: the default.
 QString ReadConfig(const QString &section, const QString &key, const QString &defaultValue,
                    const QString &progName = {});
 inline QString ReadConfigValue(const QString &section, const QString &key,
                                const QString &defaultValue, const QString &progName = {}) {
   return ReadConfig(section, key, defaultValue, progName);
 }
+// Replaces the key's row (delete and insert in one transaction) and drops
+// the key from the cache; an error is shown in the information message.
 void WriteConfig(const QString &section, const QString &key, const QString &value);
 void WriteConfigRow(const QString &section, const QString &key, const QString &value,
                     const QString &progName = {});
+// The same under the section ComputerName() + "-" + section.
 QString ReadPcConfig(const QString &section, const QString &key, const QString &defaultValue);
 void WritePcConfig(const QString &section, const QString &key, const QString &value);
 
@@ -28,12 +35,21 @@ void CachePut(const QString &section, const QString &key, const QString &value,
 void CacheRemove(const QString &section, const QString &key, const QString &progName = {});
 bool CacheClear();
 
+// A value of Tnm/<fileName>.Tnm beside the program; an empty section or key
+// is "XXX"; an empty or missing value gives the default, written at once. A
+// file name that is not a plain name gives the default and touches nothing.
 QString ReadTnm(const QString &fileName, const QString &section, const QString &key,
                 const QString &defaultValue);
+// While FormNameMode is on: the caption appended to Users.Cfg beside the
+// program unless listed already (any case).
 void RecordFormName(const QString &caption);
+// The host name (up to 49 characters, else empty).
 QString ComputerName();
 
 // Program sub-folders, created on first request; paths end with a separator.
+// AppSubFolder("") is the program folder itself. UserFolder() is Users/ and
+// the signed-in user's code below it (Users/ alone without a user or for a
+// code that is not a plain file name).
 QString AppSubFolder(const QString &name);
 QString RprFolder();
 QString Fr3Folder();

@@ -137,9 +137,9 @@ void AppendErrorLog(const QString &text) {
   }
 }
 
-void TrackAccess(const QString &status) {
-  if (!SqlServerMode || !FSDM)
-    return;
+namespace {
+
+void writeAccessRow(const QString &status) {
   UpgradeAccessAndHotelTables();
   if (!settingOn(QStringLiteral("Sistem"), QStringLiteral("Erisimleri izle")))
     return;
@@ -163,6 +163,20 @@ void TrackAccess(const QString &status) {
     RunSqlQ(QStringLiteral("INSERT INTO ERISIM (USERID,TARIH,SAAT,SUBEID,STATU) VALUES (0") +
             userId + QLatin1Char(',') + date + QLatin1Char(',') + time + QStringLiteral(",0") +
             branchId + QLatin1Char(',') + QuoteSql(status) + QStringLiteral(") "));
+  }
+}
+
+} // namespace
+
+void TrackAccess(const QString &status) {
+  if (!SqlServerMode || !FSDM)
+    return;
+  try {
+    writeAccessRow(status);
+  } catch (const vcl::EAbort &) {
+    // cancelled by a handler: nothing to report
+  } catch (const std::exception &e) {
+    ReportError(vcl::exceptionMessage(e));
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 using settingstest::StatementCounter;
 
@@ -138,6 +139,28 @@ private slots:
     QCOMPARE(m.count("SELECT COUNT(*) FROM CONFIG"), 1);
   }
 
+  // Two workstations writing one key at once leave one row.
+  void concurrentWritesLeaveOneRow() {
+    SETTINGS_MODULE(m);
+    // A second row, even for a moment, makes the other writer's insert fail.
+    m.db().exec("CREATE UNIQUE INDEX UX_CONFIG_KEY ON CONFIG (PROGNAME,SECTIONSTR,KEYNAME)");
+    const int perProcess = 150;
+    QProcess a, b;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("SANTRAL_UNATTENDED", "1"); // a failed write is reported on stderr
+    for (QProcess *p : {&a, &b}) {
+      p->setProcessEnvironment(env);
+      p->start(QCoreApplication::applicationFilePath(),
+               {"--write", m.company.connectionString(), QString::number(perProcess)});
+    }
+    for (QProcess *p : {&a, &b}) {
+      QVERIFY(p->waitForFinished(300000));
+      const QByteArray errors = p->readAllStandardError();
+      QVERIFY2(p->exitCode() == 0 && errors.isEmpty(), errors.left(500).constData());
+    }
+    QCOMPARE(m.count("SELECT COUNT(*) FROM CONFIG WHERE KEYNAME='Yaris'"), 1);
+  }
+
   void cacheOperations() {
     SETTINGS_MODULE(m);
     QVERIFY(!data::CacheClear()); // no cache yet
@@ -185,6 +208,10 @@ private slots:
     QCOMPARE(data::ReadTnm("FRehber", "", "", "7"), QString("7"));
     ini.Refresh();
     QCOMPARE(ini.ReadString("XXX", "XXX"), QString("7"));
+
+    // A name that leaves the folder Tnm is not read or written.
+    QCOMPARE(data::ReadTnm("../Disari", "A", "B", "5"), QString("5"));
+    QVERIFY(!QFile::exists(folder.filePath("Disari.Tnm")));
   }
 
   void recordFormNameListsEachCaptionOnce() {
@@ -236,8 +263,22 @@ private slots:
   }
 };
 
+// One workstation of concurrentWritesLeaveOneRow: writes the key count times.
+static int writeMain(const QString &ado, int count) {
+  settingstest::resetProgramValues(ado.contains("SQLOLEDB", Qt::CaseInsensitive));
+  TFSDM fsdm;
+  fsdm.DB->setConnectionString(ado);
+  fsdm.DB->open();
+  const QString me = QString::number(QCoreApplication::applicationPid());
+  for (int i = 0; i < count; ++i)
+    data::WriteConfig("Sistem", "Yaris", me + "-" + QString::number(i));
+  return 0;
+}
+
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
+  if (argc == 4 && qstrcmp(argv[1], "--write") == 0)
+    return writeMain(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
   int status = 0;
   {
     TestConfig t;

@@ -253,7 +253,8 @@ private slots:
   }
 
   // The server engine keeps one access row per user; a user without a
-  // USERID row writes the row of user id 0; the file engine writes nothing.
+  // USERID row writes the row of user id 0; the file engine, or the setting
+  // switched off, writes nothing.
   void trackAccess() {
     SQLTEST_MODULE(m, sqltest::PostgreSQL);
     vcl::ScriptedResponder prompts;
@@ -282,6 +283,9 @@ private slots:
     SqlServerMode = false;
     TrackAccess("P");
     SqlServerMode = true;
+    WriteConfig("Sistem", "Erisimleri izle", "0");
+    m.module.UserCode = "YENI";
+    TrackAccess("P");
     QCOMPARE(m.value("SELECT COUNT(*) FROM ERISIM").toInt(), 2);
   }
 };

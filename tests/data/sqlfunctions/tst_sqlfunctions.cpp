@@ -2,6 +2,7 @@
 // family and its errors, report queries, look-ups, counters (also from two
 // processes at once), a lost server connection and the SQL audit file.
 #include "data/ddset.h"
+#include "data/messages.h"
 #include "data/programdate.h"
 #include "data/sqlfunctions.h"
 #include "moduledb.h"
@@ -12,9 +13,12 @@
 #include "platform/vcl/scriptedresponder.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
 #include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStatusBar>
 
 #include <cstdio>
 
@@ -166,8 +170,17 @@ private slots:
       QVERIFY(prompts.verifyDone());
     }
     {
-      vcl::ScriptedResponder prompts; // silent: no prompt at all
+      vcl::ScriptedResponder
+          prompts; // silent: no prompt at all; a command's error on the status line
+      QMainWindow main;
+      main.setObjectName("FMain");
+      auto *bar = new QStatusBar(&main);
+      bar->setObjectName("SB");
+      main.setStatusBar(bar);
+      AddStatusPanel(bar, 300);
       RunSqlQSilent("UPDATE NOSUCHTABLE SET A = 1");
+      QVERIFY2(StatusPanel(bar, 0)->text().contains("NOSUCHTABLE"),
+               qPrintable(StatusPanel(bar, 0)->text()));
       RunSqlQSilent("SELECT * FROM NOSUCHTABLE");
       QVERIFY(!OpenQueryRaporSilent("SELECT * FROM NOSUCHTABLE"));
       QVERIFY(prompts.verifyDone());
