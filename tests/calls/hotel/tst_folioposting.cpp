@@ -3,6 +3,7 @@
 #include "calls/folioposting.h"
 #include "calls/storecall.h"
 #include "hotelfixture.h"
+#include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 
 using namespace hoteltest;
@@ -10,13 +11,16 @@ using namespace hoteltest;
 class TestFolioPosting : public QObject {
   Q_OBJECT
 
-  // Stores the call line through the call path; false when storing threw.
-  static bool store(const QString &ichat, const QString &pulses) {
+  // Stores the call line through the call path; false when storing threw
+  // (the message in error).
+  static bool store(const QString &ichat, const QString &pulses, QString *error = nullptr) {
     calls::CurrentCallLine = callLine(ichat, "02125551234", "00:01:30", pulses);
     try {
       calls::StoreCallRecord();
       return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+      if (error)
+        *error = vcl::exceptionMessage(e);
       return false;
     }
   }
@@ -153,7 +157,9 @@ private slots:
     QFETCH(int, engine);
     HOTEL_FIXTURE(f, engine);
     QVERIFY(f.failOn("UPDATE", "SANTRAL"));
-    QVERIFY(!store("201", "200"));
+    QString error;
+    QVERIFY(!store("201", "200", &error));
+    QVERIFY2(error.contains("injected failure"), qPrintable(error));
     QCOMPARE(f.count("SANTRAL"), 1);
     QCOMPARE(f.value("SELECT AKTARILDI FROM SANTRAL").toInt(), 0);
     QCOMPARE(f.count("FOLYOISL"), 0);
