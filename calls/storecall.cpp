@@ -14,6 +14,7 @@
 #include "platform/vcl/strutils.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 
 #include <cmath>
 
@@ -40,6 +41,20 @@ bool occursIn(const QString &needle, const QString &haystack) {
 }
 
 QString num(double value) { return vcl::FloatToStr(value); }
+
+// The first column of the first row of a look-up on the main connection with
+// bound values; false when no row came back. Errors raise to the caller, so
+// the call path never shows a box for them.
+bool lookUp(const QString &sql, const QVariantList &params, QVariant *value = nullptr) {
+  QSqlQuery q = FSDM->DB->exec(sql, params);
+  if (!q.next())
+    return false;
+  if (value)
+    *value = q.value(0);
+  return true;
+}
+
+double asNumber(const QVariant &value) { return value.isNull() ? 0 : value.toDouble(); }
 
 // The fields of the call line that StoreCallRecord reads.
 struct CallFields {
@@ -93,8 +108,7 @@ bool gateOpen(bool dadOvi, const QString &pulses) {
 }
 
 bool extensionListed(const QString &ichat) {
-  return data::OpenQueryRapor(QStringLiteral("SELECT KODU FROM ICHAT WHERE KODU=") +
-                              data::QuoteSql(ichat));
+  return lookUp(QStringLiteral("SELECT KODU FROM ICHAT WHERE KODU=?"), {ichat});
 }
 
 // The dialled number (and the call code while transferred calls are followed).
@@ -106,31 +120,23 @@ void fillDialled(db::Dataset *t) {
   if (follow && (start || end)) {
     const QString code = CutField(QStringLiteral("ARAMAKODU"));
     t->fieldByName(QStringLiteral("ARAMAKODU"))->setAsString(code);
-    if (end)
-      aranan =
-          data::SqlLookup(QStringLiteral("SELECT TOP 1 ARANANNO FROM SANTRAL WHERE ARAMAKODU=") +
-                          data::QuoteSql(code) + QStringLiteral(" ORDER BY [NO] DESC"));
+    if (end) {
+      QVariant last;
+      lookUp(QStringLiteral("SELECT TOP 1 ARANANNO FROM SANTRAL WHERE ARAMAKODU=? "
+                            "ORDER BY [NO] DESC"),
+             {code}, &last);
+      aranan = last.toString();
+    }
   }
   t->fieldByName(QStringLiteral("ARANANNO"))->setAsString(aranan);
 }
 
+// The EXTRATEL multiplier of a dialled number (matched whole, by its key).
 double extraTelMultiplier(const QString &aranan, bool &found) {
-  TDDSet *extra = FDM->tExtraTel;
-  found = false;
-  double multiplier = 1;
-  try {
-    extra->close();
-    extra->open();
-    if (extra->locate(QStringLiteral("TELNO"), aranan)) {
-      found = true;
-      multiplier = extra->fieldByName(QStringLiteral("CARPAN"))->asFloat();
-    }
-  } catch (...) {
-    extra->close();
-    throw;
-  }
-  extra->close();
-  return multiplier;
+  QVariant multiplier;
+  found =
+      lookUp(QStringLiteral("SELECT CARPAN FROM EXTRATEL WHERE TELNO=?"), {aranan}, &multiplier);
+  return asNumber(multiplier);
 }
 
 void pricePulses(db::Dataset *t, int kontur) {
@@ -150,8 +156,10 @@ void pricePulses(db::Dataset *t, int kontur) {
       price = kontur * m * CallPath.UnitPrice;
   }
   if (settingOn("Tarife", "Ichat carpan uygula ", "0")) {
-    const double m = data::SqlLookupNumber(QStringLiteral("SELECT CARPAN FROM ICHAT WHERE KODU=") +
-                                           data::QuoteSql(t->fieldByName("ICHAT")->asString()));
+    QVariant carpan;
+    lookUp(QStringLiteral("SELECT CARPAN FROM ICHAT WHERE KODU=?"),
+           {t->fieldByName(QStringLiteral("ICHAT"))->asString()}, &carpan);
+    const double m = asNumber(carpan);
     if (m > 0) {
       price *= m;
       note->setAsString(note->asString() + QStringLiteral(" x") + num(m));
@@ -173,10 +181,10 @@ void pricePerMinute(db::Dataset *t, bool byMarker, const QDate &programDate) {
   if (byMarker)
     AddCallViewLine(QStringLiteral(">>>Ulke Kodu Okundu :") + code);
 
+  QVariant tariff;
   double price = 0;
-  if (data::OpenQueryRapor(QStringLiteral("SELECT FIYAT FROM TELTARIFE WHERE ULKEKODU=") +
-                           data::QuoteSql(code))) {
-    price = FSDM->qRapor->fieldByName(QStringLiteral("FIYAT"))->asFloat();
+  if (lookUp(QStringLiteral("SELECT FIYAT FROM TELTARIFE WHERE ULKEKODU=?"), {code}, &tariff)) {
+    price = asNumber(tariff);
   } else {
     note->setAsString(note->asString() + QStringLiteral("Ulke Kodu Tarifede Yok : ") + code);
     price = vcl::StrToFloatDef(data::ReadConfig(QStringLiteral("NetPhone"),
