@@ -147,6 +147,27 @@ private slots:
     QCOMPARE(f.value("SELECT FOLYONO FROM FOLYOISL").toInt(), 12);
   }
 
+  // A stored call posted later (the call list's manual transfer), with the
+  // switches read again from CONFIG; a posted call is not posted twice.
+  void laterTransfer() {
+    HOTEL_FIXTURE(f, SQLite);
+    f.exec("UPDATE RES SET KONAKLAMA='H/USE' WHERE KNO=10");
+    QVERIFY(store("201", "200"));
+    QCOMPARE(f.count("FOLYOISL"), 0);
+    f.set("Folyo", "HUSE ve FCOMP a Görüşmeyi Aktar", "1");
+    f.set("Folyo", "Folyo Ind Tel Ucretine Uygula", "0");
+    TDDSet *calls = f.fdm->tSantral;
+    calls->setCommandText("SELECT * FROM SANTRAL");
+    calls->open();
+    const auto settings = calls::FolioPostingSettingsFromConfig();
+    QVERIFY(calls::PostCallToFolio(f.fdm.get(), calls, settings));
+    QVERIFY(!calls::PostCallToFolio(f.fdm.get(), calls, settings));
+    calls->close();
+    QCOMPARE(f.count("FOLYOISL"), 1);
+    QCOMPARE(f.value("SELECT BORC FROM FOLYOISL").toDouble(), 2.0);
+    QCOMPARE(f.value("SELECT AKTARILDI FROM SANTRAL").toInt(), 1);
+  }
+
   // A failure after the folio line was inserted (the mark cannot be
   // written) leaves neither the line nor the mark; the call stays stored.
   void failureLeavesNeither_data() {
