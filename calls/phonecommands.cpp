@@ -8,9 +8,7 @@
 #include "data/globals.h"
 #include "data/logging.h"
 #include "data/messages.h"
-#include "data/programdate.h"
 #include "data/sqlfunctions.h"
-#include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 
 #include <QTime>
