@@ -5,6 +5,7 @@
 #include "calls/lineintake.h"
 #include "calls/minibar.h"
 #include "calls/phonecommands.h"
+#include "data/config.h"
 #include "data/fsdm.h"
 #include "data/globals.h"
 #include "data/logging.h"
@@ -122,6 +123,16 @@ FolioPostingSettings FolioPostingSettingsFromCallPath() {
   s.postHouseUse = CallPath.PostHouseUse;
   s.applyDiscount = CallPath.ApplyFolioDiscount;
   s.trace = CallPath.FolioPostingTrace;
+  return s;
+}
+
+FolioPostingSettings FolioPostingSettingsFromConfig() {
+  FolioPostingSettings s = FolioPostingSettingsFromCallPath();
+  const QString section = QStringLiteral("Folyo");
+  s.postHouseUse = data::ReadConfig(section, QStringLiteral("HUSE ve FCOMP a Görüşmeyi Aktar"),
+                                    QStringLiteral("0")) == QLatin1String("1");
+  s.applyDiscount = data::ReadConfig(section, QStringLiteral("Folyo Ind Tel Ucretine Uygula"),
+                                     QStringLiteral("1")) == QLatin1String("1");
   return s;
 }
 

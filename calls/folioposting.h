@@ -37,6 +37,9 @@ struct FolioPostingSettings {
 
 // The values of the call path's snapshot (CallPath).
 FolioPostingSettings FolioPostingSettingsFromCallPath();
+// The same with the two "Folyo" switches read again from CONFIG (as the
+// call list's manual transfer does).
+FolioPostingSettings FolioPostingSettingsFromConfig();
 
 // A stay in house (CIN) as the postings read it.
 struct InHouseStay {

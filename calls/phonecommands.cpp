@@ -4,18 +4,13 @@
 #include "calls/cutfield.h"
 #include "calls/folioposting.h"
 #include "calls/lineintake.h"
-#include "data/balloonhint.h"
 #include "data/config.h"
 #include "data/globals.h"
 #include "data/logging.h"
 #include "data/messages.h"
-#include "data/programdate.h"
 #include "data/sqlfunctions.h"
-#include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 
-#include <QApplication>
-#include <QFrame>
 #include <QTime>
 
 namespace calls {
@@ -89,14 +84,8 @@ std::optional<MinibarItem> dialledCharge(const QString &rest) {
   return item;
 }
 
-// The statement shown without stopping the call path: panel 0 and, in a
-// window session, the balloon hint.
-void showPostingNotice(const QString &statement) {
-  data::SetStatusText(statement, 0);
-  if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-    data::ShowBalloonHint(-1, -1, QStringLiteral("Minibar POSTING"), statement,
-                          QStringLiteral("Bilgi"), 10, 400);
-}
+// The statement shown in panel 0: a box would stop the lines waiting.
+void showPostingNotice(const QString &statement) { data::SetStatusText(statement, 0); }
 
 void postMinibarCommand(const QString &room, QString command) {
   const int stay = stayOfRoom(room);

@@ -164,10 +164,6 @@ struct Fixture {
     QFile f(QDir(folder.path()).filePath(QStringLiteral("Actions/") + name));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
   }
-  QString errorLog() {
-    QFile f(QDir(folder.path()).filePath(QStringLiteral("Errors/ErrorLog.Txt")));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-  }
 };
 
 } // namespace hoteltest

@@ -3,6 +3,7 @@
 #include "calls/folioposting.h"
 #include "calls/storecall.h"
 #include "hotelfixture.h"
+#include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 
 using namespace hoteltest;
@@ -10,13 +11,16 @@ using namespace hoteltest;
 class TestFolioPosting : public QObject {
   Q_OBJECT
 
-  // Stores the call line through the call path; false when storing threw.
-  static bool store(const QString &ichat, const QString &pulses) {
+  // Stores the call line through the call path; false when storing threw
+  // (the message in error).
+  static bool store(const QString &ichat, const QString &pulses, QString *error = nullptr) {
     calls::CurrentCallLine = callLine(ichat, "02125551234", "00:01:30", pulses);
     try {
       calls::StoreCallRecord();
       return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+      if (error)
+        *error = vcl::exceptionMessage(e);
       return false;
     }
   }
@@ -143,6 +147,27 @@ private slots:
     QCOMPARE(f.value("SELECT FOLYONO FROM FOLYOISL").toInt(), 12);
   }
 
+  // A stored call posted later (the call list's manual transfer), with the
+  // switches read again from CONFIG; a posted call is not posted twice.
+  void laterTransfer() {
+    HOTEL_FIXTURE(f, SQLite);
+    f.exec("UPDATE RES SET KONAKLAMA='H/USE' WHERE KNO=10");
+    QVERIFY(store("201", "200"));
+    QCOMPARE(f.count("FOLYOISL"), 0);
+    f.set("Folyo", "HUSE ve FCOMP a Görüşmeyi Aktar", "1");
+    f.set("Folyo", "Folyo Ind Tel Ucretine Uygula", "0");
+    TDDSet *calls = f.fdm->tSantral;
+    calls->setCommandText("SELECT * FROM SANTRAL");
+    calls->open();
+    const auto settings = calls::FolioPostingSettingsFromConfig();
+    QVERIFY(calls::PostCallToFolio(f.fdm.get(), calls, settings));
+    QVERIFY(!calls::PostCallToFolio(f.fdm.get(), calls, settings));
+    calls->close();
+    QCOMPARE(f.count("FOLYOISL"), 1);
+    QCOMPARE(f.value("SELECT BORC FROM FOLYOISL").toDouble(), 2.0);
+    QCOMPARE(f.value("SELECT AKTARILDI FROM SANTRAL").toInt(), 1);
+  }
+
   // A failure after the folio line was inserted (the mark cannot be
   // written) leaves neither the line nor the mark; the call stays stored.
   void failureLeavesNeither_data() {
@@ -153,7 +178,9 @@ private slots:
     QFETCH(int, engine);
     HOTEL_FIXTURE(f, engine);
     QVERIFY(f.failOn("UPDATE", "SANTRAL"));
-    QVERIFY(!store("201", "200"));
+    QString error;
+    QVERIFY(!store("201", "200", &error));
+    QVERIFY2(error.contains("injected failure"), qPrintable(error));
     QCOMPARE(f.count("SANTRAL"), 1);
     QCOMPARE(f.value("SELECT AKTARILDI FROM SANTRAL").toInt(), 0);
     QCOMPARE(f.count("FOLYOISL"), 0);
