@@ -8,8 +8,6 @@
 #include "data/globals.h"
 #include "platform/vcl/component.h"
 
-#include <QMetaObject>
-
 #include <memory>
 
 int main(int argc, char *argv[]) {
@@ -35,10 +33,7 @@ int main(int argc, char *argv[]) {
   auto callData = std::make_unique<TFDM>();
   auto window = std::make_unique<TFMain>();
   // Ending the program from the log-in form goes through the window's close.
-  data::setProgramEndHandler([] {
-    if (FMain)
-      QMetaObject::invokeMethod(FMain, "close", Qt::QueuedConnection);
-  });
+  calls::EndProgramThroughMainWindow();
   window->show();
   const int result = QApplication::exec();
   data::setProgramEndHandler({});

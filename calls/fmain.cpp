@@ -9,6 +9,7 @@
 #include "calls/lineintake.h"
 #include "calls/seriallink.h"
 #include "data/config.h"
+#include "data/connectionsetup.h"
 #include "data/flogin.h"
 #include "data/fsdm.h"
 #include "data/fsifred.h"
@@ -84,6 +85,13 @@ const char *const serviceDefault = "$argon2id$v=19$m=65536,t=2,p=1$CImARvM+iaXOQ
                                    "+A$mHC6g9SQ8NDtZoBZmSxHix5vEAXMCzuwmjquLHtDDn0";
 
 } // namespace
+
+void EndProgramThroughMainWindow() {
+  data::setProgramEndHandler([] {
+    if (FMain)
+      QMetaObject::invokeMethod(FMain, "close", Qt::QueuedConnection);
+  });
+}
 
 QString PhoneBookViewSelect() {
   QStringList parts;

@@ -130,6 +130,10 @@ extern TFMain *FMain;
 
 namespace calls {
 
+// Ending the program (the log-in form closed without a sign-in) closes the
+// main window, through its closing checks.
+void EndProgramThroughMainWindow();
+
 // The select of the phone-book view QFO_REHBER.
 QString PhoneBookViewSelect();
 // ">>> TANIMLI ARALIKLAR   ICHAT :1-4   ARANANNO :..." from the column settings.

@@ -7,6 +7,7 @@
 #include "app/dbinit.h"
 #include "calls/callpathsettings.h"
 #include "calls/callview.h"
+#include "calls/callviewwidget.h"
 #include "calls/fdm.h"
 #include "calls/fmain.h"
 #include "calls/lineintake.h"
@@ -202,6 +203,10 @@ private slots:
   void closingPassword_data();
   void closingPassword();
   void missingRevenueGroupSkipsTheLaterSteps();
+  void servicePassword_data();
+  void servicePassword();
+  void altZeroChangesOnlyTheCaption();
+  void programEndGoesThroughTheClosingChecks();
 };
 
 void TestMainWindow::startsAndStoresLinesFromThePort() {
@@ -364,6 +369,74 @@ void TestMainWindow::missingRevenueGroupSkipsTheLaterSteps() {
   QVERIFY(p.window->ComPort->connected()); // calls are still received
   QVERIFY(!p.window->TComportAcKapa->isActive());
   QCOMPARE(p.viewLines().size(), 3);
+}
+
+void TestMainWindow::servicePassword_data() {
+  QTest::addColumn<QString>("entry");
+  QTest::addColumn<bool>("editable");
+  QTest::newRow("the installation's password") << "57391652" << true;
+  QTest::newRow("another") << "57391653" << false;
+}
+
+void TestMainWindow::servicePassword() {
+  QFETCH(QString, entry);
+  QFETCH(bool, editable);
+  PROGRAM(p);
+  {
+    vcl::ScriptedResponder quiet;
+    p.create();
+  }
+  vcl::ScriptedResponder prompts;
+  prompts.expectPassword(entry, "gir");
+  p.window->Panel1Click();
+  QVERIFY(prompts.verifyDone());
+  QCOMPARE(!p.window->Gorusmeler->isReadOnly(), editable);
+  // The setting holds a hash, never the password itself.
+  const QString stored = data::ReadConfig("Sistem", "Servis Şifresi", "");
+  QVERIFY(data::IsPasswordHash(stored));
+  QVERIFY(!stored.contains("57391652"));
+}
+
+void TestMainWindow::altZeroChangesOnlyTheCaption() {
+  PROGRAM(p);
+  vcl::ScriptedResponder prompts;
+  p.create();
+  p.window->FormShow();
+  const QStringList view = p.viewLines();
+  QTest::keyClick(p.window.get(), Qt::Key_0, Qt::AltModifier);
+  QCOMPARE(p.window->windowTitle(), QStringLiteral("KORVANE 2000 SANTRAL"));
+  QCOMPARE(p.viewLines(), view);
+  QVERIFY(p.window->ComPort->connected());
+}
+
+void TestMainWindow::programEndGoesThroughTheClosingChecks() {
+  PROGRAM(p);
+  {
+    vcl::ScriptedResponder quiet;
+    p.create();
+    p.set("Yetkilendirme", "Kapatma Şifresi", data::HashPassword("77"));
+  }
+  p.window->show();
+  calls::EndProgramThroughMainWindow();
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectPassword("00", "Kapatma Şifresini Giriniz"); // wrong: stays open
+    data::EndProgram();
+    QTRY_COMPARE(prompts.remaining(), 0);
+    QVERIFY(prompts.verifyDone());
+  }
+  QVERIFY(p.window->isVisible());
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectPassword("77", "Kapatma Şifresini Giriniz");
+    prompts.expectMessage(vcl::mrOk, "Görüşmeler kaydedilmeyecek");
+    data::EndProgram();
+    QTRY_VERIFY(!p.window->isVisible());
+    QVERIFY(prompts.verifyDone());
+  }
+  QVERIFY(p.actionLines("SANTRAL.ACT").contains(": SANTRAL PROGRAMINI KAPATTı"));
+  data::setProgramEndHandler({});
+  data::resetProgramEndRequested();
 }
 
 QTEST_MAIN(TestMainWindow)
