@@ -15,6 +15,7 @@
 #include "data/connectionsetup.h"
 #include "data/fsdm.h"
 #include "data/globals.h"
+#include "data/korvanedb.h"
 #include "data/passwords.h"
 #include "platform/serial/comport.h"
 #include "platform/vcl/exceptions.h"
@@ -25,11 +26,13 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -203,6 +206,8 @@ private slots:
   void closingPassword_data();
   void closingPassword();
   void missingRevenueGroupSkipsTheLaterSteps();
+  void inputPath_data();
+  void inputPath();
   void servicePassword_data();
   void servicePassword();
   void altZeroChangesOnlyTheCaption();
@@ -369,6 +374,74 @@ void TestMainWindow::missingRevenueGroupSkipsTheLaterSteps() {
   QVERIFY(p.window->ComPort->connected()); // calls are still received
   QVERIFY(!p.window->TComportAcKapa->isActive());
   QCOMPARE(p.viewLines().size(), 3);
+}
+
+void TestMainWindow::inputPath_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<bool>("portOpen");
+  QTest::addColumn<int>("karelMs"); // 0: TKarel off
+  QTest::addColumn<int>("telesisMs");
+  QTest::addColumn<QString>("firstLine");
+  QTest::newRow("serial") << "serial" << true << 0 << 0 << ">>> TANIMLI ARALIKLAR";
+  QTest::newRow("Karel handshake, a tick that is no number")
+      << "handshake" << true << 5000 << 0 << "";
+  QTest::newRow("Karel file") << "karelfile" << false << 7000 << 0
+                              << ">>>Korvane Karel Programından Okuyacak... Lütfen Korvane Kareli "
+                                 "Açınız";
+  QTest::newRow("Telesis") << "telesis" << false << 0 << 3000
+                           << ">>>Korvane Telesis Programından Okuyacak... Lütfen Telesis "
+                              "Programını Açınız";
+}
+
+void TestMainWindow::inputPath() {
+  QFETCH(QString, mode);
+  QFETCH(bool, portOpen);
+  QFETCH(int, karelMs);
+  QFETCH(int, telesisMs);
+  QFETCH(QString, firstLine);
+  PROGRAM(p);
+  const QString telesisFile = p.folder.filePath("telesis.db");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "telesis");
+    db.setDatabaseName(telesisFile);
+    QVERIFY(db.open());
+    QSqlQuery(db).exec("CREATE TABLE CDATA (cport TEXT, xdata TEXT, duration TEXT, rpuls TEXT)");
+    db.close();
+  }
+  QSqlDatabase::removeDatabase("telesis");
+  vcl::ScriptedResponder prompts;
+  p.create();
+  if (mode == "handshake") {
+    p.set("Karel", "Karel Handshake Modu Aktif", "1");
+    p.set("Karel", "Karelden Okuma Sıklıgı (sn)", "beş");
+  } else if (mode == "karelfile") {
+    p.set("Karel", "Korvane Karelden Oku", "1");
+    p.set("Karel", "Karelden Okuma Sıklıgı (sn)", "7");
+  } else if (mode == "telesis") {
+    p.set("Telesis", "ComPort Yerine Telesis MDB den Oku", "1");
+    p.set("Telesis", "Okuma Sıklıgı (sn)", "3");
+    p.set("Telesis", "MDB Connection String ",
+          "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + telesisFile);
+  }
+  p.window->FormShow();
+  QVERIFY(p.window->StartUpComplete());
+  QCOMPARE(p.window->ComPort->connected(), portOpen);
+  QCOMPARE(p.window->Label1->text(), portOpen
+                                         ? QStringLiteral("Iletisim baglanti noktasi açildi")
+                                         : QStringLiteral("Iletisim baglanti noktasi açik degil!"));
+  QCOMPARE(p.window->TKarel->isActive(), karelMs != 0);
+  if (karelMs)
+    QCOMPARE(p.window->TKarel->interval(), karelMs);
+  QCOMPARE(p.window->Telesis->isActive(), telesisMs != 0);
+  if (telesisMs) {
+    QCOMPARE(p.window->Telesis->interval(), telesisMs);
+    QCOMPARE(data::ReadConfig("Telesis", "Tabloda KNO Olusturuldu", "0"), QStringLiteral("1"));
+    QVERIFY(p.window->DBTelesis->exec("SELECT KNO FROM CDATA").isActive());
+  }
+  QCOMPARE(!p.window->MKarel->isHidden(), mode == "karelfile");
+  const QString first = p.viewLines().value(0);
+  QVERIFY2(firstLine.isEmpty() ? first.isEmpty() : first.startsWith(firstLine), qPrintable(first));
+  QVERIFY(prompts.verifyDone());
 }
 
 void TestMainWindow::servicePassword_data() {
