@@ -31,6 +31,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTextStream>
 #include <QTimer>
 #include <QtTest>
@@ -173,6 +175,18 @@ struct Program {
   void set(const QString &section, const QString &key, const QString &value) {
     data::WriteConfig(section, key, value);
   }
+  // A statement on the database file before the program opens it.
+  bool raw(const QString &sql) {
+    bool ok = false;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "raw");
+      db.setDatabaseName(folder.filePath("DB/KORVANE.MDB"));
+      ok = db.open() && QSqlQuery(db).exec(sql);
+      db.close();
+    }
+    QSqlDatabase::removeDatabase("raw");
+    return ok;
+  }
   QVariant value(const QString &sql) {
     QSqlQuery q = module->DB->exec(sql);
     return q.next() ? q.value(0) : QVariant();
@@ -208,6 +222,8 @@ private slots:
   void missingRevenueGroupSkipsTheLaterSteps();
   void inputPath_data();
   void inputPath();
+  void aramaKoduColumnAddedOnce();
+  void checkSocketAnswers();
   void servicePassword_data();
   void servicePassword();
   void altZeroChangesOnlyTheCaption();
@@ -441,6 +457,51 @@ void TestMainWindow::inputPath() {
   QCOMPARE(!p.window->MKarel->isHidden(), mode == "karelfile");
   const QString first = p.viewLines().value(0);
   QVERIFY2(firstLine.isEmpty() ? first.isEmpty() : first.startsWith(firstLine), qPrintable(first));
+  QVERIFY(prompts.verifyDone());
+}
+
+void TestMainWindow::aramaKoduColumnAddedOnce() {
+  PROGRAM(p);
+  QVERIFY(p.raw("DROP INDEX IX_SANTRAL_ARAMAKODU"));
+  QVERIFY(p.raw("ALTER TABLE SANTRAL DROP COLUMN ARAMAKODU"));
+  vcl::ScriptedResponder prompts;
+  p.create();
+  p.window->FormShow();
+  QCOMPARE(data::ReadConfig("Santral", "ARAMAKODU Field Eklendi", "0"), QStringLiteral("1"));
+  QVERIFY(p.module->DB->exec("SELECT ARAMAKODU FROM SANTRAL").isActive());
+  QVERIFY(prompts.verifyDone());
+}
+
+void TestMainWindow::checkSocketAnswers() {
+  PROGRAM(p);
+  QTcpServer probe;
+  QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = probe.serverPort();
+  probe.close();
+  vcl::ScriptedResponder prompts;
+  p.create();
+  p.set("Kontrol", "Onburodan kontrol aktif", "1");
+  p.set("Kontrol", "Socket Port", QString::number(port));
+  p.window->FormShow();
+  QVERIFY(p.window->SSocket->isListening());
+  auto ask = [&](const QByteArray &request) {
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    if (!client.waitForConnected(5000))
+      return QByteArray("no connection");
+    client.write(request);
+    QByteArray answer;
+    for (int i = 0; i < 100 && answer.size() < 2; ++i) {
+      client.waitForReadyRead(50);
+      QCoreApplication::processEvents();
+      answer += client.readAll();
+    }
+    return answer;
+  };
+  QCOMPARE(ask("OnburoKontrol"), QByteArray("OK"));
+  QCOMPARE(ask("OnburoKontrol\r\n"), QByteArray("NO"));
+  p.window->ComPort->close();
+  QCOMPARE(ask("OnburoKontrol"), QByteArray("NO"));
   QVERIFY(prompts.verifyDone());
 }
 
