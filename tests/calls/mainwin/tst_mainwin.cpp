@@ -17,11 +17,13 @@
 #include "data/globals.h"
 #include "data/korvanedb.h"
 #include "data/passwords.h"
+#include "data/schema.h"
 #include "platform/serial/comport.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/inifile.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
+#include "tests/support/companydb.h"
 #include "tests/support/testsupport.h"
 
 #include <QFile>
@@ -224,6 +226,8 @@ private slots:
   void inputPath();
   void aramaKoduColumnAddedOnce();
   void checkSocketAnswers();
+  void phoneBookView_data();
+  void phoneBookView();
   void servicePassword_data();
   void servicePassword();
   void altZeroChangesOnlyTheCaption();
@@ -503,6 +507,41 @@ void TestMainWindow::checkSocketAnswers() {
   p.window->ComPort->close();
   QCOMPARE(ask("OnburoKontrol"), QByteArray("NO"));
   QVERIFY(prompts.verifyDone());
+}
+
+void TestMainWindow::phoneBookView_data() {
+  QTest::addColumn<int>("engine");
+  testsupport::addEngineRows();
+}
+
+// The view of every phone column, blanks removed, the company for a missing name.
+void TestMainWindow::phoneBookView() {
+  QFETCH(int, engine);
+  const bool pg = engine == 1;
+  testsupport::TempProgramFolder folder;
+  testsupport::CompanyDb company(pg ? testsupport::CompanyDb::Engine::PostgreSQL
+                                    : testsupport::CompanyDb::Engine::SQLite);
+  QVERIFY2(company.ok(), qPrintable(company.error()));
+  data::SqlServerMode = pg;
+  data::ProgName = "SANTRAL";
+  TFSDM module;
+  module.DB->setConnectionString(company.connectionString());
+  module.DB->open();
+  data::CacheClear();
+  vcl::ScriptedResponder prompts;
+  data::CreateViewOnce("1", "QFO_REHBER", calls::PhoneBookViewSelect(), true, false);
+  module.DB->exec("INSERT INTO REHBER (COUNTER,ADISOYADI,ISTEL,CEPTEL) "
+                  "VALUES (1,'Ali','0212 444 11 22  ','0532 1')");
+  module.DB->exec("INSERT INTO REHBER (COUNTER,FIRMA,EVTEL,ARACTEL) VALUES (2,'Acme','555','')");
+  QStringList rows;
+  QSqlQuery q = module.DB->exec("SELECT TEL,ADISOYADI FROM QFO_REHBER ORDER BY TEL");
+  while (q.next())
+    rows << q.value(0).toString() + "=" + q.value(1).toString();
+  QCOMPARE(rows, (QStringList{"=Acme", "02124441122=Ali", "05321=Ali", "555=Acme"}));
+  if (pg)
+    QCOMPARE(data::ReadConfig("Guncelleme", "QFO_REHBER 1 Olusturuldu", "0"), QStringLiteral("1"));
+  QVERIFY(prompts.verifyDone());
+  data::SqlServerMode = false;
 }
 
 void TestMainWindow::servicePassword_data() {
