@@ -1,0 +1,185 @@
+#include "calls/fdm.h"
+
+#include "data/fsdm.h"
+#include "data/sqlfunctions.h"
+#include "platform/db/datasource.h"
+
+TFDM *FDM = nullptr;
+
+namespace {
+
+using db::FieldType;
+
+template <typename T> T *makeComponent(QObject *owner, const char *name) {
+  auto *component = new T(owner);
+  component->setObjectName(QString::fromLatin1(name));
+  return component;
+}
+
+TDDSet *makeTable(QObject *owner, const char *name, const char *table,
+                  const char *order = nullptr) {
+  auto *dataset = makeComponent<TDDSet>(owner, name);
+  if (FSDM)
+    dataset->setConnection(FSDM->DB);
+  dataset->setETableName(QString::fromLatin1(table));
+  if (order)
+    dataset->setEOrder(QString::fromLatin1(order));
+  return dataset;
+}
+
+db::DataSource *makeSource(QObject *owner, const char *name, db::Dataset *dataset) {
+  auto *source = makeComponent<db::DataSource>(owner, name);
+  source->setDataset(dataset);
+  return source;
+}
+
+// The columns of SANTRAL and SANTARV as the module declares them.
+void addCallFields(db::Dataset *dataset, bool withCallCode) {
+  dataset->addField("TARIH", FieldType::DateTime);
+  dataset->addField("SAAT", FieldType::DateTime)->setDisplayFormat("HH:MM");
+  dataset->addField("ICHAT", FieldType::String, 10);
+  dataset->addField("ARANANNO", FieldType::String, 50);
+  dataset->addField("SURE", FieldType::String, 8);
+  dataset->addField("KONTUR", FieldType::Integer);
+  dataset->addField("FIYAT", FieldType::Float)->setDisplayFormat("#,###.##");
+  dataset->addField("NOTE", FieldType::String, 80);
+  dataset->addField("AKTARILDI", FieldType::Boolean);
+  dataset->addField("KCN", FieldType::String, 1);
+  db::Field *no = dataset->addField("NO", FieldType::Integer);
+  no->setAutoIncrement(true);
+  no->setReadOnly(true);
+  if (withCallCode)
+    dataset->addField("ARAMAKODU", FieldType::String, 50);
+}
+
+void addFolioFields(db::Dataset *dataset) {
+  dataset->addField("KISINO", FieldType::String, 1);
+  dataset->addField("TARIH", FieldType::DateTime);
+  dataset->addField("SAAT", FieldType::DateTime);
+  dataset->addField("DEPT", FieldType::String, 5);
+  dataset->addField("ENO", FieldType::String, 15);
+  dataset->addField("NOTE", FieldType::String, 60);
+  dataset->addField("YIYECEK", FieldType::Float);
+  dataset->addField("ICECEK", FieldType::Float);
+  dataset->addField("BORC", FieldType::Float);
+  dataset->addField("YETKILI", FieldType::String, 5);
+  dataset->addField("ADISYON", FieldType::Float);
+  dataset->addField("DOVIZKODU", FieldType::String, 5);
+  dataset->addField("DOVIZTUTAR", FieldType::Float);
+  dataset->addField("IADE", FieldType::String, 1);
+  dataset->addField("RECID", FieldType::Float);
+  dataset->addField("TTARIH", FieldType::DateTime);
+  db::Field *counter = dataset->addField("COUNTER", FieldType::Integer);
+  counter->setAutoIncrement(true);
+  counter->setReadOnly(true);
+  dataset->addField("FOLYONO", FieldType::Integer);
+  dataset->addField("GELIRGRUBU", FieldType::String, 5);
+  dataset->addField("ILKKNO", FieldType::Integer);
+}
+
+db::Field *addLookup(db::Dataset *dataset, const char *name, int size, db::Dataset *source,
+                     const char *keyFields, const char *lookupKeys, const char *result) {
+  db::Field *f = dataset->addField(name, FieldType::String, size, db::FieldKind::Lookup);
+  f->setLookupDataset(source);
+  f->setKeyFields(keyFields);
+  f->setLookupKeyFields(lookupKeys);
+  f->setLookupResultField(result);
+  return f;
+}
+
+} // namespace
+
+TFDM::TFDM(QObject *owner) : QObject(owner) {
+  setObjectName(QStringLiteral("FDM"));
+  if (!FDM)
+    FDM = this;
+
+  tSantral = makeTable(this, "tSantral", "SANTRAL");
+  tSantral->setCommandText(QStringLiteral("SELECT  * FROM [SANTRAL]"));
+  addCallFields(tSantral, true);
+  tRehber = makeTable(this, "tRehber", "REHBER", "ADISOYADI");
+  tIcHat = makeTable(this, "tIcHat", "ICHAT");
+  tIcHat2 = makeTable(this, "tIcHat2", "ICHAT");
+  tSantral2 = makeTable(this, "tSantral2", "SANTRAL", "TARIH,SAAT");
+  addCallFields(tSantral2, true);
+  addLookup(tSantral2, "ADI", 30, tRehber, "ARANANNO", "ISTEL", "ADISOYADI");
+  addLookup(tSantral2, "ODANO", 50, tIcHat2, "ICHAT", "KODU", "YERI");
+  tSantarv = makeTable(this, "tSantarv", "SANTARV");
+  tFIsl = makeTable(this, "tFIsl", "FOLYOISL");
+  addFolioFields(tFIsl);
+  tFIsl2 = makeTable(this, "tFIsl2", "FOLYOISL");
+  tFIsl2->setEFilter(QStringLiteral("1=2"));
+  addFolioFields(tFIsl2);
+  tCIn = makeTable(this, "tCIn", "CIN");
+  tCIn2 = makeTable(this, "tCIn2", "CIN");
+  tCIN3 = makeTable(this, "tCIN3", "CIN");
+  tRehberL = makeTable(this, "tRehberL", "REHBER", "ISTEL");
+  tRehberL->setEColumns(QStringLiteral("ADISOYADI,ISTEL"));
+  tExtraTel = makeTable(this, "tExtraTel", "EXTRATEL");
+  qDummy = makeComponent<TDDSet>(this, "qDummy");
+  if (FSDM)
+    qDummy->setConnection(FSDM->DB);
+
+  dsSantral = makeSource(this, "dsSantral", tSantral);
+  dsSantral2 = makeSource(this, "dsSantral2", tSantral2);
+  dsSantarv = makeSource(this, "dsSantarv", tSantarv);
+  dsIcHat = makeSource(this, "dsIcHat", tIcHat);
+  dsIcHat2 = makeSource(this, "dsIcHat2", tIcHat2);
+  dsFIsl = makeSource(this, "dsFIsl", tFIsl);
+  dsFIsl2 = makeSource(this, "dsFIsl2", tFIsl2);
+  dsCIn = makeSource(this, "dsCIn", tCIn);
+  dsCIn2 = makeSource(this, "dsCIn2", tCIn2);
+  dsCIN3 = makeSource(this, "dsCIN3", tCIN3);
+  dsCIN3->setAutoEdit(false);
+  dsRehber = makeSource(this, "dsRehber", tRehber);
+  dsExtraTel = makeSource(this, "dsExtraTel", tExtraTel);
+
+  connect(tSantral, &db::Dataset::beforePost, this, &TFDM::tSantralBeforePost);
+  connect(tSantral, &db::Dataset::afterPost, this, &TFDM::tSantralAfterPost);
+  connect(tSantral, &db::Dataset::newRecord, this, &TFDM::tSantralNewRecord);
+  connect(tRehber, &db::Dataset::newRecord, this, &TFDM::tRehberNewRecord);
+  connect(tFIsl, &db::Dataset::beforePost, this, &calls::CutTextsToFieldSizes);
+}
+
+TFDM::~TFDM() {
+  if (FDM == this)
+    FDM = nullptr;
+}
+
+void TFDM::tSantralBeforePost(db::Dataset *dataset) {
+  SantralInserting = dataset->state() == db::DatasetState::Insert;
+  calls::CutTextsToFieldSizes(dataset);
+}
+
+void TFDM::tSantralAfterPost(db::Dataset *dataset) {
+  if (FolioPosting)
+    FolioPosting(dataset);
+}
+
+void TFDM::tSantralNewRecord(db::Dataset *dataset) {
+  dataset->fieldByName(QStringLiteral("AKTARILDI"))->setAsBoolean(false);
+}
+
+void TFDM::tRehberNewRecord(db::Dataset *dataset) {
+  data::RunSqlQ(QStringLiteral("SELECT (MAX(COUNTER)+1) FROM REHBER"));
+  int counter = 0;
+  if (FSDM && FSDM->q->active() && !FSDM->q->isEmpty() && FSDM->q->fieldCount() > 0)
+    counter = static_cast<int>(FSDM->q->field(0)->asFloat());
+  dataset->fieldByName(QStringLiteral("COUNTER"))->setAsInteger(counter);
+}
+
+namespace calls {
+
+void CutTextsToFieldSizes(db::Dataset *dataset) {
+  for (int i = 0; i < dataset->fieldCount(); ++i) {
+    db::Field *f = dataset->field(i);
+    if (!f->isDataField() || f->dataType() != db::FieldType::String || f->size() <= 0 ||
+        f->isNull())
+      continue;
+    const QString text = f->asString();
+    if (text.size() > f->size())
+      f->setAsString(text.left(f->size()));
+  }
+}
+
+} // namespace calls

@@ -1,0 +1,25 @@
+#pragma once
+// Storing one call line: the private-line switch, the gate, the row's
+// fields, pulse pricing with the per-number and per-extension multipliers,
+// per-minute pricing of Internet-telephony calls, the call code and the post
+// through FDM->tSantral (whose after-post handler posts the call to a folio).
+
+#include <QString>
+
+namespace calls {
+
+// Stores CurrentCallLine as one priced SANTRAL row, or nothing when the gate
+// refuses it. Notes go to the active call view, each beginning with ">>>".
+// Throws on any database or conversion error; tSantral is closed again
+// whatever happens (a row not posted is discarded).
+void StoreCallRecord();
+
+// Minutes of a duration text: "ss", "mm:ss" (or "hmmss" while
+// hmsWithoutSeparators), "hh:mm:ss"; any other length gives 0, and parts that
+// are no numbers count as 0.
+double DurationMinutes(const QString &sure, bool hmsWithoutSeparators);
+
+// The whole number nearest to value, halves to the even neighbour.
+double RoundHalfEven(double value);
+
+} // namespace calls
