@@ -1,0 +1,245 @@
+#include "calls/folioposting.h"
+
+#include "calls/callpathsettings.h"
+#include "calls/fdm.h"
+#include "calls/lineintake.h"
+#include "calls/minibar.h"
+#include "calls/phonecommands.h"
+#include "data/config.h"
+#include "data/fsdm.h"
+#include "data/globals.h"
+#include "data/logging.h"
+#include "data/messages.h"
+#include "data/programdate.h"
+#include "data/sqlfunctions.h"
+#include "platform/db/dataset.h"
+#include "platform/vcl/exceptions.h"
+#include "platform/vcl/formatsettings.h"
+
+#include <QSqlQuery>
+
+namespace calls {
+
+namespace {
+
+const QString telMark = QStringLiteral("TEL");
+
+void trace(const FolioPostingSettings &settings, const QString &text) {
+  if (settings.trace)
+    data::AppendErrorLog(text);
+}
+
+// Shown in panel 0 once a priced call went through the posting, whatever
+// became of it.
+void showPostingEnd() {
+  data::SetStatusText(QStringLiteral("11/1-3-90 tSantral.afterpost "), 0);
+  data::SetStatusText(QStringLiteral("11/1-3-99 tSantral.afterpost "), 0);
+}
+
+QString fieldText(db::Dataset *dataset, const char *name) {
+  return dataset->fieldByName(QString::fromLatin1(name))->asString();
+}
+
+// The folio line of the call on the current record of call, appended to and
+// posted through folio.
+void writeFolioLine(db::Dataset *folio, db::Dataset *call, const InHouseStay &stay,
+                    const FolioPostingSettings &settings, const QString &ichat) {
+  folio->append();
+  auto set = [folio](const char *name, const QVariant &value) {
+    folio->fieldByName(QString::fromLatin1(name))->setValue(value);
+  };
+  set("FOLYONO", stay.kno);
+  set("ILKKNO", stay.kno);
+  set("KISINO", QStringLiteral("1"));
+  set("TARIH", QDateTime(data::ProgramDate(), QTime(0, 0)));
+  set("SAAT", call->fieldByName(QStringLiteral("SAAT"))->value());
+  set("DEPT", settings.department);
+  set("ENO", QString());
+  set("NOTE", fieldText(call, "ARANANNO") + QStringLiteral(" (") +
+                  vcl::DateToStr(QDate::currentDate()) + QLatin1Char('-') +
+                  fieldText(call, "SURE") + QStringLiteral(") Ichat :") + ichat);
+  set("YIYECEK", 0.0);
+  set("ICECEK", 0.0);
+  set("GELIRGRUBU", settings.revenueGroup);
+  trace(settings, QStringLiteral("Aktarım basladı asama7 ") + ichat);
+  const double factor = settings.applyDiscount ? (100.0 - stay.folioDiscount) / 100.0 : 1.0;
+  trace(settings, QStringLiteral("Aktarım basladı asama8 ") + ichat);
+  const double charge = call->fieldByName(QStringLiteral("FIYAT"))->asFloat() * factor;
+  set("DOVIZTUTAR", charge);
+  set("DOVIZKODU", data::TlCode);
+  set("BORC", charge);
+  set("YETKILI", QStringLiteral("Oto.Aktr.")); // cut to the field's width before the post
+  trace(settings, QStringLiteral("Aktarım basladı asama9 ") + ichat);
+  folio->post();
+  trace(settings, QStringLiteral("Aktarım tamalandı asama10 ") + ichat +
+                      QStringLiteral(" FISL COUNTER") +
+                      folio->fieldByName(QStringLiteral("COUNTER"))->asString());
+}
+
+void markPosted(db::Dataset *call) {
+  call->edit();
+  call->fieldByName(QStringLiteral("AKTARILDI"))->setAsBoolean(true);
+  call->post(); // an edit: the after-post step does nothing on it
+}
+
+void cancelPending(db::Dataset *dataset) {
+  if (dataset->state() == db::DatasetState::Insert || dataset->state() == db::DatasetState::Edit)
+    dataset->cancel();
+}
+
+// The line and the mark in one transaction, through fdm->tFIsl opened for one row.
+void postLineAndMark(TFDM *fdm, db::Dataset *call, const InHouseStay &stay,
+                     const FolioPostingSettings &settings, const QString &ichat) {
+  TDDSet *folio = fdm->tFIsl;
+  db::Connection *connection = call->connection();
+  if (!connection)
+    throw vcl::Exception(QStringLiteral("Görüşme tablosunun bağlantısı yok"));
+  try {
+    folio->close();
+    folio->setETop(QStringLiteral("1"));
+    folio->open();
+    trace(settings, QStringLiteral("Aktarım basladı asama6 ") + ichat);
+    InWriteTransaction(*connection, [&] {
+      writeFolioLine(folio, call, stay, settings, ichat);
+      markPosted(call);
+    });
+  } catch (...) {
+    cancelPending(folio);
+    cancelPending(call);
+    folio->close();
+    folio->setETop(QString());
+    throw;
+  }
+  folio->close();
+  folio->setETop(QString());
+}
+
+} // namespace
+
+FolioPostingSettings FolioPostingSettingsFromCallPath() {
+  FolioPostingSettings s;
+  s.department = CallPath.PhoneDepartment;
+  s.revenueGroup = CallPath.PhoneRevenueGroup;
+  s.postHouseUse = CallPath.PostHouseUse;
+  s.applyDiscount = CallPath.ApplyFolioDiscount;
+  s.trace = CallPath.FolioPostingTrace;
+  return s;
+}
+
+FolioPostingSettings FolioPostingSettingsFromConfig() {
+  FolioPostingSettings s = FolioPostingSettingsFromCallPath();
+  const QString section = QStringLiteral("Folyo");
+  s.postHouseUse = data::ReadConfig(section, QStringLiteral("HUSE ve FCOMP a Görüşmeyi Aktar"),
+                                    QStringLiteral("0")) == QLatin1String("1");
+  s.applyDiscount = data::ReadConfig(section, QStringLiteral("Folyo Ind Tel Ucretine Uygula"),
+                                     QStringLiteral("1")) == QLatin1String("1");
+  return s;
+}
+
+db::Connection &FrontOfficeConnection() {
+  if (!FSDM || !FSDM->DB)
+    throw vcl::Exception(QStringLiteral("Veritabanı bağlantısı yok"));
+  return *FSDM->DB;
+}
+
+std::optional<QSqlRecord> FrontOfficeRow(const QString &sql) {
+  QSqlQuery q = FrontOfficeConnection().exec(sql);
+  if (!q.next())
+    return std::nullopt;
+  QSqlRecord row = db::Connection::programRecord(q.record());
+  q.finish();
+  return row;
+}
+
+void FrontOfficeExec(const QString &sql) { FrontOfficeConnection().exec(sql); }
+
+std::optional<InHouseStay> InHouseStayOfRoom(const QString &room) {
+  const auto row =
+      FrontOfficeRow(QStringLiteral("SELECT FOLYOIND,KNO,KONAKLAMA,EK3 FROM CIN WHERE ODANO = ") +
+                     data::QuoteSql(room) + QStringLiteral(" ORDER BY KNO DESC"));
+  if (!row)
+    return std::nullopt;
+  InHouseStay stay;
+  stay.kno = row->value(QStringLiteral("KNO")).toInt();
+  stay.folioDiscount = row->value(QStringLiteral("FOLYOIND")).toDouble(); // NULL gives 0
+  stay.accommodation = row->value(QStringLiteral("KONAKLAMA")).toString();
+  stay.ek3 = row->value(QStringLiteral("EK3")).toString();
+  return stay;
+}
+
+bool IsCallChargeable(const QString &accommodation, const QString &ek3, bool postHouseUse) {
+  const bool tel = ek3 == telMark;
+  if (accommodation == QLatin1String("SATIS") || accommodation == QLatin1String("SOLD") ||
+      accommodation == QLatin1String("COMP"))
+    return !tel;
+  if (accommodation == QLatin1String("FCOMP") || accommodation == QLatin1String("H/USE"))
+    return postHouseUse || tel;
+  return false;
+}
+
+bool PostCallToFolio(TFDM *fdm, db::Dataset *call, const FolioPostingSettings &settings) {
+  if (!fdm || !call || !call->active() || call->isEmpty())
+    return false;
+  if (call->fieldByName(QStringLiteral("AKTARILDI"))->asBoolean() ||
+      call->fieldByName(QStringLiteral("FIYAT"))->asFloat() == 0)
+    return false;
+  const QString ichat = fieldText(call, "ICHAT");
+  trace(settings, QStringLiteral("Aktarım basladı asama2") + ichat);
+  bool posted = false;
+  try {
+    const QString extension = ichat.trimmed();
+    if (extension.isEmpty()) {
+      showPostingEnd();
+      return false;
+    }
+    const auto extensionRow = FrontOfficeRow(
+        QStringLiteral("SELECT KODU,YERI FROM ICHAT WHERE KODU = ") + data::QuoteSql(extension));
+    if (extensionRow) {
+      const auto stay = InHouseStayOfRoom(extensionRow->value(QStringLiteral("YERI")).toString());
+      if (!stay) {
+        trace(settings, QStringLiteral("Aktarım yapılmadı Oda Bulunamadı ") + ichat);
+      } else {
+        trace(settings, QStringLiteral("Aktarım basladı asama3") + ichat);
+        if (IsCallChargeable(stay->accommodation, stay->ek3, settings.postHouseUse)) {
+          trace(settings, QStringLiteral("Aktarım basladı asama5 ") + ichat);
+          if (settings.department.isEmpty())
+            data::SetStatusText(
+                QStringLiteral("Tel Departman Kodu Tanımsız; Kayıt Departmansız Aktarılacak !"), 0);
+          postLineAndMark(fdm, call, *stay, settings, ichat);
+          data::SetStatusText(QStringLiteral("Görüşme Folyoya Aktarıldı"), 0);
+          posted = true;
+        }
+      }
+    }
+  } catch (...) {
+    showPostingEnd();
+    throw;
+  }
+  showPostingEnd();
+  return posted;
+}
+
+void PostInsertedCallToFolio(TFDM *fdm, db::Dataset *call) {
+  const FolioPostingSettings settings = FolioPostingSettingsFromCallPath();
+  trace(settings, QStringLiteral("Aktarım basladı asama1") + fieldText(call, "ICHAT"));
+  if (!fdm || !fdm->SantralInserting)
+    return;
+  PostCallToFolio(fdm, call, settings);
+}
+
+void InstallHotelPostings(TFDM *fdm, CallLineIntake *intake) {
+  if (fdm)
+    fdm->FolioPosting = [fdm](db::Dataset *call) { PostInsertedCallToFolio(fdm, call); };
+  if (intake) {
+    intake->checkPhoneCommand = [](const QString &) { CheckPhoneCommand(); };
+    intake->postMinibarCharge = [](const QString &line) { PostMinibarCharge(line); };
+    intake->karelRoomStatus = [](const QString &chunk) { KarelRoomStatus(chunk); };
+  }
+  try {
+    CreateMinibarTableOnce();
+  } catch (const std::exception &e) {
+    data::AppendSqlAudit(CallPathLogFile, vcl::exceptionMessage(e));
+  }
+}
+
+} // namespace calls

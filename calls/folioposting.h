@@ -1,0 +1,100 @@
+#pragma once
+// Hotel postings of the call path. A priced call is charged to the folio of
+// the guest staying in the extension's room: one FOLYOISL line, and the call
+// marked AKTARILDI, both in one transaction. InstallHotelPostings hooks this
+// and the other hotel steps (room-telephone commands, minibar lines, Karel
+// room-status records) into the data module and the line intake.
+//
+// The front-office tables (ICHAT, CIN, FOLYOISL, ...) are read and written on
+// the shared module's main connection; database errors are thrown to the
+// caller (the intake writes them to "Santral_.log"), never shown in a box.
+
+#include "platform/db/connection.h"
+
+#include <QSqlRecord>
+#include <QString>
+
+#include <optional>
+
+class TFDM;
+
+namespace db {
+class Dataset;
+}
+
+namespace calls {
+
+class CallLineIntake;
+
+// The settings a folio posting goes by.
+struct FolioPostingSettings {
+  QString department;        // "Telefon Departman"
+  QString revenueGroup;      // the revenue group of calls
+  bool postHouseUse = false; // "HUSE ve FCOMP a Görüşmeyi Aktar"
+  bool applyDiscount = true; // "Folyo Ind Tel Ucretine Uygula"
+  bool trace = false;        // "Folyo Aktarda Hatayı Yaz"
+};
+
+// The values of the call path's snapshot (CallPath).
+FolioPostingSettings FolioPostingSettingsFromCallPath();
+// The same with the two "Folyo" switches read again from CONFIG (as the
+// call list's manual transfer does).
+FolioPostingSettings FolioPostingSettingsFromConfig();
+
+// A stay in house (CIN) as the postings read it.
+struct InHouseStay {
+  int kno = 0;
+  double folioDiscount = 0; // FOLYOIND in percent; NULL counts as 0
+  QString accommodation;    // KONAKLAMA
+  QString ek3;              // EK3
+};
+
+// The stay in the room; with several stays in house, the one with the highest KNO.
+std::optional<InHouseStay> InHouseStayOfRoom(const QString &room);
+
+// Whether calls of a stay are charged: SATIS, SOLD and COMP unless EK3 is
+// "TEL"; FCOMP and H/USE when house use is posted, otherwise only with EK3
+// "TEL"; any other accommodation type never.
+bool IsCallChargeable(const QString &accommodation, const QString &ek3, bool postHouseUse);
+
+// Posts the call on the current record of call (a SANTRAL dataset in browse
+// state) when AKTARILDI is false and FIYAT is not 0: writes the folio line
+// through fdm->tFIsl and sets AKTARILDI, in one transaction. Returns true
+// when it posted. Throws on a database error; then neither is written.
+bool PostCallToFolio(TFDM *fdm, db::Dataset *call, const FolioPostingSettings &settings);
+
+// The after-post step of tSantral: posts the call when the post inserted it.
+void PostInsertedCallToFolio(TFDM *fdm, db::Dataset *call);
+
+// Fills fdm->FolioPosting and the intake's hotel hooks (either may be null),
+// and creates the MINIBAR table once per database.
+void InstallHotelPostings(TFDM *fdm, CallLineIntake *intake);
+
+// Shared by the hotel postings: the shared module's main connection (throws
+// vcl::Exception when there is none), the first row of a SELECT on it with
+// the program's upper-case names (nullopt without a row), and a statement.
+db::Connection &FrontOfficeConnection();
+std::optional<QSqlRecord> FrontOfficeRow(const QString &sql);
+void FrontOfficeExec(const QString &sql);
+
+// Runs fn in a transaction on the connection that takes the write lock at
+// once; on an exception the transaction is rolled back and the exception
+// passed on.
+template <typename Fn> void InWriteTransaction(db::Connection &connection, Fn &&fn) {
+  connection.beginWriteTrans();
+  try {
+    fn();
+    connection.commitTrans();
+  } catch (...) {
+    if (connection.inTransaction()) {
+      try {
+        connection.rollbackTrans();
+      } catch (...) {
+        // the first error is the one to pass on
+      }
+    }
+    throw;
+  }
+}
+
+} // namespace calls
