@@ -55,9 +55,16 @@ BalloonHint::BalloonHint(QObject *parent) : QObject(parent) {
   HintTimer = new QTimer(this);
   HintTimer->setObjectName(QStringLiteral("HintTimer"));
   connect(HintTimer, &QTimer::timeout, this, &BalloonHint::HintTimerTimer);
+  if (auto *app = QCoreApplication::instance())
+    connect(app, &QCoreApplication::aboutToQuit, this, [this] { delete window_; });
 }
 
-BalloonHint::~BalloonHint() { delete window_; }
+// The hint belongs to the application object, which frees it after the GUI
+// is gone: its window is freed when the event loop ends, never later.
+BalloonHint::~BalloonHint() {
+  if (!QCoreApplication::closingDown())
+    delete window_;
+}
 
 BalloonHint *BalloonHint::instance() {
   static QPointer<BalloonHint> hint;

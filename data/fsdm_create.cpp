@@ -7,6 +7,7 @@
 #include "data/fsdm_styles.h"
 #include "data/globals.h"
 #include "data/programdate.h"
+#include "data/rights.h"
 #include "data/schema.h"
 #include "data/sqlfunctions.h"
 #include "data/sqltrace.h"
@@ -132,9 +133,11 @@ void TFSDM::DataModuleCreate() {
 
 void TFSDM::runStartUpSteps() {
   using namespace data;
-  // The connections' handlers: parameters read anew at each connect, the SQL trace.
+  // The connections' handlers: parameters read anew at each connect, the SQL
+  // trace; the user table's handlers.
   InstallConnectHandlers(this);
   ConnectSqlTrace(this);
+  InstallUserHandlers(this);
 
   // 1. Start values.
   LocalInstanceName = QStringLiteral("SEFROSQL");

@@ -71,6 +71,7 @@ struct Connection::Private {
   QSqlDatabase db;
   ConnectionDescriptor desc;
   bool open = false;
+  quint64 schemaVersion = 0;
   bool createIfMissing = false;
   int connectTimeout = 15;
   int commandTimeout = 30;
@@ -364,6 +365,7 @@ void Connection::open() {
   }
   d_->open = true;
   d_->depth = 0;
+  ++d_->schemaVersion;
   emit afterConnect();
 }
 
@@ -371,6 +373,7 @@ void Connection::close() {
   if (!d_->open)
     return;
   d_->dropConnection();
+  ++d_->schemaVersion;
   emit afterDisconnect();
 }
 
@@ -405,6 +408,27 @@ void Connection::setCommandTimeout(int seconds) {
     sqlite3_busy_timeout(d_->sqlite, seconds > 0 ? seconds * 1000 : 3600 * 1000);
 }
 
+namespace {
+
+// Whether a statement may change tables or columns: anything but the plain
+// data statements.
+bool mayChangeSchema(const QString &sql) {
+  qsizetype i = 0;
+  while (i < sql.size() && (sql[i].isSpace() || sql[i] == QLatin1Char('(')))
+    ++i;
+  qsizetype j = i;
+  while (j < sql.size() && sql[j].isLetter())
+    ++j;
+  const QStringView word = QStringView(sql).mid(i, j - i);
+  for (const char *plain : {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "BEGIN", "COMMIT",
+                            "ROLLBACK", "SAVEPOINT", "RELEASE", "SET", "SHOW", "VALUES"})
+    if (word.compare(QLatin1String(plain), Qt::CaseInsensitive) == 0)
+      return false;
+  return true;
+}
+
+} // namespace
+
 QSqlQuery Connection::exec(const QString &sql, const QVariantList &params) {
   emit willExecute(sql);
   QElapsedTimer timer;
@@ -413,6 +437,8 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params) {
   const auto complete = qScopeGuard([&] { emit executeComplete(sql, timer.elapsed(), ok); });
   if (!d_->open)
     open();
+  if (mayChangeSchema(sql))
+    ++d_->schemaVersion;
   const Translation &tr = d_->translation(sql);
   d_->startDeadline();
   const auto stop = qScopeGuard([&] { d_->clearDeadline(); });
@@ -479,6 +505,8 @@ void Connection::rollbackTrans() {
 
 bool Connection::inTransaction() const { return d_->depth > 0; }
 int Connection::transactionDepth() const { return d_->depth; }
+
+quint64 Connection::schemaVersion() const { return d_->schemaVersion; }
 
 bool Connection::createIfMissing() const { return d_->createIfMissing; }
 void Connection::setCreateIfMissing(bool create) { d_->createIfMissing = create; }

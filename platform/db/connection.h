@@ -127,6 +127,10 @@ public:
   // PostgreSQL as beginTrans()); nests like beginTrans().
   void beginWriteTrans();
   int transactionDepth() const;
+  // Changes whenever the connection opens or closes or runs a statement that
+  // may change the schema (ALTER, CREATE, DROP, IF ...), so that what was
+  // read from the catalog can be kept until then.
+  quint64 schemaVersion() const;
 
   // SQLite: create the database file when it is missing (the database tool
   // only). Off by default.

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -341,9 +342,25 @@ bool sqliteResultOrigins(const QSqlQuery &query, std::vector<ResultColumnOrigin>
 }
 
 std::vector<TableColumn> tableColumns(Connection &connection, const QString &table) {
-  if (connection.engine() == Engine::PostgreSQL)
-    return postgresColumns(connection, table);
-  return sqliteColumns(connection, table);
+  // Datasets read a table's columns at every open: keep them per connection
+  // until its schema may have changed.
+  struct Cached {
+    quint64 version;
+    std::vector<TableColumn> columns;
+  };
+  static QHash<QString, Cached> cache;
+  const QString key = connection.qtConnectionName() + QLatin1Char('\n') + table.toUpper();
+  const quint64 version = connection.schemaVersion();
+  const auto it = cache.constFind(key);
+  if (it != cache.constEnd() && it->version == version)
+    return it->columns;
+  std::vector<TableColumn> columns = connection.engine() == Engine::PostgreSQL
+                                         ? postgresColumns(connection, table)
+                                         : sqliteColumns(connection, table);
+  if (cache.size() > 4096)
+    cache.clear();
+  cache.insert(key, Cached{version, columns});
+  return columns;
 }
 
 QVariant lastInsertedKey(Connection &connection, const QSqlQuery &insert) {
