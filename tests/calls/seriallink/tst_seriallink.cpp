@@ -5,6 +5,7 @@
 #include "calls/fayar.h"
 #include "calls/fserial.h"
 #include "calls/seriallink.h"
+#include "data/fsifregir.h"
 #include "data/messages.h"
 #include "data/passwords.h"
 #include "platform/serial/comport.h"
@@ -12,12 +13,15 @@
 #include "platform/vcl/scriptedresponder.h"
 #include "tests/calls/intake/intakefixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -603,6 +607,68 @@ private slots:
     QCOMPARE(closed.count(), reopens ? 1 : 0);
     QCOMPARE(opened.count(), reopens ? 1 : 0);
     QCOMPARE(port.connected(), reopens);
+  }
+
+  // The menu through the real dialogs: the values chosen in TSerialFrm are
+  // saved and reopened with; an event character that is no number raises
+  // after the dialog's values were applied, and nothing is saved or reopened.
+  void menuThroughTheDialogs_data() {
+    QTest::addColumn<QString>("eventChar");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("accepted") << "13" << true;
+    QTest::newRow("event character no number") << "x" << false;
+  }
+
+  void menuThroughTheDialogs() {
+    QFETCH(QString, eventChar);
+    QFETCH(bool, accepted);
+    INTAKE_FIXTURE(f);
+    Q_UNUSED(f);
+    PtyPair pty;
+    QVERIFY(pty.ready());
+    data::WriteConfig("Sistem", "Sistem Şifresi", data::HashPassword("gizli"));
+    writeSettings({"İletişim/Port=" + pty.near()});
+    ComPort port;
+    calls::PlaceComPort(port);
+    calls::ApplyLinkSettings(port);
+    QVERIFY(port.open());
+    QSignalSpy closed(&port, &ComPort::closed);
+    QStringList messages;
+    QTimer user; // answers whichever dialog is up
+    connect(&user, &QTimer::timeout, this, [&] {
+      QWidget *modal = QApplication::activeModalWidget();
+      if (auto *password = qobject_cast<data::TFSifreGir *>(modal)) {
+        password->ESifre->setText("gizli");
+        password->BtnPost->click();
+      } else if (auto *dialog = qobject_cast<calls::TSerialFrm *>(modal)) {
+        dialog->CBBaud->setCurrentText("9600");
+        dialog->CBStopBits->setCurrentText("2");
+        dialog->EFlag->setText(eventChar);
+        dialog->BtnOk->click();
+      } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        messages << box->text();
+        box->accept();
+      }
+    });
+    user.start(20);
+    if (accepted) {
+      calls::Ayarlar1Click(port);
+    } else {
+      QVERIFY_THROWS_EXCEPTION(vcl::EConvertError, calls::Ayarlar1Click(port));
+    }
+    user.stop();
+    QCOMPARE(port.baudRate(), 9600);
+    QCOMPARE(port.stopBits(), StopBits::Two);
+    QCOMPARE(config("İletişim", "Hız"), accepted ? QString("9600") : QString("4800"));
+    QCOMPARE(closed.count(), accepted ? 1 : 0);
+    QVERIFY(port.connected());
+    QCOMPARE(messages, accepted ? QStringList{calls::PortReopenedText} : QStringList{});
+    QCOMPARE(int(port.eventChar()), 13); // from "Satır Sonu" either way
+    if (accepted) {
+      const termios tio = termiosOf(port);
+      QCOMPARE(cfgetispeed(&tio), speed_t(B9600));
+      QCOMPARE(tio.c_cflag & CSTOPB, tcflag_t(CSTOPB));
+    }
   }
 
   // The dialog: filled from the component and written back in full.
