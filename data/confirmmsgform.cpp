@@ -23,7 +23,7 @@ const QString formName = QStringLiteral("FConfirmMsgForm");
 }
 
 TFConfirmMsgForm::TFConfirmMsgForm(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : TFormML(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(formName);
   setWindowTitle(QStringLiteral("Sefro Hotel Management Software"));
   setModal(true);
@@ -92,15 +92,11 @@ TFConfirmMsgForm *TFConfirmMsgForm::createFor(const QString &text, bool withNo) 
 }
 
 void TFConfirmMsgForm::FormShow() {
+  TFormML::FormShow();
   const QString shown = ForeignLanguage ? Translate(MessageText, {}, {}) : MessageText;
   LblMsg->setText(shown);
   // 30 pixels more for every full 50 characters.
   setFixedSize(DesignedWidth, DesignedHeight + 30 * int(shown.size() / 50));
-}
-
-void TFConfirmMsgForm::showEvent(QShowEvent *event) {
-  FormShow();
-  QDialog::showEvent(event);
 }
 
 bool TFConfirmMsgForm::eventFilter(QObject *watched, QEvent *event) {
@@ -108,7 +104,7 @@ bool TFConfirmMsgForm::eventFilter(QObject *watched, QEvent *event) {
     vcl::guarded([this] { LblMsgDblClick(); });
     return true;
   }
-  return QDialog::eventFilter(watched, event);
+  return TFormML::eventFilter(watched, event);
 }
 
 void TFConfirmMsgForm::LblMsgDblClick() {

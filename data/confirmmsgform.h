@@ -2,7 +2,8 @@
 // The shared message form of ShowInfo and Confirm. A new form is made for
 // every message; the one of the previous message is freed first.
 
-#include <QDialog>
+#include "data/formml.h"
+
 #include <QString>
 
 class QFrame;
@@ -11,7 +12,7 @@ class QPushButton;
 
 namespace data {
 
-class TFConfirmMsgForm : public QDialog {
+class TFConfirmMsgForm : public TFormML {
   Q_OBJECT
 public:
   static constexpr int DesignedWidth = 473;
@@ -40,12 +41,12 @@ public slots:
   // Closing without a button gives Cancel.
   void reject() override;
 
-protected:
-  void showEvent(QShowEvent *event) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
+  // Translates the form, then shows the message (translated) and sizes the
+  // form to it.
+  void FormShow() override;
 
-private:
-  void FormShow();
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 // Shows message prompts whose dialogClass is "TFConfirmMsgForm"; registered

@@ -11,7 +11,7 @@
 namespace data {
 
 TFRSor::TFRSor(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : TFormML(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("FRSor"));
   GroupBox1 = new QGroupBox(this);

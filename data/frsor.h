@@ -2,14 +2,14 @@
 // The report action dialog: show, cancel, design or print. Each button closes
 // the dialog with its modal result (vcl::mrReportShow .. vcl::mrReportPrint).
 
-#include <QDialog>
+#include "data/formml.h"
 
 class QGroupBox;
 class QPushButton;
 
 namespace data {
 
-class TFRSor : public QDialog {
+class TFRSor : public TFormML {
   Q_OBJECT
 public:
   explicit TFRSor(QWidget *parent = nullptr);

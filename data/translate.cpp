@@ -1,6 +1,7 @@
 #include "data/translate.h"
 
 #include "data/globals.h"
+#include "data/translation.h"
 
 namespace data {
 
@@ -16,9 +17,11 @@ TranslationConfirmHook &confirmHook() {
 } // namespace
 
 QString Translate(const QString &text, const QString &formName, const QString &compName) {
-  if (!ForeignLanguage || !SqlServerMode || !translateHook())
+  if (!ForeignLanguage || !SqlServerMode)
     return text;
-  return translateHook()(text, formName, compName);
+  if (translateHook())
+    return translateHook()(text, formName, compName);
+  return TranslateSentence(text, formName, compName);
 }
 
 void setTranslateHook(TranslateHook hook) { translateHook() = std::move(hook); }
@@ -26,6 +29,8 @@ void setTranslateHook(TranslateHook hook) { translateHook() = std::move(hook); }
 void SetTranslationConfirm(bool on) {
   if (confirmHook())
     confirmHook()(on);
+  else
+    SetConfirmEachTranslation(on);
 }
 
 void setTranslationConfirmHook(TranslationConfirmHook hook) { confirmHook() = std::move(hook); }

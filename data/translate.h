@@ -1,6 +1,7 @@
 #pragma once
 // The entry point every user text passes while a foreign language is active.
-// The translation module installs the look-up; until then texts stay as given.
+// The look-up is TranslateSentence (translation.h): sentences and their
+// translations in the set-up database. A hook may stand in for it.
 
 #include <QString>
 #include <functional>
@@ -9,20 +10,18 @@ namespace data {
 
 using TranslateHook =
     std::function<QString(const QString &text, const QString &formName, const QString &compName)>;
-// Switches the confirmation of translations on or off (the LANG setting
-// "Textlerin Tercumesini Onaylat" as "1" or "0").
+// Switches the confirmation of translations on or off.
 using TranslationConfirmHook = std::function<void(bool on)>;
 
 // The text in the active language: unchanged unless ForeignLanguage and
-// SqlServerMode are set and a hook is installed. formName and compName are
-// empty for messages.
+// SqlServerMode are set. formName and compName are empty for messages.
 QString Translate(const QString &text, const QString &formName = {}, const QString &compName = {});
 
-// Installs the look-up (an empty hook removes it).
+// Installs a look-up in place of TranslateSentence (an empty hook restores it).
 void setTranslateHook(TranslateHook hook);
 
-// Turns the confirmation of each returned translation on or off through the
-// installed hook; without one nothing happens.
+// Turns the confirmation of each returned translation on or off (through the
+// hook when one is installed, else SetConfirmEachTranslation).
 void SetTranslationConfirm(bool on);
 void setTranslationConfirmHook(TranslationConfirmHook hook);
 

@@ -1,0 +1,101 @@
+#pragma once
+// The multi-language form base of the framework's dialogs and forms.
+//
+// A TFormML is a QDialog, so it serves both ways a form is shown:
+// - exec() (modal): the caller owns the form and frees it;
+// - show() (modeless): the form frees itself when it closes
+//   (Qt::WA_DeleteOnClose is set on every show outside exec()), so a
+//   modeless form must be made with new.
+//
+// On each show the form is translated into the active language
+// (ApplyFormTranslations). The keys Ctrl+Alt+L (translation editor) and
+// Ctrl+Alt+Y (rights of the form) reach the form from any of its controls
+// (key preview). Double-clicking a label edits its caption or, in a foreign
+// language, its translation. Closing removes the form's tab on the main
+// window.
+//
+// Descendants extend the handlers by overriding them and calling the base
+// first (FormShow, FormClose) or as they need (FormKeyUp).
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QKeyEvent;
+
+namespace data {
+
+class TFormML : public QDialog {
+  Q_OBJECT
+public:
+  explicit TFormML(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::Dialog);
+
+  // Modal show: the form is not freed by its close.
+  int exec() override;
+  // True while exec() runs.
+  bool isShownModal() const { return inExec_; }
+
+  // Binds the double-click of every label owned by the form to
+  // EditLabelText and lets the form see its controls' keys. Runs before the
+  // first FormShow of every show (labels added since are bound then);
+  // descendants may call it earlier.
+  virtual void FormCreate();
+  // Translates the form (ApplyFormTranslations).
+  virtual void FormShow();
+  // Ctrl+Alt+L: EditFormTranslations; Ctrl+Alt+Y: the rights of the form.
+  virtual void FormKeyUp(QKeyEvent *event);
+  // Removes the form's tab (RemoveFormTab); runs once per close.
+  virtual void FormClose();
+
+  void Label20DblClick(QWidget *control);
+  // Edits the caption of a label (Turkish, or the setting "Language" /
+  // "Etikete DblClick Ile Translation Gir" not "1") or its translation.
+  void EditLabelText(QWidget *control);
+
+  // Ctrl+Alt+Y: after the system password, the rights form "TFYetkiTDev"
+  // over the rows of this form's caption.
+  void OpenFormRights();
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void done(int result) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void editLabelCaption(QWidget *control);
+  void editLabelTranslation(QWidget *control);
+
+  bool inExec_ = false;
+  bool closing_ = false;
+};
+
+// The caption text of a label-like control (QLabel, QAbstractButton,
+// QGroupBox) and setting it.
+QString ControlCaption(const QWidget *control);
+void SetControlCaption(QWidget *control, const QString &text);
+
+// ETIKETLER of FORMLAR: a list of entries "name=text;". Returns the list
+// without the control's entry (a whole entry: "XLabel1=" is not "Label1=")
+// and with "name=text;" appended.
+QString ReplaceLabelEntry(const QString &entries, const QString &name, const QString &text);
+
+// Hooks the form launcher and the rights module install.
+// Removes the tab of a closing form from the main window's tab bar.
+using FormTabRemover = std::function<void(const QString &formName)>;
+void setFormTabRemover(FormTabRemover remover);
+void RemoveFormTabOf(const QString &formName);
+
+// Opens a registered form modally with a list filter (the launcher's
+// OpenForm); without a hook the class is made from vcl::ClassRegistry, its
+// property "Filter" set and, when it is a dialog, executed.
+using ModalFormOpener = std::function<void(const QString &className, const QString &filter)>;
+void setModalFormOpener(ModalFormOpener opener);
+void OpenFormModal(const QString &className, const QString &filter, QWidget *parent = nullptr);
+
+// Asks the system password; true when it was given. Installed by the rights
+// module; without it the password-guarded actions are refused.
+using SystemPasswordCheck = std::function<bool()>;
+void setSystemPasswordCheck(SystemPasswordCheck check);
+
+} // namespace data

@@ -1,0 +1,48 @@
+#pragma once
+// Rights per user group (or user) and form caption in USERD, with the
+// session's user level deciding where a group has no row for a form.
+//
+// A caption is matched without regard to case and to the twelve Turkish
+// letters: the program folds and upper-cases the caption, the database
+// folds FORM the same way (CaptionFoldSql), on both engines.
+
+#include <QString>
+
+class QMenu;
+class QObject;
+class TFSDM;
+
+namespace db {
+class Dataset;
+}
+
+namespace data {
+
+// The caption as the rights and translations compare it: Turkish letters
+// folded to ASCII, upper-cased.
+QString CaptionKey(const QString &caption);
+// The SQL expression of a text column folded the same way.
+QString CaptionFoldSql(const QString &column);
+// " AND <folded FORM>=<quoted key>".
+QString CaptionCondition(const QString &caption);
+
+bool CanList(const QString &userOrGroup, const QString &formCaption);
+bool CanRefresh(const QString &userOrGroup, const QString &formCaption);
+bool CanSelect(const QString &userOrGroup, const QString &formCaption);
+
+// Enables the action buttons of a bare grid form (children NewRec, EditRec,
+// DeleteRec, SelectRec, CloneRec, PrintRec, Report, BtnDetay; widgets or
+// actions) and the items of its menu; the grid DBG turns read-only when
+// editing is refused. Only while RightsOn.
+void ApplyDaoFormRights(const QString &userOrGroup, const QString &formCaption, QObject *form,
+                        QMenu *menu);
+
+// The user dataset's handlers: a new user gets level 7; deleting a user asks
+// first and removes the user's USERD rows together with the user (one
+// transaction). InstallUserHandlers connects them to module->tUser; the
+// shared module's start-up calls it once.
+void InstallUserHandlers(TFSDM *module);
+void tUserNewRecord(db::Dataset *dataset);
+void tUserBeforeDelete(db::Dataset *dataset);
+
+} // namespace data

@@ -1,0 +1,415 @@
+#include "data/translation.h"
+
+#include "data/config.h"
+#include "data/formml.h"
+#include "data/fsdm.h"
+#include "data/globals.h"
+#include "data/messages.h"
+#include "data/sqlfunctions.h"
+#include "data/texthelpers.h"
+#include "data/translate.h"
+#include "data/workstation.h"
+#include "platform/vcl/component.h"
+#include "platform/vcl/exceptions.h"
+#include "platform/vcl/paths.h"
+#include "platform/vcl/prompts.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <memory>
+
+namespace data {
+
+namespace {
+
+MachineTranslator &machineTranslator() {
+  static MachineTranslator translator;
+  return translator;
+}
+
+// The form the translation editor was opened for.
+QPointer<QWidget> &editedForm() {
+  static QPointer<QWidget> form;
+  return form;
+}
+
+bool turkishActive() {
+  return LanguageCode.isEmpty() || LanguageCode.toUpper() == QStringLiteral("TR");
+}
+
+// A dataset on the set-up connection; errors reach the caller.
+std::unique_ptr<TDDSet> openSetup(const QString &sql) {
+  if (!FSDM || !FSDM->DBSetup)
+    throw vcl::Exception(QStringLiteral("No set-up connection"));
+  auto dataset = std::make_unique<TDDSet>();
+  dataset->setConnection(FSDM->DBSetup);
+  dataset->setCommandText(sql);
+  dataset->open();
+  return dataset;
+}
+
+QString fieldText(const TDDSet &dataset, const char *name) {
+  return dataset.fieldByName(QLatin1String(name))->asString();
+}
+
+void setField(TDDSet &dataset, const char *name, const QVariant &value) {
+  dataset.fieldByName(QLatin1String(name))->setValue(value);
+}
+
+// The sentence row of (formName, compName, key), added when missing; its id.
+QString sentenceId(const QString &formName, const QString &compName, const QString &key) {
+  auto sentence = openSetup(QStringLiteral("SELECT * FROM LANGSENT WHERE ISNULL(FORMNAME,'')=") +
+                            QuoteSql(formName) + QStringLiteral(" AND ISNULL(COMPNAME,'')=") +
+                            QuoteSql(compName) + QStringLiteral(" AND  LANGSENT=") + QuoteSql(key));
+  if (sentence->isEmpty()) {
+    sentence->append();
+    setField(*sentence, "FORMNAME", formName);
+    setField(*sentence, "COMPNAME", compName);
+    setField(*sentence, "LANGSENT", key);
+    sentence->post();
+  }
+  return fieldText(*sentence, "LANGSENTID");
+}
+
+bool confirmOverride = false;
+
+bool confirmTranslations() {
+  return confirmOverride ||
+         ReadConfig(QStringLiteral("LANG"), QStringLiteral("Textlerin Tercumesini Onaylat"),
+                    QStringLiteral("0")) == QStringLiteral("1");
+}
+
+// ---- forms -------------------------------------------------------------
+
+bool isStandardForm(const QWidget *form) {
+  return form->inherits("TFStdDev") ||
+         form->property("ClassName")
+                 .toString()
+                 .compare(QStringLiteral("TFStdDev"), Qt::CaseInsensitive) == 0;
+}
+
+bool neverTranslated(const QObject *o) { return o->property("Tag").toInt() == 7; }
+
+// Gives the translated parts to the items of a list-like component, part i
+// to item i; true when the component has items.
+bool setItemTexts(QObject *o, const QStringList &parts) {
+  auto count = [&parts](qsizetype items) { return qMin(items, parts.size()); };
+  if (auto *combo = qobject_cast<QComboBox *>(o)) {
+    const int current = combo->currentIndex();
+    for (int i = 0; i < count(combo->count()); ++i)
+      combo->setItemText(i, parts.at(i));
+    combo->setCurrentIndex(current);
+    return true;
+  }
+  if (auto *tabs = qobject_cast<QTabWidget *>(o)) {
+    for (int i = 0; i < count(tabs->count()); ++i)
+      tabs->setTabText(i, parts.at(i));
+    return true;
+  }
+  if (auto *bar = qobject_cast<QTabBar *>(o)) {
+    for (int i = 0; i < count(bar->count()); ++i)
+      bar->setTabText(i, parts.at(i));
+    return true;
+  }
+  if (auto *list = qobject_cast<QListWidget *>(o)) {
+    for (int i = 0; i < count(list->count()); ++i)
+      list->item(i)->setText(parts.at(i));
+    return true;
+  }
+  if (auto *group = qobject_cast<QButtonGroup *>(o)) {
+    const QList<QAbstractButton *> buttons = group->buttons();
+    for (int i = 0; i < count(buttons.size()); ++i)
+      buttons.at(i)->setText(parts.at(i));
+    return true;
+  }
+  if (auto *box = qobject_cast<QGroupBox *>(o)) {
+    // A radio group: the radio buttons of the box in their order.
+    const QList<QRadioButton *> buttons =
+        box->findChildren<QRadioButton *>(QString(), Qt::FindDirectChildrenOnly);
+    if (buttons.isEmpty())
+      return false;
+    for (int i = 0; i < count(buttons.size()); ++i)
+      buttons.at(i)->setText(parts.at(i));
+    return true;
+  }
+  const QVariant items = o->property("Items");
+  if (items.metaType().id() == QMetaType::QStringList) {
+    QStringList texts = items.toStringList();
+    for (int i = 0; i < count(texts.size()); ++i)
+      texts[i] = parts.at(i);
+    o->setProperty("Items", texts);
+    return true;
+  }
+  return false;
+}
+
+// The page of a tab widget holding w, with its index, or null.
+QTabWidget *tabPageOwner(QWidget *w, int &index) {
+  auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
+  auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+  index = tabs ? tabs->indexOf(w) : -1;
+  return index >= 0 ? tabs : nullptr;
+}
+
+void setCaption(QObject *o, const QString &text) {
+  if (auto *action = qobject_cast<QAction *>(o)) {
+    action->setText(text);
+  } else if (auto *menu = qobject_cast<QMenu *>(o)) {
+    menu->setTitle(text);
+  } else if (auto *w = qobject_cast<QWidget *>(o)) {
+    int index = -1;
+    if (QTabWidget *tabs = tabPageOwner(w, index))
+      tabs->setTabText(index, text);
+    else if (qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w) ||
+             qobject_cast<QGroupBox *>(w) || w->isWindow())
+      SetControlCaption(w, text);
+    else if (o->metaObject()->indexOfProperty("Caption") >= 0 ||
+             o->dynamicPropertyNames().contains("Caption"))
+      o->setProperty("Caption", text);
+  } else if (o->metaObject()->indexOfProperty("Caption") >= 0 ||
+             o->dynamicPropertyNames().contains("Caption")) {
+    o->setProperty("Caption", text);
+  }
+}
+
+// Language "ka": every control gets the configured font name.
+void applyLanguageFont(QWidget *form) {
+  const QString family =
+      ReadConfig(QStringLiteral("Font"), LanguageCode + QStringLiteral(" language Font Name"),
+                 QStringLiteral("AcadNusx"));
+  const bool sentenceEditor =
+      form->objectName().compare(QStringLiteral("FLangSentD2"), Qt::CaseInsensitive) == 0;
+  auto apply = [&family](QWidget *w) {
+    QFont font = w->font();
+    font.setFamily(family);
+    w->setFont(font);
+  };
+  apply(form);
+  const QList<QWidget *> widgets = form->findChildren<QWidget *>();
+  for (QWidget *w : widgets) {
+    if (sentenceEditor && (w->objectName() == QStringLiteral("DBGEng") ||
+                           w->objectName().startsWith(QStringLiteral("cxGridDBBandedColumn"))))
+      continue;
+    apply(w);
+  }
+}
+
+} // namespace
+
+// ---- texts -------------------------------------------------------------
+
+QString SentenceKey(const QString &text) { return FoldTurkish(text).toUpper().left(255); }
+
+QString TranslateSentence(const QString &text, const QString &formName, const QString &compName) {
+  if (!SqlServerMode || turkishActive() || !FSDM)
+    return text;
+  const QString id = sentenceId(formName, compName, SentenceKey(text));
+  auto translation = openSetup(QStringLiteral("SELECT * FROM LANGSENTD WHERE LANGCODE=") +
+                               QuoteSql(LanguageCode) + QStringLiteral(" AND LANGSENTID=0") + id);
+  if (translation->isEmpty()) {
+    QString machine;
+    MachineTranslate(text, LanguageCode, machine);
+    translation->append();
+    setField(*translation, "LANGSENTID", id.toInt());
+    setField(*translation, "LANGCODE", LanguageCode);
+    setField(*translation, "TRANSLATION", machine);
+    translation->post();
+  }
+  QString result = fieldText(*translation, "TRANSLATION");
+  if (confirmTranslations()) {
+    QString entry = result;
+    if (vcl::inputQuery(QStringLiteral("Please Enter ") + LanguageCode +
+                            QStringLiteral(" Translation :"),
+                        text, entry) &&
+        entry != result) {
+      translation->edit();
+      setField(*translation, "TRANSLATION", entry);
+      translation->post();
+      result = entry;
+    }
+  }
+  return result.isEmpty() ? text : result;
+}
+
+void SetConfirmEachTranslation(bool on) { confirmOverride = on; }
+
+void setMachineTranslator(MachineTranslator translator) {
+  machineTranslator() = std::move(translator);
+}
+
+void MachineTranslate(const QString &text, const QString &languageCode, QString &result) {
+  if (ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Use Google Translation"),
+                 QStringLiteral("0")) != QStringLiteral("1") ||
+      !machineTranslator())
+    return;
+  QString source = text;
+  source.remove(QLatin1Char('&')).remove(QLatin1Char('%'));
+  if (source.isEmpty())
+    return;
+  result = machineTranslator()(source, languageCode.toLower());
+}
+
+// ---- forms -------------------------------------------------------------
+
+QString FormTranslationKey(const QString &formName, bool forEditor) {
+  const QString key = formName.toUpper();
+  static const QStringList shared = {
+      QStringLiteral("FONBUROB"), QStringLiteral("FONBUROR"), QStringLiteral("FONBUROI"),
+      QStringLiteral("FONBUROO"), QStringLiteral("FONBUROP"), QStringLiteral("FONBURON"),
+      QStringLiteral("FONBUROX"), QStringLiteral("FONBURO1"), QStringLiteral("FONBURO3")};
+  if (forEditor && key == QStringLiteral("FONBURO3"))
+    return key;
+  return shared.contains(key) ? QStringLiteral("FONBUROR") : key;
+}
+
+void ApplyFormTranslations(QWidget *form) {
+  if (!form || !ForeignLanguage)
+    return;
+  if (LanguageCode == QStringLiteral("ka"))
+    applyLanguageFont(form);
+  if (!SqlServerMode || !FSDM)
+    return;
+  const bool standard = isStandardForm(form);
+  const QString shared = standard
+                             ? QStringLiteral("FORMNAME=") + QuoteSql(QStringLiteral("FSTDDEV"))
+                             : QStringLiteral("1=0");
+  auto rows = openSetup(
+      QStringLiteral("SELECT COMPNAME,LANGSENT AS CAPTION,TRANSLATION,ISNULL(CTYPE,0) AS CTYPE "
+                     "FROM LANGSENTD INNER JOIN LANGSENT ON LANGSENT.LANGSENTID=LANGSENTD."
+                     "LANGSENTID WHERE (") +
+      shared + QStringLiteral(" or FORMNAME=") + QuoteSql(FormTranslationKey(form->objectName())) +
+      QStringLiteral(") AND LANGCODE=") + QuoteSql(LanguageCode));
+  for (rows->first(); !rows->eof(); rows->next()) {
+    const QString compName = fieldText(*rows, "COMPNAME");
+    const QString translation = fieldText(*rows, "TRANSLATION");
+    if (compName.compare(form->objectName(), Qt::CaseInsensitive) == 0) {
+      if (translation.isEmpty())
+        continue;
+      form->setWindowTitle(translation);
+      if (standard)
+        if (QObject *item = vcl::FindComponent(form, QStringLiteral("mnuFormCaption")))
+          setCaption(item, translation);
+      continue;
+    }
+    QObject *component = compName.isEmpty() ? nullptr : vcl::FindComponent(form, compName);
+    if (!component || neverTranslated(component) || translation.isEmpty())
+      continue;
+    if (rows->fieldByName(QStringLiteral("CTYPE"))->asInteger() != 0)
+      setItemTexts(component, translation.split(QLatin1Char(',')));
+    else
+      setCaption(component, translation);
+  }
+}
+
+void EditFormTranslations(QWidget *form) {
+  if (!form || !SqlServerMode)
+    return;
+  editedForm() = form;
+  const QString editor = LanguageCode == QStringLiteral("ka") ? QStringLiteral("TFLangSentD2")
+                                                              : QStringLiteral("TFLangSentD");
+  OpenFormModal(editor,
+                QStringLiteral("LANGSENTID IN (SELECT LANGSENTID FROM LANGSENT WHERE (FORMNAME=") +
+                    QuoteSql(FormTranslationKey(form->objectName(), true)) +
+                    QStringLiteral(")) AND LANGCODE=") + QuoteSql(LanguageCode),
+                form);
+  ApplyFormTranslations(form);
+}
+
+QWidget *TranslationEditorForm() { return editedForm(); }
+
+void StoreComponentTranslation(const QString &formName, const QString &compName,
+                               const QString &caption, const QString &translation) {
+  if (!SqlServerMode || !FSDM)
+    return;
+  const QString formKey = formName.toUpper();
+  auto sentence =
+      openSetup(QStringLiteral("SELECT * FROM LANGSENT WHERE (FORMNAME=") + QuoteSql(formKey) +
+                QStringLiteral(") AND COMPNAME=") + QuoteSql(compName));
+  if (sentence->isEmpty()) {
+    sentence->append();
+    setField(*sentence, "FORMNAME", formKey);
+    setField(*sentence, "COMPNAME", compName);
+    setField(*sentence, "LANGSENT", caption);
+    sentence->post();
+  }
+  const QString id = fieldText(*sentence, "LANGSENTID");
+  auto row = openSetup(QStringLiteral("SELECT * FROM LANGSENTD WHERE LANGSENTID=0") + id +
+                       QStringLiteral(" AND LANGCODE=") + QuoteSql(LanguageCode));
+  if (row->isEmpty()) {
+    row->append();
+    setField(*row, "LANGSENTID", id.toInt());
+    setField(*row, "LANGCODE", LanguageCode);
+  } else {
+    row->edit();
+  }
+  setField(*row, "TRANSLATION", translation);
+  row->post();
+}
+
+// ---- files and the system language -------------------------------------
+
+void EnsureLanguageCopy(const QString &fileName, const QString &folderName) {
+  if (!ForeignLanguage || turkishActive() || !vcl::IsSafeFileName(fileName))
+    return;
+  const QString code = LanguageCode.toLower();
+  const QDir target(vcl::ProgramSubFolder(folderName + QLatin1Char('_') + code));
+  if (vcl::FileExistsCaseInsensitive(target.filePath(fileName)))
+    return;
+  QString source;
+  if (code != QStringLiteral("en")) {
+    const QDir english(vcl::ProgramSubFolder(folderName + QStringLiteral("_en"), false));
+    if (vcl::FileExistsCaseInsensitive(english.filePath(fileName)))
+      source = vcl::FindFileCaseInsensitive(english.filePath(fileName));
+  }
+  if (source.isEmpty())
+    source = vcl::FindFileCaseInsensitive(
+        QDir(vcl::ProgramSubFolder(folderName, false)).filePath(fileName));
+  if (QFileInfo(source).isFile())
+    CopyFileStreams(source, target.filePath(fileName));
+}
+
+void WindowsLanguageName(QString &text) {
+  const QLocale system = QLocale::system();
+  QString name = system.nativeLanguageName();
+  if (name.isEmpty())
+    name = QLocale::languageToString(system.language());
+  const QString territory = system.nativeTerritoryName();
+  if (!territory.isEmpty())
+    name += QStringLiteral(" (") + territory + QLatin1Char(')');
+  text = name.left(50);
+}
+
+bool LanguageNameIsTurkish(const QString &name) {
+  static const QStringList words = {QStringLiteral("TURKISH"), QStringLiteral("TURKEY"),
+                                    QStringLiteral("TÜRKİYE"), QStringLiteral("TÜRKÇE"),
+                                    QStringLiteral("Turkish"), QStringLiteral("Turkey"),
+                                    QStringLiteral("Türkiye"), QStringLiteral("Türkçe")};
+  for (const QString &word : words)
+    if (name.contains(word, Qt::CaseSensitive))
+      return true;
+  return false;
+}
+
+bool WindowsLanguageIsTurkish() {
+  QString name;
+  WindowsLanguageName(name);
+  return LanguageNameIsTurkish(name);
+}
+
+} // namespace data

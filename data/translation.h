@@ -1,0 +1,67 @@
+#pragma once
+// Translating forms and texts into the language chosen at sign-in, from the
+// sentence tables LANGSENT and LANGSENTD of the set-up database (server
+// engine only; with the file engine texts stay Turkish).
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace data {
+
+// The look-up behind data::Translate (translate.h) while no other hook is
+// installed: the sentence is collected in LANGSENT (found or added), its
+// translation for LanguageCode read from LANGSENTD (a row with the machine
+// translation, empty while that is off, added when missing). The result is
+// the translation, or the text when it is empty. The text itself on the file
+// engine, in Turkish or without the shared module. Errors of the set-up
+// database reach the caller.
+QString TranslateSentence(const QString &text, const QString &formName, const QString &compName);
+// Each translation TranslateSentence returns is offered for correction while
+// this is on or the setting "LANG" / "Textlerin Tercumesini Onaylat" is "1".
+void SetConfirmEachTranslation(bool on);
+
+// The sentence key: folded (FoldTurkish), upper-cased, at most 255 characters.
+QString SentenceKey(const QString &text);
+
+// The key a form's texts are stored under: its name upper-cased; the forms
+// sharing the texts of "FONBUROR" map to it (forEditor: "FONBURO3" keeps its own).
+QString FormTranslationKey(const QString &formName, bool forEditor = false);
+
+// Translates a form's caption and its components' captions, texts and item
+// lists into the active language. Components with the dynamic property
+// Tag 7 are left alone.
+void ApplyFormTranslations(QWidget *form);
+
+// Opens the translation editor "TFLangSentD" ("TFLangSentD2" for "ka") on the
+// form's sentences and translates the form again afterwards. Without the
+// editor a status text says so.
+void EditFormTranslations(QWidget *form);
+// The form the editor was last opened for.
+QWidget *TranslationEditorForm();
+
+// The machine translation of a Turkish text into code, while "Sistem" / "Use
+// Google Translation" is "1" and a translator is installed; result is left
+// untouched otherwise.
+using MachineTranslator = std::function<QString(const QString &text, const QString &code)>;
+void setMachineTranslator(MachineTranslator translator);
+void MachineTranslate(const QString &text, const QString &languageCode, QString &result);
+
+// Stores the translation of a form component for the active language (the
+// sentence found or added by form, component and Turkish caption).
+void StoreComponentTranslation(const QString &formName, const QString &compName,
+                               const QString &caption, const QString &translation);
+
+// Makes sure the report file fileName exists in folderName + "_" + language
+// code (sub-folders of the program folder), copied from folderName + "_en" or
+// folderName. Only while a foreign language is active.
+void EnsureLanguageCopy(const QString &fileName, const QString &folderName);
+
+// The name of the system's language (at most 50 characters) and whether it
+// names Turkish.
+void WindowsLanguageName(QString &text);
+bool WindowsLanguageIsTurkish();
+bool LanguageNameIsTurkish(const QString &name);
+
+} // namespace data
