@@ -104,12 +104,12 @@ QString joinRemote(const QString &base, const QString &path) {
 struct FtpClient::Request {
   QByteArray url;
   bool noBody = false;
-  QIODevice *sink = nullptr;     // a download's target
-  QByteArray *buffer = nullptr;  // a listing's text
-  QIODevice *source = nullptr;   // an upload's source
+  QIODevice *sink = nullptr;    // a download's target
+  QByteArray *buffer = nullptr; // a listing's text
+  QIODevice *source = nullptr;  // an upload's source
   qint64 sourceSize = -1;
-  QList<QByteArray> quote;       // commands before the transfer; "*" ignores a failure
-  QByteArray customRequest;      // a listing command in place of LIST
+  QList<QByteArray> quote;  // commands before the transfer; "*" ignores a failure
+  QByteArray customRequest; // a listing command in place of LIST
 };
 
 FtpClient::FtpClient(QObject *parent) : QObject(parent) { ensureCurlInitialised(); }
@@ -235,8 +235,8 @@ bool FtpClient::perform(Request &request) {
   const QByteArray lastReply = replies_.isEmpty() ? QByteArray() : replies_.last();
   if (!lastReply.isEmpty() && (lastReply.startsWith('4') || lastReply.startsWith('5')))
     error_ += QStringLiteral(": ") + QString::fromUtf8(lastReply);
-  notFound_ = code == CURLE_REMOTE_FILE_NOT_FOUND ||
-              lastReply.contains("No such file or directory");
+  notFound_ =
+      code == CURLE_REMOTE_FILE_NOT_FOUND || lastReply.contains("No such file or directory");
   return false;
 }
 
@@ -252,8 +252,7 @@ QByteArray commandPath(const QString &entryPath, const QString &path) {
 
 QString entryPathOf(void *curl) {
   char *entry = nullptr;
-  if (curl && curl_easy_getinfo(handle(curl), CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK &&
-      entry)
+  if (curl && curl_easy_getinfo(handle(curl), CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
     return QString::fromUtf8(entry);
   return {};
 }

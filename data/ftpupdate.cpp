@@ -127,10 +127,11 @@ bool FtpConnect(TFStdFtp &form, FtpContext &context) {
   login.user = ReadConfig(FtpSection, FtpUserKey, FtpDefaultUser);
   login.password = FtpPassword();
   bool portOk = false;
-  const int port = ReadConfig(FtpSection, FtpPortKey, QStringLiteral("21")).trimmed().toInt(&portOk);
+  const int port =
+      ReadConfig(FtpSection, FtpPortKey, QStringLiteral("21")).trimmed().toInt(&portOk);
   login.port = portOk && port > 0 && port < 65536 ? port : 21;
-  login.explicitTls = ReadConfig(FtpSection, FtpTlsKey, QStringLiteral("0")).trimmed() ==
-                      QLatin1String("1");
+  login.explicitTls =
+      ReadConfig(FtpSection, FtpTlsKey, QStringLiteral("0")).trimmed() == QLatin1String("1");
   if (login.explicitTls)
     login.caFile = ReadConfig(FtpSection, FtpCaFileKey, QString());
   context.localBase = vcl::ProgramFolder();
@@ -310,8 +311,8 @@ bool TransferFiles(Direction direction, const QString &fileList, const QString &
       continue;
     }
     const QString relative = parts.join(QLatin1Char('/'));
-    const QString local =
-        vcl::FindFileCaseInsensitive(QDir::cleanPath(context.localBase + QLatin1Char('/') + relative));
+    const QString local = vcl::FindFileCaseInsensitive(
+        QDir::cleanPath(context.localBase + QLatin1Char('/') + relative));
     const QString remote = context.remoteBase + relative;
     const bool ok = download ? FtpGetFile(form, remote, local) : FtpPutFile(form, remote, local);
     if (!ok)
