@@ -4,10 +4,12 @@
 #include "data/fsdm.h"
 #include "data/globals.h"
 #include "data/messages.h"
+#include "data/passwords.h"
 #include "data/sqlfunctions.h"
 #include "data/translate.h"
 #include "data/translation.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/modalresult.h"
 #include "platform/vcl/prompts.h"
 
 #include <QAbstractButton>
@@ -28,12 +30,6 @@ ModalFormOpener &modalOpener() {
   static ModalFormOpener opener;
   return opener;
 }
-SystemPasswordCheck &passwordCheck() {
-  static SystemPasswordCheck check;
-  return check;
-}
-// Without a check installed nothing is granted.
-bool systemPasswordGiven() { return passwordCheck() && passwordCheck()(); }
 
 bool isLabel(const QObject *o) { return qobject_cast<const QLabel *>(o) != nullptr; }
 
@@ -74,9 +70,10 @@ void TFormML::FormClose() { RemoveFormTabOf(objectName()); }
 void TFormML::Label20DblClick(QWidget *control) { EditLabelText(control); }
 
 void TFormML::OpenFormRights() {
-  if (!systemPasswordGiven())
+  if (!AskSystemPassword())
     return;
   const QString caption = windowTitle();
+  RightsFormCaption = caption;
   OpenFormModal(QStringLiteral("TFYetkiTDev"),
                 QStringLiteral("(FORM=") + QuoteSql(caption) + QStringLiteral(" OR FORM=") +
                     QuoteSql(caption + QStringLiteral(" Menu")) + QStringLiteral(")"),
@@ -102,7 +99,7 @@ void TFormML::editLabelCaption(QWidget *control) {
     return;
   // Retyped captions are stored for every user of the form: only with the
   // system password.
-  if (!systemPasswordGiven())
+  if (!AskSystemPassword())
     return;
   SetControlCaption(control, entry);
   if (!OpenQueryRapor2(QStringLiteral("SELECT * FROM FORMLAR WHERE FORMADI=") +
@@ -131,7 +128,7 @@ void TFormML::editLabelTranslation(QWidget *control) {
   if (!vcl::inputQuery(LanguageCode + QStringLiteral(" Translation"), caption, entry) ||
       entry == caption)
     return;
-  if (!systemPasswordGiven())
+  if (!AskSystemPassword())
     return;
   StoreComponentTranslation(objectName(), control->objectName(), caption, entry);
   SetControlCaption(control, entry);
@@ -155,6 +152,8 @@ void TFormML::done(int result) {
   }
   QDialog::done(result);
 }
+
+void TFormML::reject() { done(vcl::mrCancel); }
 
 void TFormML::keyReleaseEvent(QKeyEvent *event) {
   vcl::guarded([this, event] { FormKeyUp(event); });
@@ -237,7 +236,5 @@ void OpenFormModal(const QString &className, const QString &filter, QWidget *par
     dialog->exec();
   delete made;
 }
-
-void setSystemPasswordCheck(SystemPasswordCheck check) { passwordCheck() = std::move(check); }
 
 } // namespace data

@@ -25,6 +25,9 @@ class QKeyEvent;
 
 namespace data {
 
+// The caption whose rights the rights form edits; set before it opens.
+inline QString RightsFormCaption;
+
 class TFormML : public QDialog {
   Q_OBJECT
 public:
@@ -56,9 +59,13 @@ public:
   // over the rows of this form's caption.
   void OpenFormRights();
 
+  // Every close of the form passes here (QDialog's close calls it too).
+  void done(int result) override;
+  // Closing without a button (Escape, the window's close) gives mrCancel.
+  void reject() override;
+
 protected:
   void showEvent(QShowEvent *event) override;
-  void done(int result) override;
   void keyReleaseEvent(QKeyEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -92,10 +99,5 @@ void RemoveFormTabOf(const QString &formName);
 using ModalFormOpener = std::function<void(const QString &className, const QString &filter)>;
 void setModalFormOpener(ModalFormOpener opener);
 void OpenFormModal(const QString &className, const QString &filter, QWidget *parent = nullptr);
-
-// Asks the system password; true when it was given. Installed by the rights
-// module; without it the password-guarded actions are refused.
-using SystemPasswordCheck = std::function<bool()>;
-void setSystemPasswordCheck(SystemPasswordCheck check);
 
 } // namespace data

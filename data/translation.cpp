@@ -57,6 +57,8 @@ bool turkishActive() {
 std::unique_ptr<TDDSet> openSetup(const QString &sql) {
   if (!FSDM || !FSDM->DBSetup)
     throw vcl::Exception(QStringLiteral("No set-up connection"));
+  if (!FSDM->DBSetup->isOpen())
+    FSDM->DBSetup->open();
   auto dataset = std::make_unique<TDDSet>();
   dataset->setConnection(FSDM->DBSetup);
   dataset->setCommandText(sql);

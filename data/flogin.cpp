@@ -1,0 +1,492 @@
+#include "data/flogin.h"
+
+#include "data/balloonhint.h"
+#include "data/config.h"
+#include "data/connectionsetup.h"
+#include "data/fsdm.h"
+#include "data/globals.h"
+#include "data/logging.h"
+#include "data/messages.h"
+#include "data/passwords.h"
+#include "data/schema.h"
+#include "data/session.h"
+#include "data/sqlfunctions.h"
+#include "data/translate.h"
+#include "data/translation.h"
+#include "platform/db/datasource.h"
+#include "platform/vcl/component.h"
+#include "platform/vcl/formatsettings.h"
+#include "platform/vcl/modalresult.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace data {
+
+namespace {
+
+WindowsTurkishCheck &turkishCheck() {
+  static WindowsTurkishCheck check;
+  return check;
+}
+
+// Set while the first user added to an empty user table has not yet chosen
+// a password of his own.
+bool firstUserPasswordPending = false;
+const QString firstUserCode = QStringLiteral("S");
+
+[[noreturn]] void fail(const QString &message) { throw vcl::Exception(message); }
+
+QLineEdit *upperCaseEdit(QWidget *owner, const char *name, int maxLength, bool masked) {
+  auto *edit = new QLineEdit(owner);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setMaxLength(maxLength);
+  if (masked)
+    edit->setEchoMode(QLineEdit::Password);
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+    const QString upper = text.toUpper();
+    if (upper == text)
+      return;
+    const int at = edit->cursorPosition();
+    edit->setText(upper.left(edit->maxLength()));
+    edit->setCursorPosition(std::min(at, int(edit->text().size())));
+  });
+  return edit;
+}
+
+QLabel *staticText(QWidget *owner, const char *name, const QString &text) {
+  auto *label = new QLabel(text, owner);
+  label->setObjectName(QString::fromLatin1(name));
+  return label;
+}
+
+QWidget *mainWindow() {
+  const QList<QWidget *> windows = QApplication::topLevelWidgets();
+  for (QWidget *w : windows)
+    if (w->objectName().compare(QLatin1String("FMain"), Qt::CaseInsensitive) == 0)
+      return w;
+  return nullptr;
+}
+
+// A dataset of OpenNewQuery, freed with its owner.
+struct OwnedQuery {
+  TDDSet *dataset = nullptr;
+  bool found = false;
+  explicit OwnedQuery(const QString &sql) { found = OpenNewQuery(dataset, sql); }
+  ~OwnedQuery() { delete dataset; }
+  OwnedQuery(const OwnedQuery &) = delete;
+  OwnedQuery &operator=(const OwnedQuery &) = delete;
+  bool ran() const { return dataset && dataset->active(); }
+  QString text(const QString &field) const {
+    const db::Field *f = dataset->findField(field);
+    return f ? f->asString() : QString();
+  }
+};
+
+} // namespace
+
+void setWindowsTurkishCheck(WindowsTurkishCheck check) { turkishCheck() = std::move(check); }
+
+bool LoginWindowsTurkish() {
+  return turkishCheck() ? turkishCheck()() : WindowsLanguageIsTurkish();
+}
+
+TFLogin::TFLogin(QWidget *parent)
+    : TFormML(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName(QStringLiteral("FLogin"));
+  setWindowTitle(QStringLiteral("Sefro Login"));
+  setModal(true);
+
+  lblKodu = staticText(this, "lblKodu", QStringLiteral("Code"));
+  lblPwd = staticText(this, "lblPwd", QStringLiteral("Password"));
+  lblDil = staticText(this, "lblDil", QStringLiteral("Language"));
+  EUserKodu = upperCaseEdit(this, "EUserKodu", 15, false);
+  ESifre = upperCaseEdit(this, "ESifre", 15, true);
+  DBLLang = new QComboBox(this);
+  DBLLang->setObjectName(QStringLiteral("DBLLang"));
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  BtnOk = new QPushButton(QStringLiteral("&Ok"), Panel1);
+  BtnOk->setObjectName(QStringLiteral("BtnOk"));
+  BtnOk->setDefault(true);
+  btnCancel = new QPushButton(QStringLiteral("&Cancel"), Panel1);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnCancel->setAutoDefault(false);
+
+  tlangCode = new TDDSet(this);
+  tlangCode->setObjectName(QStringLiteral("tlangCode"));
+  tlangCode->setConnection(FSDM ? FSDM->DBSetup : nullptr);
+  tlangCode->setETableName(QStringLiteral("LANGCODE"));
+  dslangcode = new db::DataSource(this);
+  dslangcode->setObjectName(QStringLiteral("dslangcode"));
+  dslangcode->setDataset(tlangCode);
+
+  auto *fields = new QGridLayout;
+  fields->addWidget(lblKodu, 0, 0);
+  fields->addWidget(EUserKodu, 0, 1);
+  fields->addWidget(lblPwd, 1, 0);
+  fields->addWidget(ESifre, 1, 1);
+  fields->addWidget(lblDil, 2, 0);
+  fields->addWidget(DBLLang, 2, 1);
+  auto *buttons = new QHBoxLayout(Panel1);
+  buttons->addStretch();
+  buttons->addWidget(BtnOk);
+  buttons->addWidget(btnCancel);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(fields);
+  layout->addWidget(Panel1);
+  setTabOrder(EUserKodu, ESifre);
+  setTabOrder(ESifre, DBLLang);
+  setTabOrder(DBLLang, BtnOk);
+  setTabOrder(BtnOk, btnCancel);
+
+  connect(BtnOk, &QPushButton::clicked, this, vcl::guard([this] { BtnOkClick(); }));
+  connect(btnCancel, &QPushButton::clicked, this, vcl::guard([this] { btnCancelClick(); }));
+  connect(DBLLang, &QComboBox::activated, this, vcl::guard([this](int index) {
+            languageValue_ = DBLLang->itemData(index).toString();
+            DBLLangPropertiesChange();
+          }));
+
+  FormCreate();
+  EUserKodu->setFocus();
+}
+
+void TFLogin::FormCreate() {
+  TFormML::FormCreate();
+  installEventFilter(this);
+  if (turkishTexts_ || !LoginWindowsTurkish())
+    return;
+  turkishTexts_ = true;
+  lblKodu->setText(QStringLiteral("Kodu"));
+  lblPwd->setText(QStringLiteral("Şifre"));
+  lblDil->setText(QStringLiteral("Dil"));
+  BtnOk->setText(QStringLiteral("&Tamam"));
+  btnCancel->setText(QStringLiteral("&Vazgeç"));
+}
+
+void TFLogin::setLanguageValue(const QString &code) {
+  languageValue_ = code;
+  DBLLang->setCurrentIndex(code.isEmpty() ? -1 : DBLLang->findData(code));
+  DBLLangPropertiesChange();
+}
+
+// ---- showing the form: the user is signed out ----------------------------------------
+
+void TFLogin::UpgradeUserTable() {
+  const QString section = QStringLiteral("Guncelleme");
+  const QString marker = QStringLiteral("User Tablosu 4Guncellendi");
+  if (ReadConfig(section, marker, QStringLiteral("0")) != QLatin1String("0"))
+    return;
+  if (SqlServerMode) {
+    RunSqlQSilent(QStringLiteral("ALTER TABLE dbo.[USER] ADD USERID int NOT NULL IDENTITY (1, 1)"));
+    RunSqlQSilent(QStringLiteral("ALTER TABLE dbo.[USER] ADD DOVRA tinyint "));
+  } else {
+    RunSqlQSilent(QStringLiteral("ALTER TABLE [USER] ADD COLUMN USERID COUNTER "));
+    RunSqlQSilent(QStringLiteral("ALTER TABLE [USER] ADD COLUMN DOVRA SMALLINT "));
+  }
+  if (FSDM) {
+    try {
+      SyncTableToDataSet(FSDM->tUser);
+    } catch (const std::exception &e) {
+      SetStatusText(vcl::exceptionMessage(e), 0);
+    }
+  }
+  for (const char *column : {"DOVRA", "DOVRA", "ONBURO", "PERSONEL", "MUHASEBE"}) {
+    const QString name = QLatin1String(column);
+    RunSqlQSilent(QStringLiteral("UPDATE [USER] SET ") + name + QStringLiteral("=1 WHERE ") + name +
+                  QStringLiteral(" IS NULL "));
+  }
+  WriteConfig(section, marker, QStringLiteral("1"));
+}
+
+void TFLogin::FormShow() {
+  TFormML::FormShow();
+  UpgradeUserTable();
+  signOut();
+  openLanguageList();
+}
+
+void TFLogin::signOut() {
+  const QString current = FSDM ? FSDM->UserCode : QString();
+  ShowLoginStatus();
+  if (!current.isEmpty())
+    EUserKodu->setText(current);
+  TrackAccess(QStringLiteral("P"));
+  EUserKodu->setFocus();
+  ESifre->clear();
+  ClearSignedInUser();
+  SignedIn = false;
+}
+
+void TFLogin::openLanguageList() {
+  if (!SqlServerMode) {
+    lblDil->hide();
+    DBLLang->hide();
+    return;
+  }
+  tlangCode->setConnection(FSDM ? FSDM->DBSetup : nullptr);
+  const auto reopen = [this] {
+    tlangCode->close();
+    tlangCode->open();
+  };
+  try {
+    reopen();
+  } catch (const std::exception &) {
+    InitSetupDatabase();
+    try {
+      reopen();
+    } catch (const std::exception &e) {
+      SetStatusText(vcl::exceptionMessage(e), 0);
+    }
+  }
+  fillLanguageBox();
+}
+
+void TFLogin::fillLanguageBox() {
+  DBLLang->clear();
+  if (tlangCode->active())
+    for (tlangCode->first(); !tlangCode->eof(); tlangCode->next())
+      DBLLang->addItem(tlangCode->fieldByName(QStringLiteral("LANGNAME"))->asString(),
+                       tlangCode->fieldByName(QStringLiteral("LANGCODE"))->asString());
+  DBLLang->setCurrentIndex(languageValue_.isEmpty() ? -1 : DBLLang->findData(languageValue_));
+}
+
+void TFLogin::EUserKoduExit() {
+  setLanguageValue(SqlLookup(QStringLiteral("SELECT DIL FROM [USER] WHERE KODU=") +
+                             QuoteSql(EUserKodu->text())));
+}
+
+void TFLogin::DBLLangPropertiesChange() {
+  if (!languageValue_.isEmpty())
+    LanguageCode = languageValue_;
+  LanguageCode = NormalizedLanguageCode(LanguageCode);
+  ForeignLanguage = LanguageCode != QLatin1String("tr");
+}
+
+// ---- keys, cancel, close ----------------------------------------------------------------
+
+bool TFLogin::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString &text) {
+  if (key == Qt::Key_Return || key == Qt::Key_Enter)
+    return false;
+  // Typing goes on: a key that makes a printable character (or erases one)
+  // reaches the field unless Alt or Ctrl is held.
+  const bool typing = !text.isEmpty() && (text.at(0).isPrint() || key == Qt::Key_Backspace) &&
+                      !(modifiers & (Qt::AltModifier | Qt::ControlModifier));
+  return !typing;
+}
+
+bool TFLogin::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (event->type() == QEvent::KeyPress && FormKeyDown(key->key(), key->modifiers(), key->text()))
+      return true;
+  }
+  if (watched == EUserKodu && event->type() == QEvent::FocusOut)
+    vcl::guarded([this] { EUserKoduExit(); });
+  return TFormML::eventFilter(watched, event);
+}
+
+// The window system's close (Alt+F4) does nothing here; the form closes
+// through its buttons.
+void TFLogin::closeEvent(QCloseEvent *event) {
+  if (event->spontaneous()) {
+    event->ignore();
+    return;
+  }
+  TFormML::closeEvent(event);
+}
+
+void TFLogin::btnCancelClick() {
+  UserLevel = 0;
+  if (ModuleNo != 4 && !Confirm(QStringLiteral("Program Kapanacaktır ; Emin misiniz ?")))
+    return;
+  done(vcl::mrCancel);
+}
+
+void TFLogin::FormClose() {
+  TFormML::FormClose();
+  if (!SignedIn) {
+    try {
+      EndProgram();
+    } catch (const EProgramEnd &) {
+      // the event loop has been asked to end; nothing is left to unwind here
+    }
+  }
+  if (FSDM)
+    FSDM->tUser->close();
+}
+
+// ---- signing in -------------------------------------------------------------------------
+
+bool TFLogin::addFirstUserWhenEmpty(bool turkish) {
+  {
+    OwnedQuery users(QStringLiteral("SELECT * FROM [USER] "));
+    // A table that could not be read is not an empty one.
+    if (users.found || !users.ran())
+      return false;
+  }
+  const QString language = turkish ? QStringLiteral("TR") : QStringLiteral("EN");
+  RunSqlQSilent(QStringLiteral("INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU,SUBEID,ONBURO,STOK,"
+                               "SANTRAL,POS,MUHASEBE,DOVRA,PERSONEL,RAPORLAR,SATINALMA,MORVEL,"
+                               "BRUNOLEX) VALUES ('GENEL','GENEL',7,1,1,1,1,1,1,1,1,1,1,1,1,1)"));
+  RunSqlQ(QStringLiteral("INSERT INTO [USER] (KODU,ADI,DIL,GRUBU,YETKISI,SUBEID,ONBURO,DOVRA,"
+                         "PERSONEL,YGRUBU) VALUES (") +
+          QuoteSql(firstUserCode) + QStringLiteral(",'Supervisor',") + QuoteSql(language) +
+          QStringLiteral(",'GENEL',7,1,1,1,1,0)"));
+  ShowInfo(turkish ? QStringLiteral("İlk Kullanıcı Kodu S Olarak Eklenmiştir !")
+                   : QStringLiteral("As the first User Code \"S\" Added!"));
+  LanguageCode = language;
+  firstUserPasswordPending = true;
+  return true;
+}
+
+void TFLogin::BtnOkClick() {
+  UserLevel = 0;
+  if (EUserKodu->text().isEmpty()) {
+    EUserKodu->setFocus();
+    fail(Translate(QStringLiteral("Kullanıcı Kodunu Giriniz")));
+  }
+  if (focusWidget() == EUserKodu) {
+    ESifre->setFocus();
+    return;
+  }
+  const bool turkish = LoginWindowsTurkish();
+  addFirstUserWhenEmpty(turkish);
+
+  OwnedQuery user(
+      QStringLiteral("SELECT * FROM [USER] WHERE ((YGRUBU IS NULL) OR (YGRUBU=0)) AND KODU=") +
+      QuoteSql(EUserKodu->text()));
+  if (!user.found) {
+    EUserKodu->setFocus();
+    fail(turkish ? QStringLiteral("Kullanıcı Kodu Hatalı !") : QStringLiteral("Wrong User Code !"));
+  }
+  const QString typed = ESifre->text();
+  if (user.text(QStringLiteral("SIFRESI")) != typed) {
+    ESifre->setFocus();
+    ESifre->selectAll();
+    fail(turkish ? QStringLiteral("Kullanıcı Şifresi Hatalı !")
+                 : QStringLiteral("Wrong User Password !"));
+  }
+
+  establishSession(user.dataset);
+  showUnreadMessages();
+  TrackAccess(QStringLiteral("A"));
+  ShowLoginStatus();
+  labelMainWindow();
+  if (!forcedPasswordChange(typed)) {
+    undoSignIn();
+    return;
+  }
+  done(vcl::mrOk);
+  ApplyFormTranslations(mainWindow());
+}
+
+void TFLogin::establishSession(TDDSet *user) {
+  const auto text = [user](const char *field) {
+    const db::Field *f = user->findField(QLatin1String(field));
+    return f ? f->asString() : QString();
+  };
+  SetSessionLanguage(languageValue_.isEmpty() ? LanguageCode : languageValue_);
+  RprFolder();
+  Fr3Folder();
+  FrfFolder();
+
+  TFSDM &module = *FSDM;
+  previousAuditUser_ = module.DB->eUserCode();
+  module.UserCode = text("KODU");
+  UserFolder();
+  const bool audit = ReadConfig(QStringLiteral("Log"), QStringLiteral("Database LogTut Aktif"),
+                                QStringLiteral("1")) == QLatin1String("1");
+  module.DB->setEUserCode(
+      audit ? module.UserCode + QStringLiteral(" (") + HostName + QLatin1Char(')') : QString());
+
+  const QString group = text("GRUBU").trimmed();
+  module.UserGroup = group.isEmpty() ? module.UserCode : group;
+  module.UserPassword = text("SIFRESI");
+  {
+    OwnedQuery groupRow(QStringLiteral("SELECT * FROM [USER] WHERE KODU=") +
+                        QuoteSql(module.UserGroup));
+    UserLevel =
+        groupRow.found ? groupRow.dataset->fieldByName(QStringLiteral("YETKISI"))->asInteger() : 0;
+  }
+
+  AllowedBranches = text("SKODU");
+  module.DB->setESUBEID(QString());
+  BranchFilter = QStringLiteral("1=1");
+  BranchId.clear();
+  BranchCode.clear();
+  BranchName.clear();
+
+  UserRole = text("GOREVI");
+  module.UserName = text("ADI");
+  SignedIn = true;
+}
+
+void TFLogin::showUnreadMessages() {
+  if (ReadConfig(QStringLiteral("Mesaj"), QStringLiteral("Login Yaptığında Mesajları Kontrol Et"),
+                 QStringLiteral("0")) != QLatin1String("1"))
+    return;
+  OpenQueryRapor(QStringLiteral("SELECT * FROM MESAJ WHERE ALAN=") + QuoteSql(FSDM->UserCode) +
+                 QStringLiteral(" AND OKUNDU = 0 "));
+  TDDSet *q = FSDM->qRapor;
+  const int count = q->active() ? q->recordCount() : 0;
+  ShowBalloonHint(-1, -1, QStringLiteral("Mesaj Sistemi"),
+                  QString::number(count) + QLatin1Char(' ') +
+                      Translate(QStringLiteral("Adet Okunmamış Mesajınız Var")),
+                  QStringLiteral("Bilgi"), 10, 200);
+  q->close();
+}
+
+void TFLogin::labelMainWindow() {
+  QWidget *main = mainWindow();
+  if (!main)
+    return;
+  if (auto *l =
+          qobject_cast<QLabel *>(vcl::FindComponent(main, QStringLiteral("LBLGirisKullanici"))))
+    l->setText(QStringLiteral("Kullanıcı : ") + FSDM->UserCode);
+  if (auto *l = qobject_cast<QLabel *>(vcl::FindComponent(main, QStringLiteral("LBLLoginSaati"))))
+    l->setText(QStringLiteral("Login Saati : ") + vcl::TimeToStr(QTime::currentTime()));
+}
+
+// The first user and a user with the temporary password choose a password
+// of their own before the session goes on; false when they did not.
+bool TFLogin::forcedPasswordChange(const QString &typed) {
+  const bool firstUser = firstUserPasswordPending && FSDM->UserCode == firstUserCode;
+  const bool temporary = !firstUser && !typed.isEmpty() && IsTemporaryPassword(typed);
+  if (!firstUser && !temporary)
+    return true;
+  if (temporary)
+    ShowInfo(QStringLiteral("Geçiçi olarak verilmiş şifreyi değiştirmek zorundasınız."));
+  if (!RunPasswordChange(true))
+    return false;
+  if (firstUser)
+    firstUserPasswordPending = false;
+  return true;
+}
+
+// A session refused at the password change: the user is signed out again
+// and the form stays open.
+void TFLogin::undoSignIn() {
+  TrackAccess(QStringLiteral("P"));
+  ClearSignedInUser();
+  SignedIn = false;
+  if (FSDM)
+    FSDM->DB->setEUserCode(previousAuditUser_);
+  ShowLoginStatus();
+  ESifre->clear();
+  EUserKodu->setFocus();
+}
+
+} // namespace data

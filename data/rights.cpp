@@ -1,0 +1,221 @@
+#include "data/rights.h"
+
+#include "data/config.h"
+#include "data/fsdm.h"
+#include "data/globals.h"
+#include "data/messages.h"
+#include "data/sqlfunctions.h"
+#include "data/texthelpers.h"
+#include "data/translate.h"
+#include "platform/vcl/component.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
+
+namespace data {
+
+namespace {
+
+// The twelve Turkish letters and their upper-case ASCII stand-ins. After
+// UPPER and these replacements a caption holds no lower-case letter, so the
+// comparison does not depend on the engine's collation of expressions.
+constexpr std::pair<const char16_t *, const char *> turkishLetters[] = {
+    {u"Ç", "C"}, {u"İ", "I"}, {u"Ş", "S"}, {u"Ğ", "G"}, {u"Ü", "U"}, {u"Ö", "O"},
+    {u"ç", "C"}, {u"ı", "I"}, {u"ş", "S"}, {u"ğ", "G"}, {u"ü", "U"}, {u"ö", "O"},
+};
+
+const QStringList rightColumns = {
+    QStringLiteral("LISTE"),  QStringLiteral("EKLE"),  QStringLiteral("YENILE"),
+    QStringLiteral("SIL"),    QStringLiteral("SEC"),   QStringLiteral("COGALT"),
+    QStringLiteral("YAZDIR"), QStringLiteral("RAPOR"), QStringLiteral("DETAY")};
+
+QString trueTest(const QString &column) {
+  return QStringLiteral("(") + column + QStringLiteral(" = 1 OR ") + column +
+         QStringLiteral(" = -1)");
+}
+
+QString rowsSql(const QString &columns, const QString &u, const QString &caption) {
+  return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM USERD WHERE KODU=") +
+         QuoteSql(u) + CaptionCondition(caption);
+}
+
+enum class Lookup { Row, NoRow, Failed };
+
+// Opens the rights query on the shared report query. A query that could not
+// run is told apart from one that found nothing: the dataset stays closed.
+Lookup lookupRows(const QString &sql) {
+  if (OpenQueryRapor(sql))
+    return Lookup::Row;
+  return FSDM && FSDM->qRapor->active() ? Lookup::NoRow : Lookup::Failed;
+}
+
+// The common steps of CanList, CanRefresh and CanSelect.
+bool checkRight(const QString &u, const QString &caption, const QString &column, int aboveLevel,
+                bool emptyCodeRefused) {
+  RecordFormName(caption);
+  const Lookup row = lookupRows(rowsSql(QStringLiteral("KODU"), u, caption));
+  if (row == Lookup::Failed)
+    return false;
+  if (row == Lookup::NoRow)
+    return UserLevel > aboveLevel;
+  if (emptyCodeRefused && u.isEmpty())
+    return false;
+  return lookupRows(rowsSql(QStringLiteral("KODU"), u, caption) + QStringLiteral(" AND ") +
+                    trueTest(column)) == Lookup::Row;
+}
+
+bool flagOf(const db::Dataset *row, const QString &column) {
+  const db::Field *f = row->findField(column);
+  return f && !f->isNull() && f->asInteger() != 0;
+}
+
+void setEnabledOf(QObject *form, const QString &name, bool on) {
+  if (QObject *o = vcl::FindComponent(form, name))
+    o->setProperty("enabled", on);
+}
+
+void setGridReadOnly(QObject *form) {
+  QObject *grid = vcl::FindComponent(form, QStringLiteral("DBG"));
+  if (!grid)
+    return;
+  if (auto *view = qobject_cast<QAbstractItemView *>(grid))
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setProperty("readOnly", true);
+}
+
+} // namespace
+
+QString CaptionKey(const QString &caption) { return vcl::UpperCase(FoldTurkish(caption)); }
+
+QString CaptionFoldSql(const QString &column) {
+  QString sql = QStringLiteral("UPPER(") + column + QLatin1Char(')');
+  for (const auto &[letter, ascii] : turkishLetters)
+    sql = QStringLiteral("REPLACE(") + sql + QStringLiteral(",N'") + QString::fromUtf16(letter) +
+          QStringLiteral("','") + QLatin1String(ascii) + QStringLiteral("')");
+  return sql;
+}
+
+QString CaptionCondition(const QString &caption) {
+  return QStringLiteral(" AND ") + CaptionFoldSql(QStringLiteral("FORM")) + QLatin1Char('=') +
+         QuoteSql(CaptionKey(caption));
+}
+
+bool CanList(const QString &userOrGroup, const QString &formCaption) {
+  const bool granted = checkRight(userOrGroup, formCaption, QStringLiteral("LISTE"), 0, true);
+  SetStatusText(userOrGroup + QStringLiteral(" İçin ") + formCaption +
+                    QStringLiteral(" Formunda Listeleme Yetkisi Kontrol Edildi"),
+                0);
+  return granted;
+}
+
+bool CanRefresh(const QString &userOrGroup, const QString &formCaption) {
+  const bool granted = checkRight(userOrGroup, formCaption, QStringLiteral("YENILE"), 2, false);
+  SetStatusText(userOrGroup + QStringLiteral(" İçin ") + formCaption +
+                    QStringLiteral(" Formunda Yenileme Yetkisi Kontrol Edildi"),
+                0);
+  return granted;
+}
+
+bool CanSelect(const QString &userOrGroup, const QString &formCaption) {
+  return checkRight(userOrGroup, formCaption, QStringLiteral("SEC"), 2, false);
+}
+
+void ApplyDaoFormRights(const QString &userOrGroup, const QString &formCaption, QObject *form,
+                        QMenu *menu) {
+  if (!RightsOn || !FSDM)
+    return;
+  SetStatusText(QStringLiteral("User : ") + userOrGroup + QStringLiteral("    Form : ") +
+                    formCaption + QStringLiteral("  ve  ") + formCaption + QStringLiteral(" Menu "),
+                0);
+  const QString columns = QStringLiteral("KODU,FORM,") + rightColumns.join(QLatin1Char(','));
+  const Lookup row = lookupRows(rowsSql(columns, userOrGroup, formCaption));
+  struct Button {
+    const char *name;
+    const char *column;
+    int aboveLevel;
+  };
+  static constexpr Button buttons[] = {{"NewRec", "EKLE", 1},     {"EditRec", "YENILE", 2},
+                                       {"DeleteRec", "SIL", 3},   {"SelectRec", "SEC", 1},
+                                       {"CloneRec", "COGALT", 1}, {"PrintRec", "YAZDIR", 1},
+                                       {"Report", "RAPOR", 1},    {"BtnDetay", "DETAY", 1}};
+  bool editAllowed = false;
+  for (const Button &b : buttons) {
+    bool on = false;
+    if (row == Lookup::Row)
+      on = flagOf(FSDM->qRapor, QLatin1String(b.column));
+    else if (row == Lookup::NoRow)
+      on = UserLevel > b.aboveLevel;
+    setEnabledOf(form, QLatin1String(b.name), on);
+    if (QLatin1String(b.name) == QLatin1String("EditRec"))
+      editAllowed = on;
+  }
+  if (!editAllowed)
+    setGridReadOnly(form);
+
+  if (!menu)
+    return;
+  const Lookup menuRow =
+      lookupRows(rowsSql(columns, userOrGroup, formCaption + QStringLiteral(" MENU")));
+  const QList<QAction *> items = menu->actions();
+  for (int i = 0; i < items.size(); ++i) {
+    bool on = false;
+    if (menuRow == Lookup::Row)
+      on = flagOf(FSDM->qRapor,
+                  i < rightColumns.size() ? rightColumns.at(i) : QStringLiteral("RAPOR"));
+    else if (menuRow == Lookup::NoRow)
+      on = UserLevel > 1;
+    items[i]->setEnabled(on);
+  }
+}
+
+// ---- the user dataset -----------------------------------------------------------------
+
+void tUserNewRecord(db::Dataset *dataset) {
+  dataset->fieldByName(QStringLiteral("YETKISI"))->setValue(7);
+}
+
+void tUserBeforeDelete(db::Dataset *dataset) {
+  if (!Confirm(QStringLiteral("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?")))
+    throw vcl::Exception(Translate(QStringLiteral("İşlem iptal Edildi")));
+  db::Connection *conn = dataset->connection();
+  if (!conn)
+    throw vcl::Exception(QStringLiteral("No connection for the user table"));
+  // The rights rows and the user row go together: the transaction begun here
+  // is committed after the row's delete, and rolled back when that fails.
+  conn->beginTrans();
+  try {
+    RunSqlQ2(QStringLiteral("DELETE FROM USERD WHERE KODU=") +
+             QuoteSql(dataset->fieldByName(QStringLiteral("KODU"))->asString()));
+  } catch (...) {
+    conn->rollbackTrans();
+    throw;
+  }
+  auto *finish = new QObject(dataset);
+  QPointer<db::Connection> link(conn);
+  QObject::connect(dataset, &db::Dataset::afterDelete, finish, [finish, link] {
+    finish->setProperty("done", true);
+    if (link && link->inTransaction())
+      link->commitTrans();
+    finish->deleteLater();
+  });
+  // A delete that failed never reaches afterDelete: its error has unwound to
+  // the caller when the event loop next runs.
+  QTimer::singleShot(0, finish, [finish, link] {
+    if (!finish->property("done").toBool() && link && link->inTransaction())
+      link->rollbackTrans();
+    finish->deleteLater();
+  });
+}
+
+void InstallUserHandlers(TFSDM *module) {
+  if (!module || !module->tUser)
+    return;
+  QObject::connect(module->tUser, &db::Dataset::newRecord, module, vcl::guard(&tUserNewRecord));
+  QObject::connect(module->tUser, &db::Dataset::beforeDelete, module, &tUserBeforeDelete);
+}
+
+} // namespace data

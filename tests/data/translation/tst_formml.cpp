@@ -1,0 +1,261 @@
+// The multi-language form base: freeing on close, the hot keys from any
+// control, and the label double-click editing captions (FORMLAR.ETIKETLER)
+// or translations (the set-up database).
+#include "data/formml.h"
+#include "data/passwords.h"
+#include "data/translation.h"
+#include "platform/vcl/modalresult.h"
+#include "platform/vcl/scriptedresponder.h"
+#include "translation_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace data;
+using translationtest::useLanguage;
+
+namespace {
+
+class FTest : public TFormML {
+public:
+  QLabel *Label1, *Label2;
+  QLineEdit *Edit1;
+  int closes = 0;
+
+  explicit FTest(QWidget *parent = nullptr) : TFormML(parent) {
+    setObjectName("FTest");
+    setWindowTitle("Deneme");
+    auto *layout = new QVBoxLayout(this);
+    Label1 = new QLabel("Adı", this);
+    Label1->setObjectName("Label1");
+    Label2 = new QLabel("Soyadı", this);
+    Label2->setObjectName("Label2");
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName("Edit1");
+    layout->addWidget(Label1);
+    layout->addWidget(Label2);
+    layout->addWidget(Edit1);
+  }
+  void FormClose() override {
+    ++closes;
+    TFormML::FormClose();
+  }
+};
+
+struct OpenedForm {
+  QString className, filter;
+};
+
+const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+
+} // namespace
+
+class TestFormML : public QObject {
+  Q_OBJECT
+
+  QStringList removedTabs_;
+  QList<OpenedForm> opened_;
+
+private slots:
+  void init() {
+    removedTabs_.clear();
+    opened_.clear();
+    setFormTabRemover([this](const QString &name) { removedTabs_ << name; });
+    setModalFormOpener([this](const QString &className, const QString &filter) {
+      opened_.append({className, filter});
+    });
+  }
+  void cleanup() {
+    setFormTabRemover({});
+    setModalFormOpener({});
+    useLanguage("tr");
+    SqlServerMode = false;
+    RightsFormCaption.clear();
+  }
+
+  // Shown modelessly the form frees itself on close and takes its tab;
+  // shown modally it stays with its caller.
+  void modelessFreesItselfModalStays() {
+    QPointer<FTest> modeless = new FTest;
+    modeless->show();
+    modeless->close();
+    QCOMPARE(modeless->closes, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!modeless);
+    QCOMPARE(removedTabs_, QStringList{"FTest"});
+
+    FTest modal;
+    QTimer::singleShot(0, &modal, [&modal] { modal.close(); });
+    QCOMPARE(modal.exec(), int(vcl::mrCancel));
+    QTimer::singleShot(0, &modal, [&modal] { modal.done(vcl::mrOk); });
+    QCOMPARE(modal.exec(), int(vcl::mrOk));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(modal.closes, 2);
+    QCOMPARE(removedTabs_, QStringList({"FTest", "FTest", "FTest"}));
+  }
+
+  // Ctrl+Alt+L from a control opens the translation editor on the form's
+  // sentences (server engine only).
+  void ctrlAltLOpensTheTranslationEditor_data() {
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("editor");
+    QTest::newRow("EN") << true << "EN"
+                        << "TFLangSentD";
+    QTest::newRow("ka") << true << "ka"
+                        << "TFLangSentD2";
+    QTest::newRow("file engine") << false << "EN"
+                                 << "";
+  }
+  void ctrlAltLOpensTheTranslationEditor() {
+    QFETCH(bool, server);
+    QFETCH(QString, language);
+    QFETCH(QString, editor);
+    SqlServerMode = server;
+    useLanguage(language);
+    FTest form;
+    form.show();
+    QTest::keyRelease(form.Edit1, Qt::Key_L, ctrlAlt);
+    if (editor.isEmpty()) {
+      QVERIFY(opened_.isEmpty());
+      return;
+    }
+    QCOMPARE(opened_.size(), 1);
+    QCOMPARE(opened_[0].className, editor);
+    QCOMPARE(opened_[0].filter, "LANGSENTID IN (SELECT LANGSENTID FROM LANGSENT WHERE "
+                                "(FORMNAME='FTEST')) AND LANGCODE='" +
+                                    language + "'");
+    QCOMPARE(TranslationEditorForm(), &form);
+    // Other keys and the letter without both modifiers do nothing.
+    QTest::keyRelease(form.Edit1, Qt::Key_L, Qt::ControlModifier);
+    QTest::keyRelease(&form, Qt::Key_K, ctrlAlt);
+    QCOMPARE(opened_.size(), 1);
+  }
+
+  // Ctrl+Alt+Y: the rights form over the caption's rows, only after the
+  // system password.
+  void ctrlAltYOpensTheRightsAfterThePassword() {
+    TRANSLATION_MODULE(m, false);
+    Q_UNUSED(m);
+    WriteConfig(PasswordSection, SystemPasswordKey, HashPassword("gizli"));
+    FTest form;
+    form.show();
+    {
+      vcl::ScriptedResponder prompts;
+      prompts.expectPassword("yanlis", "System Password");
+      prompts.expectMessage(vcl::mrOk, "Yetkiniz Yok");
+      QTest::keyRelease(form.Label1, Qt::Key_Y, ctrlAlt);
+      QVERIFY(prompts.verifyDone());
+    }
+    QVERIFY(opened_.isEmpty());
+    {
+      vcl::ScriptedResponder prompts;
+      prompts.expectPassword("gizli", "System Password");
+      QTest::keyRelease(form.Edit1, Qt::Key_Y, ctrlAlt);
+      QVERIFY(prompts.verifyDone());
+    }
+    QCOMPARE(opened_.size(), 1);
+    QCOMPARE(opened_[0].className, QString("TFYetkiTDev"));
+    QCOMPARE(opened_[0].filter, QString("(FORM='Deneme' OR FORM='Deneme Menu')"));
+    QCOMPARE(RightsFormCaption, QString("Deneme"));
+  }
+
+  void replaceLabelEntry_data() {
+    QTest::addColumn<QString>("entries");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("empty") << ""
+                           << "Label1=Yeni;";
+    QTest::newRow("replaced") << "Label1=Ad;Label2=B;"
+                              << "Label2=B;Label1=Yeni;";
+    QTest::newRow("whole entry only") << "XLabel1=Eski;Label1=Ad;"
+                                      << "XLabel1=Eski;Label1=Yeni;";
+    QTest::newRow("other only") << "XLabel1=Eski;"
+                                << "XLabel1=Eski;Label1=Yeni;";
+    QTest::newRow("last without ;") << "Label2=B;Label1=Ad"
+                                    << "Label2=B;Label1=Yeni;";
+  }
+  void replaceLabelEntry() {
+    QFETCH(QString, entries);
+    QFETCH(QString, result);
+    QCOMPARE(ReplaceLabelEntry(entries, "Label1", "Yeni"), result);
+  }
+
+  // Turkish: the new caption, after the system password, goes into the
+  // form's FORMLAR row in place of the label's earlier entry.
+  void labelDoubleClickStoresTheCaption() {
+    TRANSLATION_MODULE(m, false);
+    WriteConfig(PasswordSection, SystemPasswordKey, HashPassword("gizli"));
+    m.module.DB->exec("INSERT INTO FORMLAR (FORMADI,ETIKETLER) VALUES "
+                      "('FTest','XLabel1=Eski;Label1=Ad;Label2=B;')");
+    auto etiketler = [&m] {
+      return m.companyValue("SELECT ETIKETLER FROM FORMLAR WHERE FORMADI='FTest'").toString();
+    };
+    FTest form;
+    form.show();
+    {
+      vcl::ScriptedResponder prompts;
+      prompts.expectInput("Adı Soyadı", "Yeni Etiket");
+      prompts.expectPassword("gizli", "System Password");
+      QTest::mouseDClick(form.Label1, Qt::LeftButton);
+      QVERIFY(prompts.verifyDone());
+    }
+    QCOMPARE(form.Label1->text(), QString("Adı Soyadı"));
+    QCOMPARE(etiketler(), QString("XLabel1=Eski;Label2=B;Label1=Adı Soyadı;"));
+    {
+      // Cancel, and a wrong password, store nothing.
+      vcl::ScriptedResponder prompts;
+      prompts.expectInput("", "Yeni Etiket", vcl::mrCancel);
+      prompts.expectInput("Başka", "Yeni Etiket");
+      prompts.expectPassword("yanlis", "System Password");
+      prompts.expectMessage(vcl::mrOk, "Yetkiniz Yok");
+      QTest::mouseDClick(form.Label2, Qt::LeftButton);
+      QTest::mouseDClick(form.Label2, Qt::LeftButton);
+      QVERIFY(prompts.verifyDone());
+    }
+    QCOMPARE(form.Label2->text(), QString("Soyadı"));
+    QCOMPARE(etiketler(), QString("XLabel1=Eski;Label2=B;Label1=Adı Soyadı;"));
+    {
+      // A list longer than the column is refused with a message.
+      vcl::ScriptedResponder prompts;
+      prompts.expectInput(QString(260, 'x'), "Yeni Etiket");
+      prompts.expectPassword("gizli", "System Password");
+      prompts.expectMessage(vcl::mrOk, "sığmıyor");
+      QTest::mouseDClick(form.Label2, Qt::LeftButton);
+      QVERIFY(prompts.verifyDone());
+    }
+    QCOMPARE(etiketler(), QString("XLabel1=Eski;Label2=B;Label1=Adı Soyadı;"));
+  }
+
+  // A foreign language: the label's translation is stored in the set-up
+  // database and read back by the next show.
+  void labelDoubleClickStoresTheTranslation() {
+    TRANSLATION_MODULE(m, true);
+    WriteConfig(PasswordSection, SystemPasswordKey, HashPassword("gizli"));
+    useLanguage("EN");
+    {
+      FTest form;
+      form.show();
+      vcl::ScriptedResponder prompts;
+      prompts.expectInput("Name", "EN Translation");
+      prompts.expectPassword("gizli", "System Password");
+      QTest::mouseDClick(form.Label1, Qt::LeftButton);
+      QVERIFY(prompts.verifyDone());
+      QCOMPARE(form.Label1->text(), QString("Name"));
+    }
+    QCOMPARE(m.setupValue("SELECT FORMNAME||'/'||COMPNAME||'/'||LANGSENT FROM LANGSENT").toString(),
+             QString("FTEST/Label1/Adı"));
+    QCOMPARE(m.setupValue("SELECT LANGCODE||'/'||TRANSLATION FROM LANGSENTD").toString(),
+             QString("EN/Name"));
+    FTest again;
+    again.show();
+    QCOMPARE(again.Label1->text(), QString("Name"));
+    QCOMPARE(again.Label2->text(), QString("Soyadı"));
+  }
+};
+
+QTEST_MAIN(TestFormML)
+#include "tst_formml.moc"
