@@ -27,19 +27,13 @@ namespace {
 const char *ServerScript = R"(
 import logging, sys
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler
+from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
 root, user, password = sys.argv[1:4]
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm="elradfmwMT")
 handler = FTPHandler
-if len(sys.argv) > 5:
-    handler = TLS_FTPHandler
-    handler.certfile = sys.argv[4]
-    handler.keyfile = sys.argv[5]
-    handler.tls_control_required = True
-    handler.tls_data_required = True
 handler.authorizer = authorizer
 server = FTPServer(("127.0.0.1", 0), handler)
 print(server.socket.getsockname()[1], flush=True)
@@ -65,14 +59,14 @@ public:
   }
 
   // Empty on success, else why the server did not start.
-  QString start(const QStringList &tlsFiles = {}) {
+  QString start() {
     const QString script = scratch_.filePath(QStringLiteral("ftpserver.py"));
     QFile f(script);
     if (!f.open(QIODevice::WriteOnly) || f.write(ServerScript) < 0)
       return QStringLiteral("cannot write the server script");
     f.close();
     QDir().mkpath(root());
-    process_.start(python(), QStringList{script, root(), User, Password} + tlsFiles);
+    process_.start(python(), QStringList{script, root(), User, Password});
     if (!process_.waitForStarted(10000))
       return QStringLiteral("python3 did not start");
     while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
@@ -421,6 +415,22 @@ private slots:
     QVERIFY(!QFile::exists(QFileInfo(f.folder.path()).absolutePath() + "/X"));
     QVERIFY(!QFile::exists(f.local("X")));
     QVERIFY(lists.failed.contains("..\\X alınamadı..Nedeni: Geçersiz dosya adı"));
+  }
+
+  void explicitTlsIsNeverDroppedToPlain() {
+    // The setting asks for TLS and the server speaks plain FTP only: no
+    // log-in happens, so the password never travels in clear.
+    FTP_FIXTURE(f);
+    data::WriteConfig(data::FtpSection, data::FtpTlsKey, "1");
+    writeFile(f.remote("RPR/A.RPR"), "a");
+    f.prompts.expectMessage(vcl::mrOk, "indirilecek");
+    f.prompts.expectMessage(vcl::mrOk, "ftp sitesine bağlanılamadı.");
+    WindowLists lists;
+
+    QVERIFY(!data::DownloadFiles(QStringLiteral("RPR\\A.RPR"), QString()));
+    QVERIFY(f.prompts.verifyDone());
+    QVERIFY2(lists.failed.startsWith("FTP ye bağlanılamadı....Nedeni: "), qPrintable(lists.failed));
+    QVERIFY(!QFile::exists(f.local("RPR/A.RPR")));
   }
 
   void passwordIsProtectedAndNeverShown() {
