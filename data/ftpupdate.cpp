@@ -6,11 +6,10 @@
 #include "data/ftpclient.h"
 #include "data/globals.h"
 #include "data/messages.h"
+#include "data/passwords.h"
 #include "data/translate.h"
 #include "platform/vcl/exceptions.h"
-#include "platform/vcl/modalresult.h"
 #include "platform/vcl/paths.h"
-#include "platform/vcl/prompts.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,10 +17,6 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QPointer>
-
-#include <sodium.h>
-
-#include <memory>
 
 namespace data {
 
@@ -35,32 +30,6 @@ const QString PutFailedReason = QStringLiteral(" gönderilemedi.Nedeni: ");
 const QString FolderFailedReason = QStringLiteral(" alınamadı...Nedeni: ");
 const QString InvalidNameReason = QStringLiteral("Geçersiz dosya adı");
 constexpr int MaxNamesInMessage = 20;
-
-// The named operation password, asked through the password prompt. An empty
-// stored value leaves the operation free. A stored hash is verified, a plain
-// value compared exactly.
-bool AskOperationPassword(const QString &name) {
-  const QString section = QStringLiteral("Sistem");
-  if (ReadConfig(section, name, QString()).isEmpty())
-    return true;
-  vcl::PromptRequest request;
-  request.kind = vcl::PromptKind::Password;
-  request.title = name + Translate(QStringLiteral(" Giriniz"));
-  request.text = request.title;
-  request.dialogClass = QStringLiteral("TFSifreGir");
-  const vcl::PromptReply reply = vcl::prompt(request);
-  if (reply.result == vcl::mrOk) {
-    const QByteArray stored = ReadConfig(section, name, QString()).toUtf8();
-    const QByteArray entry = reply.value.toUtf8();
-    const bool hashed = stored.startsWith("$argon2");
-    if (hashed ? crypto_pwhash_str_verify(stored.constData(), entry.constData(),
-                                          size_t(entry.size())) == 0
-               : stored == entry)
-      return true;
-  }
-  ShowInfo(QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !"));
-  return false;
-}
 
 // The account password in clear; a plain stored value is replaced by its
 // protected form.
@@ -281,7 +250,7 @@ enum class Direction { Download, Upload };
 
 bool TransferFiles(Direction direction, const QString &fileList, const QString &defaultFolder) {
   const bool download = direction == Direction::Download;
-  if (!AskOperationPassword(download ? DownloadPasswordName : UploadPasswordName))
+  if (!AskNamedPassword(download ? DownloadPasswordName : UploadPasswordName))
     throw vcl::Exception(QStringLiteral("Tasarım Degistirme Yetkiniz Sistemde Bulunamadı."));
   const QStringList entries = SplitFileList(fileList);
   if (!Confirm((download ? QStringLiteral("ftp sitesinden dosyalar indirilecek. Emin misiniz?")
@@ -337,7 +306,7 @@ bool UploadFiles(const QString &fileList, const QString &defaultFolder) {
 }
 
 bool DownloadFolder(const QString &remoteFolder, const QString &localFolder) {
-  if (!AskOperationPassword(DownloadPasswordName))
+  if (!AskNamedPassword(DownloadPasswordName))
     throw vcl::Exception(QStringLiteral("Dizin Indirme Yetkiniz Sistemde Bulunamadı."));
   QString remote, local;
   if (!SafeFolder(remoteFolder, remote) || !SafeFolder(localFolder, local)) {

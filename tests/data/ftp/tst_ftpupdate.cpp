@@ -247,6 +247,11 @@ private slots:
     // The settings point at a closed port: a connection attempt would end
     // in a message the script does not expect.
     FTP_FIXTURE(f, false);
+    // The right operation password lets the question come.
+    const QString password = operation == 1 ? QStringLiteral("İnternete Yükleme Şifreniz")
+                                            : QStringLiteral("İnternetten Güncelleme Şifreniz");
+    data::WriteConfig(QStringLiteral("Sistem"), password, QStringLiteral("dogru"));
+    f.prompts.expectPassword(QStringLiteral("dogru"), password + " Giriniz");
     f.prompts.expectMessage(vcl::mrCancel, question);
     writeFile(f.local("RPR/A.RPR"), "a");
     const QString list = QStringLiteral("RPR\\A.RPR");
