@@ -41,7 +41,13 @@ TFStdFtp::TFStdFtp(QWidget *parent) : TFormML(parent) {
 TFStdFtp::~TFStdFtp() {
   if (ftp->isConnected())
     ftp->disconnectFromHost();
-  SetStatus(QStringLiteral("İşlem Tamamlandı."));
+  pnlStatus->setText(QStringLiteral("İşlem Tamamlandı."));
+}
+
+void TFStdFtp::showEvent(QShowEvent *event) {
+  TFormML::showEvent(event);
+  // The operation that shows the window frees it; closing only hides it.
+  setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
 void TFStdFtp::SetStatus(const QString &text) {

@@ -1,8 +1,8 @@
 #pragma once
 // The transfer window of the update client: what arrived (mmGeldi), what
 // failed and why (mmGelmedi), the status line (pnlStatus) and the FTP client
-// (ftp). The operation that shows it frees it; freeing disconnects and shows
-// "İşlem Tamamlandı.".
+// (ftp). The operation that shows it (modeless) frees it; closing the window
+// only hides it. Freeing disconnects and shows "İşlem Tamamlandı.".
 
 #include "data/formml.h"
 
@@ -40,6 +40,9 @@ public:
 
   // Paints pending changes without taking user input.
   void Refresh();
+
+protected:
+  void showEvent(QShowEvent *event) override;
 
 private:
   QStringList failed_;

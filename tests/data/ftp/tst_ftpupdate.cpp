@@ -4,6 +4,7 @@
 // rules and refused names.
 #include "data/config.h"
 #include "data/fsdm.h"
+#include "data/fstdftp.h"
 #include "data/ftpupdate.h"
 #include "data/globals.h"
 #include "platform/vcl/exceptions.h"
@@ -436,6 +437,19 @@ private slots:
     QVERIFY(f.prompts.verifyDone());
     QVERIFY2(lists.failed.startsWith("FTP ye bağlanılamadı....Nedeni: "), qPrintable(lists.failed));
     QVERIFY(!QFile::exists(f.local("RPR/A.RPR")));
+  }
+
+  void closingTheWindowOnlyHidesIt() {
+    // The transfer runs on while the window is closed; the operation frees it.
+    auto *window = new data::TFStdFtp;
+    QPointer<data::TFStdFtp> alive(window);
+    window->show();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(alive);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("ftp bağlantısı"));
+    delete window;
   }
 
   void passwordIsProtectedAndNeverShown() {
