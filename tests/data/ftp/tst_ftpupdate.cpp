@@ -271,10 +271,13 @@ private slots:
     writeFile(f.remote("RPR/TGGGL.RPR"), "server copy");
     f.prompts.expectMessage(vcl::mrOk, "ftp sitesine dosyalar yüklecek. Emin misiniz?");
     f.prompts.expectMessage(vcl::mrOk, "Dosyalar başarı ile yüklendi.");
+    WindowLists lists;
 
     // The second file's folder does not exist on the server yet.
     QVERIFY(data::UploadFiles(QStringLiteral("RPR\\TGGGL.RPR;NEW\\X.TXT"), QString()));
     QVERIFY(f.prompts.verifyDone());
+    QCOMPARE(lists.done, f.local("RPR/TGGGL.RPR") + " dosyasi yüklendi.\n" + f.local("NEW/X.TXT") +
+                             " dosyasi yüklendi.");
     QCOMPARE(readFile(f.remote("RPR/TGGGL.RPR")), Binary);
     const QStringList backups = matching(f.remote("RPR"), "TGGGL\\.RPR" + StampPattern);
     QCOMPARE(backups.size(), 1);
