@@ -473,12 +473,13 @@ void OpenDataDrivenForm(const QString &formName, int mode, bool withLabel) {
     }
   }
 
+  // The row the form reads itself: keyed by its component name.
   TDDSet *query = nullptr;
-  const bool found = OpenNewQuery(query, QStringLiteral("SELECT * FROM FORMLAR WHERE FORMADI=") +
-                                             QuoteSql(formName));
+  const bool found =
+      OpenNewQuery(query, QStringLiteral("SELECT * FROM FORMLAR WHERE FORMADI=") + QuoteSql(name));
   std::unique_ptr<TDDSet> row(query);
   if (!found) {
-    FormNotDefined(formName);
+    FormNotDefined(name);
     return;
   }
   auto text = [&row](const char *column) {
