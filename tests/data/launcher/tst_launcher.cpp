@@ -218,6 +218,7 @@ private slots:
   }
 
   void recordMode_data() {
+    QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<bool>("rightsOn");
     QTest::addColumn<bool>("warned");
@@ -225,13 +226,16 @@ private slots:
     QTest::addColumn<int>("rows");
     const int insert = int(db::DatasetState::Insert), edit = int(db::DatasetState::Edit),
               browse = int(db::DatasetState::Browse);
-    QTest::newRow("nothing found: new record") << "KODU='YOK'" << false << true << insert << 1;
-    QTest::newRow("found: edited") << "KODU='USD'" << false << false << edit << 1;
-    QTest::newRow("select right only: not edited") << "KODU='USD'" << true << false << browse << 1;
+    QTest::newRow("nothing found: new record") << 1 << "KODU='YOK'" << false << true << insert << 1;
+    QTest::newRow("found: edited") << 1 << "KODU='USD'" << false << false << edit << 1;
+    QTest::newRow("select right only: not edited")
+        << 1 << "KODU='USD'" << true << false << browse << 1;
     QTest::newRow("select right only, nothing found")
-        << "KODU='YOK'" << true << false << browse << 0;
+        << 1 << "KODU='YOK'" << true << false << browse << 0;
+    QTest::newRow("new record") << -1 << "KODU='USD'" << false << false << insert << 1;
   }
   void recordMode() {
+    QFETCH(int, mode);
     QFETCH(QString, filter);
     QFETCH(bool, rightsOn);
     QFETCH(bool, warned);
@@ -263,12 +267,12 @@ private slots:
         shared.cancel();
     });
     QPointer<TFDovizShared> ref;
-    QCOMPARE(data::OpenForm(ref, 1, true, filter), int(vcl::mrCancel));
+    QCOMPARE(data::OpenForm(ref, mode, true, filter), int(vcl::mrCancel));
     QVERIFY(!ref);
     QCOMPARE(topLevelsNamed(QStringLiteral("FDovizShared")), 0);
     QCOMPARE(seenState, state);
     QCOMPARE(seenRows, rows);
-    QCOMPARE(seenFilter, QStringLiteral("ADI IS NOT NULL AND ") + filter);
+    QCOMPARE(seenFilter, mode == -1 ? QStringLiteral("1=0") : "ADI IS NOT NULL AND " + filter);
     QVERIFY(modalOpen);
     QCOMPARE(shared.eFilter(), QStringLiteral("ADI IS NOT NULL"));
     QVERIFY(env.prompts.verifyDone());
