@@ -1,13 +1,9 @@
 #include "data/branches.h"
 
+#include "data/flcsecim.h"
 #include "data/fsdm.h"
 #include "data/session.h"
 #include "data/sqlfunctions.h"
-
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QListWidget>
-#include <QVBoxLayout>
 
 namespace data {
 
@@ -16,31 +12,6 @@ namespace {
 // Codes of a comma list, without empty parts.
 QStringList codesOf(const QString &codeList) {
   return codeList.split(QLatin1Char(','), Qt::SkipEmptyParts);
-}
-
-// The standard chooser: a check list with OK and Cancel.
-bool checkListDialog(const QString &caption, QList<CheckListItem> &items) {
-  QDialog dialog;
-  dialog.setObjectName(QStringLiteral("FLCSecim"));
-  dialog.setWindowTitle(caption);
-  auto *list = new QListWidget(&dialog);
-  list->setObjectName(QStringLiteral("CLB"));
-  for (const CheckListItem &item : items) {
-    auto *row = new QListWidgetItem(item.text, list);
-    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-    row->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
-  }
-  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  auto *layout = new QVBoxLayout(&dialog);
-  layout->addWidget(list);
-  layout->addWidget(buttons);
-  if (dialog.exec() != QDialog::Accepted)
-    return false;
-  for (int i = 0; i < items.size(); ++i)
-    items[i].checked = list->item(i)->checkState() == Qt::Checked;
-  return true;
 }
 
 CheckListChooser &chooser() {
@@ -105,7 +76,7 @@ bool PickFromQuery(const QString &sql, const QString &current, QString &list) {
     }
   }
   const bool ok = chooser() ? chooser()(QStringLiteral("Liste"), items)
-                            : checkListDialog(QStringLiteral("Liste"), items);
+                            : ChooseFromCheckList(QStringLiteral("Liste"), items);
   if (!ok)
     return false;
   QString picked;

@@ -23,7 +23,7 @@ bool PickBranches(const QString &current, QString &list);
 // code is its text up to the first blank. True on OK.
 bool PickFromQuery(const QString &sql, const QString &current, QString &list);
 
-// The list chooser the pickers show. Tests and the program's forms may
+// The list chooser the pickers show (TFLCSecim). Tests may
 // replace it: items (text, ticked) in, ticked flags out; false on cancel.
 struct CheckListItem {
   QString text;

@@ -154,7 +154,6 @@ void ShowHelpFor(const QString &formName) {
   if (FHelp->isVisible())
     FHelp->FormShow();
   FHelp->show();
-  FHelp->raise();
 }
 
 } // namespace data

@@ -75,4 +75,17 @@ void TFLCSecim::CBTumuClick() {
     CLB->item(i)->setCheckState(state);
 }
 
+bool ChooseFromCheckList(const QString &caption, QList<CheckListItem> &items) {
+  TFLCSecim form;
+  if (!caption.isEmpty())
+    form.setWindowTitle(caption);
+  for (const CheckListItem &item : std::as_const(items))
+    form.AddItem(item.text, item.checked);
+  if (form.exec() != vcl::mrOk)
+    return false;
+  for (int i = 0; i < items.size(); ++i)
+    items[i].checked = form.CLB->item(i)->checkState() == Qt::Checked;
+  return true;
+}
+
 } // namespace data

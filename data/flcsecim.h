@@ -3,6 +3,7 @@
 // on mrOk ("Seçili Olanları &Aktar"), reads the ticked items. "&Kapat" ends
 // with mrCancel, so the caller keeps its list.
 
+#include "data/branches.h"
 #include "data/formml.h"
 
 #include <QStringList>
@@ -38,5 +39,10 @@ public:
   // Ticks every item when CBTumu is ticked, unticks every item when cleared.
   void CBTumuClick();
 };
+
+// The chooser of PickFromQuery on this form (for setCheckListChooser): the
+// items are shown with their ticks; on "Seçili Olanları &Aktar" the ticks
+// are written back and true returned.
+bool ChooseFromCheckList(const QString &caption, QList<CheckListItem> &items);
 
 } // namespace data

@@ -239,6 +239,8 @@ void TFLogin::openLanguageList() {
   tlangCode->setConnection(FSDM ? FSDM->DBSetup : nullptr);
   const auto reopen = [this] {
     tlangCode->close();
+    if (tlangCode->connection() && !tlangCode->connection()->isOpen())
+      tlangCode->connection()->open();
     tlangCode->open();
   };
   try {

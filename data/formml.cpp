@@ -163,7 +163,8 @@ void TFormML::keyReleaseEvent(QKeyEvent *event) {
 bool TFormML::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() == QEvent::KeyRelease) {
     auto *key = static_cast<QKeyEvent *>(event);
-    if ((key->modifiers() & ctrlAlt) == ctrlAlt) {
+    if ((key->modifiers() & ctrlAlt) == ctrlAlt &&
+        (key->key() == Qt::Key_L || key->key() == Qt::Key_Y)) {
       vcl::guarded([this, key] { FormKeyUp(key); });
       return true;
     }

@@ -1,6 +1,9 @@
 #include "data/frsor.h"
 
 #include "data/confirmmsgform.h"
+#include "data/fhelp.h"
+#include "data/flcsecim.h"
+#include "data/fsimple.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/modalresult.h"
 
@@ -45,6 +48,15 @@ void registerServiceForms() {
   });
   registry.registerClass(QStringLiteral("TFConfirmMsgForm"), [](QObject *parent) -> QObject * {
     return new TFConfirmMsgForm(qobject_cast<QWidget *>(parent));
+  });
+  registry.registerClass(QStringLiteral("TFSimple"), [](QObject *parent) -> QObject * {
+    return new TFSimple(qobject_cast<QWidget *>(parent));
+  });
+  registry.registerClass(QStringLiteral("TFLCSecim"), [](QObject *parent) -> QObject * {
+    return new TFLCSecim(qobject_cast<QWidget *>(parent));
+  });
+  registry.registerClass(QStringLiteral("TFHelp"), [](QObject *parent) -> QObject * {
+    return new TFHelp(qobject_cast<QWidget *>(parent));
   });
 }
 

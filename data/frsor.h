@@ -25,7 +25,8 @@ public slots:
   void reject() override;
 };
 
-// Registers "TFRSor" and "TFConfirmMsgForm" with vcl::ClassRegistry for the
+// Registers "TFRSor", "TFConfirmMsgForm", "TFSimple", "TFLCSecim" and
+// "TFHelp" with vcl::ClassRegistry for the
 // form launcher (a QWidget parent is taken from the QObject parent).
 void registerServiceForms();
 

@@ -47,6 +47,13 @@ bool isDataControl(const QObject *o) {
          o->property("ClassName").toString().contains(QLatin1String("TDB"));
 }
 
+bool inGrid(const QWidget *w) {
+  for (; w; w = w->parentWidget())
+    if (qobject_cast<const QAbstractItemView *>(w))
+      return true;
+  return false;
+}
+
 } // namespace
 
 void setDesignerLinker(DesignerLinker linker) { designerLinker() = std::move(linker); }
@@ -204,9 +211,10 @@ void TFSimple::RegisterFormName() { RecordFormName(windowTitle()); }
 bool TFSimple::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() == QEvent::KeyPress) {
     const auto *key = static_cast<QKeyEvent *>(event);
+    // Only where the key arrives first (a grid passes Enter on to its parent).
+    QWidget *focus = QApplication::focusWidget();
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-        key->modifiers() == Qt::NoModifier && !qobject_cast<QAbstractItemView *>(watched) &&
-        watched->isWidgetType()) {
+        key->modifiers() == Qt::NoModifier && watched == focus && !inGrid(focus)) {
       focusNextChild();
       return true;
     }

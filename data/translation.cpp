@@ -9,6 +9,8 @@
 #include "data/texthelpers.h"
 #include "data/translate.h"
 #include "data/workstation.h"
+#include "platform/db/dataset.h"
+#include "platform/db/field.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/paths.h"
@@ -190,6 +192,18 @@ void setCaption(QObject *o, const QString &text) {
   }
 }
 
+// A field of one of the form's datasets named as Delphi names field
+// components: the dataset's name followed by the field's.
+db::Field *formField(QWidget *form, const QString &compName) {
+  const QList<db::Dataset *> datasets = form->findChildren<db::Dataset *>();
+  for (db::Dataset *dataset : datasets)
+    if (compName.startsWith(dataset->objectName(), Qt::CaseInsensitive) &&
+        !dataset->objectName().isEmpty())
+      if (db::Field *field = dataset->findField(compName.mid(dataset->objectName().size())))
+        return field;
+  return nullptr;
+}
+
 // Language "ka": every control gets the configured font name.
 void applyLanguageFont(QWidget *form) {
   const QString family =
@@ -309,8 +323,17 @@ void ApplyFormTranslations(QWidget *form) {
           setCaption(item, translation);
       continue;
     }
-    QObject *component = compName.isEmpty() ? nullptr : vcl::FindComponent(form, compName);
-    if (!component || neverTranslated(component) || translation.isEmpty())
+    if (compName.isEmpty() || translation.isEmpty())
+      continue;
+    QObject *component = vcl::FindComponent(form, compName);
+    if (!component) {
+      db::Field *field = formField(form, compName);
+      if (field && field->tag() != 7 &&
+          rows->fieldByName(QStringLiteral("CTYPE"))->asInteger() == 0)
+        field->setDisplayLabel(translation);
+      continue;
+    }
+    if (neverTranslated(component))
       continue;
     if (rows->fieldByName(QStringLiteral("CTYPE"))->asInteger() != 0)
       setItemTexts(component, translation.split(QLatin1Char(',')));

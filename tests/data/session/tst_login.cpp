@@ -1,1 +1,517 @@
-int main() { return 0; }
+// The log-in form on both engines: first run, the checks of code and
+// password, the session values, the language, the audit user, the forced
+// password change, the messages balloon, cancel and keys.
+#include "data/balloonhint.h"
+#include "data/flogin.h"
+#include "data/messages.h"
+#include "data/passwords.h"
+#include "data/programdate.h"
+#include "data/sqlfunctions.h"
+#include "platform/vcl/exceptions.h"
+#include "platform/vcl/formatsettings.h"
+#include "platform/vcl/modalresult.h"
+#include "platform/vcl/scriptedresponder.h"
+#include "sessionfixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStatusBar>
+
+using namespace data;
+
+namespace {
+
+// The hooks of one test: the system language and the password change.
+struct LoginHooks {
+  QList<bool> changeRequests; // requireNewPassword of each password change
+  bool changeAccepted = true;
+  explicit LoginHooks(bool turkish) {
+    setWindowsTurkishCheck([turkish] { return turkish; });
+    setPasswordChangeRunner([this](bool required) {
+      changeRequests << required;
+      return changeAccepted;
+    });
+  }
+  ~LoginHooks() {
+    setWindowsTurkishCheck({});
+    setPasswordChangeRunner({});
+  }
+};
+
+// Types the code and the password and presses OK with the focus on the password.
+void signIn(TFLogin &form, const QString &code, const QString &password) {
+  form.EUserKodu->setText(code);
+  form.ESifre->setText(password);
+  form.ESifre->setFocus();
+  form.BtnOkClick();
+}
+
+QString signInError(TFLogin &form, const QString &code, const QString &password) {
+  try {
+    signIn(form, code, password);
+  } catch (const vcl::Exception &e) {
+    return e.message();
+  }
+  return {};
+}
+
+void addUsers(sessiontest::SessionDb &m) {
+  m.exec("INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU) VALUES ('GRP','Grup',2,1)");
+  m.exec("INSERT INTO [USER] (KODU,ADI,GOREVI,SIFRESI,YETKISI,GRUBU,SKODU,YGRUBU) VALUES "
+         "('U1','Ali','Santral','GIZLI',7,'GRP',',A,',0)");
+  m.exec("INSERT INTO [USER] (KODU,ADI,YETKISI,GRUBU) VALUES ('U2','Veli',4,'')");
+  m.exec("INSERT INTO [USER] (KODU,ADI,YETKISI,GRUBU) VALUES ('U3','Can',5,'YOK')");
+  m.exec("INSERT INTO [USER] (KODU,ADI,YETKISI,DIL) VALUES ('S','Supervisor',7,'EN')");
+}
+
+} // namespace
+
+class TestLogin : public QObject {
+  Q_OBJECT
+
+  void engines() {
+    QTest::addColumn<int>("engine");
+    testsupport::addEngineRows();
+  }
+
+private slots:
+  void cleanup() { QVERIFY(!FSDM); }
+  // The hint's window goes before the application object (the hint, its
+  // child, would free it after the widget system is gone).
+  void cleanupTestCase() { delete BalloonHint::instance(); }
+
+  // An empty user table: the first OK adds GENEL and S, says so in the
+  // system's language, and S must choose a password before the session goes on.
+  void firstRun_data() {
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<bool>("turkish");
+    for (int engine : {0, 1}) {
+      if (engine == 1 && testsupport::pgConnInfo().isEmpty())
+        continue;
+      const QString e = engine ? "postgresql " : "sqlite ";
+      QTest::newRow(qPrintable(e + "turkish")) << engine << true;
+      QTest::newRow(qPrintable(e + "english")) << engine << false;
+    }
+  }
+  void firstRun() {
+    QFETCH(int, engine);
+    QFETCH(bool, turkish);
+    SESSION_DB(m, engine);
+    QCOMPARE(m.count("SELECT COUNT(*) FROM [USER]"), 0);
+    LoginHooks hooks(turkish);
+    TFLogin form;
+    form.show();
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk, turkish ? "İlk Kullanıcı Kodu S Olarak Eklenmiştir !"
+                                             : "As the first User Code \"S\" Added!");
+    hooks.changeAccepted = false;
+    signIn(form, "S", "");
+    QVERIFY(prompts.verifyDone());
+
+    QCOMPARE(m.count("SELECT COUNT(*) FROM [USER] WHERE KODU='GENEL' AND ADI='GENEL' AND "
+                     "YETKISI=7 AND YGRUBU=1 AND SUBEID=1 AND ONBURO=1 AND STOK=1 AND SANTRAL=1 "
+                     "AND POS=1 AND MUHASEBE=1 AND DOVRA=1 AND PERSONEL=1 AND RAPORLAR=1 AND "
+                     "SATINALMA=1 AND MORVEL=1 AND BRUNOLEX=1"),
+             1);
+    QCOMPARE(m.count("SELECT COUNT(*) FROM [USER] WHERE KODU='S' AND ADI='Supervisor' AND "
+                     "GRUBU='GENEL' AND YETKISI=7 AND SUBEID=1 AND YGRUBU=0 AND DIL=" +
+                     QuoteSql(turkish ? "TR" : "EN")),
+             1);
+    // The change was refused: signed out, the form stays open.
+    QCOMPARE(hooks.changeRequests, QList<bool>({true}));
+    QVERIFY(!form.SignedIn);
+    QVERIFY(form.isVisible());
+    QCOMPARE(m.module.UserCode, QString());
+    QCOMPARE(UserLevel, 0);
+    QCOMPARE(m.programEnds, 0);
+
+    hooks.changeAccepted = true;
+    signIn(form, "S", "");
+    QCOMPARE(hooks.changeRequests, QList<bool>({true, true}));
+    QVERIFY(form.SignedIn);
+    QCOMPARE(form.result(), int(vcl::mrOk));
+    QCOMPARE(m.module.UserCode, QString("S"));
+    QCOMPARE(m.module.UserGroup, QString("GENEL"));
+    QCOMPARE(UserLevel, 7);
+    QCOMPARE(LanguageCode, turkish ? QString("tr") : QString("EN"));
+    QCOMPARE(ForeignLanguage, !turkish);
+    QCOMPARE(m.count("SELECT COUNT(*) FROM [USER]"), 2);
+    QCOMPARE(m.programEnds, 0);
+  }
+
+  // A table that cannot be read is not taken for an empty one.
+  void firstRunNeedsAnAnswer() {
+    SESSION_DB(m, 0);
+    m.exec("DROP TABLE [USER]");
+    LoginHooks hooks(true);
+    TFLogin form;
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk).expectMessage(vcl::mrOk);
+    QCOMPARE(signInError(form, "S", ""), QString("Kullanıcı Kodu Hatalı !"));
+    QVERIFY(prompts.verifyDone());
+    QVERIFY(!prompts.requests().first().text.contains("İlk Kullanıcı"));
+  }
+
+  void refusedSignIn_data() {
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("turkish");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("focus");
+    for (int engine : {0, 1}) {
+      if (engine == 1 && testsupport::pgConnInfo().isEmpty())
+        continue;
+      const QString e = engine ? "postgresql " : "sqlite ";
+      const auto row = [&](const char *name) -> QTestData & {
+        return QTest::newRow(qPrintable(e + name)) << engine;
+      };
+      row("unknown code") << "XX"
+                          << "" << true << "Kullanıcı Kodu Hatalı !"
+                          << "EUserKodu";
+      row("unknown code en") << "XX"
+                             << "" << false << "Wrong User Code !"
+                             << "EUserKodu";
+      row("group code") << "GRP"
+                        << "" << true << "Kullanıcı Kodu Hatalı !"
+                        << "EUserKodu";
+      row("quote in code") << "U1' OR '1'='1"
+                           << "" << true << "Kullanıcı Kodu Hatalı !"
+                           << "EUserKodu";
+      row("wrong password") << "U1"
+                            << "GIZLX" << true << "Kullanıcı Şifresi Hatalı !"
+                            << "ESifre";
+      row("password case") << "U1"
+                           << "gizli" << false << "Wrong User Password !"
+                           << "ESifre";
+      row("no password typed") << "U1"
+                               << "" << true << "Kullanıcı Şifresi Hatalı !"
+                               << "ESifre";
+      row("no code") << ""
+                     << "GIZLI" << true << "Kullanıcı Kodunu Giriniz"
+                     << "EUserKodu";
+    }
+  }
+  void refusedSignIn() {
+    QFETCH(int, engine);
+    QFETCH(QString, code);
+    QFETCH(QString, password);
+    QFETCH(bool, turkish);
+    QFETCH(QString, error);
+    QFETCH(QString, focus);
+    SESSION_DB(m, engine);
+    addUsers(m);
+    LoginHooks hooks(turkish);
+    TFLogin form;
+    form.show();
+    QCOMPARE(signInError(form, code, password), error);
+    QCOMPARE(form.focusWidget()->objectName(), focus);
+    if (focus == "ESifre")
+      QCOMPARE(form.ESifre->selectedText(), password);
+    QVERIFY(!form.SignedIn);
+    QVERIFY(form.isVisible());
+    QCOMPARE(m.module.UserCode, QString());
+    QCOMPARE(UserLevel, 0);
+  }
+
+  // Enter in the code field leads to the password.
+  void codeFieldLeadsToPassword() {
+    SESSION_DB(m, 0);
+    addUsers(m);
+    LoginHooks hooks(true);
+    TFLogin form;
+    form.show();
+    form.EUserKodu->setText("U1");
+    form.EUserKodu->setFocus();
+    form.BtnOkClick();
+    QCOMPARE(form.focusWidget(), form.ESifre);
+    QVERIFY(!form.SignedIn);
+  }
+
+  // The group's row gives the level; a user without a group is his own group.
+  void sessionValues_data() {
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("level");
+    for (int engine : {0, 1}) {
+      if (engine == 1 && testsupport::pgConnInfo().isEmpty())
+        continue;
+      const QString e = engine ? "postgresql " : "sqlite ";
+      QTest::newRow(qPrintable(e + "group row")) << engine << "U1"
+                                                 << "GIZLI"
+                                                 << "GRP" << 2;
+      QTest::newRow(qPrintable(e + "no group")) << engine << "U2"
+                                                << ""
+                                                << "U2" << 4;
+      QTest::newRow(qPrintable(e + "missing group")) << engine << "U3"
+                                                     << ""
+                                                     << "YOK" << 0;
+    }
+  }
+  void sessionValues() {
+    QFETCH(int, engine);
+    QFETCH(QString, code);
+    QFETCH(QString, password);
+    QFETCH(QString, group);
+    QFETCH(int, level);
+    SESSION_DB(m, engine);
+    addUsers(m);
+    LoginHooks hooks(true);
+    QMainWindow main;
+    main.setObjectName("FMain");
+    auto *bar = new QStatusBar(&main);
+    bar->setObjectName("SB");
+    main.setStatusBar(bar);
+    AddStatusPanel(bar, 100);
+    QLabel *line = AddStatusPanel(bar, 300);
+    auto *who = new QLabel(&main);
+    who->setObjectName("LBLGirisKullanici");
+    auto *when = new QLabel(&main);
+    when->setObjectName("LBLLoginSaati");
+    TFLogin form;
+    form.show();
+    signIn(form, code, password);
+    QVERIFY(form.SignedIn);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(m.module.UserCode, code);
+    QCOMPARE(m.module.UserGroup, group);
+    QCOMPARE(UserLevel, level);
+    QCOMPARE(m.module.UserPassword, password);
+    QCOMPARE(BranchFilter, QString("1=1"));
+    QCOMPARE(m.module.DB->eSUBEID(), QString());
+    QVERIFY(hooks.changeRequests.isEmpty());
+    QCOMPARE(who->text(), "Kullanıcı : " + code);
+    QVERIFY(when->text().startsWith("Login Saati : "));
+    QCOMPARE(line->text(), LoginStatusText());
+    QVERIFY(line->text().startsWith(vcl::DateToStr(ProgramDate()) + " : " + code + " (" +
+                                    QString::number(level) + ") Logged In "));
+    if (code == "U1") {
+      QCOMPARE(m.module.UserName, QString("Ali"));
+      QCOMPARE(UserRole, QString("Santral"));
+      QCOMPARE(AllowedBranches, QString(",A,"));
+    }
+    QVERIFY(QDir(m.folder.filePath("Users/" + code)).exists());
+    QCOMPARE(m.programEnds, 0);
+  }
+
+  // The language of the user's row fills the box; EN makes a foreign
+  // session with its own report folders; TURKISH and TR are Turkish.
+  void language_data() {
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("dil");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("foreign");
+    QTest::addColumn<QString>("rpr");
+    for (int engine : {0, 1}) {
+      if (engine == 1 && testsupport::pgConnInfo().isEmpty())
+        continue;
+      const QString e = engine ? "postgresql " : "sqlite ";
+      QTest::newRow(qPrintable(e + "EN")) << engine << "EN"
+                                          << "EN" << true << "RPR_en";
+      QTest::newRow(qPrintable(e + "TURKISH")) << engine << "TURKISH"
+                                               << "tr" << false << "RPR";
+      QTest::newRow(qPrintable(e + "TR")) << engine << "TR"
+                                          << "tr" << false << "RPR";
+      QTest::newRow(qPrintable(e + "none")) << engine << ""
+                                            << "tr" << false << "RPR";
+    }
+  }
+  void language() {
+    QFETCH(int, engine);
+    QFETCH(QString, dil);
+    QFETCH(QString, code);
+    QFETCH(bool, foreign);
+    QFETCH(QString, rpr);
+    SESSION_DB(m, engine);
+    addUsers(m);
+    m.exec("UPDATE [USER] SET DIL=" + QuoteSql(dil) + " WHERE KODU='U2'");
+    LoginHooks hooks(true);
+    TFLogin form;
+    form.show();
+    QCOMPARE(form.DBLLang->isVisibleTo(&form), SqlServerMode);
+    if (SqlServerMode)
+      QVERIFY(form.DBLLang->findData("EN") >= 0);
+    form.EUserKodu->setText("U2");
+    form.EUserKoduExit();
+    QCOMPARE(form.languageValue(), dil);
+    signIn(form, "U2", "");
+    QVERIFY(form.SignedIn);
+    QCOMPARE(LanguageCode, code);
+    QCOMPARE(ForeignLanguage, foreign);
+    QCOMPARE(m.module.DB->eUserLang(), code);
+    QCOMPARE(RprFolderName, rpr);
+    QCOMPARE(Fr3FolderName, QString(rpr).replace("RPR", "FR3"));
+    QCOMPARE(FrfFolderName, QString(rpr).replace("RPR", "FRF"));
+    for (const QString &folder : {RprFolderName, Fr3FolderName, FrfFolderName})
+      QVERIFY2(QDir(m.folder.filePath(folder)).exists(), qPrintable(folder));
+  }
+
+  // The audit user names the user and the workstation, unless auditing is off.
+  void auditUser_data() { engines(); }
+  void auditUser() {
+    QFETCH(int, engine);
+    SESSION_DB(m, engine);
+    addUsers(m);
+    m.exec("UPDATE [USER] SET DIL='TR' WHERE KODU='S'");
+    LoginHooks hooks(true);
+    for (const bool audit : {true, false}) {
+      WriteConfig("Log", "Database LogTut Aktif", audit ? "1" : "0");
+      TFLogin form;
+      form.show();
+      signIn(form, "S", "");
+      QCOMPARE(m.module.DB->eUserCode(), audit ? QString("S (PC7)") : QString());
+      TDDSet branches;
+      branches.setConnection(m.module.DB);
+      branches.setETableName("SUBELER");
+      branches.open();
+      branches.append();
+      branches.fieldByName("SUBEID")->setValue(audit ? 1 : 2);
+      branches.fieldByName("SUBEKODU")->setValue("A");
+      branches.post();
+      QCOMPARE(m.count("SELECT COUNT(*) FROM LOG WHERE [TABLE]='SUBELER'"), 1);
+      QCOMPARE(m.value("SELECT [USER] FROM LOG WHERE [TABLE]='SUBELER'").toString(),
+               QString("S (PC7)"));
+    }
+  }
+
+  // The temporary password must be changed; refusing signs the user out.
+  void temporaryPassword_data() { engines(); }
+  void temporaryPassword() {
+    QFETCH(int, engine);
+    SESSION_DB(m, engine);
+    addUsers(m);
+    m.exec("UPDATE [USER] SET SIFRESI='123' WHERE KODU='U2'");
+    LoginHooks hooks(true);
+    TFLogin form;
+    form.show();
+    const auto nextSignIn = [&](bool accept) {
+      hooks.changeAccepted = accept;
+      vcl::ScriptedResponder prompts;
+      prompts.expectMessage(vcl::mrOk, "Geçiçi olarak verilmiş şifreyi değiştirmek zorundasınız.");
+      signIn(form, "U2", "123");
+      QVERIFY(prompts.verifyDone());
+    };
+    nextSignIn(false);
+    QVERIFY(!form.SignedIn);
+    QVERIFY(form.isVisible());
+    QCOMPARE(m.module.UserCode, QString());
+    QCOMPARE(UserLevel, 0);
+    QCOMPARE(m.module.DB->eUserCode(), QString());
+    QVERIFY(IsPasswordHash(
+        m.value("SELECT VALUESTR FROM CONFIG WHERE KEYNAME=" + QuoteSql(TemporaryPasswordKey))
+            .toString()));
+    nextSignIn(true);
+    QVERIFY(form.SignedIn);
+    QCOMPARE(form.result(), int(vcl::mrOk));
+    QCOMPARE(hooks.changeRequests, QList<bool>({true, true}));
+    QCOMPARE(m.programEnds, 0);
+  }
+
+  // The unread messages of the user, whose code is quoted.
+  void unreadMessages_data() { engines(); }
+  void unreadMessages() {
+    QFETCH(int, engine);
+    SESSION_DB(m, engine);
+    m.exec("INSERT INTO [USER] (KODU,YETKISI) VALUES ('O''NE',3)");
+    m.exec("INSERT INTO MESAJ (ID,OKUNDU,ALAN) VALUES (1,0,'O''NE')");
+    m.exec("INSERT INTO MESAJ (ID,OKUNDU,ALAN) VALUES (2,0,'O''NE')");
+    m.exec("INSERT INTO MESAJ (ID,OKUNDU,ALAN) VALUES (3,1,'O''NE')");
+    m.exec("INSERT INTO MESAJ (ID,OKUNDU,ALAN) VALUES (4,0,'U1')");
+    WriteConfig("Mesaj", "Login Yaptığında Mesajları Kontrol Et", "1");
+    LoginHooks hooks(true);
+    TFLogin form;
+    form.show();
+    vcl::ScriptedResponder prompts;
+    signIn(form, "O'NE", "");
+    QVERIFY(form.SignedIn);
+    QCOMPARE(BalloonHint::instance()->title(), QString("Mesaj Sistemi"));
+    QCOMPARE(BalloonHint::instance()->text(), QString("2 Adet Okunmamış Mesajınız Var"));
+    QVERIFY(prompts.verifyDone());
+  }
+
+  // Showing the form signs out and upgrades the user table once.
+  void showSignsOut() {
+    SESSION_DB(m, 0);
+    addUsers(m);
+    m.module.UserCode = "U1";
+    m.module.UserGroup = "GRP";
+    UserLevel = 2;
+    LoginHooks hooks(true);
+    TFLogin form;
+    form.show();
+    QCOMPARE(form.EUserKodu->text(), QString("U1"));
+    QCOMPARE(form.lblKodu->text(), QString("Kodu"));
+    QCOMPARE(form.BtnOk->text(), QString("&Tamam"));
+    QCOMPARE(m.module.UserCode, QString());
+    QCOMPARE(m.module.UserGroup, QString());
+    QCOMPARE(UserLevel, 0);
+    QCOMPARE(ReadConfig("Guncelleme", "User Tablosu 4Guncellendi", "0"), QString("1"));
+    QCOMPARE(m.count("SELECT COUNT(*) FROM [USER] WHERE DOVRA IS NULL OR ONBURO IS NULL OR "
+                     "PERSONEL IS NULL OR MUHASEBE IS NULL"),
+             0);
+  }
+
+  // Cancel ends this program without a question; other programs ask first.
+  void cancel_data() {
+    QTest::addColumn<int>("module");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("ends");
+    QTest::newRow("this program") << 4 << 0 << 1;
+    QTest::newRow("other, yes") << 128 << int(vcl::mrOk) << 1;
+    QTest::newRow("other, no") << 128 << int(vcl::mrCancel) << 0;
+  }
+  void cancel() {
+    QFETCH(int, module);
+    QFETCH(int, answer);
+    QFETCH(int, ends);
+    SESSION_DB(m, 0);
+    LoginHooks hooks(false);
+    ModuleNo = module;
+    TFLogin form;
+    QCOMPARE(form.lblKodu->text(), QString("Code"));
+    QCOMPARE(form.btnCancel->text(), QString("&Cancel"));
+    form.show();
+    vcl::ScriptedResponder prompts;
+    if (answer)
+      prompts.expectMessage(answer, "Program Kapanacaktır ; Emin misiniz ?");
+    form.btnCancelClick();
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(m.programEnds, ends);
+    QCOMPARE(form.isVisible(), ends == 0);
+    ModuleNo = 4;
+  }
+
+  void keys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("discarded");
+    QTest::newRow("letter") << int(Qt::Key_A) << 0 << "a" << false;
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << "\b" << false;
+    QTest::newRow("enter") << int(Qt::Key_Return) << 0 << "\r" << false;
+    QTest::newRow("left") << int(Qt::Key_Left) << 0 << "" << true;
+    QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << "\x7f" << true;
+    QTest::newRow("tab") << int(Qt::Key_Tab) << 0 << "\t" << true;
+    QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << "\x1b" << true;
+    QTest::newRow("f1") << int(Qt::Key_F1) << 0 << "" << true;
+    QTest::newRow("alt+f4") << int(Qt::Key_F4) << int(Qt::AltModifier) << "" << true;
+  }
+  void keys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(bool, discarded);
+    LoginHooks hooks(true);
+    TFLogin form;
+    QCOMPARE(form.FormKeyDown(key, Qt::KeyboardModifiers(modifiers), text), discarded);
+  }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

@@ -1,6 +1,7 @@
 // The password routines, the stored hashes, the security code and the
 // password change dialog, on both engines.
 #include "data/fsifred.h"
+#include "data/fsifregir.h"
 #include "data/passwords.h"
 #include "data/sqlfunctions.h"
 #include "platform/vcl/exceptions.h"
@@ -8,7 +9,9 @@
 #include "platform/vcl/scriptedresponder.h"
 #include "sessionfixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 
 using namespace data;
@@ -158,6 +161,28 @@ private slots:
       QVERIFY(AskSecurityCode());
     }
     QVERIFY(IsPasswordHash(stored(m, SecurityCodeKey)));
+  }
+
+  // The entry dialog keeps its results: OK keeps the text, cancel empties it.
+  void entryDialog() {
+    TFSifreGir form;
+    QCOMPARE(form.windowTitle(), QString("Şifre Giriş"));
+    QCOMPARE(form.LblCaption->text(), QString("Sistem Şifrenizi Giriniz."));
+    QCOMPARE(form.ESifre->echoMode(), QLineEdit::Password);
+    QVERIFY(form.BtnPost->isDefault());
+    form.setWindowTitle("Please Enter System Password");
+    form.show();
+    QCOMPARE(form.LblCaption->text(), QString("Please Enter System Password"));
+    QTest::keyClicks(form.ESifre, "aBc");
+    form.BtnPostClick();
+    QCOMPARE(form.result(), int(vcl::mrOk));
+    QVERIFY(SifreGirConfirmed);
+    QCOMPARE(SifreGirText, QString("aBc")); // the case stays as typed
+    form.show();
+    form.BtnVazgecClick();
+    QCOMPARE(form.result(), int(vcl::mrCancel));
+    QVERIFY(!SifreGirConfirmed);
+    QCOMPARE(SifreGirText, QString());
   }
 
   // ---- the password change dialog --------------------------------------------------

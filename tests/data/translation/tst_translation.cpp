@@ -2,6 +2,7 @@
 // translations read from the set-up database on the server engine, nothing
 // changed on the file engine; language copies of report files; the system
 // language test.
+#include "data/ddset.h"
 #include "data/translate.h"
 #include "data/translation.h"
 #include "platform/vcl/paths.h"
@@ -199,6 +200,7 @@ private slots:
         {8, "FSTDDEV", "Label1", "Adı", "Shared name", 0},
         {9, "FTEST", "PC", "Liste,Kayıt", "", 1},
         {10, "FTEST", "Label1", "Adi", "Name", 0},
+        {11, "FTEST", "tConfigKEYNAME", "Anahtar", "Key", 0},
     };
     for (const Row &r : rows) {
       m.module.DBSetup->exec(QString("INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) "
@@ -216,7 +218,15 @@ private slots:
     m.module.DBSetup->exec("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) "
                            "VALUES (2,'DE','Vorname',0)");
     TestForm t;
+    // A field component: the dataset's name and the field's.
+    auto *config = new TDDSet(&t.form);
+    config->setObjectName("tConfig");
+    config->setConnection(m.module.DB);
+    config->setCommandText("SELECT * FROM CONFIG");
+    config->open();
     ApplyFormTranslations(&t.form);
+    QCOMPARE(config->fieldByName("KEYNAME")->displayLabel(), QString("Key"));
+    QCOMPARE(config->fieldByName("VALUESTR")->displayLabel(), QString("VALUESTR"));
     QCOMPARE(t.form.windowTitle(), QString("Trial"));
     QCOMPARE(t.label->text(), QString("Name"));
     QCOMPARE(t.untouched->text(), QString("Sabit"));
@@ -228,7 +238,7 @@ private slots:
     QCOMPARE(t.tabs->tabText(0), QString("List"));
     QCOMPARE(t.tabs->tabText(1), QString("Kayıt"));
     // Nothing was collected by applying.
-    QCOMPARE(m.setupValue("SELECT COUNT(*) FROM LANGSENT").toInt(), 10);
+    QCOMPARE(m.setupValue("SELECT COUNT(*) FROM LANGSENT").toInt(), 11);
   }
 
   void formTranslationKey_data() {
