@@ -1,0 +1,82 @@
+#pragma once
+// A small FTP client over libcurl for the update client: one control
+// connection kept open between operations, passive mode, binary (image)
+// transfers, a read time-out, detailed listings and FTP over explicit TLS.
+//
+// Remote paths are relative to the folder the account logs in to and use
+// "/" between their parts; an empty path is the log-in folder itself. A path
+// holding a line break or a NUL is refused before anything is sent.
+//
+// The password is handed to libcurl at connect time and kept nowhere else;
+// error texts and server replies never contain it (only the server's reply
+// lines are recorded, never the commands sent).
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace data {
+
+struct FtpLogin {
+  QString host;
+  int port = 21;
+  QString user;
+  QString password;
+  bool explicitTls = false; // AUTH TLS on the control and data connections
+  QString caFile;           // certificates to trust for TLS; empty: the system's
+};
+
+struct FtpListItem {
+  QString name;
+  bool isFolder = false;
+};
+
+class FtpClient : public QObject {
+  Q_OBJECT
+
+public:
+  explicit FtpClient(QObject *parent = nullptr);
+  ~FtpClient() override;
+  FtpClient(const FtpClient &) = delete;
+  FtpClient &operator=(const FtpClient &) = delete;
+
+  // Time-out of a reply or of a stalled transfer, in milliseconds.
+  int readTimeout() const { return readTimeoutMs_; }
+  void setReadTimeout(int ms) { readTimeoutMs_ = ms; }
+
+  // Connects and logs in; false with errorString() on failure.
+  bool connectToHost(const FtpLogin &login);
+  bool isConnected() const { return connected_; }
+  // Sends QUIT and closes the connection (nothing happens when not connected).
+  void disconnectFromHost();
+
+  // Downloads remotePath into localFile (created or truncated).
+  bool get(const QString &remotePath, const QString &localFile);
+  // Uploads localFile to remotePath (replacing a file of that name).
+  bool put(const QString &localFile, const QString &remotePath);
+  bool rename(const QString &from, const QString &to);
+  bool makeFolder(const QString &path);
+  // The entries of a folder, without "." and "..".
+  bool list(const QString &folder, QList<FtpListItem> &items);
+
+  // The last error: libcurl's description and the server's last reply line.
+  QString errorString() const { return error_; }
+  // The last failure was a file or folder the server does not have.
+  bool notFound() const { return notFound_; }
+
+private:
+  struct Request;
+  bool perform(Request &request);
+  QString urlFor(const QString &path, bool folder) const;
+  static bool safeRemotePath(const QString &path);
+
+  void *curl_ = nullptr;
+  QString baseUrl_;
+  bool connected_ = false;
+  int readTimeoutMs_ = 15000;
+  QString error_;
+  bool notFound_ = false;
+  QList<QByteArray> replies_;
+};
+
+} // namespace data

@@ -1,0 +1,74 @@
+#pragma once
+// The update client: files between the program folder and the update server
+// over FTP. Each operation asks its operation password and a confirmation,
+// shows the transfer window (TFStdFtp), connects, transfers in list order and
+// ends with a message box. An existing file is never overwritten in place: the
+// old copy moves to its name + "_" + dd_mm_yyyy__hh_mm_ss, locally and on
+// the server. A download arrives as "temp_" + name and takes the name only
+// when complete.
+//
+// Names from a file list, the folders given by the caller and the names of
+// a server listing are taken part by part; a part that is empty, ".", "..",
+// a drive or holds a separator or a control character is refused, listed
+// among the failures and nothing is transferred for it.
+//
+// The operations return true only when everything listed arrived; the
+// closing message then is the success text, otherwise it counts and names
+// what failed. Declining the confirmation returns true without connecting.
+//
+// Server settings, CONFIG section "ftp params":
+//   "host"        the update server (default FtpDefaultHost)
+//   "username"    the update account (default FtpDefaultUser)
+//   "password"    the account's password, stored protected (ProtectSecret);
+//                 a plain value found there is used and replaced by its
+//                 protected form
+//   "port"        the control port (default "21")
+//   "tls"         "1": FTP over explicit TLS (default "0": plain FTP)
+//   "tls ca file" certificates trusted for TLS (default empty: the system's)
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace data {
+
+inline const QString FtpSection = QStringLiteral("ftp params");
+inline const QString FtpHostKey = QStringLiteral("host");
+inline const QString FtpUserKey = QStringLiteral("username");
+inline const QString FtpPasswordKey = QStringLiteral("password");
+inline const QString FtpPortKey = QStringLiteral("port");
+inline const QString FtpTlsKey = QStringLiteral("tls");
+inline const QString FtpCaFileKey = QStringLiteral("tls ca file");
+inline const QString FtpDefaultHost = QStringLiteral("localhost");
+inline const QString FtpDefaultUser = QStringLiteral("anonymous");
+
+// Downloads each listed file into the same relative place under the program
+// folder; defaultFolder serves entries without a folder part. Raises
+// vcl::Exception "Tasarım Degistirme Yetkiniz Sistemde Bulunamadı." when the
+// password "İnternetten Güncelleme Şifreniz" is refused.
+bool DownloadFiles(const QString &fileList, const QString &defaultFolder);
+// Uploads each listed file from the program folder to the same relative place
+// under the remote base (password "İnternete Yükleme Şifreniz").
+bool UploadFiles(const QString &fileList, const QString &defaultFolder);
+// Downloads a remote folder with its sub-folders into a local folder, both
+// relative to the bases. Raises "Dizin Indirme Yetkiniz Sistemde Bulunamadı."
+// when the password is refused.
+bool DownloadFolder(const QString &remoteFolder, const QString &localFolder);
+
+// Stores the account password protected in [ftp params].
+void WriteFtpPassword(const QString &plain);
+
+// The entries of a ";" list: at most 20 slots of at most 100 characters,
+// each ";" leaving only the next 1000 characters for the rest; empty entries
+// are left out, slots beyond the 20th ignored.
+QStringList SplitFileList(const QString &fileList);
+// The server folder of the program variant: "Velto/Velto/" for module 4,
+// otherwise empty (the log-in folder).
+QString FtpRemoteBase(int moduleNo);
+// "dd_mm_yyyy__hh_mm_ss" of the moment.
+QString BackupStamp(const QDateTime &moment = QDateTime::currentDateTime());
+// Whether a connection can be tried: a loopback host always, otherwise some
+// network interface besides loopback is up.
+bool IsOnline(const QString &host);
+
+} // namespace data
