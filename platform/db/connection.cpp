@@ -286,6 +286,10 @@ struct Connection::Private {
     sqlite3_busy_timeout(sqlite, commandTimeout > 0 ? commandTimeout * 1000 : 3600 * 1000);
     sqlite3_progress_handler(sqlite, 1000, sqliteProgress, &deadline);
     registerSqliteFunctions(sqlite);
+    // Write-ahead logging: each commit is one synchronous append, so a stored
+    // call is on disk when its line is marked, at a fraction of the rollback
+    // journal's cost. A file another program holds in another mode keeps it.
+    sqlite3_exec(sqlite, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     static const char *setup[] = {
         "PRAGMA foreign_keys = ON",
         "SELECT count(*) FROM main.sqlite_master",
@@ -439,6 +443,15 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params) {
     open();
   if (mayChangeSchema(sql))
     ++d_->schemaVersion;
+  // With write-ahead logging a write to a database file removed under us
+  // would still succeed (into the log) and be lost: such a file counts as a
+  // lost connection before anything is written.
+  if (d_->sqlite && !QFileInfo(d_->desc.filePath).isFile()) {
+    d_->dropConnection();
+    throw SqlError(ErrorKind::ConnectionLost,
+                   lostPrefix + QStringLiteral("database file is gone: ") + d_->desc.filePath,
+                   sql);
+  }
   const Translation &tr = d_->translation(sql);
   d_->startDeadline();
   const auto stop = qScopeGuard([&] { d_->clearDeadline(); });
