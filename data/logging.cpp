@@ -54,15 +54,25 @@ QString actionFileName(const QString &name) {
 QString freeActionKey(vcl::IniFile &ini, const QString &stamp) {
   static const QString section = QStringLiteral("Liste");
   constexpr int low = 10, count = 89;
+  // Within one second a burst fills the numbers of a suffix; the next line
+  // starts at the suffix where the last one found room, not at the first.
+  static QString lastStamp;
+  static int firstFreeSuffix = 0;
+  if (stamp != lastStamp) {
+    lastStamp = stamp;
+    firstFreeSuffix = 0;
+  }
   const int start = QRandomGenerator::global()->bounded(count);
-  for (int suffix = 0;; ++suffix) {
+  for (int suffix = firstFreeSuffix;; ++suffix) {
     for (int i = 0; i < count; ++i) {
       QString key = stamp + QStringLiteral(" (") + QString::number(low + (start + i) % count) +
                     QLatin1Char(')');
       if (suffix > 0)
         key += QLatin1Char(' ') + QString::number(suffix);
-      if (!ini.ValueExists(section, key))
+      if (!ini.ValueExists(section, key)) {
+        firstFreeSuffix = suffix;
         return key;
+      }
     }
   }
 }
