@@ -4,6 +4,7 @@
 #include "data/config.h"
 #include "data/connectionsetup.h"
 #include "data/fsdm.h"
+#include "data/fsifred.h"
 #include "data/globals.h"
 #include "data/logging.h"
 #include "data/messages.h"
@@ -48,23 +49,6 @@ bool firstUserPasswordPending = false;
 const QString firstUserCode = QStringLiteral("S");
 
 [[noreturn]] void fail(const QString &message) { throw vcl::Exception(message); }
-
-QLineEdit *upperCaseEdit(QWidget *owner, const char *name, int maxLength, bool masked) {
-  auto *edit = new QLineEdit(owner);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setMaxLength(maxLength);
-  if (masked)
-    edit->setEchoMode(QLineEdit::Password);
-  QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-    const QString upper = text.toUpper();
-    if (upper == text)
-      return;
-    const int at = edit->cursorPosition();
-    edit->setText(upper.left(edit->maxLength()));
-    edit->setCursorPosition(std::min(at, int(edit->text().size())));
-  });
-  return edit;
-}
 
 QLabel *staticText(QWidget *owner, const char *name, const QString &text) {
   auto *label = new QLabel(text, owner);
@@ -112,8 +96,8 @@ TFLogin::TFLogin(QWidget *parent)
   lblKodu = staticText(this, "lblKodu", QStringLiteral("Code"));
   lblPwd = staticText(this, "lblPwd", QStringLiteral("Password"));
   lblDil = staticText(this, "lblDil", QStringLiteral("Language"));
-  EUserKodu = upperCaseEdit(this, "EUserKodu", 15, false);
-  ESifre = upperCaseEdit(this, "ESifre", 15, true);
+  EUserKodu = UpperCaseEdit(this, "EUserKodu", 15, false);
+  ESifre = UpperCaseEdit(this, "ESifre", 15, true);
   DBLLang = new QComboBox(this);
   DBLLang->setObjectName(QStringLiteral("DBLLang"));
   Panel1 = new QFrame(this);

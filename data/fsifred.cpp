@@ -16,10 +16,7 @@
 
 namespace data {
 
-namespace {
-
-// A field that types in upper case.
-QLineEdit *upperCaseEdit(QWidget *owner, const char *name, int maxLength, bool masked) {
+QLineEdit *UpperCaseEdit(QWidget *owner, const char *name, int maxLength, bool masked) {
   auto *edit = new QLineEdit(owner);
   edit->setObjectName(QString::fromLatin1(name));
   edit->setMaxLength(maxLength);
@@ -36,6 +33,8 @@ QLineEdit *upperCaseEdit(QWidget *owner, const char *name, int maxLength, bool m
   return edit;
 }
 
+namespace {
+
 void fail(const QString &message) { throw vcl::Exception(Translate(message)); }
 
 } // namespace
@@ -43,10 +42,10 @@ void fail(const QString &message) { throw vcl::Exception(Translate(message)); }
 TFSifreD::TFSifreD(QWidget *parent) : TFormML(parent) {
   setObjectName(QStringLiteral("FSifreD"));
   setWindowTitle(QStringLiteral("Sifre Degistirme"));
-  EUser = upperCaseEdit(this, "EUser", 15, false);
-  EESifre = upperCaseEdit(this, "EESifre", PasswordWidth, true);
-  EYSifre = upperCaseEdit(this, "EYSifre", PasswordWidth, true);
-  EYSifre2 = upperCaseEdit(this, "EYSifre2", PasswordWidth, true);
+  EUser = UpperCaseEdit(this, "EUser", 15, false);
+  EESifre = UpperCaseEdit(this, "EESifre", PasswordWidth, true);
+  EYSifre = UpperCaseEdit(this, "EYSifre", PasswordWidth, true);
+  EYSifre2 = UpperCaseEdit(this, "EYSifre2", PasswordWidth, true);
   BtnPost = new QPushButton(QStringLiteral("&Değiştir"), this);
   BtnPost->setObjectName(QStringLiteral("BtnPost"));
   BtnPost->setAutoDefault(false);

@@ -8,9 +8,14 @@
 #include <QString>
 
 class QLineEdit;
+class QWidget;
 class QPushButton;
 
 namespace data {
+
+// A line edit whose text is typed in upper case (user codes and passwords of
+// the log-in and password-change forms).
+QLineEdit *UpperCaseEdit(QWidget *owner, const char *name, int maxLength, bool masked);
 
 class TFSifreD : public TFormML {
   Q_OBJECT
