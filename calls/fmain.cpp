@@ -4,6 +4,7 @@
 #include "calls/callview.h"
 #include "calls/callviewwidget.h"
 #include "calls/cutfield.h"
+#include "calls/exchangeinputs.h"
 #include "calls/fdm.h"
 #include "calls/folioposting.h"
 #include "calls/lineintake.h"
@@ -45,8 +46,6 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStatusBar>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -153,8 +152,9 @@ TFMain::TFMain(QWidget *parent) : QMainWindow(parent) {
   tTelesis->setObjectName(QStringLiteral("tTelesis"));
   tTelesis->setConnection(DBTelesis);
   tTelesis->setETableName(QStringLiteral("CDATA"));
-  SSocket = new QTcpServer(this);
+  SSocket = new calls::CheckSocket(this);
   SSocket->setObjectName(QStringLiteral("SSocket"));
+  SSocket->setAnswer([this](const QByteArray &request) { return SSocketClientRead(request); });
 
   // The exchange's line end (or a buffer 80 % full) runs the intake.
   connect(ComPort, &serial::ComPort::rxFlag, Intake, &calls::CallLineIntake::ComPortRxFlag);
@@ -299,6 +299,8 @@ void TFMain::buildTimers() {
   Telesis = timer("Telesis", 10000);
   TComportAcKapa = timer("TComportAcKapa", 900000);
   TimerIdle = timer("TimerIdle", 0);
+  connect(TKarel, &QTimer::timeout, this, &TFMain::TKarelTimer);
+  connect(Telesis, &QTimer::timeout, this, &TFMain::TelesisTimer);
 }
 
 // ---- start-up ---------------------------------------------------------------------------
@@ -413,11 +415,11 @@ void TFMain::readTelesisSettings() {
           "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;"
           "Data Source=C:\\KSETUP\\DB\\KORVANE.MDB;Persist Security Info=True");
   setting("Telesis", "ComPort Yerine Telesis MDB den Oku", "0");
-  setting("Telesis", "Ichat Field", "cport");
-  setting("Telesis", "Dıshat Field", "xdata");
-  setting("Telesis", "Sure Field", "duration");
-  setting("Telesis", "Kontur Field", "rpuls");
-  setting("Telesis", "Okunacak Bilgi Tablosu", "CDATA");
+  try {
+    calls::ReadTelesisNames();
+  } catch (const std::exception &) {
+    // names that are no identifiers are refused when the input opens
+  }
 }
 
 void TFMain::openInputPath() {
@@ -461,18 +463,22 @@ void TFMain::openTelesis() {
     DBTelesis->setConnectionString(setting("Telesis", "MDB Connection String ", ""));
     DBTelesis->open();
     if (setting("Telesis", "Tabloda KNO Olusturuldu", "0") == QLatin1String("0")) {
-      const QString table = setting("Telesis", "Okunacak Bilgi Tablosu", "CDATA");
-      static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-      if (!name.match(table).hasMatch())
-        throw vcl::Exception(QStringLiteral("Geçersiz tablo adı: ") + table);
-      DBTelesis->exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD KNO INT"));
+      const QString table = calls::ReadTelesisNames().table;
+      // A table that has the column already (the marker was lost) keeps it.
+      bool exists = false;
+      try {
+        DBTelesis->exec(QStringLiteral("SELECT KNO FROM ") + table + QStringLiteral(" WHERE 1=0"));
+        exists = true;
+      } catch (const std::exception &) {
+      }
+      if (!exists)
+        DBTelesis->exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD KNO INT"));
       data::WriteConfig(QStringLiteral("Telesis"), QStringLiteral("Tabloda KNO Olusturuldu"),
                         QStringLiteral("1"));
     }
     data::SetStatusText(QStringLiteral("Telesis MDBye Baglanıldı."), 0);
   } catch (const std::exception &) {
-    vcl::showMessage(
-        QStringLiteral("Lütfen Konfig Tablosundan Telesis MDB Connection Stringi Belirleyiniz"));
+    vcl::showMessage(calls::TelesisSettingsMessage);
   }
 }
 
@@ -505,17 +511,8 @@ void TFMain::startCheckSocket() {
   int port = calls::setting("Kontrol", "Socket Port", "9898").trimmed().toInt(&ok);
   if (!ok || port < 1 || port > 65535)
     port = 9898;
-  // Answers "OnburoKontrol" with "OK" while the serial port is open.
-  connect(SSocket, &QTcpServer::newConnection, this, [this] {
-    while (QTcpSocket *client = SSocket->nextPendingConnection()) {
-      connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-      connect(client, &QTcpSocket::readyRead, this, [this, client] {
-        const QByteArray request = client->read(256);
-        const bool open = ComPort->connected() && request == "OnburoKontrol";
-        client->write(open ? "OK" : "NO");
-      });
-    }
-  });
+  SSocket->setAllowedHosts(
+      calls::CheckSocket::parseHosts(calls::setting("Kontrol", "Socket İzinli Adresler", "")));
   SSocket->listen(QHostAddress::Any, static_cast<quint16>(port));
 }
 

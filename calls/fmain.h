@@ -16,7 +16,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QStatusBar;
-class QTcpServer;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -30,6 +29,7 @@ class ComPort;
 namespace calls {
 class CallLineIntake;
 class CallViewWidget;
+class CheckSocket;
 class ComPortSource;
 } // namespace calls
 
@@ -56,7 +56,7 @@ public:
   QTimer *TKarel = nullptr, *Telesis = nullptr, *TComportAcKapa = nullptr, *TimerIdle = nullptr;
   TKorvaneDB *DBTelesis = nullptr;
   TDDSet *tTelesis = nullptr;
-  QTcpServer *SSocket = nullptr; // the check socket, port 9898, inactive
+  calls::CheckSocket *SSocket = nullptr; // the check socket, port 9898, inactive
 
   // The intake behind the call view; reads ComPort.
   calls::CallLineIntake *Intake = nullptr;
@@ -87,8 +87,23 @@ public:
   // Lines of an old daily call file into the view, marked as program lines.
   void LoadOldList(const QString &fileName);
 
+  // The Telesis poll: claims the unread rows of the configured table and
+  // opens them in tTelesis; true when there are any (also rows claimed by a
+  // poll that did not finish).
+  bool OpenTelesisPending();
+  // Marks the claimed rows read (KNO 0).
+  void MarkTelesisRead();
+  // One view line per row of tTelesis, first to last.
+  void AppendTelesisLines();
+  // The check socket's answer to one request.
+  QByteArray SSocketClientRead(const QByteArray &request) const;
+
 public slots:
   void ComPortRxFlag();
+  // One tick of the Karel input: the handshake byte, or the reader's log.
+  void TKarelTimer();
+  // One tick of the Telesis input.
+  void TelesisTimer();
   void Panel1Click();
   void Giri1Click();
   void ifreDeitir1Click();
@@ -123,6 +138,8 @@ private:
   bool inputPathReady_ = false;
   bool startUpComplete_ = false;
   bool closeConfirmed_ = false;
+  bool karelTickRunning_ = false;
+  bool telesisTickRunning_ = false;
 };
 
 // The single instance; null before the main block creates it.

@@ -1,6 +1,7 @@
 #include "data/ddset.h"
 
 #include "data/korvanedb.h"
+#include "data/sqlfunctions.h"
 #include "platform/db/counter.h"
 #include "platform/db/valuetext.h"
 #include "platform/vcl/component.h"
@@ -55,8 +56,7 @@ bool zeroWhenNull(db::FieldType type) {
 
 // Names from settings or layouts go into DDL only when they are plain identifiers.
 void checkIdentifier(const QString &name) {
-  static const QRegularExpression re(QStringLiteral(R"(^[\p{L}_][\p{L}\p{N}_]*$)"));
-  if (!re.match(name).hasMatch())
+  if (!data::IsPlainIdentifier(name))
     throw db::DatasetError(QStringLiteral("Invalid table or field name: %1").arg(name));
 }
 

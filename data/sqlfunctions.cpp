@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <optional>
@@ -250,6 +251,11 @@ QString SqlTime(const QString &format, const QTime &time) {
     return QLatin1Char('\'') + vcl::FormatDateTime(format, QDateTime(QDate(1899, 12, 30), time)) +
            QLatin1Char('\'');
   return QStringLiteral("TIMEVALUE('") + vcl::TimeToStr(time) + QStringLiteral("')");
+}
+
+bool IsPlainIdentifier(const QString &name) {
+  static const QRegularExpression re(QStringLiteral(R"(^[\p{L}_][\p{L}\p{N}_]*$)"));
+  return re.match(name).hasMatch();
 }
 
 bool IsSelectText(const QString &sql) {

@@ -19,6 +19,10 @@ QString SqlProgramDate();
 inline QString ProgramDateSql() { return SqlProgramDate(); }
 QString SqlTime(const QString &format, const QTime &time);
 
+// True for a plain identifier (a letter or "_", then letters, digits or
+// "_"): names from settings or layouts go into SQL text only then.
+bool IsPlainIdentifier(const QString &name);
+
 // True when the upper-case word SELECT begins at the text's 1st, 2nd or 3rd character.
 bool IsSelectText(const QString &sql);
 

@@ -1,5 +1,9 @@
 #include "tests/support/testsupport.h"
 
+#include "platform/vcl/inifile.h"
+
+#include <QFile>
+
 namespace testsupport {
 
 QString pgConnInfo() { return qEnvironmentVariable("SANTRAL_TEST_PG"); }
@@ -21,6 +25,17 @@ TempProgramFolder::~TempProgramFolder() {
     qputenv("SANTRAL_WINDIR", oldWindir_);
   else
     qunsetenv("SANTRAL_WINDIR");
+}
+
+QStringList TempProgramFolder::actionLines(const QString &name) const {
+  const QString path = filePath(QStringLiteral("Actions/") + name);
+  if (!QFile::exists(path))
+    return {};
+  QStringList values;
+  vcl::IniFile ini(path);
+  for (const QString &entry : ini.ReadSectionValues(QStringLiteral("Liste")))
+    values << entry.mid(entry.indexOf(QLatin1Char('=')) + 1);
+  return values;
 }
 
 } // namespace testsupport

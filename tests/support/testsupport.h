@@ -2,6 +2,7 @@
 // Helpers shared by the test executables.
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,6 +21,10 @@ public:
   TempProgramFolder &operator=(const TempProgramFolder &) = delete;
   QString path() const { return dir_.path(); }
   QString filePath(const QString &name) const { return dir_.filePath(name); }
+
+  // The values of the "Liste" section of action file name (folder Actions),
+  // in order; empty when the file is missing.
+  QStringList actionLines(const QString &name) const;
 
 private:
   QTemporaryDir dir_;

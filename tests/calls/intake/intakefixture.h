@@ -135,16 +135,7 @@ struct Fixture {
   }
 
   // The values of an action file's "Liste" section, in order; empty when missing.
-  QStringList actionLines(const QString &name) {
-    const QString path = QDir(folder.path()).filePath("Actions/" + name);
-    if (!QFile::exists(path))
-      return {};
-    QStringList values;
-    vcl::IniFile ini(path);
-    for (const QString &entry : ini.ReadSectionValues("Liste"))
-      values << entry.mid(entry.indexOf('=') + 1);
-    return values;
-  }
+  QStringList actionLines(const QString &name) const { return folder.actionLines(name); }
   QStringList dailyLines() { return actionLines(calls::DailyCallFileName()); }
   QStringList errorLines() { return actionLines(calls::CallPathLogFile); }
 };

@@ -1,0 +1,388 @@
+// The inputs besides the plain serial line on the running main window: the
+// Telesis database poll, the Karel handshake and reader file, the check
+// socket.
+
+#include "programfixture.h"
+
+#include "data/messages.h"
+#include "platform/vcl/formatsettings.h"
+
+#include <QStatusBar>
+
+namespace {
+
+// The Telesis program's database: an SQLite file with its call table.
+struct TelesisDb {
+  QString file;
+  explicit TelesisDb(const QString &path) : file(path) {
+    exec("CREATE TABLE CDATA (cport TEXT, xdata TEXT, duration TEXT, rpuls TEXT)");
+  }
+  bool exec(const QString &sql) {
+    bool ok = false;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "telesis-raw");
+      db.setDatabaseName(file);
+      ok = db.open() && QSqlQuery(db).exec(sql);
+      db.close();
+    }
+    QSqlDatabase::removeDatabase("telesis-raw");
+    return ok;
+  }
+  QVariant value(const QString &sql) {
+    QVariant result;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "telesis-raw");
+      db.setDatabaseName(file);
+      db.open();
+      QSqlQuery q(db);
+      if (q.exec(sql) && q.next())
+        result = q.value(0);
+      db.close();
+    }
+    QSqlDatabase::removeDatabase("telesis-raw");
+    return result;
+  }
+  bool addCall(const QString &ichat, const QString &number) {
+    return exec("INSERT INTO CDATA (cport, xdata, duration, rpuls) VALUES ('" + ichat + "', '" +
+                number + "', '00:02:00', '4')");
+  }
+};
+
+// The tests run the ticks themselves.
+void stopTimers(Program &p) {
+  p.window->TKarel->stop();
+  p.window->Telesis->stop();
+}
+
+// The Telesis input on that database.
+void useTelesis(Program &p, const TelesisDb &telesis) {
+  p.set("Telesis", "ComPort Yerine Telesis MDB den Oku", "1");
+  p.set("Telesis", "MDB Connection String ",
+        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + telesis.file);
+}
+
+// The Karel reader file input on that log and temporary file, started.
+void useKarelFile(Program &p, const QString &log, const QString &temp) {
+  p.set("Karel", "Korvane Karelden Oku", "1");
+  p.set("Karel", "Karelin Yazdığı Log Dosyası Adı", log);
+  p.set("Karel", "Karelden Okunan Temp Dosyası Adı", temp);
+  p.window->FormShow();
+  stopTimers(p);
+}
+
+// The column settings that match the six fields of a Telesis view line.
+void setTelesisColumns(Program &p) {
+  const QList<std::tuple<const char *, int, int>> columns = {{"ICHAT", 31, 45},
+                                                             {"ARANANNO", 46, 60},
+                                                             {"SURE", 61, 75},
+                                                             {"KONTUR", 76, 90},
+                                                             {"NOTE", 0, 0}};
+  for (const auto &[field, first, last] : columns) {
+    p.set("SANTRAL ALANLAR", QString(field) + " Bas Kolon No", QString::number(first));
+    p.set("SANTRAL ALANLAR", QString(field) + " Bitis Kolon No", QString::number(last));
+  }
+}
+
+int storedCalls(Program &p) { return p.value("SELECT COUNT(*) FROM SANTRAL").toInt(); }
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+} // namespace
+
+class TestExchangeInputs : public QObject {
+  Q_OBJECT
+private slots:
+  void telesisPollTakesEachRowOnce();
+  void telesisNamesMustBePlainIdentifiers();
+  void telesisErrorIsShownOnceWhileItIsOpen();
+  void karelHandshakeSendsOneAckPerTick();
+  void karelLogIsTakenOverOnce();
+  void karelTempThatCannotBeDeletedKeepsTheLog();
+  void checkSocketAnswersNoInTelesisMode();
+  void checkSocketBoundsItsClients();
+};
+
+void TestExchangeInputs::telesisPollTakesEachRowOnce() {
+  PROGRAM(p);
+  TelesisDb telesis(p.folder.filePath("telesis.db"));
+  QVERIFY(telesis.addCall("101", "02124441122"));
+  QVERIFY(telesis.addCall("102", "05321234567"));
+  vcl::ScriptedResponder prompts;
+  p.create();
+  useTelesis(p, telesis);
+  setTelesisColumns(p);
+  p.window->FormShow();
+  stopTimers(p);
+  QVERIFY(p.window->StartUpComplete());
+
+  // One tick: two view lines of six 15-character fields, two calls, both rows read.
+  const qsizetype before = p.viewLines().size();
+  p.window->TelesisTimer();
+  QCOMPARE(storedCalls(p), 2);
+  QCOMPARE(telesis.value("SELECT COUNT(*) FROM CDATA WHERE KNO = 0").toInt(), 2);
+  const QStringList lines = p.viewLines().mid(before);
+  QCOMPARE(lines.size(), 2);
+  const QString today = vcl::DateToStr(QDate::currentDate());
+  for (const QString &line : lines) {
+    QCOMPARE(line.size(), 3 + 90); // the processed mark, then the fields
+    QVERIFY2(line.startsWith(">>>" + today.leftJustified(15)), qPrintable(line));
+  }
+  QCOMPARE(lines[0].mid(33, 30), QStringLiteral("101").leftJustified(15) +
+                                     QStringLiteral("02124441122").leftJustified(15));
+  QCOMPARE(p.value("SELECT ARANANNO FROM SANTRAL WHERE ICHAT='102'").toString(),
+           QStringLiteral("05321234567"));
+
+  // Nothing unread: nothing changes.
+  p.window->TelesisTimer();
+  QCOMPARE(p.viewLines().size(), before + 2);
+  QCOMPARE(storedCalls(p), 2);
+
+  // A row written between claim and mark stays unread and comes at the next tick.
+  QVERIFY(telesis.addCall("103", "02165550000"));
+  QVERIFY(p.window->OpenTelesisPending());
+  QVERIFY(telesis.addCall("104", "02166660000"));
+  p.window->MarkTelesisRead();
+  p.window->AppendTelesisLines();
+  p.window->ComPortRxFlag();
+  QCOMPARE(storedCalls(p), 3);
+  QVERIFY(telesis.value("SELECT KNO FROM CDATA WHERE cport='104'").isNull());
+  p.window->TelesisTimer();
+  QCOMPARE(storedCalls(p), 4);
+  QCOMPARE(p.value("SELECT COUNT(*) FROM SANTRAL WHERE ICHAT='104'").toInt(), 1);
+
+  // A row claimed by a poll that never finished is read at the next tick.
+  QVERIFY(telesis.exec("INSERT INTO CDATA VALUES ('105', '02167770000', '00:02:00', '4', -1)"));
+  p.window->TelesisTimer();
+  QCOMPARE(storedCalls(p), 5);
+  QCOMPARE(telesis.value("SELECT COUNT(*) FROM CDATA WHERE KNO IS NULL OR KNO <> 0").toInt(), 0);
+  QVERIFY(prompts.verifyDone());
+}
+
+void TestExchangeInputs::telesisNamesMustBePlainIdentifiers() {
+  const QList<std::pair<const char *, const char *>> bad = {
+      {"Okunacak Bilgi Tablosu", "CDATA; DROP TABLE CDATA"},
+      {"Ichat Field", "cport FROM CDATA --"},
+      {"Kontur Field", "rpuls)"},
+  };
+  for (const auto &[key, value] : bad) {
+    PROGRAM(p);
+    TelesisDb telesis(p.folder.filePath("telesis.db"));
+    QVERIFY(telesis.addCall("101", "02124441122"));
+    vcl::ScriptedResponder prompts;
+    p.create();
+    useTelesis(p, telesis);
+    p.window->FormShow();
+    stopTimers(p);
+    p.set("Telesis", key, value);
+    prompts.expectMessage(vcl::mrOk, "Telesis MDB Connection Stringi");
+    p.window->TelesisTimer();
+    QVERIFY2(prompts.verifyDone(), key);
+    QCOMPARE(telesis.value("SELECT COUNT(*) FROM CDATA").toInt(), 1);
+    QVERIFY(telesis.value("SELECT KNO FROM CDATA").isNull());
+    QCOMPARE(storedCalls(p), 0);
+  }
+}
+
+void TestExchangeInputs::telesisErrorIsShownOnceWhileItIsOpen() {
+  PROGRAM(p);
+  TelesisDb telesis(p.folder.filePath("telesis.db"));
+  vcl::ScriptedResponder quiet;
+  p.create();
+  useTelesis(p, telesis);
+  p.window->FormShow();
+  stopTimers(p);
+  QVERIFY(quiet.verifyDone());
+
+  // The table is gone: the poll fails; ticks while the error is open do nothing.
+  QVERIFY(telesis.exec("DROP TABLE CDATA"));
+  int shown = 0;
+  FunctionResponder errors([&](const vcl::PromptRequest &) {
+    ++shown;
+    p.window->TelesisTimer();
+    p.window->TelesisTimer();
+    return vcl::PromptReply{vcl::mrOk, {}};
+  });
+  p.window->TelesisTimer();
+  QCOMPARE(shown, 1);
+  // Closed, the next tick tries again.
+  p.window->TelesisTimer();
+  QCOMPARE(shown, 2);
+}
+
+void TestExchangeInputs::karelHandshakeSendsOneAckPerTick() {
+  PROGRAM(p);
+  vcl::ScriptedResponder prompts;
+  p.create();
+  p.set("Karel", "Karel Handshake Modu Aktif", "1");
+  p.window->FormShow();
+  stopTimers(p);
+  QVERIFY(p.window->ComPort->connected());
+  QCOMPARE(p.pty->readSent(200), QByteArray());
+
+  for (int tick = 0; tick < 2; ++tick) {
+    p.window->TKarelTimer();
+    QCOMPARE(p.pty->readSent(300), QByteArray(1, '\x06'));
+  }
+  QVERIFY(p.window->MKarel->isHidden());
+
+  // The exchange's answer framed in STX and ETX: stored without the control bytes.
+  p.pty->write("\x02" + callLine("101", "02124441122", 4).toLatin1() + "\r\n\x03");
+  QTRY_COMPARE_WITH_TIMEOUT(storedCalls(p), 1, 10000);
+  p.window->TKarelTimer();
+  QCOMPARE(storedCalls(p), 1);
+  QCOMPARE(p.value("SELECT ARANANNO FROM SANTRAL WHERE ICHAT='101'").toString(),
+           QStringLiteral("02124441122"));
+  const QStringList lines = p.viewLines();
+  QVERIFY(lines.contains(">>>" + callLine("101", "02124441122", 4)));
+  for (const QString &line : lines)
+    QVERIFY2(!line.contains(QChar(2)) && !line.contains(QChar(3)) && !line.contains('\n'),
+             qPrintable(line));
+  QVERIFY(prompts.verifyDone());
+}
+
+void TestExchangeInputs::karelLogIsTakenOverOnce() {
+  PROGRAM(p);
+  const QString log = p.folder.filePath("ds200_korvane.log");
+  const QString temp = p.folder.filePath("SntTemp.Tmp");
+  vcl::ScriptedResponder prompts;
+  p.create();
+  useKarelFile(p, log, temp);
+  QVERIFY(!p.window->ComPort->connected());
+
+  // No log yet: nothing, and no error.
+  p.window->TKarelTimer();
+  QCOMPARE(storedCalls(p), 0);
+  QCOMPARE(data::StatusPanel(p.window->SB, 0)->text(), QStringLiteral("TempDosya Silindi"));
+
+  writeFile(
+      log, (callLine("101", "02124441122", 4) + "\r\n" + callLine("102", "05321234567", 2) + "\r\n")
+               .toLatin1());
+  p.window->TKarelTimer();
+  QCOMPARE(storedCalls(p), 2);
+  QVERIFY(!QFile::exists(log));
+  QVERIFY(p.window->MKarel->toPlainText().contains("05321234567"));
+
+  // Ticks without a new log add nothing.
+  p.window->TKarelTimer();
+  p.window->TKarelTimer();
+  QCOMPARE(storedCalls(p), 2);
+  QVERIFY(!QFile::exists(temp));
+
+  // A new log adds its line once.
+  writeFile(log, (callLine("103", "02165550000", 1) + "\r\n").toLatin1());
+  p.window->TKarelTimer();
+  p.window->TKarelTimer();
+  QCOMPARE(storedCalls(p), 3);
+  QCOMPARE(p.value("SELECT COUNT(*) FROM SANTRAL WHERE ICHAT='103'").toInt(), 1);
+  QVERIFY(prompts.verifyDone());
+}
+
+void TestExchangeInputs::karelTempThatCannotBeDeletedKeepsTheLog() {
+  PROGRAM(p);
+  // A folder in place of the temporary file: it cannot be deleted as a file.
+  const QString log = p.folder.filePath("ds200_korvane.log");
+  const QString temp = p.folder.filePath("SntTemp.Tmp");
+  QVERIFY(QDir().mkpath(temp + "/inside"));
+  vcl::ScriptedResponder prompts;
+  p.create();
+  useKarelFile(p, log, temp);
+  writeFile(log, (callLine("101", "02124441122", 4) + "\r\n").toLatin1());
+
+  prompts.expectMessage(vcl::mrOk, temp);
+  p.window->TKarelTimer();
+  QVERIFY(prompts.verifyDone());
+  QVERIFY(QFile::exists(log));
+  QCOMPARE(storedCalls(p), 0);
+
+  // Once the obstacle is gone the log is taken.
+  QVERIFY(QDir(temp).removeRecursively());
+  p.window->TKarelTimer();
+  QCOMPARE(storedCalls(p), 1);
+}
+
+void TestExchangeInputs::checkSocketAnswersNoInTelesisMode() {
+  PROGRAM(p);
+  TelesisDb telesis(p.folder.filePath("telesis.db"));
+  const quint16 port = freeLocalPort();
+  vcl::ScriptedResponder prompts;
+  p.create();
+  useTelesis(p, telesis);
+  p.set("Kontrol", "Onburodan kontrol aktif", "1");
+  p.set("Kontrol", "Socket Port", QString::number(port));
+  p.window->FormShow();
+  stopTimers(p);
+  QVERIFY(p.window->SSocket->isListening());
+  for (const QByteArray &request : {QByteArray("OnburoKontrol"), QByteArray("Kontrol")})
+    QCOMPARE(askCheckSocket(port, request), QByteArray("NO"));
+  QVERIFY(prompts.verifyDone());
+}
+
+void TestExchangeInputs::checkSocketBoundsItsClients() {
+  bool portOpen = true;
+  auto serve = [&](calls::CheckSocket &server) {
+    server.setAnswer(
+        [&](const QByteArray &request) { return calls::CheckSocketAnswer(request, portOpen); });
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+  };
+
+  // A request longer than the bound: "NO", and the connection is closed.
+  {
+    calls::CheckSocket server;
+    serve(server);
+    QCOMPARE(askCheckSocket(server.serverPort(), "OnburoKontrol"), QByteArray("OK"));
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QVERIFY(client.waitForConnected(5000));
+    client.write(QByteArray(calls::CheckSocket::MaxRequest + 50, 'x'));
+    QByteArray answer;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (answer += client.readAll(), client.state() == QAbstractSocket::UnconnectedState), 5000);
+    QCOMPARE(answer, QByteArray("NO"));
+  }
+
+  // A connection that sends nothing is closed after the idle time.
+  {
+    calls::CheckSocket server;
+    serve(server);
+    server.setIdleMs(100);
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QVERIFY(client.waitForConnected(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QAbstractSocket::UnconnectedState, 5000);
+    QCOMPARE(server.clientCount(), 0);
+  }
+
+  // Hosts set: another host gets no answer; the listed one does.
+  {
+    calls::CheckSocket server;
+    serve(server);
+    server.setAllowedHosts(calls::CheckSocket::parseHosts("10.1.2.3; 10.1.2.4"));
+    QCOMPARE(askCheckSocket(server.serverPort(), "OnburoKontrol"), QByteArray());
+    server.setAllowedHosts(calls::CheckSocket::parseHosts("10.1.2.3, 127.0.0.1"));
+    QCOMPARE(askCheckSocket(server.serverPort(), "OnburoKontrol"), QByteArray("OK"));
+  }
+
+  // At most MaxClients at once: one more is closed at once.
+  {
+    calls::CheckSocket server;
+    serve(server);
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < calls::CheckSocket::MaxClients; ++i) {
+      clients.push_back(std::make_unique<QTcpSocket>());
+      clients.back()->connectToHost(QHostAddress::LocalHost, server.serverPort());
+      QVERIFY(clients.back()->waitForConnected(5000));
+    }
+    QTRY_COMPARE(server.clientCount(), calls::CheckSocket::MaxClients);
+    QCOMPARE(askCheckSocket(server.serverPort(), "OnburoKontrol"), QByteArray());
+    clients.pop_back();
+    QTRY_COMPARE(server.clientCount(), calls::CheckSocket::MaxClients - 1);
+    QCOMPARE(askCheckSocket(server.serverPort(), "OnburoKontrol"), QByteArray("OK"));
+  }
+}
+
+QTEST_MAIN(TestExchangeInputs)
+#include "tst_exchangeinputs.moc"
