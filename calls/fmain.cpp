@@ -61,15 +61,6 @@ namespace {
 
 const QString alanlar = QStringLiteral("SANTRAL ALANLAR");
 
-QString setting(const char *section, const char *key, const char *def) {
-  return data::ReadConfig(QString::fromUtf8(section), QString::fromUtf8(key),
-                          QString::fromUtf8(def));
-}
-
-bool settingOn(const char *section, const char *key) {
-  return setting(section, key, "0") == QLatin1String("1");
-}
-
 QString columnRange(const QString &field) {
   return data::ReadConfig(alanlar, field + QStringLiteral(" Bas Kolon No"), QStringLiteral("0")) +
          QLatin1Char('-') +
@@ -369,7 +360,7 @@ void TFMain::FormShow() {
   setWindowTitle(TitleText + company);
 
   // 6.
-  CallPath.UsePhoneCommands = settingOn("Sistem", "Telefonla Komut Sistemini Kullan");
+  CallPath.UsePhoneCommands = SettingOn("Sistem", "Telefonla Komut Sistemini Kullan");
 
   // 8. The folder of the daily files.
   const QString folder = vcl::ProgramFolder() + QStringLiteral("/SANTRAL");
@@ -410,11 +401,11 @@ void TFMain::FormShow() {
 }
 
 void TFMain::readTelesisSettings() {
-  using calls::setting;
-  setting("Telesis", "MDB Connection String ",
+  using calls::Setting;
+  Setting("Telesis", "MDB Connection String ",
           "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;"
           "Data Source=C:\\KSETUP\\DB\\KORVANE.MDB;Persist Security Info=True");
-  setting("Telesis", "ComPort Yerine Telesis MDB den Oku", "0");
+  Setting("Telesis", "ComPort Yerine Telesis MDB den Oku", "0");
   try {
     calls::ReadTelesisNames();
   } catch (const std::exception &) {
@@ -423,13 +414,13 @@ void TFMain::readTelesisSettings() {
 }
 
 void TFMain::openInputPath() {
-  using calls::setting;
-  using calls::settingOn;
+  using calls::Setting;
+  using calls::SettingOn;
   const int karelMs =
-      calls::TimerIntervalMs(setting("Karel", "Karelden Okuma Sıklıgı (sn)", "5"), 5);
-  const bool karelFile = settingOn("Karel", "Korvane Karelden Oku");
-  const bool telesis = settingOn("Telesis", "ComPort Yerine Telesis MDB den Oku");
-  if (settingOn("Karel", "Karel Handshake Modu Aktif")) {
+      calls::TimerIntervalMs(Setting("Karel", "Karelden Okuma Sıklıgı (sn)", "5"), 5);
+  const bool karelFile = SettingOn("Karel", "Korvane Karelden Oku");
+  const bool telesis = SettingOn("Telesis", "ComPort Yerine Telesis MDB den Oku");
+  if (SettingOn("Karel", "Karel Handshake Modu Aktif")) {
     Intake->view()->addLine(QString());
     TKarel->setInterval(karelMs);
     TKarel->start();
@@ -438,7 +429,7 @@ void TFMain::openInputPath() {
     if (!ComPort->open())
       vcl::showMessage(QStringLiteral("Comport Açılamadı"));
   } else if (!karelFile) {
-    Telesis->setInterval(calls::TimerIntervalMs(setting("Telesis", "Okuma Sıklıgı (sn)", "5"), 5));
+    Telesis->setInterval(calls::TimerIntervalMs(Setting("Telesis", "Okuma Sıklıgı (sn)", "5"), 5));
     Telesis->start();
     Intake->view()->addLine(
         ProcessedMark +
@@ -457,12 +448,12 @@ void TFMain::openInputPath() {
 }
 
 void TFMain::openTelesis() {
-  using calls::setting;
+  using calls::Setting;
   try {
     DBTelesis->close();
-    DBTelesis->setConnectionString(setting("Telesis", "MDB Connection String ", ""));
+    DBTelesis->setConnectionString(Setting("Telesis", "MDB Connection String ", ""));
     DBTelesis->open();
-    if (setting("Telesis", "Tabloda KNO Olusturuldu", "0") == QLatin1String("0")) {
+    if (Setting("Telesis", "Tabloda KNO Olusturuldu", "0") == QLatin1String("0")) {
       const QString table = calls::ReadTelesisNames().table;
       // A table that has the column already (the marker was lost) keeps it.
       bool exists = false;
@@ -505,14 +496,14 @@ void TFMain::resolveRevenueGroup() {
 }
 
 void TFMain::startCheckSocket() {
-  if (!calls::settingOn("Kontrol", "Onburodan kontrol aktif"))
+  if (!calls::SettingOn("Kontrol", "Onburodan kontrol aktif"))
     return;
   bool ok = false;
-  int port = calls::setting("Kontrol", "Socket Port", "9898").trimmed().toInt(&ok);
+  int port = calls::Setting("Kontrol", "Socket Port", "9898").trimmed().toInt(&ok);
   if (!ok || port < 1 || port > 65535)
     port = 9898;
   SSocket->setAllowedHosts(
-      calls::CheckSocket::parseHosts(calls::setting("Kontrol", "Socket İzinli Adresler", "")));
+      calls::CheckSocket::parseHosts(calls::Setting("Kontrol", "Socket İzinli Adresler", "")));
   SSocket->listen(QHostAddress::Any, static_cast<quint16>(port));
 }
 

@@ -1,12 +1,12 @@
 // The main window's inputs besides the plain serial line: the Karel timer,
 // the Telesis timer and the check socket's answer.
 
+#include "calls/callpathsettings.h"
 #include "calls/callview.h"
 #include "calls/callviewwidget.h"
 #include "calls/exchangeinputs.h"
 #include "calls/fmain.h"
 #include "calls/lineintake.h"
-#include "data/config.h"
 #include "data/ddset.h"
 #include "data/korvanedb.h"
 #include "data/messages.h"
@@ -18,11 +18,6 @@
 
 namespace {
 
-bool karelHandshake() {
-  return data::ReadConfig(calls::KarelSection, QStringLiteral("Karel Handshake Modu Aktif"),
-                          QStringLiteral("0")) == QLatin1String("1");
-}
-
 QString claimedFilter() {
   return QStringLiteral("KNO = ") + QString::number(calls::TelesisClaimed);
 }
@@ -31,7 +26,7 @@ QString claimedFilter() {
 
 void TFMain::TKarelTimer() {
   calls::RunTickOnce(karelTickRunning_, [this] {
-    if (karelHandshake()) {
+    if (calls::SettingOn(calls::KarelSection, QStringLiteral("Karel Handshake Modu Aktif"))) {
       // The exchange answers the ACK with its next record, which the intake reads.
       ComPort->write(calls::KarelHandshakeByte);
       data::SetStatusText(QStringLiteral("Karele komut gönderildi"), 0);

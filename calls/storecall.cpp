@@ -24,15 +24,8 @@ namespace {
 
 const QString Rule = QStringLiteral(">>>=================================");
 
-bool settingOn(const char *section, const char *key, const char *def) {
-  return data::ReadConfig(QString::fromUtf8(section), QString::fromUtf8(key),
-                          QString::fromUtf8(def)) == QLatin1String("1");
-}
-
 int settingInt(const char *section, const char *key, const char *def, int fallback) {
-  return vcl::StrToIntDef(
-      data::ReadConfig(QString::fromUtf8(section), QString::fromUtf8(key), QString::fromUtf8(def)),
-      fallback);
+  return vcl::StrToIntDef(Setting(section, key, def), fallback);
 }
 
 // Empty text is never found, as the original string search behaves.
@@ -118,7 +111,7 @@ bool extensionListed(const QString &ichat, double &multiplier) {
 
 // The dialled number (and the call code while transferred calls are followed).
 void fillDialled(db::Dataset *t) {
-  const bool follow = settingOn("AramaAktarma", "Arama Aktarmalari Bul Aktif", "0");
+  const bool follow = SettingOn("AramaAktarma", "Arama Aktarmalari Bul Aktif", "0");
   const bool start = CurrentCallLine.startsWith(QLatin1String("S "));
   const bool end = CurrentCallLine.startsWith(QLatin1String("E "));
   QString aranan = CutField(QStringLiteral("ARANANNO"));
@@ -160,7 +153,7 @@ void pricePulses(db::Dataset *t, int kontur, double extensionMultiplier) {
     if (found)
       price = kontur * m * CallPath.UnitPrice;
   }
-  if (settingOn("Tarife", "Ichat carpan uygula ", "0")) {
+  if (SettingOn("Tarife", "Ichat carpan uygula ", "0")) {
     const double m = extensionMultiplier;
     if (m > 0) {
       price *= m;
@@ -200,7 +193,7 @@ void pricePerMinute(db::Dataset *t, bool byMarker, const QDate &programDate) {
     AddCallViewLine(QStringLiteral(">>>Ulke Kodu Fiyatı  :") + num(price));
 
   double minutes = DurationMinutes(t->fieldByName(QStringLiteral("SURE"))->asString(),
-                                   settingOn("NetPhone", "Sure 5 Karekter ama iki nokta yok", "0"));
+                                   SettingOn("NetPhone", "Sure 5 Karekter ama iki nokta yok", "0"));
   if (byMarker)
     AddCallViewLine(QStringLiteral(">>>Hesaplanan süre : ") + num(minutes));
   minutes = RoundHalfEven(minutes * 100) / 100;
@@ -267,10 +260,10 @@ void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi) {
 
   if (dadOvi && CurrentCallLine.contains(QLatin1String(" R ")))
     pricePerMinute(t, true, programDate);
-  if (settingOn("NetPhone", "NetPhone Sistemi Aktif", "0") && !CurrentTrunk.isEmpty() &&
+  if (SettingOn("NetPhone", "NetPhone Sistemi Aktif", "0") && !CurrentTrunk.isEmpty() &&
       konturField->asInteger() == 0 &&
       (occursIn(CurrentTrunk, CallPath.NetPhoneTrunks) ||
-       settingOn("NetPhone", "Tum dis hatlari kullan", "0")))
+       SettingOn("NetPhone", "Tum dis hatlari kullan", "0")))
     pricePerMinute(t, false, programDate);
 
   t->post();
@@ -308,7 +301,7 @@ void StoreCallRecord() {
     showPulseColumnNote();
   if (CallPath.UseColumns || f.privateLine)
     CurrentTrunk = f.note;
-  const bool dadOvi = settingOn("IPPhone", "Dad Ovi Aktif", "1");
+  const bool dadOvi = SettingOn("IPPhone", "Dad Ovi Aktif", "1");
   if (!gateOpen(dadOvi, f.pulses))
     return;
 
