@@ -4,16 +4,10 @@
 // codes and discount rules; the shared and the call data module on it, the
 // hotel postings installed and the program date fixed.
 
-#include "calls/callpathsettings.h"
 #include "calls/callview.h"
-#include "calls/fdm.h"
 #include "calls/folioposting.h"
-#include "data/config.h"
-#include "data/fsdm.h"
-#include "data/globals.h"
 #include "data/sqlfunctions.h"
-#include "tests/support/companydb.h"
-#include "tests/support/testsupport.h"
+#include "tests/calls/callmodules.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -25,7 +19,9 @@
 
 namespace hoteltest {
 
-enum EngineRow { SQLite = 0, PostgreSQL = 1 };
+using callstest::PostgreSQL;
+using callstest::SQLite;
+using testsupport::dateTimeOf;
 
 // The program date of every test.
 inline const QDate programDate{2026, 3, 5};
@@ -43,36 +39,13 @@ inline QString minibarLine(const QString &ichat, const QString &item) {
   return QStringLiteral("M        ") + ichat + QLatin1Char(' ') + item + QStringLiteral("   ");
 }
 
-// A date-time column's date (SQLite gives text, PostgreSQL a QDateTime).
-inline QDateTime dateTimeOf(const QVariant &v) {
-  return v.typeId() == QMetaType::QString
-             ? QDateTime::fromString(v.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-             : v.toDateTime();
-}
-
-struct Fixture {
-  testsupport::TempProgramFolder folder;
-  testsupport::CompanyDb company;
-  TFSDM module;
-  std::unique_ptr<TFDM> fdm;
+struct Fixture : callstest::CallModules {
   calls::CallLineModel view;
   int engine;
 
-  explicit Fixture(int engineRow)
-      : company(engineRow == PostgreSQL ? testsupport::CompanyDb::Engine::PostgreSQL
-                                        : testsupport::CompanyDb::Engine::SQLite),
-        engine(engineRow) {
-    data::SqlServerMode = engine == PostgreSQL;
-    data::ProgName = QStringLiteral("SANTRAL");
-    data::UserLevel = 0;
-    data::ReportQueryActive = false;
-    calls::CallPath = calls::CallPathSettings{};
+  explicit Fixture(int engineRow) : CallModules(engineRow), engine(engineRow) {
     if (!company.ok())
       return;
-    module.DB->setConnectionString(company.connectionString());
-    module.DB->open();
-    data::CacheClear();
-    fdm = std::make_unique<TFDM>();
     calls::SetActiveCallView(&view);
     calls::InstallHotelPostings(fdm.get(), nullptr);
 
@@ -105,11 +78,7 @@ struct Fixture {
     addDiscount(5, "NULL", "'44'");
     exec("UPDATE KNO SET SONNO=500");
   }
-  ~Fixture() {
-    calls::SetActiveCallView(nullptr);
-    fdm.reset();
-    calls::ClearCallPathState();
-  }
+  ~Fixture() { calls::SetActiveCallView(nullptr); }
 
   void addDiscount(int id, const char *rate, const char *department) {
     exec(QStringLiteral("INSERT INTO INDTANIM (INDID,INDORAN,BASTARIH,SONTARIH,DEPART,URUNGRUBU,"
@@ -119,19 +88,6 @@ struct Fixture {
                   data::SqlDate(programDate.addDays(10)), QLatin1String(department)));
   }
 
-  void exec(const QString &sql) { module.DB->exec(sql); }
-  void set(const QString &section, const QString &key, const QString &value) {
-    data::WriteConfig(section, key, value);
-  }
-  void setColumns(const QString &field, int first, int last) {
-    set("SANTRAL ALANLAR", field + " Bas Kolon No", QString::number(first));
-    set("SANTRAL ALANLAR", field + " Bitis Kolon No", QString::number(last));
-  }
-
-  QVariant value(const QString &sql) {
-    QSqlQuery q = module.DB->exec(sql);
-    return q.next() ? q.value(0) : QVariant();
-  }
   int count(const QString &table) { return value("SELECT COUNT(*) FROM " + table).toInt(); }
   // The first row of a query with the program's names.
   QSqlRecord row(const QString &sql) {
@@ -168,11 +124,4 @@ struct Fixture {
 
 } // namespace hoteltest
 
-// Fails the test when the database could not be made; skips PostgreSQL
-// without a test server.
-#define HOTEL_FIXTURE(name, engine)                                                                \
-  if ((engine) == hoteltest::PostgreSQL)                                                           \
-    SANTRAL_REQUIRE_PG();                                                                          \
-  auto name##Holder = std::make_unique<hoteltest::Fixture>(engine);                                \
-  QVERIFY2(name##Holder->company.ok(), qPrintable(name##Holder->company.error()));                 \
-  hoteltest::Fixture &name = *name##Holder
+#define HOTEL_FIXTURE(name, engine) SANTRAL_MODULE_DB(hoteltest::Fixture, name, engine)

@@ -2,17 +2,11 @@
 // The intake on a fresh SQLite company database in a temporary program
 // folder, with text fed to it through a queue source.
 
-#include "calls/callpathsettings.h"
-#include "calls/fdm.h"
 #include "calls/lineintake.h"
-#include "data/config.h"
-#include "data/fsdm.h"
-#include "data/globals.h"
 #include "data/programdate.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/inifile.h"
-#include "tests/support/companydb.h"
-#include "tests/support/testsupport.h"
+#include "tests/calls/callmodules.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,47 +50,23 @@ inline QString callLine(const QString &ichat, const QString &number,
          QString::number(pulses).rightJustified(5, '0') + ' ' + trunk;
 }
 
-enum EngineRow { SQLite = 0, PostgreSQL = 1 };
+using callstest::PostgreSQL;
+using callstest::SQLite;
 
-struct Fixture {
-  testsupport::TempProgramFolder folder;
-  testsupport::CompanyDb company;
-  TFSDM module;
-  std::unique_ptr<TFDM> fdm;
+struct Fixture : callstest::CallModules {
   std::unique_ptr<calls::CallLineIntake> intake;
   QueueSource source;
 
-  explicit Fixture(int engine = SQLite)
-      : company(engine == PostgreSQL ? testsupport::CompanyDb::Engine::PostgreSQL
-                                     : testsupport::CompanyDb::Engine::SQLite) {
-    data::SqlServerMode = engine == PostgreSQL;
-    data::ProgName = QStringLiteral("SANTRAL");
-    data::UserLevel = 0;
+  explicit Fixture(int engine = SQLite) : CallModules(engine) {
     if (!company.ok())
       return;
-    module.DB->setConnectionString(company.connectionString());
-    module.DB->open();
-    data::CacheClear();
-    fdm = std::make_unique<TFDM>();
     setColumns("ICHAT", 1, 4);
     setColumns("ARANANNO", 6, 20);
     setColumns("SURE", 22, 29);
     setColumns("KONTUR", 31, 35);
     setColumns("NOTE", 37, 40);
   }
-  ~Fixture() {
-    intake.reset();
-    fdm.reset();
-    calls::ClearCallPathState();
-  }
-
-  void set(const QString &section, const QString &key, const QString &value) {
-    data::WriteConfig(section, key, value);
-  }
-  void setColumns(const QString &field, int first, int last) {
-    set("SANTRAL ALANLAR", field + " Bas Kolon No", QString::number(first));
-    set("SANTRAL ALANLAR", field + " Bitis Kolon No", QString::number(last));
-  }
+  ~Fixture() { intake.reset(); }
 
   // Reads the settings as the main window does when shown, and makes the intake.
   calls::CallLineIntake &start() {
@@ -140,12 +110,7 @@ struct Fixture {
   QStringList errorLines() { return actionLines(calls::CallPathLogFile); }
 };
 
-#define INTAKE_FIXTURE_ON(name, engine)                                                            \
-  if ((engine) == intaketest::PostgreSQL)                                                          \
-    SANTRAL_REQUIRE_PG();                                                                          \
-  auto name##Holder = std::make_unique<intaketest::Fixture>(engine);                               \
-  QVERIFY2(name##Holder->company.ok(), qPrintable(name##Holder->company.error()));                 \
-  intaketest::Fixture &name = *name##Holder
-#define INTAKE_FIXTURE(name) INTAKE_FIXTURE_ON(name, intaketest::SQLite)
-
 } // namespace intaketest
+
+#define INTAKE_FIXTURE_ON(name, engine) SANTRAL_MODULE_DB(intaketest::Fixture, name, engine)
+#define INTAKE_FIXTURE(name) INTAKE_FIXTURE_ON(name, intaketest::SQLite)

@@ -4,13 +4,8 @@
 
 #include "calls/callpathsettings.h"
 #include "calls/callview.h"
-#include "calls/fdm.h"
-#include "data/config.h"
-#include "data/fsdm.h"
-#include "data/globals.h"
 #include "data/sqlfunctions.h"
-#include "tests/support/companydb.h"
-#include "tests/support/testsupport.h"
+#include "tests/calls/callmodules.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -19,7 +14,8 @@
 
 namespace pricingtest {
 
-enum EngineRow { SQLite = 0, PostgreSQL = 1 };
+using callstest::PostgreSQL;
+using callstest::SQLite;
 
 // The columns of the test lines: extension 1-4, number 6-20, duration 22-29,
 // pulses 31-35, trunk 37-40, call code 42-47; the private-line fields
@@ -45,26 +41,12 @@ struct Stored {
   QTime saat;
 };
 
-struct Fixture {
-  testsupport::TempProgramFolder folder;
-  testsupport::CompanyDb company;
-  TFSDM module;
-  std::unique_ptr<TFDM> fdm;
+struct Fixture : callstest::CallModules {
   calls::CallLineModel view;
 
-  explicit Fixture(int engine)
-      : company(engine == PostgreSQL ? testsupport::CompanyDb::Engine::PostgreSQL
-                                     : testsupport::CompanyDb::Engine::SQLite) {
-    data::SqlServerMode = engine == PostgreSQL;
-    data::ProgName = QStringLiteral("SANTRAL");
-    data::UserLevel = 0;
-    data::ReportQueryActive = false;
+  explicit Fixture(int engine) : CallModules(engine) {
     if (!company.ok())
       return;
-    module.DB->setConnectionString(company.connectionString());
-    module.DB->open();
-    data::CacheClear();
-    fdm = std::make_unique<TFDM>();
     calls::SetActiveCallView(&view);
     setColumns("ICHAT", 1, 4);
     setColumns("ARANANNO", 6, 20);
@@ -79,20 +61,8 @@ struct Fixture {
     exec("INSERT INTO ICHAT (KODU,YERI) VALUES ('101','101')");
     exec("INSERT INTO ICHAT (KODU,YERI,CARPAN) VALUES ('102','102',1.5)");
   }
-  ~Fixture() {
-    calls::SetActiveCallView(nullptr);
-    fdm.reset();
-    calls::ClearCallPathState();
-  }
+  ~Fixture() { calls::SetActiveCallView(nullptr); }
 
-  void exec(const QString &sql) { module.DB->exec(sql); }
-  void set(const QString &section, const QString &key, const QString &value) {
-    data::WriteConfig(section, key, value);
-  }
-  void setColumns(const QString &field, int first, int last) {
-    set("SANTRAL ALANLAR", field + " Bas Kolon No", QString::number(first));
-    set("SANTRAL ALANLAR", field + " Bitis Kolon No", QString::number(last));
-  }
   // The snapshot as the main window and the serial set-up read it.
   void readSettings() {
     calls::CallPath = calls::ReadCallPathSettings();
@@ -104,12 +74,7 @@ struct Fixture {
     QSqlQuery q = module.DB->exec("SELECT ICHAT,ARANANNO,SURE,[NOTE],ARAMAKODU,KONTUR,FIYAT,"
                                   "AKTARILDI,TARIH,SAAT FROM SANTRAL ORDER BY [NO]");
     while (q.next()) {
-      auto dateTime = [&](int i) {
-        const QVariant v = q.value(i);
-        return v.typeId() == QMetaType::QString
-                   ? QDateTime::fromString(v.toString().left(19), "yyyy-MM-dd HH:mm:ss")
-                   : v.toDateTime();
-      };
+      auto dateTime = [&](int i) { return testsupport::dateTimeOf(q.value(i)); };
       out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                   q.value(3).toString(), q.value(4).toString(), q.value(5).toInt(),
                   q.value(6).toDouble(), q.value(7).toInt() != 0, dateTime(8).date(),
@@ -119,11 +84,6 @@ struct Fixture {
   }
 };
 
-#define PRICING_FIXTURE(name, engine)                                                              \
-  if ((engine) == pricingtest::PostgreSQL)                                                         \
-    SANTRAL_REQUIRE_PG();                                                                          \
-  auto name##Holder = std::make_unique<pricingtest::Fixture>(engine);                              \
-  QVERIFY2(name##Holder->company.ok(), qPrintable(name##Holder->company.error()));                 \
-  pricingtest::Fixture &name = *name##Holder
-
 } // namespace pricingtest
+
+#define PRICING_FIXTURE(name, engine) SANTRAL_MODULE_DB(pricingtest::Fixture, name, engine)
