@@ -2,11 +2,7 @@
 // The shared data module on a fresh company database in a temporary program
 // folder, with the server values the server connection is built from.
 
-#include "data/config.h"
-#include "data/fsdm.h"
-#include "data/globals.h"
-#include "tests/support/companydb.h"
-#include "tests/support/testsupport.h"
+#include "tests/support/moduledb.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -19,17 +15,10 @@ namespace schematest {
 
 enum EngineRow { SQLite = 0, PostgreSQL = 1 };
 
-struct ModuleDb {
-  testsupport::TempProgramFolder folder;
-  testsupport::CompanyDb company;
-  TFSDM module;
+struct ModuleDb : testsupport::ModuleDb {
   QStringList executed; // every statement DB ran, as the program wrote it
 
-  explicit ModuleDb(int engine)
-      : company(engine == PostgreSQL ? testsupport::CompanyDb::Engine::PostgreSQL
-                                     : testsupport::CompanyDb::Engine::SQLite) {
-    data::SqlServerMode = engine == PostgreSQL;
-    data::ProgName = QStringLiteral("SANTRAL");
+  explicit ModuleDb(int engine) : testsupport::ModuleDb(engine) {
     data::ModuleNo = 4;
     data::ReportQueryActive = false;
     data::LongSqlLogOn = false;
@@ -37,18 +26,10 @@ struct ModuleDb {
     data::SqlLoginName = company.user();
     data::SqlPassword = company.password();
     data::DatabaseName = company.databaseName();
-    if (!company.ok())
+    if (!open())
       return;
-    module.DB->setConnectionString(company.connectionString());
-    module.DB->open();
-    data::CacheClear();
     QObject::connect(module.DB, &db::Connection::willExecute, &module,
                      [this](const QString &sql) { executed << sql; });
-  }
-
-  QVariant value(const QString &sql) {
-    QSqlQuery q = module.DB->exec(sql);
-    return q.next() ? q.value(0) : QVariant();
   }
 
   // The marker's stored value; empty when the key is not in CONFIG.
@@ -86,12 +67,6 @@ struct ModuleDb {
   }
 };
 
-// Fails the test when the database could not be made.
-#define SCHEMA_MODULE(name, engine)                                                                \
-  if ((engine) == schematest::PostgreSQL)                                                          \
-    SANTRAL_REQUIRE_PG();                                                                          \
-  auto name##Holder = std::make_unique<schematest::ModuleDb>(engine);                              \
-  QVERIFY2(name##Holder->company.ok(), qPrintable(name##Holder->company.error()));                 \
-  schematest::ModuleDb &name = *name##Holder
-
 } // namespace schematest
+
+#define SCHEMA_MODULE(name, engine) SANTRAL_MODULE_DB(schematest::ModuleDb, name, engine)

@@ -4,14 +4,10 @@
 // engine the set-up connection uses the company database too (it holds
 // LANGCODE).
 
-#include "data/config.h"
 #include "data/connectionsetup.h"
-#include "data/fsdm.h"
-#include "data/globals.h"
 #include "data/rights.h"
 #include "data/session.h"
-#include "tests/support/companydb.h"
-#include "tests/support/testsupport.h"
+#include "tests/support/moduledb.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -20,21 +16,10 @@
 
 namespace sessiontest {
 
-inline testsupport::CompanyDb::Engine companyEngine(int engine) {
-  return engine == int(testsupport::CompanyDb::Engine::PostgreSQL)
-             ? testsupport::CompanyDb::Engine::PostgreSQL
-             : testsupport::CompanyDb::Engine::SQLite;
-}
-
-struct SessionDb {
-  testsupport::TempProgramFolder folder;
-  testsupport::CompanyDb company;
-  TFSDM module;
+struct SessionDb : testsupport::ModuleDb {
   int programEnds = 0;
 
-  explicit SessionDb(int engine) : company(companyEngine(engine)) {
-    data::SqlServerMode = engine == int(testsupport::CompanyDb::Engine::PostgreSQL);
-    data::ProgName = QStringLiteral("SANTRAL");
+  explicit SessionDb(int engine) : ModuleDb(engine) {
     data::ModuleNo = 4;
     data::UserLevel = 0;
     data::RightsOn = true;
@@ -42,13 +27,9 @@ struct SessionDb {
     data::HostName = QStringLiteral("PC7");
     data::AllowedBranches.clear();
     data::setProgramEndHandler([this] { ++programEnds; });
-    if (!company.ok())
-      return;
-    module.DB->setConnectionString(company.connectionString());
     module.DBSetup->setConnectionString(company.connectionString());
-    module.DB->open();
-    data::CacheClear();
-    data::InstallUserHandlers(&module);
+    if (open())
+      data::InstallUserHandlers(&module);
   }
   ~SessionDb() {
     data::setProgramEndHandler({});
@@ -56,20 +37,9 @@ struct SessionDb {
     data::UserLevel = 0;
   }
 
-  void exec(const QString &sql) { module.DB->exec(sql); }
-  QVariant value(const QString &sql) {
-    QSqlQuery q = module.DB->exec(sql);
-    return q.next() ? q.value(0) : QVariant();
-  }
   int count(const QString &sql) { return value(sql).toInt(); }
 };
 
 } // namespace sessiontest
 
-// Fails the test when the database could not be made.
-#define SESSION_DB(name, engine)                                                                   \
-  if ((engine) == int(testsupport::CompanyDb::Engine::PostgreSQL))                                 \
-    SANTRAL_REQUIRE_PG();                                                                          \
-  auto name##Holder = std::make_unique<sessiontest::SessionDb>(engine);                            \
-  QVERIFY2(name##Holder->company.ok(), qPrintable(name##Holder->company.error()));                 \
-  sessiontest::SessionDb &name = *name##Holder
+#define SESSION_DB(name, engine) SANTRAL_MODULE_DB(sessiontest::SessionDb, name, engine)

@@ -3,11 +3,7 @@
 // second fresh database as its set-up database (LANGSENT, LANGSENTD and
 // SAYACLAR come with the company script), dropped again at the end.
 
-#include "data/config.h"
-#include "data/fsdm.h"
-#include "data/globals.h"
-#include "tests/support/companydb.h"
-#include "tests/support/testsupport.h"
+#include "tests/support/moduledb.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -17,27 +13,17 @@
 
 namespace translationtest {
 
-struct ModuleDb {
-  testsupport::TempProgramFolder folder;
-  testsupport::CompanyDb company;
+struct ModuleDb : testsupport::ModuleDb {
   std::optional<testsupport::CompanyDb> setup;
-  TFSDM module;
 
   explicit ModuleDb(bool server)
-      : company(server ? testsupport::CompanyDb::Engine::PostgreSQL
-                       : testsupport::CompanyDb::Engine::SQLite) {
-    data::SqlServerMode = server;
-    data::ProgName = QStringLiteral("SANTRAL");
-    if (!company.ok())
+      : testsupport::ModuleDb(int(server ? testsupport::CompanyDb::Engine::PostgreSQL
+                                         : testsupport::CompanyDb::Engine::SQLite)) {
+    if (!open() || !server)
       return;
-    module.DB->setConnectionString(company.connectionString());
-    module.DB->open();
-    if (server) {
-      setup.emplace(testsupport::CompanyDb::Engine::PostgreSQL);
-      if (setup->ok())
-        module.DBSetup->setConnectionString(setup->connectionString());
-    }
-    data::CacheClear();
+    setup.emplace(testsupport::CompanyDb::Engine::PostgreSQL);
+    if (setup->ok())
+      module.DBSetup->setConnectionString(setup->connectionString());
   }
   ~ModuleDb() {
     module.DBSetup->close();
@@ -56,10 +42,7 @@ struct ModuleDb {
     QSqlQuery q = module.DBSetup->exec(sql);
     return q.next() ? q.value(0) : QVariant();
   }
-  QVariant companyValue(const QString &sql) {
-    QSqlQuery q = module.DB->exec(sql);
-    return q.next() ? q.value(0) : QVariant();
-  }
+  QVariant companyValue(const QString &sql) { return value(sql); }
 };
 
 // The active language for a test.
