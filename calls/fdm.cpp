@@ -1,8 +1,10 @@
 #include "calls/fdm.h"
 
+#include "data/ddset.h"
 #include "data/fsdm.h"
 #include "data/sqlfunctions.h"
 #include "platform/db/datasource.h"
+#include "platform/vcl/component.h"
 
 TFDM *FDM = nullptr;
 
@@ -10,27 +12,12 @@ namespace {
 
 using db::FieldType;
 
-template <typename T> T *makeComponent(QObject *owner, const char *name) {
-  auto *component = new T(owner);
-  component->setObjectName(QString::fromLatin1(name));
-  return component;
-}
+using vcl::CreateComponent;
 
+// The module's datasets are on the shared module's main connection.
 TDDSet *makeTable(QObject *owner, const char *name, const char *table,
                   const char *order = nullptr) {
-  auto *dataset = makeComponent<TDDSet>(owner, name);
-  if (FSDM)
-    dataset->setConnection(FSDM->DB);
-  dataset->setETableName(QString::fromLatin1(table));
-  if (order)
-    dataset->setEOrder(QString::fromLatin1(order));
-  return dataset;
-}
-
-db::DataSource *makeSource(QObject *owner, const char *name, db::Dataset *dataset) {
-  auto *source = makeComponent<db::DataSource>(owner, name);
-  source->setDataset(dataset);
-  return source;
+  return CreateTableDataset(owner, name, FSDM ? FSDM->DB : nullptr, table, order);
 }
 
 // The columns of SANTRAL and SANTARV as the module declares them.
@@ -116,23 +103,23 @@ TFDM::TFDM(QObject *owner) : QObject(owner) {
   tRehberL = makeTable(this, "tRehberL", "REHBER", "ISTEL");
   tRehberL->setEColumns(QStringLiteral("ADISOYADI,ISTEL"));
   tExtraTel = makeTable(this, "tExtraTel", "EXTRATEL");
-  qDummy = makeComponent<TDDSet>(this, "qDummy");
+  qDummy = CreateComponent<TDDSet>(this, "qDummy");
   if (FSDM)
     qDummy->setConnection(FSDM->DB);
 
-  dsSantral = makeSource(this, "dsSantral", tSantral);
-  dsSantral2 = makeSource(this, "dsSantral2", tSantral2);
-  dsSantarv = makeSource(this, "dsSantarv", tSantarv);
-  dsIcHat = makeSource(this, "dsIcHat", tIcHat);
-  dsIcHat2 = makeSource(this, "dsIcHat2", tIcHat2);
-  dsFIsl = makeSource(this, "dsFIsl", tFIsl);
-  dsFIsl2 = makeSource(this, "dsFIsl2", tFIsl2);
-  dsCIn = makeSource(this, "dsCIn", tCIn);
-  dsCIn2 = makeSource(this, "dsCIn2", tCIn2);
-  dsCIN3 = makeSource(this, "dsCIN3", tCIN3);
+  dsSantral = CreateDataSource(this, "dsSantral", tSantral);
+  dsSantral2 = CreateDataSource(this, "dsSantral2", tSantral2);
+  dsSantarv = CreateDataSource(this, "dsSantarv", tSantarv);
+  dsIcHat = CreateDataSource(this, "dsIcHat", tIcHat);
+  dsIcHat2 = CreateDataSource(this, "dsIcHat2", tIcHat2);
+  dsFIsl = CreateDataSource(this, "dsFIsl", tFIsl);
+  dsFIsl2 = CreateDataSource(this, "dsFIsl2", tFIsl2);
+  dsCIn = CreateDataSource(this, "dsCIn", tCIn);
+  dsCIn2 = CreateDataSource(this, "dsCIn2", tCIn2);
+  dsCIN3 = CreateDataSource(this, "dsCIN3", tCIN3);
   dsCIN3->setAutoEdit(false);
-  dsRehber = makeSource(this, "dsRehber", tRehber);
-  dsExtraTel = makeSource(this, "dsExtraTel", tExtraTel);
+  dsRehber = CreateDataSource(this, "dsRehber", tRehber);
+  dsExtraTel = CreateDataSource(this, "dsExtraTel", tExtraTel);
 
   connect(tSantral, &db::Dataset::beforePost, this, &TFDM::tSantralBeforePost);
   connect(tSantral, &db::Dataset::afterPost, this, &TFDM::tSantralAfterPost);

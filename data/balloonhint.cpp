@@ -1,5 +1,7 @@
 #include "data/balloonhint.h"
 
+#include "data/messages.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -10,14 +12,6 @@
 namespace data {
 
 namespace {
-
-QWidget *mainWindow() {
-  const QList<QWidget *> windows = QApplication::topLevelWidgets();
-  for (QWidget *w : windows)
-    if (w->objectName().compare(QLatin1String("FMain"), Qt::CaseInsensitive) == 0)
-      return w;
-  return nullptr;
-}
 
 QIcon iconFor(BalloonIcon icon) {
   QStyle *style = QApplication::style();
@@ -99,7 +93,7 @@ void BalloonHint::show(int x, int y, const QString &title, const QString &text, 
   if (!window_)
     build();
   if (x == -1 || y == -1) {
-    const QWidget *main = mainWindow();
+    const QWidget *main = MainWindow();
     const QSize size = main ? main->size() : QSize(0, 0);
     if (x == -1)
       x = size.width() - 220;

@@ -3,6 +3,7 @@
 #include "data/korvanedb.h"
 #include "data/sqlfunctions.h"
 #include "platform/db/counter.h"
+#include "platform/db/datasource.h"
 #include "platform/db/valuetext.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/formatsettings.h"
@@ -61,6 +62,23 @@ void checkIdentifier(const QString &name) {
 }
 
 } // namespace
+
+TDDSet *CreateTableDataset(QObject *owner, const char *name, TKorvaneDB *connection,
+                           const char *table, const char *order) {
+  auto *dataset = vcl::CreateComponent<TDDSet>(owner, name);
+  if (connection)
+    dataset->setConnection(connection);
+  dataset->setETableName(QString::fromLatin1(table));
+  if (order)
+    dataset->setEOrder(QString::fromLatin1(order));
+  return dataset;
+}
+
+db::DataSource *CreateDataSource(QObject *owner, const char *name, db::Dataset *dataset) {
+  auto *source = vcl::CreateComponent<db::DataSource>(owner, name);
+  source->setDataset(dataset);
+  return source;
+}
 
 db::Connection *MainConnection() {
   QObject *fsdm = vcl::FindComponent(qApp, QStringLiteral("FSDM"));

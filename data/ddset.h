@@ -13,6 +13,10 @@
 
 class TKorvaneDB;
 
+namespace db {
+class DataSource;
+}
+
 class TDDSet : public db::Dataset {
   Q_OBJECT
 public:
@@ -117,6 +121,12 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TDDSet::UpdateKinds)
 
 // The shared module's main connection: component "DB" of component "FSDM".
 db::Connection *MainConnection();
+
+// A dataset named name, owned by owner, on connection (none: null) for
+// table, in order when given; and a data source named name over dataset.
+TDDSet *CreateTableDataset(QObject *owner, const char *name, TKorvaneDB *connection,
+                           const char *table, const char *order = nullptr);
+db::DataSource *CreateDataSource(QObject *owner, const char *name, db::Dataset *dataset);
 
 // Closes the dataset, lets it build its SELECT again and opens it.
 void ReOpen(TDDSet *dataset);

@@ -56,14 +56,6 @@ QLabel *staticText(QWidget *owner, const char *name, const QString &text) {
   return label;
 }
 
-QWidget *mainWindow() {
-  const QList<QWidget *> windows = QApplication::topLevelWidgets();
-  for (QWidget *w : windows)
-    if (w->objectName().compare(QLatin1String("FMain"), Qt::CaseInsensitive) == 0)
-      return w;
-  return nullptr;
-}
-
 // A dataset of OpenNewQuery, freed with its owner.
 struct OwnedQuery {
   TDDSet *dataset = nullptr;
@@ -376,7 +368,7 @@ void TFLogin::BtnOkClick() {
     return;
   }
   done(vcl::mrOk);
-  ApplyFormTranslations(mainWindow());
+  ApplyFormTranslations(MainWindow());
 }
 
 void TFLogin::establishSession(TDDSet *user) {
@@ -436,7 +428,7 @@ void TFLogin::showUnreadMessages() {
 }
 
 void TFLogin::labelMainWindow() {
-  QWidget *main = mainWindow();
+  QWidget *main = MainWindow();
   if (!main)
     return;
   if (auto *l =

@@ -1,6 +1,7 @@
 #include "data/fsdm.h"
 
 #include "data/config.h"
+#include "data/ddset.h"
 #include "data/fsdm_styles.h"
 #include "data/programdate.h"
 #include "platform/db/datasource.h"
@@ -19,31 +20,11 @@ TcxStyle::TcxStyle(QObject *owner) : QObject(owner) {}
 
 namespace {
 
-template <typename T> T *makeComponent(QObject *owner, const char *name) {
-  auto *component = new T(owner);
-  component->setObjectName(QString::fromLatin1(name));
-  return component;
-}
-
-TDDSet *makeTable(QObject *owner, const char *name, TKorvaneDB *connection, const char *table,
-                  const char *order = nullptr) {
-  auto *dataset = makeComponent<TDDSet>(owner, name);
-  dataset->setConnection(connection);
-  dataset->setETableName(QString::fromLatin1(table));
-  if (order)
-    dataset->setEOrder(QString::fromLatin1(order));
-  return dataset;
-}
-
-db::DataSource *makeSource(QObject *owner, const char *name, db::Dataset *dataset) {
-  auto *source = makeComponent<db::DataSource>(owner, name);
-  source->setDataset(dataset);
-  return source;
-}
+using vcl::CreateComponent;
 
 TcxStyle *makeStyle(QObject *owner, const char *name, const QColor &color, const QColor &text,
                     int pointSize, bool bold = false) {
-  auto *style = makeComponent<TcxStyle>(owner, name);
+  auto *style = CreateComponent<TcxStyle>(owner, name);
   style->setColor(color);
   style->setTextColor(text);
   QFont font(QStringLiteral("Arial"));
@@ -55,7 +36,7 @@ TcxStyle *makeStyle(QObject *owner, const char *name, const QColor &color, const
 
 TcxEditRepositoryItem *makeLookup(QObject *owner, const char *name, db::DataSource *source,
                                   const char *key, const char *list) {
-  auto *item = makeComponent<TcxEditRepositoryItem>(owner, name);
+  auto *item = CreateComponent<TcxEditRepositoryItem>(owner, name);
   item->Kind = QStringLiteral("LookupComboBox");
   item->ListSource = source;
   item->KeyFieldNames = QString::fromLatin1(key);
@@ -95,14 +76,14 @@ TFSDM::TFSDM(QObject *owner) : QObject(owner) {
   if (!FSDM)
     FSDM = this;
 
-  DB = makeComponent<TKorvaneDB>(this, "DB");
+  DB = CreateComponent<TKorvaneDB>(this, "DB");
   DB->setConnectTimeout(45);
   DB->setCommandTimeout(90);
-  DBSetup = makeComponent<TKorvaneDB>(this, "DBSetup");
+  DBSetup = CreateComponent<TKorvaneDB>(this, "DBSetup");
   DBSetup->setConnectTimeout(45);
-  DBEnt = makeComponent<TKorvaneDB>(this, "DBEnt");
-  ADOdb = makeComponent<TKorvaneDB>(this, "ADOdb");
-  qSec = makeComponent<TDDSet>(this, "qSec");
+  DBEnt = CreateComponent<TKorvaneDB>(this, "DBEnt");
+  ADOdb = CreateComponent<TKorvaneDB>(this, "ADOdb");
+  qSec = CreateComponent<TDDSet>(this, "qSec");
   qSec->setConnection(ADOdb);
 
   TDDSet **onDB[] = {&q,       &q2,          &q3,      &q4,     &qL,    &qRapor,
@@ -111,44 +92,44 @@ TFSDM::TFSDM(QObject *owner) : QObject(owner) {
                          "qRapor2", "qRaporTarih", "qConfig", "qCount", "qDummy"};
   static_assert(std::size(onDB) == std::size(names));
   for (std::size_t i = 0; i < std::size(onDB); ++i) {
-    *onDB[i] = makeComponent<TDDSet>(this, names[i]);
+    *onDB[i] = CreateComponent<TDDSet>(this, names[i]);
     (*onDB[i])->setConnection(DB);
   }
 
   // Table datasets and their data sources.
-  tUser = makeTable(this, "tUser", DB, "USER");
-  tUserD = makeTable(this, "tUserD", DB, "USERD");
-  tLog = makeTable(this, "tLog", DB, "LOG", "TARIH DESC,SAAT DESC");
-  tSube = makeTable(this, "tSube", DB, "SUBELER");
-  tPtarih = makeTable(this, "tPtarih", DB, "PTARIH");
-  tLangCode = makeTable(this, "tLangCode", DBSetup, "LANGCODE");
-  tDoviz = makeTable(this, "tDoviz", DB, "DOVIZ");
-  tDovizD = makeTable(this, "tDovizD", DB, "DOVIZISL");
-  tKurGir = makeTable(this, "tKurGir", DB, "DOVIZISL");
-  tMesaj = makeTable(this, "tMesaj", DB, "MESAJ");
-  tRehber = makeTable(this, "tRehber", DB, "REHBER", "ADISOYADI");
-  tHESAPKod = makeTable(this, "tHESAPKod", DB, "QDOVRA_UCHESAP", "KODU");
-  tHESAPAD = makeTable(this, "tHESAPAD", DB, "QDOVRA_UCHESAP", "ACIKLAMA");
-  THESAPTUM = makeTable(this, "THESAPTUM", DB, "QDOVRA_HESAP", "KODU");
-  tHesap = makeTable(this, "tHesap", DB, "HESAP");
+  tUser = CreateTableDataset(this, "tUser", DB, "USER");
+  tUserD = CreateTableDataset(this, "tUserD", DB, "USERD");
+  tLog = CreateTableDataset(this, "tLog", DB, "LOG", "TARIH DESC,SAAT DESC");
+  tSube = CreateTableDataset(this, "tSube", DB, "SUBELER");
+  tPtarih = CreateTableDataset(this, "tPtarih", DB, "PTARIH");
+  tLangCode = CreateTableDataset(this, "tLangCode", DBSetup, "LANGCODE");
+  tDoviz = CreateTableDataset(this, "tDoviz", DB, "DOVIZ");
+  tDovizD = CreateTableDataset(this, "tDovizD", DB, "DOVIZISL");
+  tKurGir = CreateTableDataset(this, "tKurGir", DB, "DOVIZISL");
+  tMesaj = CreateTableDataset(this, "tMesaj", DB, "MESAJ");
+  tRehber = CreateTableDataset(this, "tRehber", DB, "REHBER", "ADISOYADI");
+  tHESAPKod = CreateTableDataset(this, "tHESAPKod", DB, "QDOVRA_UCHESAP", "KODU");
+  tHESAPAD = CreateTableDataset(this, "tHESAPAD", DB, "QDOVRA_UCHESAP", "ACIKLAMA");
+  THESAPTUM = CreateTableDataset(this, "THESAPTUM", DB, "QDOVRA_HESAP", "KODU");
+  tHesap = CreateTableDataset(this, "tHesap", DB, "HESAP");
 
-  dsUser = makeSource(this, "dsUser", tUser);
-  dsUserD = makeSource(this, "dsUserD", tUserD);
-  dsLog = makeSource(this, "dsLog", tLog);
-  dsSube = makeSource(this, "dsSube", tSube);
-  dsPtarih = makeSource(this, "dsPtarih", tPtarih);
-  dsLangCode = makeSource(this, "dsLangCode", tLangCode);
-  dsDoviz = makeSource(this, "dsDoviz", tDoviz);
-  dsDovizD = makeSource(this, "dsDovizD", tDovizD);
-  dsKurGir = makeSource(this, "dsKurGir", tKurGir);
-  dsMesaj = makeSource(this, "dsMesaj", tMesaj);
-  dsRehber = makeSource(this, "dsRehber", tRehber);
-  dsHESAPKod = makeSource(this, "dsHESAPKod", tHESAPKod);
-  dsHESAPAD = makeSource(this, "dsHESAPAD", tHESAPAD);
-  dsHESAPTUM = makeSource(this, "dsHESAPTUM", THESAPTUM);
-  dsHesap = makeSource(this, "dsHesap", tHesap);
-  dsq = makeSource(this, "dsq", q);
-  dsGrafik = makeSource(this, "dsGrafik", q);
+  dsUser = CreateDataSource(this, "dsUser", tUser);
+  dsUserD = CreateDataSource(this, "dsUserD", tUserD);
+  dsLog = CreateDataSource(this, "dsLog", tLog);
+  dsSube = CreateDataSource(this, "dsSube", tSube);
+  dsPtarih = CreateDataSource(this, "dsPtarih", tPtarih);
+  dsLangCode = CreateDataSource(this, "dsLangCode", tLangCode);
+  dsDoviz = CreateDataSource(this, "dsDoviz", tDoviz);
+  dsDovizD = CreateDataSource(this, "dsDovizD", tDovizD);
+  dsKurGir = CreateDataSource(this, "dsKurGir", tKurGir);
+  dsMesaj = CreateDataSource(this, "dsMesaj", tMesaj);
+  dsRehber = CreateDataSource(this, "dsRehber", tRehber);
+  dsHESAPKod = CreateDataSource(this, "dsHESAPKod", tHESAPKod);
+  dsHESAPAD = CreateDataSource(this, "dsHESAPAD", tHESAPAD);
+  dsHESAPTUM = CreateDataSource(this, "dsHESAPTUM", THESAPTUM);
+  dsHesap = CreateDataSource(this, "dsHesap", tHesap);
+  dsq = CreateDataSource(this, "dsq", q);
+  dsGrafik = CreateDataSource(this, "dsGrafik", q);
 
   connect(tDoviz, &db::Dataset::afterOpen, this, &TFSDM::tDovizAfterOpen);
   connect(tDovizD, &db::Dataset::newRecord, this, &TFSDM::tDovizDNewRecord);
@@ -160,28 +141,28 @@ TFSDM::TFSDM(QObject *owner) : QObject(owner) {
   // Components only scripts reach by name.
   for (const char *name : {"q5", "q6", "qRapor3", "qRapor4", "qXML", "qXML2", "qAktar", "qFRF",
                            "qCombo", "qDept", "tDestAdo", "tSrcAdo"})
-    makeComponent<TDDSet>(this, name)->setConnection(DB);
-  makeTable(this, "tKonfig", DB, "CONFIG");
-  makeTable(this, "tLU_User", DB, "USER");
-  makeTable(this, "tFaaliyetPlan", DB, "FAALIYET_PLAN");
-  makeComponent<TDDSet>(this, "qEnt")->setConnection(DBEnt);
-  makeComponent<TDDSet>(this, "qConfigEnt")->setConnection(DBEnt);
-  auto *adoq = makeComponent<TDDSet>(this, "ADOq");
+    CreateComponent<TDDSet>(this, name)->setConnection(DB);
+  CreateTableDataset(this, "tKonfig", DB, "CONFIG");
+  CreateTableDataset(this, "tLU_User", DB, "USER");
+  CreateTableDataset(this, "tFaaliyetPlan", DB, "FAALIYET_PLAN");
+  CreateComponent<TDDSet>(this, "qEnt")->setConnection(DBEnt);
+  CreateComponent<TDDSet>(this, "qConfigEnt")->setConnection(DBEnt);
+  auto *adoq = CreateComponent<TDDSet>(this, "ADOq");
   adoq->setConnection(DB);
   adoq->setReadOnly(true);
-  auto *dbs = makeComponent<db::Connection>(this, "DBS");
+  auto *dbs = CreateComponent<db::Connection>(this, "DBS");
   dbs->setCommandTimeout(600);
   dbs->setConnectTimeout(150);
-  auto *dbd = makeComponent<db::Connection>(this, "DBD");
-  makeComponent<db::Dataset>(this, "tS")->setConnection(dbs);
-  makeComponent<db::Dataset>(this, "tD")->setConnection(dbd);
-  auto *dbUpg = makeComponent<db::Connection>(this, "DBUpg");
-  auto *dbOrg = makeComponent<db::Connection>(this, "dBOrg");
-  makeComponent<db::Dataset>(this, "tDest")->setConnection(dbUpg);
-  makeComponent<db::Dataset>(this, "tSrc")->setConnection(dbOrg);
+  auto *dbd = CreateComponent<db::Connection>(this, "DBD");
+  CreateComponent<db::Dataset>(this, "tS")->setConnection(dbs);
+  CreateComponent<db::Dataset>(this, "tD")->setConnection(dbd);
+  auto *dbUpg = CreateComponent<db::Connection>(this, "DBUpg");
+  auto *dbOrg = CreateComponent<db::Connection>(this, "dBOrg");
+  CreateComponent<db::Dataset>(this, "tDest")->setConnection(dbUpg);
+  CreateComponent<db::Dataset>(this, "tSrc")->setConnection(dbOrg);
 
   // Grid styles.
-  auto *styles = makeComponent<QObject>(this, "cxStyleRepository1");
+  auto *styles = CreateComponent<QObject>(this, "cxStyleRepository1");
   const QColor none;
   cxStyleHeader = makeStyle(styles, "cxStyleHeader", QColor(0x00, 0x00, 0x80), Qt::white, 8, true);
   cxStyleOdd = makeStyle(styles, "cxStyleOdd", none, none, 8);
@@ -193,7 +174,7 @@ TFSDM::TFSDM(QObject *owner) : QObject(owner) {
   cxStyle8 = makeStyle(styles, "cxStyle8", none, none, 8);
   cxStyleFooter = makeStyle(styles, "cxStyleFooter", QColor(0xC0, 0xC0, 0xC0), none, 8, true);
   cxStyleSelection = makeStyle(styles, "cxStyleSelection", QColor(0x00, 0x00, 0x80), Qt::white, 8);
-  KorvaneSheet = makeComponent<TcxGridBandedTableViewStyleSheet>(styles, "KorvaneSheet");
+  KorvaneSheet = CreateComponent<TcxGridBandedTableViewStyleSheet>(styles, "KorvaneSheet");
   KorvaneSheet->Content = cxStyleCOntent;
   KorvaneSheet->ContentEven = cxStyleEven;
   KorvaneSheet->ContentOdd = cxStyleOdd;
@@ -203,14 +184,14 @@ TFSDM::TFSDM(QObject *owner) : QObject(owner) {
   KorvaneSheet->BandHeader = cxStyleDHeader;
   KorvaneSheet->Footer = cxStyleFooter;
   KorvaneSheet->Selection = cxStyleSelection;
-  auto *lookAndFeel = makeComponent<QObject>(this, "cxLookAndFeelController1");
+  auto *lookAndFeel = CreateComponent<QObject>(this, "cxLookAndFeelController1");
   lookAndFeel->setProperty("Kind", QStringLiteral("Flat"));
 
   // Editor items.
-  auto *items = makeComponent<QObject>(this, "cxEditRepository1");
+  auto *items = CreateComponent<QObject>(this, "cxEditRepository1");
   LCBSube = makeLookup(items, "LCBSube", dsSube, "SUBEID", "SUBEKODU");
   LCBDoviz = makeLookup(items, "LCBDoviz", dsDoviz, "KODU", "KODU");
-  BEEllipsis = makeComponent<TcxEditRepositoryItem>(items, "BEEllipsis");
+  BEEllipsis = CreateComponent<TcxEditRepositoryItem>(items, "BEEllipsis");
   BEEllipsis->Kind = QStringLiteral("ButtonEdit");
   BEEllipsis->EllipsisButton = true;
   LCBHesapKodAd = makeLookup(items, "LCBHesapKodAd", dsHESAPKod, "HESAPID", "KODU;ACIKLAMA");
@@ -222,9 +203,9 @@ TFSDM::TFSDM(QObject *owner) : QObject(owner) {
   connect(LCBHesapAdKod, &TcxEditRepositoryItem::initPopup, this,
           vcl::guard([this] { LCBHesapAdKodPropertiesInitPopup(); }));
 
-  ExcelRpr = makeComponent<TExcelRprColors>(this, "ExcelRpr");
-  cxLocalizer1 = makeComponent<TcxLocalizer>(this, "cxLocalizer1");
-  HintTimer = makeComponent<QTimer>(this, "HintTimer");
+  ExcelRpr = CreateComponent<TExcelRprColors>(this, "ExcelRpr");
+  cxLocalizer1 = CreateComponent<TcxLocalizer>(this, "cxLocalizer1");
+  HintTimer = CreateComponent<QTimer>(this, "HintTimer");
   HintTimer->setInterval(2000);
 }
 

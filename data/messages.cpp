@@ -77,17 +77,21 @@ QLabel *StatusPanel(QWidget *bar, int index) {
   return bar->findChild<QLabel *>(panelName(index));
 }
 
+QWidget *MainWindow() {
+  if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+    return nullptr;
+  const QList<QWidget *> windows = QApplication::topLevelWidgets();
+  for (QWidget *w : windows)
+    if (w->objectName().compare(QLatin1String("FMain"), Qt::CaseInsensitive) == 0)
+      return w;
+  return nullptr;
+}
+
 void SetStatusText(const QString &text, int panelIndex) {
   try {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+    QWidget *main = MainWindow();
+    if (!main)
       return;
-    QWidget *main = nullptr;
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    for (QWidget *w : windows)
-      if (w->objectName().compare(QLatin1String("FMain"), Qt::CaseInsensitive) == 0) {
-        main = w;
-        break;
-      }
     auto *bar = qobject_cast<QWidget *>(vcl::FindComponent(main, QStringLiteral("SB")));
     QLabel *panel = StatusPanel(bar, panelIndex);
     if (!panel)

@@ -48,6 +48,10 @@ QLabel *StatusPanel(QWidget *bar, int index);
 // throws. In a foreign language panel 0 is emptied instead.
 void SetStatusText(const QString &text, int panelIndex);
 
+// The top-level window named "FMain"; nullptr when there is none (or no
+// widget application).
+QWidget *MainWindow();
+
 // The screen cursor: the wait cursor, or the arrow (not the default cursor).
 void BusyCursor();
 void NormalCursor();

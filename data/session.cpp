@@ -32,16 +32,6 @@ bool showPasswordChangeForm(bool requireNewPassword) {
   return form.Changed;
 }
 
-QWidget *mainWindow() {
-  if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-    return nullptr;
-  const QList<QWidget *> windows = QApplication::topLevelWidgets();
-  for (QWidget *w : windows)
-    if (w->objectName().compare(QLatin1String("FMain"), Qt::CaseInsensitive) == 0)
-      return w;
-  return nullptr;
-}
-
 QString branchPart() {
   QString part = BranchCode.isEmpty()
                      ? QStringLiteral(" All Branches ")
@@ -66,7 +56,7 @@ QString pictureBaseName() {
 
 void showMainPicture() {
   auto *image =
-      qobject_cast<QLabel *>(vcl::FindComponent(mainWindow(), QStringLiteral("MainImage")));
+      qobject_cast<QLabel *>(vcl::FindComponent(MainWindow(), QStringLiteral("MainImage")));
   if (!image)
     return;
   const QString base = pictureBaseName();

@@ -68,16 +68,6 @@ void TFormTabBar::tabClicked(QAbstractButton *tab) {
 
 // ---- the main window's bar ----------------------------------------------------
 
-QWidget *MainWindow() {
-  if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-    return nullptr;
-  const QList<QWidget *> windows = QApplication::topLevelWidgets();
-  for (QWidget *w : windows)
-    if (w->objectName().compare(QLatin1String("FMain"), Qt::CaseInsensitive) == 0)
-      return w;
-  return nullptr;
-}
-
 TFormTabBar *MainTabBar() {
   return qobject_cast<TFormTabBar *>(vcl::FindComponent(MainWindow(), QStringLiteral("PCForms")));
 }

@@ -44,8 +44,6 @@ private:
 // The tab bar EnsureTabBar made or found (empty until then).
 inline QPointer<TFormTabBar> FormTabs;
 
-// The top-level window named "FMain"; nullptr when there is none.
-QWidget *MainWindow();
 // The main window's "PCForms"; nullptr when either is missing.
 TFormTabBar *MainTabBar();
 

@@ -18,6 +18,13 @@ namespace vcl {
 // case: direct children first, then each further level. nullptr when absent
 // (or when owner is nullptr or name is empty).
 QObject *FindComponent(QObject *owner, const QString &name);
+// A new T owned by owner, named name (as a component placed on a form or module).
+template <typename T> T *CreateComponent(QObject *owner, const char *name) {
+  auto *component = new T(owner);
+  component->setObjectName(QString::fromLatin1(name));
+  return component;
+}
+
 template <typename T> T *FindComponentAs(QObject *owner, const QString &name) {
   return qobject_cast<T *>(FindComponent(owner, name));
 }
