@@ -134,7 +134,6 @@ void CheckSocket::serve(QTcpSocket *client) {
     idle_.remove(client);
     client->deleteLater();
   });
-  connect(client, &QTcpSocket::errorOccurred, client, [] {}); // errors are ignored
   connect(client, &QTcpSocket::readyRead, this, [this, client, idle] {
     idle->start();
     const QByteArray request = client->read(MaxRequest + 1);
