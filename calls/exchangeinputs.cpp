@@ -1,6 +1,6 @@
 #include "calls/exchangeinputs.h"
 
-#include "data/config.h"
+#include "calls/callpathsettings.h"
 #include "data/messages.h"
 #include "data/sqlfunctions.h"
 #include "platform/vcl/component.h"
@@ -19,13 +19,13 @@ namespace calls {
 // ---- Karel ------------------------------------------------------------------------------
 
 QString KarelLogFileName() {
-  return data::ReadConfig(KarelSection, QStringLiteral("Karelin Yazdığı Log Dosyası Adı"),
-                          QStringLiteral("ds200_korvane.log"));
+  return Setting(KarelSection, QStringLiteral("Karelin Yazdığı Log Dosyası Adı"),
+                 QStringLiteral("ds200_korvane.log"));
 }
 
 QString KarelTempFileName() {
-  return data::ReadConfig(KarelSection, QStringLiteral("Karelden Okunan Temp Dosyası Adı"),
-                          QStringLiteral("SntTemp.Tmp"));
+  return Setting(KarelSection, QStringLiteral("Karelden Okunan Temp Dosyası Adı"),
+                 QStringLiteral("SntTemp.Tmp"));
 }
 
 QString TakeOverKarelLog(const QString &logName, const QString &tempName) {
@@ -58,8 +58,7 @@ QString TakeOverKarelLog(const QString &logName, const QString &tempName) {
 
 TelesisNames ReadTelesisNames() {
   auto read = [](const char *key, const char *def) {
-    return data::ReadConfig(TelesisSection, QString::fromUtf8(key), QString::fromUtf8(def))
-        .trimmed();
+    return Setting(TelesisSection, QString::fromUtf8(key), QString::fromUtf8(def)).trimmed();
   };
   TelesisNames names;
   names.ichat = read("Ichat Field", "cport");

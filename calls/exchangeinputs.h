@@ -67,7 +67,6 @@ QString TelesisViewLine(const QDateTime &readAt, const QStringList &values);
 
 // ---- check socket -----------------------------------------------------------------------
 
-inline const QString CheckSection = QStringLiteral("Kontrol");
 inline const QByteArray CheckRequest = QByteArrayLiteral("OnburoKontrol");
 
 // "OK" when the request is exactly CheckRequest and the port is open, "NO" otherwise.
