@@ -1,6 +1,7 @@
 #include "data/ddset.h"
 
 #include "data/korvanedb.h"
+#include "data/scriptfield.h"
 #include "data/sqlfunctions.h"
 #include "platform/db/counter.h"
 #include "platform/db/datasource.h"
@@ -62,6 +63,8 @@ void checkIdentifier(const QString &name) {
 }
 
 } // namespace
+
+QObject *TDDSet::FieldByName(const QString &name) { return data::ScriptField::of(this, name); }
 
 TDDSet *CreateTableDataset(QObject *owner, const char *name, TKorvaneDB *connection,
                            const char *table, const char *order) {

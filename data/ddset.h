@@ -45,6 +45,12 @@ private:
   Q_PROPERTY(bool eSubeZorunlu READ eSubeZorunlu WRITE setESubeZorunlu)
   Q_PROPERTY(bool eNotSetNumFZero READ eNotSetNumFZero WRITE setENotSetNumFZero)
   Q_PROPERTY(UpdateKinds eAllowedUpdateKinds READ eAllowedUpdateKinds WRITE setEAllowedUpdateKinds)
+  // What scripts use to walk and change the dataset.
+  Q_PROPERTY(bool Active READ active WRITE setActive)
+  Q_PROPERTY(bool Eof READ eof)
+  Q_PROPERTY(bool Bof READ bof)
+  Q_PROPERTY(int RecordCount READ recordCount)
+  Q_PROPERTY(QString CommandText READ commandText WRITE setCommandText)
 
 public:
   explicit TDDSet(QObject *owner = nullptr);
@@ -75,6 +81,20 @@ public:
   void setENotSetNumFZero(bool on) { eNotSetNumFZero_ = on; }
   UpdateKinds eAllowedUpdateKinds() const { return eAllowedUpdateKinds_; }
   void setEAllowedUpdateKinds(UpdateKinds kinds) { eAllowedUpdateKinds_ = kinds; }
+
+  // The script surface: the field adapter (scriptfield.h) and the walk.
+  Q_INVOKABLE QObject *FieldByName(const QString &name);
+  Q_INVOKABLE void Open() { open(); }
+  Q_INVOKABLE void Close() { close(); }
+  Q_INVOKABLE void First() { first(); }
+  Q_INVOKABLE void Next() { next(); }
+  Q_INVOKABLE void Prior() { prior(); }
+  Q_INVOKABLE void Last() { last(); }
+  Q_INVOKABLE void Edit() { edit(); }
+  Q_INVOKABLE void Append() { append(); }
+  Q_INVOKABLE void Post() { post(); }
+  Q_INVOKABLE void Cancel() { cancel(); }
+  Q_INVOKABLE void Delete() { deleteRecord(); }
 
   // eTableName, else the word after the first "FROM " of the command text.
   Q_INVOKABLE QString TableNameFind() const;

@@ -4,6 +4,7 @@
 #include "data/ddset.h"
 #include "data/fsdm_styles.h"
 #include "data/programdate.h"
+#include "data/scriptapi.h"
 #include "platform/db/datasource.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/formatsettings.h"
@@ -160,6 +161,8 @@ TFSDM::TFSDM(QObject *owner) : QObject(owner) {
   auto *dbOrg = CreateComponent<db::Connection>(this, "dBOrg");
   CreateComponent<db::Dataset>(this, "tDest")->setConnection(dbUpg);
   CreateComponent<db::Dataset>(this, "tSrc")->setConnection(dbOrg);
+
+  KorvaneScripter = CreateComponent<data::CommandScripter>(this, "KorvaneScripter");
 
   // Grid styles.
   auto *styles = CreateComponent<QObject>(this, "cxStyleRepository1");

@@ -24,6 +24,12 @@ class TcxLocalizer;
 namespace db {
 class DataSource;
 }
+namespace script {
+class ScriptEngine;
+}
+namespace data {
+class CommandScripter;
+}
 
 class TFSDM : public QObject {
   Q_OBJECT
@@ -71,6 +77,7 @@ public:
   TExcelRprColors *ExcelRpr = nullptr;
   TcxLocalizer *cxLocalizer1 = nullptr;
   QTimer *HintTimer = nullptr;
+  data::CommandScripter *KorvaneScripter = nullptr; // runs menu commands (scriptapi.h)
 
   // The signed-in user.
   QString UserCode;
@@ -94,6 +101,13 @@ public:
   // "Borç :" + debits + "  Alacak :" + credits + "  Bakiye :" + balance.
   QString DebitCreditBalance(db::Dataset *dataset, const QString &debitField,
                              const QString &creditField);
+
+  // The click of every menu item built from TDMENU (formmenu.h): runs the
+  // item's KOMUT, found by the sender's Tag; a blank command does nothing.
+  void MenuItemClick(QObject *sender);
+  // Publishes FMain (when it exists), FSDM and the script routines (FCSR,
+  // RaporHazirla, FRYazdir, Confirm, inherited) on a script engine.
+  void RegisterScriptApi(script::ScriptEngine &scripter);
 
   // Dataset handlers.
   void tDovizAfterOpen(db::Dataset *dataset);

@@ -23,6 +23,9 @@ public:
   QString eSUBEID() const { return eSUBEID_; }
   void setESUBEID(const QString &id) { eSUBEID_ = id; }
 
+  // Scripts: runs the text on this connection; rows it returns are dropped.
+  Q_INVOKABLE void Execute(const QString &sql) { exec(sql); }
+
 private:
   QString eUserCode_, eUserLang_, eSUBEID_;
 };

@@ -14,6 +14,7 @@
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
 #include "tests/support/companydb.h"
+#include "tests/support/formsenv.h"
 #include "tests/support/testsupport.h"
 
 #include <QAbstractButton>
@@ -72,23 +73,8 @@ public:
 
 namespace {
 
-CompanyDb::Engine currentEngine() {
-  return CompanyDb::Engine(*static_cast<int *>(QTest::qGlobalData("engine", QMetaType::Int)));
-}
-
-// Runs fn on the modal form once its exec() runs, then closes the form.
-void whenModal(std::function<void(QWidget *)> fn, int tries = 50) {
-  QTimer::singleShot(0, [fn = std::move(fn), tries]() mutable {
-    QWidget *form = QApplication::activeModalWidget();
-    if (!form && tries > 0) {
-      whenModal(std::move(fn), tries - 1);
-      return;
-    }
-    fn(form);
-    if (form && form->isVisible())
-      form->close();
-  });
-}
+using testsupport::currentEngine;
+using testsupport::whenModal;
 
 int topLevelsNamed(const QString &name) {
   int n = 0;
@@ -103,50 +89,22 @@ void flushDeletes() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-struct Env {
-  vcl::ScriptedResponder prompts;
-  testsupport::TempProgramFolder folder;
-  CompanyDb company;
-  std::unique_ptr<TFSDM> fsdm;
-  std::unique_ptr<QMainWindow> main;
-
-  explicit Env(CompanyDb::Engine engine) : company(engine) {
-    data::ModuleNo = 4;
-    data::ProgName = QStringLiteral("SANTRAL");
-    data::SqlServerMode = engine == CompanyDb::Engine::PostgreSQL;
-    data::LanguageCode = QStringLiteral("tr");
-    data::ForeignLanguage = false;
+struct Env : testsupport::FormsEnv {
+  explicit Env(CompanyDb::Engine engine) : FormsEnv(engine) {
     data::FormNameMode = false;
-    data::MdiTabs = true;
-    data::RightsOn = false;
     data::NoRightsMessage.clear();
-    data::UserLevel = 7;
     data::BranchId.clear();
     data::ChosenKey = QStringLiteral("old");
   }
-  ~Env() {
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (w != main.get() && qobject_cast<QDialog *>(w))
-        delete w;
-    main.reset();
-    fsdm.reset();
-  }
 
   bool open() {
-    if (!company.ok())
+    if (!FormsEnv::open())
       return false;
-    fsdm = std::make_unique<TFSDM>(qApp);
-    fsdm->DB->setConnectionString(company.connectionString());
-    fsdm->DB->open();
     fsdm->UserGroup = QStringLiteral("G1");
     exec(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','Dolar')"));
     exec(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('EUR','Avro')"));
-    main = std::make_unique<QMainWindow>();
-    main->setObjectName(QStringLiteral("FMain"));
-    main->show();
     return true;
   }
-  void exec(const QString &sql) { fsdm->DB->exec(sql); }
   // A USERD row of G1: list, add, edit and select rights.
   void rights(const QString &form, int list, int add, int edit, int select) {
     exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,"

@@ -1,0 +1,41 @@
+#include "data/reporthooks.h"
+
+#include "platform/vcl/exceptions.h"
+
+namespace data {
+
+namespace {
+
+ReportPreparer &preparer() {
+  static ReportPreparer hook;
+  return hook;
+}
+
+Fr3Runner &fr3Runner() {
+  static Fr3Runner hook;
+  return hook;
+}
+
+[[noreturn]] void notInstalled(const QString &name) {
+  throw vcl::Exception(QStringLiteral("Rapor sistemi kurulu değil: ") + name);
+}
+
+} // namespace
+
+void setReportPreparer(ReportPreparer hook) { preparer() = std::move(hook); }
+
+void setFr3Runner(Fr3Runner hook) { fr3Runner() = std::move(hook); }
+
+void PrepareReport(const QString &reportName, const QString &version) {
+  if (!preparer())
+    notInstalled(reportName);
+  preparer()(reportName, version);
+}
+
+void RunFr3Report(const QString &designName, db::Dataset *dataset) {
+  if (!fr3Runner())
+    notInstalled(designName);
+  fr3Runner()(designName, dataset);
+}
+
+} // namespace data
