@@ -24,6 +24,9 @@ class TcxLocalizer;
 namespace db {
 class DataSource;
 }
+namespace vcl {
+class SaveDialog;
+}
 
 class TFSDM : public QObject {
   Q_OBJECT
@@ -69,6 +72,7 @@ public:
   TcxEditRepositoryItem *LCBHesapKodAd = nullptr, *LCBHesapAdKod = nullptr;
 
   TExcelRprColors *ExcelRpr = nullptr;
+  vcl::SaveDialog *SD = nullptr; // the shared save dialog of the report outputs
   TcxLocalizer *cxLocalizer1 = nullptr;
   QTimer *HintTimer = nullptr;
 
