@@ -102,10 +102,12 @@ QString filterAfterWhere(QString sql, const QString &filter) {
   return sql;
 }
 
+// Report SQL reads: the user and settings tables are out of reach, and a
+// template (it may come from the update server) never runs a command.
 void refuseReportSql(const QString &sql) {
   const QString upper = vcl::UpperCase(sql);
   if (upper.contains(QLatin1String("USER")) || upper.contains(QLatin1String("CONFIG")) ||
-      db::statementCount(sql) > 1)
+      db::statementCount(sql) > 1 || !data::IsSelectText(vcl::TrimLeft(sql)))
     throw vcl::Exception(data::Translate(QStringLiteral("Bu tablolarla rapor alinamaz")));
 }
 

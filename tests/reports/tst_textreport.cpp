@@ -82,6 +82,8 @@ void TestTextReport::engine_data() {
       {"  1.234.500.000,00      0,0012"});
   row("bad day count stops the run", {"[BUGUN+X ]"}, kFirst, {}, {}, {}, {}, {}, "T.TXT",
       "not a valid integer");
+  row("field position past the fields stops the run", {"[.99 ]"}, kFirst, {}, {}, {}, {}, {},
+      "T.TXT", "List index out of bounds (99)");
   row("tilde and currency outside the band", {"[~ ORAN] [~3ORAN]"}, kFirst, {},
       {"   12,60   12,600"}, "ORAN");
 

@@ -116,6 +116,8 @@ void TestTextReportRun::templateErrors_data() {
                               << "Bu tablolarla rapor alinamaz";
   QTest::newRow("settings table") << "E.RPR" << QStringList{kMarker, "select * from config", "x"}
                                   << "Bu tablolarla rapor alinamaz";
+  QTest::newRow("a command") << "E.RPR" << QStringList{kMarker, "DELETE FROM T", "x"}
+                             << "Bu tablolarla rapor alinamaz";
   QTest::newRow("two statements") << "E.RPR"
                                   << QStringList{kMarker, "SELECT * FROM T; DELETE FROM T", "x"}
                                   << "Bu tablolarla rapor alinamaz";
