@@ -95,7 +95,7 @@ QString filterAfterWhere(QString sql, const QString &filter) {
     QString text = QStringLiteral(" (") + filter + QLatin1Char(')');
     if (!condition.isEmpty())
       text += QStringLiteral(" AND (") + condition + QLatin1Char(')');
-    if (end < sql.size())
+    if (end < sql.size() && sql[end] != QLatin1Char(')'))
       text += QLatin1Char(' ');
     sql.replace(start, end - start, text);
   }

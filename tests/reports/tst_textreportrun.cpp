@@ -49,6 +49,8 @@ private slots:
   }
   void markerWithFilter();
   void twoMarkersInARow();
+  void filterPlacement_data();
+  void filterPlacement();
   void templateErrors_data();
   void templateErrors();
   void dispatch_data();
@@ -98,6 +100,43 @@ void TestTextReportRun::twoMarkersInARow() {
                                            " " + l("200", 7) + " ", " " + R(8, '='), S(9), " "}));
   QCOMPARE(data::ReportHeaderLines[0], kMarker);
   QCOMPARE(data::ReportHeaderLines[1], QStringLiteral("SELECT ICHAT FROM SANTRAL"));
+}
+
+void TestTextReportRun::filterPlacement_data() {
+  QTest::addColumn<QString>("sql");
+  QTest::addColumn<QString>("filter");
+  QTest::addColumn<QString>("run");
+  QTest::newRow("clause after the condition")
+      << "SELECT GRUP, COUNT(*) AS N FROM T WHERE ID>0 GROUP BY GRUP"
+      << "OR GRUP='A'"
+      << "SELECT GRUP, COUNT(*) AS N FROM T WHERE (GRUP='A') AND (ID>0) GROUP BY GRUP";
+  QTest::newRow("sub-query") << "SELECT ADI FROM T WHERE ID IN (SELECT ID FROM T WHERE ADET>1)"
+                             << "ID<3"
+                             << "SELECT ADI FROM T WHERE (ID<3) AND (ID IN (SELECT ID FROM T WHERE "
+                                "(ID<3) AND (ADET>1)))";
+  QTest::newRow("lower-case where and a literal")
+      << "SELECT ADI FROM T where ADI<>'WHERE' ORDER BY ID"
+      << "ID=1"
+      << "SELECT ADI FROM T where (ID=1) AND (ADI<>'WHERE') ORDER BY ID";
+  QTest::newRow("no WHERE") << "SELECT ADI FROM T"
+                            << "ID=1"
+                            << "SELECT ADI FROM T";
+}
+
+// The query form's filter goes after every WHERE token, in front of its
+// condition in parentheses.
+void TestTextReportRun::filterPlacement() {
+  QFETCH(QString, sql);
+  QFETCH(QString, filter);
+  QFETCH(QString, run);
+  SANTRAL_MODULE_DB(ReportDb, db, int(testsupport::CompanyDb::Engine::SQLite));
+  db.writeTemplate("F.RPR", {kMarker, sql, "H1", "H2", "{[3X]}"});
+  QObject form(QCoreApplication::instance());
+  form.setObjectName("FFilitre");
+  form.setProperty("FilterText", filter);
+  reports::PrintTextReport("F.RPR", nullptr, nullptr, {});
+  QCOMPARE(FSDM->q->commandText(), run);
+  QVERIFY(FSDM->q->active());
 }
 
 void TestTextReportRun::templateErrors_data() {
