@@ -8,6 +8,7 @@
 #include "platform/db/datasource.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/formatsettings.h"
+#include "platform/vcl/savedialog.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -131,6 +132,7 @@ TFSDM::TFSDM(QObject *owner) : QObject(owner) {
   dsHesap = CreateDataSource(this, "dsHesap", tHesap);
   dsq = CreateDataSource(this, "dsq", q);
   dsGrafik = CreateDataSource(this, "dsGrafik", q);
+  SD = CreateComponent<vcl::SaveDialog>(this, "SD");
 
   connect(tDoviz, &db::Dataset::afterOpen, this, &TFSDM::tDovizAfterOpen);
   connect(tDovizD, &db::Dataset::newRecord, this, &TFSDM::tDovizDNewRecord);

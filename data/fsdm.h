@@ -30,6 +30,9 @@ class ScriptEngine;
 namespace data {
 class CommandScripter;
 }
+namespace vcl {
+class SaveDialog;
+}
 
 class TFSDM : public QObject {
   Q_OBJECT
@@ -75,6 +78,7 @@ public:
   TcxEditRepositoryItem *LCBHesapKodAd = nullptr, *LCBHesapAdKod = nullptr;
 
   TExcelRprColors *ExcelRpr = nullptr;
+  vcl::SaveDialog *SD = nullptr; // the shared save dialog of the report outputs
   TcxLocalizer *cxLocalizer1 = nullptr;
   QTimer *HintTimer = nullptr;
   data::CommandScripter *KorvaneScripter = nullptr; // runs menu commands (scriptapi.h)

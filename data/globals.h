@@ -48,4 +48,11 @@ inline bool LongSqlLogOn = false;
 inline int LongSqlSeconds = 3;
 inline bool ReportQueryActive = false;
 
+// Text reports: the two template lines above the last detail band (raw
+// printing repeats them on every page), the conditions text of the report
+// query form (cut to the band's width by the band) and the report's title.
+inline QString ReportHeaderLines[2];
+inline QString ReportConditions;
+inline QString ReportTitle;
+
 } // namespace data

@@ -6,7 +6,8 @@
 namespace db {
 
 Field::Field(Dataset *dataset, const QString &name, FieldType type, int size, FieldKind kind)
-    : dataset_(dataset), name_(name), type_(type), size_(size), kind_(kind) {}
+    : dataset_(dataset), name_(name), type_(type), size_(size), kind_(kind),
+      currency_(type == FieldType::Currency) {}
 
 int Field::displayWidth() const {
   if (displayWidth_ > 0)

@@ -58,7 +58,8 @@ QString readQuoted(const QString &s, qsizetype &i, QChar close, const QString &w
   }
 }
 
-std::vector<Token> tokenize(const QString &s) {
+// starts, when given, receives the position of each token in s.
+std::vector<Token> tokenize(const QString &s, std::vector<qsizetype> *starts = nullptr) {
   std::vector<Token> out;
   const qsizetype n = s.size();
   qsizetype i = 0;
@@ -127,6 +128,8 @@ std::vector<Token> tokenize(const QString &s) {
         j = i + 2;
       out.push_back({Tk::Punct, s.mid(i, j - i)});
     }
+    if (starts)
+      starts->push_back(i);
     i = j;
   }
   return out;
@@ -1281,6 +1284,44 @@ QString canonicalColumnType(const QString &declared) {
 QString Translator::quoteName(const QString &name) const {
   const QString n = options_.engine == Engine::PostgreSQL ? lowerAscii(name) : name;
   return '"' + QString(n).replace('"', QLatin1String("\"\"")) + '"';
+}
+
+// ---- token look-ups for callers that edit SQL text --------------------------
+
+std::vector<KeywordPosition> keywordPositions(const QString &sql, const QStringList &words) {
+  std::vector<qsizetype> starts;
+  const std::vector<Token> tokens = tokenize(sql, &starts);
+  std::vector<KeywordPosition> found;
+  int depth = 0;
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    const Token &t = tokens[k];
+    if (t.kind == Tk::Punct && t.text == QLatin1String(")"))
+      --depth;
+    if (t.kind == Tk::Word || t.kind == Tk::Punct) {
+      const QString upper = t.kind == Tk::Word ? t.text.toUpper() : t.text;
+      if (words.contains(upper))
+        found.push_back({starts[k], t.text.size(), depth, upper});
+    }
+    if (t.kind == Tk::Punct && t.text == QLatin1String("("))
+      ++depth;
+  }
+  return found;
+}
+
+int statementCount(const QString &sql) {
+  int count = 0;
+  bool content = false;
+  for (const Token &t : tokenize(sql)) {
+    if (t.kind == Tk::Space || t.kind == Tk::Comment)
+      continue;
+    if (t.kind == Tk::Punct && t.text == QLatin1String(";")) {
+      count += content ? 1 : 0;
+      content = false;
+    } else {
+      content = true;
+    }
+  }
+  return count + (content ? 1 : 0);
 }
 
 } // namespace db

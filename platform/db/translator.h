@@ -52,6 +52,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace db {
 
 // What one statement of the program becomes on the engine.
@@ -98,5 +100,22 @@ private:
 // TINYINT, SMALLINT, INTEGER, BIGINT, FLOAT, REAL, MONEY, NUMERIC(p,s),
 // DATETIME, COUNTER, UNIQUEIDENTIFIER.
 QString canonicalColumnType(const QString &declared);
+
+// A word or punctuation token found by keywordPositions: its position and
+// length in the text, its parenthesis depth (0 at the top level; a "(" and
+// its ")" have the depth outside them) and its text (words in upper case).
+struct KeywordPosition {
+  qsizetype position = 0;
+  qsizetype length = 0;
+  int depth = 0;
+  QString word;
+};
+// The tokens of sql that are one of words: words (compared in upper case) and
+// punctuation such as "(" or ";". Literals, quoted names and comments are
+// never matched inside. Throws SqlError(Untranslatable) on an unterminated
+// literal or comment.
+std::vector<KeywordPosition> keywordPositions(const QString &sql, const QStringList &words);
+// The number of non-empty statements separated by ";" outside literals and comments.
+int statementCount(const QString &sql);
 
 } // namespace db

@@ -1,0 +1,120 @@
+#pragma once
+// The text-report engine: templates of plain text lines with placeholders
+// in square brackets, printer codes in angle brackets, one detail band line
+// in braces repeated per record (with totals, groups and sub-groups) and an
+// optional embedded SQL statement that feeds the band.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace db {
+class Dataset;
+}
+
+namespace reports {
+
+// The marks of one band column, parsed once from the band line.
+struct BandColumn {
+  qsizetype start = 0; // position of "[" in the band line
+  int width = 0;       // from "[" to "]" inclusive
+  QChar flag;          // the character after "[" as written
+  QChar second;        // the character after the flag as written
+  bool multiply = false, divide = false;
+  bool rowNumber = false;
+  bool group = false, subGroup = false;
+  bool calculated = false, difference = false, balance = false;
+  int left = 0, right = 0; // the column numbers of a calculated cell
+  QChar op;
+  int decimals = 0;
+  bool alignRight = false, centre = false;
+  QString name; // a field cell's name (blanks and type mark removed)
+  // Filled while rows are produced.
+  bool numeric = false, currency = false;
+};
+
+// The state of one band line while it is expanded.
+struct BandState {
+  QString line;       // braces blanked, the text after "}" dropped
+  qsizetype open = 0; // position of "{"
+  qsizetype split = -1;
+  int minimumLines = 0;
+  std::vector<BandColumn> columns;
+  std::vector<double> rowValues, subTotals, groupTotals, grandTotals;
+  int listed = 0, groupRows = 0, subRows = 0, rowNumber = 0;
+  QString groupValue, subValue, pendingSub;
+  bool groupMet = false, subMet = false, questionAnswered = false;
+  bool ledger = false;
+};
+
+// One run of PrintTextReport.
+struct TextReportRun {
+  QString templateName;
+  db::Dataset *header = nullptr;
+  db::Dataset *band = nullptr;
+  QString printerName;
+  QStringList lines;     // loaded from the template, expanded in place
+  int index = 0;         // the current line
+  QString work;          // the current line as a working text
+  bool bandKind = false; // the current template line is a band line
+  BandState state;
+};
+
+// True when the template line is a detail band line: a "{" followed by a "}".
+bool IsBandLine(const QString &line);
+
+// Reads Tsr/<template name> beside the program into run.lines (UTF-8, else
+// Windows-1254). Throws "<folder>Tsr/<name> Form Dosyasi Bulunamadi" when it
+// cannot be read, and refuses a name that is not a plain file name.
+void LoadTemplateLines(TextReportRun &run);
+// Turns the printer-code groups "<027015>" of run.work into their characters.
+void ExpandPrinterCodes(TextReportRun &run);
+// Fills the placeholders of run.work from the header dataset and stores the
+// line at run.index; does nothing for a band line.
+void ExpandPlaceholders(TextReportRun &run);
+// Expands the band line at run.index over the band dataset: rows, group and
+// sub-group breaks, the rule line, the grand total, the minimum count and
+// the listed count. The band line becomes one blank line, the produced lines
+// stand in front of it and run.index is left on it.
+void ExpandDetailBand(TextReportRun &run);
+// Row values and the three levels of totals of every band column to 0.
+void ClearReportTotals(TextReportRun &run);
+
+// The next group from position from: start is its opener, end the first
+// closer after it. False when there is none.
+bool FindGroup(const QString &line, QChar opener, QChar closer, qsizetype from, qsizetype &start,
+               qsizetype &end);
+// The placeholder value fitted to its width: cut, right-aligned or centred
+// (an odd blank in front), padded behind, brackets inside made blanks.
+QString FitValue(const QString &value, int width, bool alignRight, bool centre);
+// The number in the locale's number format with thousands grouped.
+QString NumberText(double value, int decimals);
+// The character of a printer code: the Windows-1254 character of byte code.
+QChar PrinterCodeChar(int code);
+
+// Runs one text report: loads and expands the template and sends the lines
+// to the output the program-wide OutputKind (or the folio setting) chooses.
+// Errors propagate to the caller.
+void PrintTextReport(const QString &templateName, db::Dataset *header, db::Dataset *band,
+                     const QString &printerName = {});
+
+// The band dataset saved in the ADO XML format to XMLDosya.XML in the Windows folder.
+void SaveBandXml(TextReportRun &run);
+// The output lines saved to a file chosen with FSDM's save dialog, started
+// in the folder Text beside the program.
+void SaveReportTextFile(TextReportRun &run);
+
+// A column of the grid a default list template is made from.
+struct TemplateColumn {
+  QString fieldName;
+  QString caption;
+  int widthPixels = 0;
+};
+// Writes Tsr/<fileName> with the default list layout for the columns when
+// it does not exist; never overwrites. dataset (may be null) gives the field
+// types that make a column numeric.
+void MakeDefaultTemplate(const std::vector<TemplateColumn> &columns, db::Dataset *dataset,
+                         const QString &fileName, const QString &title);
+
+} // namespace reports

@@ -1,0 +1,327 @@
+// The text-report run: the template's embedded SQL, the expansion of every
+// line and the dispatch of the lines to the chosen output.
+#include "reports/reportoutputs.h"
+#include "reports/textreport.h"
+
+#include "data/config.h"
+#include "data/fsdm.h"
+#include "data/globals.h"
+#include "data/passwords.h"
+#include "data/sqlfunctions.h"
+#include "data/translate.h"
+#include "data/workstation.h"
+#include "platform/db/adoxml.h"
+#include "platform/db/dataset.h"
+#include "platform/db/translator.h"
+#include "platform/db/valuetext.h"
+#include "platform/vcl/encoding.h"
+#include "platform/vcl/exceptions.h"
+#include "platform/vcl/paths.h"
+#include "platform/vcl/savedialog.h"
+#include "platform/vcl/strutils.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QWidget>
+
+#include <array>
+
+namespace reports {
+
+namespace {
+
+const QString kMarker(15, QLatin1Char('>'));
+
+bool holds(const QString &upper, const char *part) { return upper.contains(QLatin1String(part)); }
+
+// The report query form: a top-level window or a component of the
+// application named FFilitre.
+QObject *reportQueryForm() {
+  if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (w->objectName().compare(QLatin1String("FFilitre"), Qt::CaseInsensitive) == 0)
+        return w;
+  if (QCoreApplication *app = QCoreApplication::instance())
+    for (QObject *child : app->children())
+      if (child->objectName().compare(QLatin1String("FFilitre"), Qt::CaseInsensitive) == 0)
+        return child;
+  return nullptr;
+}
+
+// The query form's filter without a leading AND or OR.
+QString reportFilter() {
+  QObject *form = reportQueryForm();
+  if (!form)
+    return {};
+  QString filter = form->property("FilterText").toString().trimmed();
+  static const QRegularExpression joiner(QStringLiteral("^(AND|OR)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  filter.remove(joiner);
+  return filter.trimmed();
+}
+
+// Every WHERE (a token, outside literals and comments) gets the filter:
+// WHERE (filter) AND (condition), the condition running to the end of its
+// clause.
+QString filterAfterWhere(QString sql, const QString &filter) {
+  static const QStringList words = {"WHERE",  "GROUP",     "ORDER", "HAVING", "UNION",
+                                    "EXCEPT", "INTERSECT", ")",     ";"};
+  const auto countWheres = [&] {
+    int n = 0;
+    for (const db::KeywordPosition &k : db::keywordPositions(sql, words))
+      n += k.word == QLatin1String("WHERE") ? 1 : 0;
+    return n;
+  };
+  for (int which = countWheres() - 1; which >= 0; --which) {
+    const std::vector<db::KeywordPosition> tokens = db::keywordPositions(sql, words);
+    std::size_t at = 0;
+    for (int seen = -1; at < tokens.size(); ++at)
+      if (tokens[at].word == QLatin1String("WHERE") && ++seen == which)
+        break;
+    const db::KeywordPosition &where = tokens[at];
+    qsizetype end = sql.size();
+    for (std::size_t k = at + 1; k < tokens.size(); ++k) {
+      const db::KeywordPosition &t = tokens[k];
+      if ((t.word == QLatin1String(")") && t.depth < where.depth) ||
+          (t.depth == where.depth && t.word != QLatin1String("WHERE") &&
+           t.word != QLatin1String(")") && t.word != QLatin1String("("))) {
+        end = t.position;
+        break;
+      }
+    }
+    const qsizetype start = where.position + where.length;
+    const QString condition = sql.mid(start, end - start).trimmed();
+    QString text = QStringLiteral(" (") + filter + QLatin1Char(')');
+    if (!condition.isEmpty())
+      text += QStringLiteral(" AND (") + condition + QLatin1Char(')');
+    if (end < sql.size() && sql[end] != QLatin1Char(')'))
+      text += QLatin1Char(' ');
+    sql.replace(start, end - start, text);
+  }
+  return sql;
+}
+
+// Report SQL reads: the user and settings tables are out of reach, and a
+// template (it may come from the update server) never runs a command.
+void refuseReportSql(const QString &sql) {
+  const QString upper = vcl::UpperCase(sql);
+  if (upper.contains(QLatin1String("USER")) || upper.contains(QLatin1String("CONFIG")) ||
+      db::statementCount(sql) > 1 || !data::IsSelectText(vcl::TrimLeft(sql)))
+    throw vcl::Exception(data::Translate(QStringLiteral("Bu tablolarla rapor alinamaz")));
+}
+
+void runTemplateSql(TextReportRun &run, QString sql) {
+  refuseReportSql(sql);
+  sql = vcl::StringReplace(sql, QStringLiteral("BUGUN"), data::SqlProgramDate(), vcl::rfReplaceAll);
+  const QString filter = reportFilter();
+  if (!filter.isEmpty()) {
+    sql = filterAfterWhere(sql, filter);
+    refuseReportSql(sql);
+  }
+  if (!FSDM)
+    throw vcl::Exception(QStringLiteral("FSDM yok: şablonun SQL satırı çalıştırılamaz"));
+  FSDM->q->close();
+  data::RunSqlQ(sql);
+  run.band = FSDM->q;
+}
+
+void expandTemplate(TextReportRun &run) {
+  LoadTemplateLines(run);
+  for (run.index = 0; run.index < run.lines.size(); ++run.index) {
+    if (run.lines[run.index].contains(kMarker)) {
+      run.lines.removeAt(run.index);
+      if (run.index >= run.lines.size())
+        throw vcl::Exception(run.templateName +
+                             QStringLiteral(" : SQL işaret satırından sonra SQL satırı yok"));
+      const QString sql = run.lines.takeAt(run.index);
+      if (run.index >= run.lines.size())
+        throw vcl::Exception(run.templateName +
+                             QStringLiteral(" : şablonun SQL satırından sonra satır yok"));
+      runTemplateSql(run, sql);
+    }
+    run.work = run.lines[run.index];
+    run.bandKind = IsBandLine(run.work);
+    ExpandPrinterCodes(run);
+    ExpandPlaceholders(run);
+    ExpandDetailBand(run);
+  }
+}
+
+enum class Output { None, Viewer, Preview, Excel, TextFile, Design, Xml, Raw };
+
+// Output kind to output, for list templates and for all others.
+struct Route {
+  int kind;
+  Output list;
+  Output other;
+};
+constexpr std::array<Route, 6> kRoutes{{{0, Output::Viewer, Output::Viewer},
+                                        {1, Output::Preview, Output::Preview},
+                                        {2, Output::Excel, Output::Excel},
+                                        {3, Output::TextFile, Output::TextFile},
+                                        {5, Output::Design, Output::Xml},
+                                        {9, Output::Raw, Output::Raw}}};
+
+Output folioOutput() {
+  const QString setting = data::ReadPcConfig(
+      QStringLiteral("Printer"),
+      QStringLiteral("Folyo ve Fatura Çıktısı (0:Ekran 1:DOS 2:Windows 3:Excel 4 :Dosya)"),
+      QStringLiteral("0"));
+  if (setting == QLatin1String("0") || setting == QLatin1String("2"))
+    return Output::Viewer;
+  if (setting == QLatin1String("1"))
+    return Output::Raw;
+  if (setting == QLatin1String("3"))
+    return Output::Excel;
+  if (setting == QLatin1String("4"))
+    return Output::TextFile;
+  return Output::None;
+}
+
+Output chosenOutput(const QString &upper) {
+  if (upper == QLatin1String("TCIN.RPF") || upper == QLatin1String("FFATURA.RPF") ||
+      upper == QLatin1String("OZFAT.RPF"))
+    return folioOutput();
+  const bool list = holds(upper, ".LST");
+  for (const Route &r : kRoutes)
+    if (r.kind == data::OutputKind)
+      return list ? r.list : r.other;
+  return Output::None;
+}
+
+void sendLines(TextReportRun &run, Output output, const QString &upper) {
+  switch (output) {
+  case Output::Viewer:
+    ShowReportViewer(run);
+    break;
+  case Output::Preview:
+    ConvertToFr3(run);
+    break;
+  case Output::Excel:
+    ExportToExcel(run.band, run.templateName);
+    break;
+  case Output::TextFile:
+    SaveReportTextFile(run);
+    break;
+  case Output::Design:
+    RunFr3Report(QString(upper).replace(QLatin1String(".LST"), QLatin1String(".FR3")), run.band);
+    break;
+  case Output::Xml:
+    SaveBandXml(run);
+    break;
+  case Output::Raw:
+    PrintReportRaw(run);
+    break;
+  case Output::None:
+    break;
+  }
+}
+
+bool isNumericColumn(const db::Field *f) {
+  return db::isNumericType(f->dataType()) || f->dataType() == db::FieldType::Boolean ||
+         f->isAutoIncrement();
+}
+
+} // namespace
+
+void PrintTextReport(const QString &templateName, db::Dataset *header, db::Dataset *band,
+                     const QString &printerName) {
+  TextReportRun run;
+  run.templateName = templateName;
+  run.header = header;
+  run.band = band;
+  run.printerName = printerName;
+  const QString upper = vcl::UpperCase(templateName);
+
+  if (data::OutputKind != 9 && holds(upper, ".RPF"))
+    data::OutputKind = 0;
+  if ((holds(upper, ".RPF") || holds(upper, ".LST")) && data::OutputKind == 4 &&
+      data::AskNamedPassword(QStringLiteral("Liste Çıktı Tasarımı"))) {
+    if (!vcl::IsSafeFileName(templateName))
+      throw vcl::Exception(templateName + QLatin1Char(' ') +
+                           data::Translate(QStringLiteral("Form Dosyasi Bulunamadi")));
+    const QString folder = holds(upper, ".RPR") ? data::RprFolder() : data::TsrFolder();
+    data::OpenInNotepad(vcl::FindFileCaseInsensitive(folder + templateName));
+    return;
+  }
+  if (holds(upper, ".RPR") && data::OutputKind == 2) {
+    ExportToExcel(band, templateName);
+    return;
+  }
+  if (holds(upper, ".RPR") && data::OutputKind == 1) {
+    ConvertToFr3(run);
+    return;
+  }
+  expandTemplate(run);
+  sendLines(run, chosenOutput(upper), upper);
+}
+
+void SaveBandXml(TextReportRun &run) {
+  if (!run.band)
+    throw vcl::Exception(QStringLiteral("XMLDosya.XML : kaydedilecek veri kümesi yok"));
+  db::SaveAdoXml(*run.band, vcl::WindowsFolder() + QStringLiteral("/XMLDosya.XML"));
+}
+
+void SaveReportTextFile(TextReportRun &run) {
+  if (!FSDM || !FSDM->SD)
+    throw vcl::Exception(QStringLiteral("FSDM.SD yok: rapor dosyaya kaydedilemez"));
+  vcl::SaveDialog &sd = *FSDM->SD;
+  sd.DefaultExt = QStringLiteral("Txt");
+  sd.Filter = QStringLiteral("Text|*.txt");
+  sd.InitialDir = data::AppSubFolder(QStringLiteral("Text"));
+  if (!sd.Execute())
+    return;
+  QString text;
+  for (const QString &line : run.lines)
+    text += line + QStringLiteral("\r\n");
+  if (!vcl::writeTextFile(sd.FileName, text))
+    throw vcl::Exception(QStringLiteral("Cannot create file \"%1\"").arg(sd.FileName));
+}
+
+void MakeDefaultTemplate(const std::vector<TemplateColumn> &columns, db::Dataset *dataset,
+                         const QString &fileName, const QString &title) {
+  if (!vcl::IsSafeFileName(fileName))
+    throw vcl::Exception(fileName + QStringLiteral(" : geçersiz şablon dosyası adı"));
+  const QString path = data::TsrFolder() + fileName;
+  if (vcl::FileExistsCaseInsensitive(path))
+    return;
+  const bool turkish = !data::ForeignLanguage;
+  const auto field = [](const QString &name, int width) {
+    return QLatin1Char('[') + vcl::PadRight(name, width) + QLatin1Char(']');
+  };
+  QStringList lines;
+  lines << QString();
+  lines << vcl::PadRight(QStringLiteral(" Korvane Bilisim"), 86) +
+               (turkish ? QStringLiteral(" Tarih : ") : QStringLiteral(" Date  : ")) +
+               QStringLiteral("[BUGUN   ]");
+  lines << QLatin1Char(' ') + field(QStringLiteral("UNVAN1"), 83) +
+               (turkish ? QStringLiteral(" Saat  : ") : QStringLiteral(" Time  : ")) +
+               QStringLiteral("[>BUSAAT ]");
+  lines << QLatin1Char(' ') + field(QStringLiteral("UNVAN2"), 83) +
+               (turkish ? QStringLiteral(" Yetki.: ") : QStringLiteral(" User  : ")) +
+               QStringLiteral("[PYETKILI]");
+  lines << QLatin1Char(' ') + title;
+  lines << QString();
+  QString titles, dashes;
+  QStringList placeholders;
+  for (const TemplateColumn &c : columns) {
+    QString name = c.fieldName;
+    const db::Field *f = dataset ? dataset->findField(c.fieldName) : nullptr;
+    if (f && isNumericColumn(f))
+      name.prepend(data::ForeignLanguage ? QLatin1Char('|') : QLatin1Char('>'));
+    int width = std::max(c.widthPixels / 8, static_cast<int>(name.size()) + 2);
+    const QString upperName = vcl::AnsiUpperCase(name);
+    if (upperName == QLatin1String("TARIH") || upperName == QStringLiteral("TARİH"))
+      width = std::max(width, 10);
+    titles += QLatin1Char(' ') + vcl::PadRight(c.caption, width);
+    dashes += QLatin1Char(' ') + QString(width, QLatin1Char('-'));
+    placeholders << field(name, width - 2);
+  }
+  lines << titles << dashes;
+  lines << QLatin1Char('{') + placeholders.join(QLatin1Char(' ')) + QLatin1Char('}');
+  if (!vcl::writeTextFile(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")))
+    throw vcl::Exception(QStringLiteral("Cannot create file \"%1\"").arg(path));
+}
+
+} // namespace reports
