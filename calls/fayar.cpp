@@ -27,7 +27,7 @@ const QString genel = QStringLiteral("Genel");
 TFAyar::TFAyar(QWidget *parent) : data::TFSimple(parent) {
   setObjectName(QStringLiteral("FAyar"));
   setWindowTitle(QStringLiteral("Ayarlar"));
-  resize(420, 560);
+  resize(420, 500);
 
   auto *fields = new QGroupBox(QStringLiteral("Alanlar"), Panel3);
   fields->setObjectName(QStringLiteral("GroupBox1"));

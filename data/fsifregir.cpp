@@ -15,7 +15,7 @@ namespace data {
 TFSifreGir::TFSifreGir(QWidget *parent) : TFSimple(parent) {
   setObjectName(QStringLiteral("FSifreGir"));
   setWindowTitle(QStringLiteral("Şifre Giriş"));
-  resize(360, 150);
+  resize(540, 150);
   Panel2->setText(QStringLiteral("Sistem Şifrenizi Giriniz."));
 
   ESifre = new QLineEdit(Panel3);

@@ -66,7 +66,11 @@ bool PasswordMatches(const QString &stored, const QString &entry) {
 
 bool CheckStoredPassword(const QString &section, const QString &key, const QString &entry,
                          const QString &defaultValue) {
-  const QString stored = ReadConfig(section, key, defaultValue);
+  // A missing key is added with its default: never a password in clear.
+  const QString stored = ReadConfig(section, key,
+                                    defaultValue.isEmpty() || IsPasswordHash(defaultValue)
+                                        ? defaultValue
+                                        : HashPassword(defaultValue));
   if (!PasswordMatches(stored, entry))
     return false;
   if (!stored.isEmpty() && !IsPasswordHash(stored))

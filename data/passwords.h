@@ -27,8 +27,9 @@ bool IsPasswordHash(const QString &stored);
 // The entry against a stored value: a hash is verified, a plain value is
 // compared exactly; an empty stored value is matched by an empty entry only.
 bool PasswordMatches(const QString &stored, const QString &entry);
-// The entry against the setting section/key (default when missing). A plain
-// value that matched is written back as its hash.
+// The entry against the setting section/key (default when missing; a plain
+// default is stored as its hash). A plain value that matched is written back
+// as its hash.
 bool CheckStoredPassword(const QString &section, const QString &key, const QString &entry,
                          const QString &defaultValue = {});
 

@@ -163,6 +163,9 @@ private slots:
 
     testsupport::CutDatabase(m.company, m.module.DB, server.get());
     vcl::ScriptedResponder prompts(false); // error boxes of the outage are answered
+    // Another statement meets the outage first and drops the lost link, so
+    // the checks find the connection closed and cannot open it again.
+    RunSqlQSilent("UPDATE CONFIG SET VALUESTR=VALUESTR WHERE 1=0");
     QVERIFY(!CanList("G1", "Rehber"));
     QVERIFY(!CanRefresh("G1", "Rehber"));
     QVERIFY(!CanSelect("G1", "Kurlar"));
