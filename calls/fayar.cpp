@@ -1,15 +1,12 @@
 #include "calls/fayar.h"
 
 #include "data/config.h"
-#include "platform/vcl/modalresult.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace calls {
@@ -27,11 +24,12 @@ const QString genel = QStringLiteral("Genel");
 
 } // namespace
 
-TFAyar::TFAyar(QWidget *parent) : data::TFormML(parent) {
+TFAyar::TFAyar(QWidget *parent) : data::TFSimple(parent) {
   setObjectName(QStringLiteral("FAyar"));
   setWindowTitle(QStringLiteral("Ayarlar"));
+  resize(420, 500);
 
-  auto *fields = new QGroupBox(QStringLiteral("Alanlar"), this);
+  auto *fields = new QGroupBox(QStringLiteral("Alanlar"), Panel3);
   fields->setObjectName(QStringLiteral("GroupBox1"));
   auto *fieldForm = new QFormLayout(fields);
   Saat = edit(fields, "Saat");
@@ -49,7 +47,7 @@ TFAyar::TFAyar(QWidget *parent) : data::TFormML(parent) {
   fieldForm->addRow(QStringLiteral("Kontür"), Kontur);
   fieldForm->addRow(QStringLiteral("Bilgi satyr(lar)y"), Satir);
 
-  auto *general = new QGroupBox(QStringLiteral("Genel"), this);
+  auto *general = new QGroupBox(QStringLiteral("Genel"), Panel3);
   general->setObjectName(QStringLiteral("GroupBox2"));
   auto *generalForm = new QFormLayout(general);
   KonturUcret = edit(general, "KonturUcret");
@@ -64,25 +62,13 @@ TFAyar::TFAyar(QWidget *parent) : data::TFormML(parent) {
   generalForm->addRow(QStringLiteral("Satyr Sonu"), SatirSonu);
   generalForm->addRow(QStringLiteral("Telefon Dep."), TelDept);
 
-  BtnPost = new QPushButton(QStringLiteral("&Kaydet"), this);
-  BtnPost->setObjectName(QStringLiteral("BtnPost"));
-  BtnCancel = new QPushButton(QStringLiteral("&Vazgeç"), this);
-  BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BtnPost);
-  buttons->addWidget(BtnCancel);
-  auto *layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(Panel3);
   layout->addWidget(fields);
   layout->addWidget(general);
-  layout->addLayout(buttons);
-
-  connect(BtnPost, &QPushButton::clicked, this, &TFAyar::BtnPostClick);
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { done(vcl::mrCancel); });
 }
 
 void TFAyar::FormShow() {
-  data::TFormML::FormShow();
+  data::TFSimple::FormShow();
   Saat->setText(data::ReadConfig(alanlar, QStringLiteral("Saat"), {}));
   Tarih->setText(data::ReadConfig(alanlar, QStringLiteral("Tarih"), {}));
   IcHat->setText(data::ReadConfig(alanlar, QStringLiteral("İç Hat"), {}));
@@ -97,6 +83,7 @@ void TFAyar::FormShow() {
 }
 
 void TFAyar::BtnPostClick() {
+  data::TFSimple::BtnPostClick();
   const QString fieldsKey = QStringLiteral("ALANLAR"), generalKey = QStringLiteral("GENEL");
   data::WriteConfig(fieldsKey, QStringLiteral("SAAT"), Saat->text());
   data::WriteConfig(fieldsKey, QStringLiteral("TARIH"), Tarih->text());
@@ -109,7 +96,6 @@ void TFAyar::BtnPostClick() {
   data::WriteConfig(generalKey, QStringLiteral("SATıR SONU"), SatirSonu->currentText());
   data::WriteConfig(generalKey, QStringLiteral("BILGI SATıRLARı"), Satir->text());
   data::WriteConfig(generalKey, QStringLiteral("TELEFON DEPARTMAN"), TelDept->text());
-  done(vcl::mrOk);
 }
 
 bool TFAyar::eventFilter(QObject *watched, QEvent *event) {
@@ -120,7 +106,7 @@ bool TFAyar::eventFilter(QObject *watched, QEvent *event) {
       return true;
     }
   }
-  return data::TFormML::eventFilter(watched, event);
+  return data::TFSimple::eventFilter(watched, event);
 }
 
 } // namespace calls

@@ -1,16 +1,15 @@
 #pragma once
-// The settings dialog "Ayarlar" over the field numbers and the pulse
-// settings, opened at start-up when the serial settings do not convert.
+// The settings dialog "Ayarlar" (a TFSimple) over the field numbers and the
+// pulse settings, opened at start-up when the serial settings do not convert.
 
-#include "data/formml.h"
+#include "data/fsimple.h"
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 
 namespace calls {
 
-class TFAyar : public data::TFormML {
+class TFAyar : public data::TFSimple {
   Q_OBJECT
 public:
   explicit TFAyar(QWidget *parent = nullptr);
@@ -28,15 +27,13 @@ public:
   QLineEdit *KonturLimit = nullptr;
   QComboBox *SatirSonu = nullptr; // CR, LF, CRLF; a decimal code may be typed
   QLineEdit *TelDept = nullptr;
-  QPushButton *BtnPost = nullptr;   // "&Kaydet"
-  QPushButton *BtnCancel = nullptr; // "&Vazgeç"
+  // The inherited BtnPost "&Kaydet" and BtnVazgec "&Vazgeç".
 
   // The inherited show, then the edits from CONFIG.
   void FormShow() override;
 
-public slots:
-  // Writes every edit into CONFIG and closes with mrOk.
-  void BtnPostClick();
+  // The inherited post, then every edit into CONFIG.
+  void BtnPostClick() override;
 
 protected:
   // Enter moves the focus to the next control; the key is swallowed.

@@ -16,6 +16,7 @@
 #include "data/fsifred.h"
 #include "data/globals.h"
 #include "data/korvanedb.h"
+#include "data/launcher.h"
 #include "data/logging.h"
 #include "data/messages.h"
 #include "data/passwords.h"
@@ -565,8 +566,8 @@ void TFMain::Giri1Click() {
 }
 
 void TFMain::ifreDeitir1Click() {
-  data::TFSifreD dialog(this);
-  dialog.exec();
+  QPointer<data::TFSifreD> dialog;
+  data::ShowFormChecked(dialog, 0);
 }
 
 void TFMain::Eskilistea1Click() {

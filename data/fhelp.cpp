@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -138,8 +139,21 @@ void TFHelp::BtnKapatClick() {
 
 void TFHelp::Yazlabilir1Click() { HelpText->setReadOnly(false); }
 
+bool TFHelp::FormKeyDown(int key) {
+  if (key != Qt::Key_Escape)
+    return false;
+  QDialog::reject();
+  return true;
+}
+
 void TFHelp::reject() {
   vcl::guarded([this] { BtnKapatClick(); });
+}
+
+void TFHelp::keyPressEvent(QKeyEvent *event) {
+  if (event->modifiers() == Qt::NoModifier && FormKeyDown(event->key()))
+    return;
+  QDialog::keyPressEvent(event);
 }
 
 void TFHelp::showEvent(QShowEvent *event) {

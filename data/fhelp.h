@@ -44,13 +44,17 @@ public:
   void BtnKapatClick();
   // Makes the manual page writable.
   void Yazlabilir1Click();
+  // Escape closes the window: no question, nothing saved. True when the key
+  // was taken.
+  bool FormKeyDown(int key);
 
 public slots:
-  // Escape and the window's close go through BtnKapatClick.
+  // The window's close goes through BtnKapatClick.
   void reject() override;
 
 protected:
   void showEvent(QShowEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 };
 
 // The single help window; null until the first help request.

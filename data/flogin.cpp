@@ -43,9 +43,6 @@ WindowsTurkishCheck &turkishCheck() {
   return check;
 }
 
-// Set while the first user added to an empty user table has not yet chosen
-// a password of his own.
-bool firstUserPasswordPending = false;
 const QString firstUserCode = QStringLiteral("S");
 
 [[noreturn]] void fail(const QString &message) { throw vcl::Exception(message); }
@@ -247,7 +244,9 @@ void TFLogin::EUserKoduExit() {
 }
 
 void TFLogin::DBLLangPropertiesChange() {
-  if (!languageValue_.isEmpty())
+  // A code that could leave the program folder never becomes the language;
+  // the sign-in refuses it.
+  if (!languageValue_.isEmpty() && IsPlainLanguageCode(languageValue_))
     LanguageCode = languageValue_;
   LanguageCode = NormalizedLanguageCode(LanguageCode);
   ForeignLanguage = LanguageCode != QLatin1String("tr");
@@ -326,7 +325,6 @@ bool TFLogin::addFirstUserWhenEmpty(bool turkish) {
   ShowInfo(turkish ? QStringLiteral("İlk Kullanıcı Kodu S Olarak Eklenmiştir !")
                    : QStringLiteral("As the first User Code \"S\" Added!"));
   LanguageCode = language;
-  firstUserPasswordPending = true;
   return true;
 }
 
@@ -356,6 +354,11 @@ void TFLogin::BtnOkClick() {
     ESifre->selectAll();
     fail(turkish ? QStringLiteral("Kullanıcı Şifresi Hatalı !")
                  : QStringLiteral("Wrong User Password !"));
+  }
+  const QString language = languageValue_.isEmpty() ? LanguageCode : languageValue_;
+  if (!IsPlainLanguageCode(language)) {
+    DBLLang->setFocus();
+    fail(Translate(QStringLiteral("Geçersiz Dil Kodu : ")) + language);
   }
 
   establishSession(user.dataset);
@@ -423,7 +426,7 @@ void TFLogin::showUnreadMessages() {
   ShowBalloonHint(-1, -1, QStringLiteral("Mesaj Sistemi"),
                   QString::number(count) + QLatin1Char(' ') +
                       Translate(QStringLiteral("Adet Okunmamış Mesajınız Var")),
-                  QStringLiteral("Bilgi"), 10, 200);
+                  QString(), 10, 200);
   q->close();
 }
 
@@ -438,20 +441,19 @@ void TFLogin::labelMainWindow() {
     l->setText(QStringLiteral("Login Saati : ") + vcl::TimeToStr(QTime::currentTime()));
 }
 
-// The first user and a user with the temporary password choose a password
-// of their own before the session goes on; false when they did not.
+// A user with the temporary password, and one without a password whose
+// account requires one (the first user S among them), chooses a password of
+// his own before the session goes on, at every sign-in until it is set;
+// false when he did not. The rule lives in the stored password, so it holds
+// in every process.
 bool TFLogin::forcedPasswordChange(const QString &typed) {
-  const bool firstUser = firstUserPasswordPending && FSDM->UserCode == firstUserCode;
-  const bool temporary = !firstUser && !typed.isEmpty() && IsTemporaryPassword(typed);
-  if (!firstUser && !temporary)
+  const QString code = FSDM->UserCode;
+  const bool temporary = IsTemporaryPassword(typed);
+  if (!temporary && !(typed.isEmpty() && PasswordRequired(code)))
     return true;
   if (temporary)
     ShowInfo(QStringLiteral("Geçiçi olarak verilmiş şifreyi değiştirmek zorundasınız."));
-  if (!RunPasswordChange(true))
-    return false;
-  if (firstUser)
-    firstUserPasswordPending = false;
-  return true;
+  return RunPasswordChange(code);
 }
 
 // A session refused at the password change: the user is signed out again

@@ -73,12 +73,11 @@ void prepareCurrencies() {
       ReadConfig(QStringLiteral("TL"), QStringLiteral("TL Kodu"), QStringLiteral("TL")).toUpper();
   MainCurrency =
       ReadConfig(QStringLiteral("TL"), QStringLiteral("Ana Para Birimi"), QStringLiteral("TL"));
-  const bool found =
-      OpenQueryRaporSilent(QStringLiteral("SELECT KODU FROM DOVIZ WHERE KODU=") + QuoteSql(TlCode));
   // Only a query that ran and found nothing adds the row.
-  const bool ran = FSDM->qRapor->active();
+  const QueryOutcome found = OpenQueryRaporSilentOutcome(
+      QStringLiteral("SELECT KODU FROM DOVIZ WHERE KODU=") + QuoteSql(TlCode));
   FSDM->qRapor->close();
-  if (!found && ran)
+  if (found == QueryOutcome::NoRows)
     RunSqlQSilent(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES (") + QuoteSql(TlCode) +
                   QLatin1Char(',') + QuoteSql(QStringLiteral("TURK LIRASI")) + QLatin1Char(')'));
 }

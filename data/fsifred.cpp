@@ -2,17 +2,17 @@
 
 #include "data/fsdm.h"
 #include "data/messages.h"
+#include "data/passwords.h"
 #include "data/translate.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/modalresult.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace data {
 
@@ -39,41 +39,36 @@ void fail(const QString &message) { throw vcl::Exception(Translate(message)); }
 
 } // namespace
 
-TFSifreD::TFSifreD(QWidget *parent) : TFormML(parent) {
+TFSifreD::TFSifreD(QWidget *parent) : TFSimple(parent) {
   setObjectName(QStringLiteral("FSifreD"));
   setWindowTitle(QStringLiteral("Sifre Degistirme"));
-  EUser = UpperCaseEdit(this, "EUser", 15, false);
-  EESifre = UpperCaseEdit(this, "EESifre", PasswordWidth, true);
-  EYSifre = UpperCaseEdit(this, "EYSifre", PasswordWidth, true);
-  EYSifre2 = UpperCaseEdit(this, "EYSifre2", PasswordWidth, true);
-  BtnPost = new QPushButton(QStringLiteral("&Değiştir"), this);
-  BtnPost->setObjectName(QStringLiteral("BtnPost"));
-  BtnPost->setAutoDefault(false);
-  BtnVazgec = new QPushButton(QStringLiteral("&Vazgeç"), this);
-  BtnVazgec->setObjectName(QStringLiteral("BtnVazgec"));
-  BtnVazgec->setAutoDefault(false);
-  connect(BtnPost, &QPushButton::clicked, this, vcl::guard([this] { BtnPostClick(); }));
-  connect(BtnVazgec, &QPushButton::clicked, this, [this] { done(vcl::mrCancel); });
+  resize(360, 250);
+  EUser = UpperCaseEdit(Panel3, "EUser", 15, false);
+  EESifre = UpperCaseEdit(Panel3, "EESifre", PasswordWidth, true);
+  EYSifre = UpperCaseEdit(Panel3, "EYSifre", PasswordWidth, true);
+  EYSifre2 = UpperCaseEdit(Panel3, "EYSifre2", PasswordWidth, true);
+  LblZorunlu = new QLabel(
+      QStringLiteral("Devam Etmek İçin Kendinize Yeni Bir Şifre Belirlemelisiniz."), Panel3);
+  LblZorunlu->setObjectName(QStringLiteral("LblZorunlu"));
+  LblZorunlu->setWordWrap(true);
+  LblZorunlu->hide();
+  BtnPost->setText(QStringLiteral("&Değiştir"));
 
-  auto *fields = new QFormLayout;
+  auto *fields = new QFormLayout(Panel3);
+  fields->addRow(LblZorunlu);
   fields->addRow(QStringLiteral("Kullanıcı Kodu"), EUser);
   fields->addRow(QStringLiteral("Eski Şifre"), EESifre);
   fields->addRow(QStringLiteral("Yeni Şifre"), EYSifre);
   fields->addRow(QStringLiteral("Yeni Şifre (Tekrar)"), EYSifre2);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BtnPost);
-  buttons->addWidget(BtnVazgec);
-  auto *layout = new QVBoxLayout(this);
-  layout->addLayout(fields);
-  layout->addLayout(buttons);
   for (QLineEdit *e : {EUser, EESifre, EYSifre, EYSifre2})
     e->installEventFilter(this);
 }
 
 void TFSifreD::FormShow() {
-  TFormML::FormShow();
-  EUser->setText(FSDM ? FSDM->UserCode : QString());
+  TFSimple::FormShow();
+  EUser->setText(!ForcedUser.isEmpty() ? ForcedUser : FSDM ? FSDM->UserCode : QString());
+  EUser->setReadOnly(!ForcedUser.isEmpty());
+  LblZorunlu->setVisible(!ForcedUser.isEmpty());
   EESifre->setFocus();
 }
 
@@ -90,7 +85,7 @@ bool TFSifreD::eventFilter(QObject *watched, QEvent *event) {
     if (FormKeyDown(key->key(), key->modifiers()))
       return true;
   }
-  return TFormML::eventFilter(watched, event);
+  return TFSimple::eventFilter(watched, event);
 }
 
 void TFSifreD::BtnPostClick() {
@@ -100,8 +95,16 @@ void TFSifreD::BtnPostClick() {
   }
   if (EYSifre->text() != EYSifre2->text())
     fail(QStringLiteral("Kontrol Amacıyla Girdiğiniz Yeni Şifre Yanlış; Lütfen Düzeltiniz."));
-  if (RequireNewPassword && EYSifre->text().isEmpty())
+  const bool forced = !ForcedUser.isEmpty();
+  if (forced && EUser->text() != ForcedUser)
+    fail(QStringLiteral("Yalnızca Giriş Yapan Kullanıcının Şifresi Değiştirilebilir."));
+  if (forced && EYSifre->text().isEmpty())
     fail(QStringLiteral("Yeni Şifre Boş Olamaz; Lütfen Yeni Bir Şifre Giriniz."));
+  if (forced && EYSifre->text() == EESifre->text())
+    fail(QStringLiteral("Yeni Şifre Eski Şifre İle Aynı Olamaz; Lütfen Farklı Bir Şifre Giriniz."));
+  if (forced && IsTemporaryPassword(EYSifre->text()))
+    fail(QStringLiteral("Geçici Şifre Yeni Şifre Olarak Kullanılamaz; Lütfen Farklı Bir Şifre "
+                        "Giriniz."));
   if (!FSDM)
     fail(QStringLiteral("Kullanıcı Kodu Geçersiz."));
   TDDSet *users = FSDM->tUser;
@@ -134,7 +137,7 @@ void TFSifreD::BtnPostClick() {
   Changed = true;
   if (EUser->text() == FSDM->UserCode)
     FSDM->UserPassword = EYSifre->text();
-  done(vcl::mrOk);
+  TFSimple::BtnPostClick();
   ShowInfo(QStringLiteral("Şifreniz Başarı ile Değiştirildi"));
 }
 

@@ -4,7 +4,7 @@
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/prompts.h"
 
-#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,53 +12,54 @@
 
 namespace data {
 
-TFSifreGir::TFSifreGir(QWidget *parent) : TFormML(parent) {
+TFSifreGir::TFSifreGir(QWidget *parent) : TFSimple(parent) {
   setObjectName(QStringLiteral("FSifreGir"));
   setWindowTitle(QStringLiteral("Şifre Giriş"));
+  resize(540, 150);
+  Panel2->setText(QStringLiteral("Sistem Şifrenizi Giriniz."));
 
-  LblCaption = new QLabel(QStringLiteral("Sistem Şifrenizi Giriniz."), this);
-  LblCaption->setObjectName(QStringLiteral("LblCaption"));
-  ESifre = new QLineEdit(this);
+  ESifre = new QLineEdit(Panel3);
   ESifre->setObjectName(QStringLiteral("ESifre"));
   ESifre->setEchoMode(QLineEdit::Password);
-  BtnPost = new QPushButton(QStringLiteral("&Tamam"), this);
-  BtnPost->setObjectName(QStringLiteral("BtnPost"));
+  ESifre->installEventFilter(this);
+  BtnPost->setText(QStringLiteral("&Tamam"));
   BtnPost->setDefault(true);
-  BtnVazgec = new QPushButton(QStringLiteral("&Vazgeç"), this);
-  BtnVazgec->setObjectName(QStringLiteral("BtnVazgec"));
-  connect(BtnPost, &QPushButton::clicked, this, &TFSifreGir::BtnPostClick);
-  connect(BtnVazgec, &QPushButton::clicked, this, &TFSifreGir::BtnVazgecClick);
 
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BtnPost);
-  buttons->addWidget(BtnVazgec);
-  auto *layout = new QVBoxLayout(this);
-  layout->addWidget(LblCaption);
+  auto *layout = new QVBoxLayout(Panel3);
   layout->addWidget(ESifre);
-  layout->addLayout(buttons);
   ESifre->setFocus();
 }
 
 void TFSifreGir::FormShow() {
-  TFormML::FormShow();
-  LblCaption->setText(windowTitle());
+  TFSimple::FormShow();
   ESifre->setFocus();
 }
 
 void TFSifreGir::BtnPostClick() {
   SifreGirConfirmed = true;
   SifreGirText = ESifre->text();
-  done(vcl::mrOk);
+  TFSimple::BtnPostClick();
 }
 
 void TFSifreGir::BtnVazgecClick() {
   SifreGirConfirmed = false;
   SifreGirText.clear();
-  done(vcl::mrCancel);
+  TFSimple::BtnVazgecClick();
 }
 
 void TFSifreGir::reject() { BtnVazgecClick(); }
+
+bool TFSifreGir::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == ESifre && event->type() == QEvent::KeyPress) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        key->modifiers() == Qt::NoModifier) {
+      BtnPostClick();
+      return true;
+    }
+  }
+  return TFSimple::eventFilter(watched, event);
+}
 
 void registerSifreGirPresenter() {
   vcl::setPromptPresenter(QStringLiteral("TFSifreGir"), [](const vcl::PromptRequest &r) {

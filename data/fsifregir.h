@@ -1,36 +1,35 @@
 #pragma once
-// The password entry dialog "Şifre Giriş": one masked field, "&Tamam" and
-// "&Vazgeç". The password routines show it through the prompt service
-// (registerSifreGirPresenter).
+// The password entry dialog "Şifre Giriş" (a TFSimple): the caption bar
+// "Sistem Şifrenizi Giriniz." (the form's caption once shown), one masked
+// field, "&Tamam" and "&Vazgeç". The password routines show it through the
+// prompt service (registerSifreGirPresenter).
 
-#include "data/formml.h"
+#include "data/fsimple.h"
 
 #include <QString>
 
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace data {
 
-class TFSifreGir : public TFormML {
+class TFSifreGir : public TFSimple {
   Q_OBJECT
 public:
   explicit TFSifreGir(QWidget *parent = nullptr);
 
-  QLabel *LblCaption = nullptr; // the caption bar: the form's caption when shown
   QLineEdit *ESifre = nullptr;
-  QPushButton *BtnPost = nullptr;   // "&Tamam", default button
-  QPushButton *BtnVazgec = nullptr; // "&Vazgeç"
+  // BtnPost is "&Tamam", the default button.
 
   void FormShow() override;
-
-public slots:
   // OK: the flag set and the entry kept (SifreGirConfirmed, SifreGirText).
-  void BtnPostClick();
+  void BtnPostClick() override;
   // Cancel: the flag cleared and the entry emptied.
-  void BtnVazgecClick();
+  void BtnVazgecClick() override;
   void reject() override;
+
+protected:
+  // Enter in the password field confirms.
+  bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 // Shows password prompts whose dialogClass is "TFSifreGir" in this dialog.

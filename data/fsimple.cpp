@@ -183,13 +183,19 @@ void TFSimple::ApplyPermissions(const QString &userOrGroup, const QString &capti
                     QStringLiteral("  ve  ") + caption + QStringLiteral(" Menu "),
                 0);
   bool allowed = false;
-  if (OpenQueryRapor(QStringLiteral("SELECT KODU,FORM,EKLE FROM USERD WHERE KODU=") +
-                     QuoteSql(userOrGroup) + CaptionCondition(caption))) {
+  switch (OpenQueryRaporOutcome(QStringLiteral("SELECT KODU,FORM,EKLE FROM USERD WHERE KODU=") +
+                                QuoteSql(userOrGroup) + CaptionCondition(caption))) {
+  case QueryOutcome::Rows: {
     const db::Field *add = FSDM->qRapor->findField(QStringLiteral("EKLE"));
     allowed = add && !add->isNull() && add->asInteger() != 0;
-  } else if (FSDM && FSDM->qRapor->active()) {
+    break;
+  }
+  case QueryOutcome::NoRows:
     allowed = UserLevel > 0;
-  } // a query that failed grants nothing
+    break;
+  case QueryOutcome::Failed: // a check that could not be made grants nothing
+    break;
+  }
   BtnPost->setEnabled(allowed);
   const QList<QObject *> components = findChildren<QObject *>();
   for (QObject *o : components) {

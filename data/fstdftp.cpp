@@ -36,6 +36,8 @@ TFStdFtp::TFStdFtp(QWidget *parent) : TFormML(parent) {
   ftp = new FtpClient(this);
   ftp->setObjectName(QStringLiteral("ftp"));
   ftp->setReadTimeout(15000);
+  // A long listing or transfer keeps the window painted.
+  ftp->setProgressHandler([this] { Refresh(); });
 }
 
 TFStdFtp::~TFStdFtp() {

@@ -25,9 +25,30 @@ size_t writeToDevice(char *data, size_t size, size_t count, void *userdata) {
   return device->write(data, n) == n ? size * count : 0;
 }
 
+// A listing's text, cut off (the transfer aborted) beyond its limit.
+struct ListingSink {
+  QByteArray text;
+  qsizetype limit = 0;
+  bool overflow = false;
+};
+
 size_t writeToBuffer(char *data, size_t size, size_t count, void *userdata) {
-  static_cast<QByteArray *>(userdata)->append(data, qsizetype(size * count));
+  auto *sink = static_cast<ListingSink *>(userdata);
+  const qsizetype n = qsizetype(size * count);
+  if (sink->text.size() + n > sink->limit) {
+    sink->overflow = true;
+    return 0;
+  }
+  sink->text.append(data, n);
   return size * count;
+}
+
+// libcurl's progress callback: hands the wait to the client's handler, at
+// most every 100 ms, so that a window stays painted during a long transfer.
+int onProgress(void *userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto *client = static_cast<FtpClient *>(userdata);
+  client->progressTick();
+  return 0;
 }
 
 size_t discard(char *, size_t size, size_t count, void *) { return size * count; }
@@ -104,9 +125,9 @@ QString joinRemote(const QString &base, const QString &path) {
 struct FtpClient::Request {
   QByteArray url;
   bool noBody = false;
-  QIODevice *sink = nullptr;    // a download's target
-  QByteArray *buffer = nullptr; // a listing's text
-  QIODevice *source = nullptr;  // an upload's source
+  QIODevice *sink = nullptr;     // a download's target
+  ListingSink *buffer = nullptr; // a listing's text
+  QIODevice *source = nullptr;   // an upload's source
   qint64 sourceSize = -1;
   QList<QByteArray> quote;  // commands before the transfer; "*" ignores a failure
   QByteArray customRequest; // a listing command in place of LIST
@@ -160,6 +181,9 @@ bool FtpClient::connectToHost(const FtpLogin &login) {
   curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, seconds);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, collectReply);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &replies_);
   if (login.explicitTls) {
@@ -335,12 +359,22 @@ bool FtpClient::list(const QString &folder, QList<FtpListItem> &items) {
     error_ = QStringLiteral("Invalid remote path");
     return false;
   }
-  QByteArray text;
+  listingLimitHit_ = false;
+  ListingSink sink;
+  sink.limit = MaxListingBytes;
+  QByteArray &text = sink.text;
   Request request;
   request.url = urlFor(folder, true).toUtf8();
-  request.buffer = &text;
+  request.buffer = &sink;
   request.customRequest = "MLSD";
+  const auto overLimit = [&] {
+    listingLimitHit_ = true;
+    error_ = QStringLiteral("Listing longer than %1 bytes").arg(MaxListingBytes);
+    return false;
+  };
   bool machineListing = perform(request);
+  if (sink.overflow)
+    return overLimit();
   if (!machineListing) {
     // Servers without MLSD answer 500/502; they get the plain LIST.
     const QByteArray lastReply = replies_.isEmpty() ? QByteArray() : replies_.last();
@@ -349,7 +383,7 @@ bool FtpClient::list(const QString &folder, QList<FtpListItem> &items) {
     text.clear();
     request.customRequest.clear();
     if (!perform(request))
-      return false;
+      return sink.overflow ? overLimit() : false;
   }
   for (const QByteArray &raw : text.split('\n')) {
     const QString line = QString::fromUtf8(raw).remove(QLatin1Char('\r'));
@@ -360,9 +394,26 @@ bool FtpClient::list(const QString &folder, QList<FtpListItem> &items) {
       continue;
     if (item.name == QLatin1String(".") || item.name == QLatin1String(".."))
       continue;
+    if (items.size() == MaxListingEntries) {
+      items.clear();
+      listingLimitHit_ = true;
+      error_ = QStringLiteral("Listing of more than %1 entries").arg(MaxListingEntries);
+      return false;
+    }
     items.append(item);
   }
   return true;
+}
+
+void FtpClient::setProgressHandler(std::function<void()> handler) {
+  progressHandler_ = std::move(handler);
+}
+
+void FtpClient::progressTick() {
+  if (!progressHandler_ || (progressClock_.isValid() && progressClock_.elapsed() < 100))
+    return;
+  progressClock_.start();
+  progressHandler_();
 }
 
 } // namespace data

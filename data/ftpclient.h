@@ -11,9 +11,12 @@
 // error texts and server replies never contain it (only the server's reply
 // lines are recorded, never the commands sent).
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 namespace data {
 
@@ -56,8 +59,18 @@ public:
   bool put(const QString &localFile, const QString &remotePath);
   bool rename(const QString &from, const QString &to);
   bool makeFolder(const QString &path);
+  // Bounds of one listing: a longer one fails, with listingLimitHit().
+  static constexpr qsizetype MaxListingBytes = 4 * 1024 * 1024;
+  static constexpr int MaxListingEntries = 5000;
   // The entries of a folder, without "." and "..".
   bool list(const QString &folder, QList<FtpListItem> &items);
+  // The last listing failed because it went beyond a bound.
+  bool listingLimitHit() const { return listingLimitHit_; }
+
+  // Called now and then (at most every 100 ms) while a transfer waits, so
+  // that the caller can keep its window painted.
+  void setProgressHandler(std::function<void()> handler);
+  void progressTick();
 
   // The last error: libcurl's description and the server's last reply line.
   QString errorString() const { return error_; }
@@ -76,7 +89,10 @@ private:
   int readTimeoutMs_ = 15000;
   QString error_;
   bool notFound_ = false;
+  bool listingLimitHit_ = false;
   QList<QByteArray> replies_;
+  std::function<void()> progressHandler_;
+  QElapsedTimer progressClock_;
 };
 
 } // namespace data

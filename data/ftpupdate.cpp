@@ -190,20 +190,50 @@ bool FtpPutFile(TFStdFtp &form, const QString &remotePath, const QString &localP
 }
 
 // relative names the folder in the closing message.
+// The bounds of a folder download: how deep it goes and how many entries it
+// takes in all. A server with an endless tree (a loop of links, a generated
+// tree) stops at them with a message instead of running on.
+struct FolderBudget {
+  int entriesLeft = MaxFolderEntries;
+  bool depthHit = false;   // a folder too deep was left out
+  bool listingHit = false; // a folder with too long a listing was left out
+  bool entriesHit = false; // the whole download stopped
+};
+
 bool FtpGetFolder(TFStdFtp &form, const QString &remoteFolder, const QString &localFolder,
-                  const QString &relative) {
+                  const QString &relative, int depth, FolderBudget &budget) {
   const QString remote = vcl::NormalizePath(remoteFolder);
+  const QString shown = relative.isEmpty() ? QStringLiteral("/") : relative;
+  if (depth > MaxFolderDepth) {
+    budget.depthHit = true;
+    form.AddFailure(remote + Translate(FolderFailedReason) +
+                    Translate(QStringLiteral("dizin derinliği sınırı aşıldı (en çok ")) +
+                    QString::number(MaxFolderDepth) + QLatin1Char(')'));
+    form.MarkFailed(shown);
+    return false;
+  }
   QList<FtpListItem> items;
   const bool listed = form.ftp->list(remote, items);
   form.SetStatus(remote + QStringLiteral(" dizini indiriliyor."));
   if (!listed || !QDir().mkpath(localFolder)) {
+    if (!listed && form.ftp->listingLimitHit())
+      budget.listingHit = true;
     form.AddFailure(remote + Translate(FolderFailedReason) +
                     (listed ? localFolder : form.ftp->errorString()));
-    form.MarkFailed(relative.isEmpty() ? QStringLiteral("/") : relative);
+    form.MarkFailed(shown);
     return false;
   }
   for (const FtpListItem &item : items) {
     const QString itemRelative = JoinPath(relative, item.name);
+    if (budget.entriesLeft <= 0) {
+      budget.entriesHit = true;
+      form.AddFailure(remote + Translate(FolderFailedReason) +
+                      Translate(QStringLiteral("toplam dosya sayısı sınırı aşıldı (en çok ")) +
+                      QString::number(MaxFolderEntries) + QLatin1Char(')'));
+      form.MarkFailed(itemRelative);
+      return false;
+    }
+    --budget.entriesLeft;
     if (!vcl::IsSafeFileName(item.name)) {
       form.AddFailure(item.name + Translate(QStringLiteral(" indirilemedi")) +
                       QStringLiteral(": ") + Translate(InvalidNameReason));
@@ -213,7 +243,9 @@ bool FtpGetFolder(TFStdFtp &form, const QString &remoteFolder, const QString &lo
     const QString remoteItem = JoinPath(remote, item.name);
     const QString localItem = vcl::FindFileCaseInsensitive(JoinPath(localFolder, item.name));
     if (item.isFolder) {
-      FtpGetFolder(form, remoteItem, localItem, itemRelative);
+      if (!FtpGetFolder(form, remoteItem, localItem, itemRelative, depth + 1, budget) &&
+          budget.entriesHit)
+        return false;
     } else if (!FtpGetFile(form, remoteItem, localItem)) {
       form.AddFailure(item.name + Translate(QStringLiteral(" indirilemedi")));
       form.MarkFailed(itemRelative);
@@ -325,8 +357,23 @@ bool DownloadFolder(const QString &remoteFolder, const QString &localFolder) {
     ShowInfo(QStringLiteral("ftp sitesine bağlanılamadı."));
     return false;
   }
+  FolderBudget budget;
   FtpGetFolder(form, context.remoteBase + remote,
-               QDir::cleanPath(context.localBase + QLatin1Char('/') + local), remote);
+               QDir::cleanPath(context.localBase + QLatin1Char('/') + local), remote, 0, budget);
+  QStringList limits;
+  if (budget.depthHit)
+    limits << Translate(QStringLiteral("en çok ")) + QString::number(MaxFolderDepth) +
+                  Translate(QStringLiteral(" alt dizin derinliği"));
+  if (budget.listingHit)
+    limits << Translate(QStringLiteral("bir dizinde en çok ")) +
+                  QString::number(FtpClient::MaxListingEntries) +
+                  Translate(QStringLiteral(" giriş"));
+  if (budget.entriesHit)
+    limits << Translate(QStringLiteral("toplam en çok ")) + QString::number(MaxFolderEntries) +
+                  Translate(QStringLiteral(" dosya ve dizin"));
+  if (!limits.isEmpty())
+    ShowInfo(Translate(QStringLiteral("Dizin indirme bir sınırda durduruldu: ")) +
+             limits.join(QStringLiteral(", ")) + QLatin1Char('.'));
   return Conclude(form, QStringLiteral("Dosyalar başarı ile ftp sitesinden indirildi."),
                   QStringLiteral("Dosyaların bir kısmı ftp sitesinden indirilemedi. "
                                  "Alınamayan dosya sayısı: "));

@@ -52,7 +52,12 @@ bool DownloadFiles(const QString &fileList, const QString &defaultFolder);
 bool UploadFiles(const QString &fileList, const QString &defaultFolder);
 // Downloads a remote folder with its sub-folders into a local folder, both
 // relative to the bases. Raises "Dizin Indirme Yetkiniz Sistemde Bulunamadı."
-// when the password is refused.
+// when the password is refused. The download goes at most MaxFolderDepth
+// folders deep and takes at most MaxFolderEntries entries in all (and each
+// listing is bounded by FtpClient); a bound that stops it is named in the
+// failure list and in a message before the closing one.
+inline constexpr int MaxFolderDepth = 16;
+inline constexpr int MaxFolderEntries = 20000;
 bool DownloadFolder(const QString &remoteFolder, const QString &localFolder);
 
 // Stores the account password protected in [ftp params].

@@ -48,11 +48,13 @@ QString actionFileName(const QString &name) {
   return file;
 }
 
-// A key of "Liste" that no earlier line holds: the time stamp and a random
-// number from 10 to 98; when that key is taken, the other numbers in turn,
-// and when all are taken in this second, a running suffix after them.
-QString freeActionKey(vcl::IniFile &ini, const QString &stamp) {
-  static const QString section = QStringLiteral("Liste");
+// A key of the section that no earlier line holds: the stamp and a random
+// number from 10 to 98 in parentheses, then the tail; when that key is
+// taken, the other numbers in turn, and when all are taken in this second, a
+// running suffix after the number. The action files and the error file give
+// every line its own key this way.
+QString freeKey(vcl::IniFile &ini, const QString &section, const QString &stamp,
+                const QString &tail = {}) {
   constexpr int low = 10, count = 89;
   // Within one second a burst fills the numbers of a suffix; the next line
   // starts at the suffix where the last one found room, not at the first.
@@ -69,6 +71,7 @@ QString freeActionKey(vcl::IniFile &ini, const QString &stamp) {
                     QLatin1Char(')');
       if (suffix > 0)
         key += QLatin1Char(' ') + QString::number(suffix);
+      key += tail;
       if (!ini.ValueExists(section, key)) {
         firstFreeSuffix = suffix;
         return key;
@@ -110,7 +113,8 @@ void AppendSqlAudit(const QString &fileName, const QString &line) {
     const QString folder = vcl::ProgramSubFolder(QStringLiteral("Actions"));
     vcl::IniFile ini(QDir(folder).filePath(name));
     const QString stamp = vcl::DateTimeToStr(QDateTime::currentDateTime());
-    ini.WriteString(QStringLiteral("Liste"), freeActionKey(ini, stamp), line);
+    const QString section = QStringLiteral("Liste");
+    ini.WriteString(section, freeKey(ini, section, stamp), line);
   } catch (...) {
     // an action line never stops the caller
   }
@@ -129,10 +133,12 @@ void AppendErrorLog(const QString &text) {
     const QString path = QDir(folder).filePath(QStringLiteral("ErrorLog.Txt"));
     const QDate today = QDate::currentDate();
     const QString section = vcl::DateToStr(today);
-    const QString key = vcl::TimeToStr(QTime::currentTime()) + QStringLiteral(" : ") + userCode();
+    // The time, the line's own number, then " : " and the user.
+    const QString stamp = vcl::TimeToStr(QTime::currentTime());
+    const QString user = QStringLiteral(" : ") + userCode();
     {
       vcl::IniFile ini(path);
-      ini.WriteString(section, key, text);
+      ini.WriteString(section, freeKey(ini, section, stamp, user), text);
       if (ini.lastWriteOk())
         return;
     }
@@ -141,7 +147,7 @@ void AppendErrorLog(const QString &text) {
     QFile::rename(path, QDir(folder).filePath(section + QStringLiteral("ErrorLog.Txt")));
     vcl::IniFile fresh(path);
     fresh.Refresh();
-    fresh.WriteString(section, key, text);
+    fresh.WriteString(section, freeKey(fresh, section, stamp, user), text);
   } catch (...) {
     // the error file never raises
   }

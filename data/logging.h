@@ -13,6 +13,9 @@ void WriteLog(const QString &tableName, const QString &recordNo, const QString &
 void AppendSqlAudit(const QString &fileName, const QString &line);
 // Shown and/or written to Errors/ErrorLog.Txt by the settings.
 void ReportError(const QString &text);
+// A line of Errors/ErrorLog.Txt (INI): section today's date, key the time,
+// the line's own number in parentheses, " : " and the user, so that every
+// line of a burst is kept, in order.
 void AppendErrorLog(const QString &text);
 void TrackAccess(const QString &status);
 

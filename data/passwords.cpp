@@ -22,6 +22,11 @@ const QString deliveredSecurityCodeHash =
     QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$/617CSrwiURiMbeHxoTK6Q$"
                    "OIUEosBBA1E58b+YpcRt7I8oQGqAPH4MYi6hGC6LAg0");
 
+// The delivered temporary password of new users, kept only as its hash.
+const QString deliveredTemporaryPasswordHash =
+    QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$9/7z61bYxclbBVsLh1tZNA$"
+                   "+UgAbWLCgzKfrd/m/Tkh4mRBPF4WEW0DU3BlThQV7dM");
+
 bool sodiumReady() {
   static const bool ready = sodium_init() >= 0;
   return ready;
@@ -61,7 +66,11 @@ bool PasswordMatches(const QString &stored, const QString &entry) {
 
 bool CheckStoredPassword(const QString &section, const QString &key, const QString &entry,
                          const QString &defaultValue) {
-  const QString stored = ReadConfig(section, key, defaultValue);
+  // A missing key is added with its default: never a password in clear.
+  const QString stored = ReadConfig(section, key,
+                                    defaultValue.isEmpty() || IsPasswordHash(defaultValue)
+                                        ? defaultValue
+                                        : HashPassword(defaultValue));
   if (!PasswordMatches(stored, entry))
     return false;
   if (!stored.isEmpty() && !IsPasswordHash(stored))
@@ -118,7 +127,14 @@ bool AskSecurityCode() {
 }
 
 bool IsTemporaryPassword(const QString &entry) {
-  return CheckStoredPassword(PasswordSection, TemporaryPasswordKey, entry, QStringLiteral("123"));
+  return !entry.isEmpty() && CheckStoredPassword(PasswordSection, TemporaryPasswordKey, entry,
+                                                 deliveredTemporaryPasswordHash);
+}
+
+bool PasswordRequired(const QString &userCode) {
+  const QString list = ReadConfig(PasswordSection, PasswordFreeUsersKey, QString());
+  return !(QLatin1Char(',') + list + QLatin1Char(','))
+              .contains(QLatin1Char(',') + userCode + QLatin1Char(','), Qt::CaseInsensitive);
 }
 
 } // namespace data

@@ -17,6 +17,7 @@ inline const QString PasswordSection = QStringLiteral("Sistem");
 inline const QString SystemPasswordKey = QStringLiteral("Sistem Şifresi");
 inline const QString SecurityCodeKey = QStringLiteral("Guvenlik Kodu Sabiti");
 inline const QString TemporaryPasswordKey = QStringLiteral("Gecici Kullanici Sifresi");
+inline const QString PasswordFreeUsersKey = QStringLiteral("Şifresiz Kullanıcılar");
 inline const QString NoPermissionText = QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !");
 
 // A salted hash of the text (libsodium's password hash string).
@@ -26,8 +27,9 @@ bool IsPasswordHash(const QString &stored);
 // The entry against a stored value: a hash is verified, a plain value is
 // compared exactly; an empty stored value is matched by an empty entry only.
 bool PasswordMatches(const QString &stored, const QString &entry);
-// The entry against the setting section/key (default when missing). A plain
-// value that matched is written back as its hash.
+// The entry against the setting section/key (default when missing; a plain
+// default is stored as its hash). A plain value that matched is written back
+// as its hash.
 bool CheckStoredPassword(const QString &section, const QString &key, const QString &entry,
                          const QString &defaultValue = {});
 
@@ -52,7 +54,13 @@ bool AskNamedPassword(const QString &name);
 bool AskSecurityCode();
 
 // The temporary password given to new users ("Sistem",
-// "Gecici Kullanici Sifresi"): true when the entry is that password.
+// "Gecici Kullanici Sifresi", delivered as the hash of a three-digit code):
+// true when the entry is that password; never for an empty entry.
 bool IsTemporaryPassword(const QString &entry);
+
+// Whether the user must have a password of his own: every user but those
+// listed (comma list of codes) in "Sistem", "Şifresiz Kullanıcılar" (empty
+// by default). A user who must and has none chooses one at sign-in.
+bool PasswordRequired(const QString &userCode);
 
 } // namespace data

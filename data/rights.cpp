@@ -43,29 +43,20 @@ QString rowsSql(const QString &columns, const QString &u, const QString &caption
          QuoteSql(u) + CaptionCondition(caption);
 }
 
-enum class Lookup { Row, NoRow, Failed };
-
-// Opens the rights query on the shared report query. A query that could not
-// run is told apart from one that found nothing: the dataset stays closed.
-Lookup lookupRows(const QString &sql) {
-  if (OpenQueryRapor(sql))
-    return Lookup::Row;
-  return FSDM && FSDM->qRapor->active() ? Lookup::NoRow : Lookup::Failed;
-}
-
-// The common steps of CanList, CanRefresh and CanSelect.
+// The common steps of CanList, CanRefresh and CanSelect. A check whose query
+// did not run refuses, whatever the shared query held before.
 bool checkRight(const QString &u, const QString &caption, const QString &column, int aboveLevel,
                 bool emptyCodeRefused) {
   RecordFormName(caption);
-  const Lookup row = lookupRows(rowsSql(QStringLiteral("KODU"), u, caption));
-  if (row == Lookup::Failed)
+  const QueryOutcome row = OpenQueryRaporOutcome(rowsSql(QStringLiteral("KODU"), u, caption));
+  if (row == QueryOutcome::Failed)
     return false;
-  if (row == Lookup::NoRow)
+  if (row == QueryOutcome::NoRows)
     return UserLevel > aboveLevel;
   if (emptyCodeRefused && u.isEmpty())
     return false;
-  return lookupRows(rowsSql(QStringLiteral("KODU"), u, caption) + QStringLiteral(" AND ") +
-                    trueTest(column)) == Lookup::Row;
+  return OpenQueryRaporOutcome(rowsSql(QStringLiteral("KODU"), u, caption) +
+                               QStringLiteral(" AND ") + trueTest(column)) == QueryOutcome::Rows;
 }
 
 bool flagOf(const db::Dataset *row, const QString &column) {
@@ -132,7 +123,7 @@ void ApplyDaoFormRights(const QString &userOrGroup, const QString &formCaption, 
                     formCaption + QStringLiteral("  ve  ") + formCaption + QStringLiteral(" Menu "),
                 0);
   const QString columns = QStringLiteral("KODU,FORM,") + rightColumns.join(QLatin1Char(','));
-  const Lookup row = lookupRows(rowsSql(columns, userOrGroup, formCaption));
+  const QueryOutcome row = OpenQueryRaporOutcome(rowsSql(columns, userOrGroup, formCaption));
   struct Button {
     const char *name;
     const char *column;
@@ -145,9 +136,9 @@ void ApplyDaoFormRights(const QString &userOrGroup, const QString &formCaption, 
   bool editAllowed = false;
   for (const Button &b : buttons) {
     bool on = false;
-    if (row == Lookup::Row)
+    if (row == QueryOutcome::Rows)
       on = flagOf(FSDM->qRapor, QLatin1String(b.column));
-    else if (row == Lookup::NoRow)
+    else if (row == QueryOutcome::NoRows)
       on = UserLevel > b.aboveLevel;
     setEnabledOf(form, QLatin1String(b.name), on);
     if (QLatin1String(b.name) == QLatin1String("EditRec"))
@@ -158,15 +149,15 @@ void ApplyDaoFormRights(const QString &userOrGroup, const QString &formCaption, 
 
   if (!menu)
     return;
-  const Lookup menuRow =
-      lookupRows(rowsSql(columns, userOrGroup, formCaption + QStringLiteral(" MENU")));
+  const QueryOutcome menuRow =
+      OpenQueryRaporOutcome(rowsSql(columns, userOrGroup, formCaption + QStringLiteral(" MENU")));
   const QList<QAction *> items = menu->actions();
   for (int i = 0; i < items.size(); ++i) {
     bool on = false;
-    if (menuRow == Lookup::Row)
+    if (menuRow == QueryOutcome::Rows)
       on = flagOf(FSDM->qRapor,
                   i < rightColumns.size() ? rightColumns.at(i) : QStringLiteral("RAPOR"));
-    else if (menuRow == Lookup::NoRow)
+    else if (menuRow == QueryOutcome::NoRows)
       on = UserLevel > 1;
     items[i]->setEnabled(on);
   }

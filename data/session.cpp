@@ -4,10 +4,13 @@
 #include "data/fsdm.h"
 #include "data/fsifred.h"
 #include "data/globals.h"
+#include "data/launcher.h"
 #include "data/messages.h"
 #include "data/programdate.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
+#include "platform/vcl/modalresult.h"
 #include "platform/vcl/paths.h"
 
 #include <QApplication>
@@ -15,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 
 namespace data {
 
@@ -25,11 +29,14 @@ PasswordChangeRunner &changeRunner() {
   return runner;
 }
 
-bool showPasswordChangeForm(bool requireNewPassword) {
-  TFSifreD form;
-  form.RequireNewPassword = requireNewPassword;
-  form.exec();
-  return form.Changed;
+bool showPasswordChangeForm(const QString &userCode) {
+  QPointer<QWidget> ref;
+  const FormClass dialog(QStringLiteral("TFSifreD"), [userCode](QWidget *parent) -> QWidget * {
+    auto *form = new TFSifreD(parent);
+    form->ForcedUser = userCode;
+    return form;
+  });
+  return ShowFormChecked(dialog, ref, 0) == vcl::mrOk;
 }
 
 QString branchPart() {
@@ -76,7 +83,20 @@ QString NormalizedLanguageCode(const QString &code) {
   return code;
 }
 
+bool IsPlainLanguageCode(const QString &code) {
+  const QString normalized = NormalizedLanguageCode(code);
+  if (normalized.size() > 3)
+    return false;
+  for (const QChar c : normalized)
+    if (!((c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+          (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
+      return false;
+  return true;
+}
+
 void SetSessionLanguage(const QString &code) {
+  if (!IsPlainLanguageCode(code))
+    throw vcl::Exception(QStringLiteral("Geçersiz Dil Kodu : ") + code);
   LanguageCode = NormalizedLanguageCode(code);
   ForeignLanguage = LanguageCode != QLatin1String("tr");
   const QString suffix = ForeignLanguage ? QLatin1Char('_') + LanguageCode.toLower() : QString();
@@ -118,10 +138,10 @@ void ClearSignedInUser() {
 
 void setPasswordChangeRunner(PasswordChangeRunner runner) { changeRunner() = std::move(runner); }
 
-bool RunPasswordChange(bool requireNewPassword) {
+bool RunPasswordChange(const QString &userCode) {
   if (changeRunner())
-    return changeRunner()(requireNewPassword);
-  return showPasswordChangeForm(requireNewPassword);
+    return changeRunner()(userCode);
+  return showPasswordChangeForm(userCode);
 }
 
 } // namespace data

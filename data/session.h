@@ -17,8 +17,14 @@ inline QString BranchName;
 
 // "tr" for an empty code, "TR" and "TURKISH"; else the code as given.
 QString NormalizedLanguageCode(const QString &code);
+// A language code that may name folders: after NormalizedLanguageCode, one
+// to three ASCII letters (the width of LANGCODE). Codes from the user table
+// or the language list that are not are refused.
+bool IsPlainLanguageCode(const QString &code);
 // Sets LanguageCode (normalized), ForeignLanguage and the report folder
-// names (RPR, FR3, FRF, with "_" and the lower-case code in a foreign language).
+// names (RPR, FR3, FRF, with "_" and the lower-case code in a foreign
+// language). A code that is not plain raises vcl::Exception and changes
+// nothing.
 void SetSessionLanguage(const QString &code);
 
 // Rewrites the session line (status panel 1) and the main picture "MainImage".
@@ -32,11 +38,11 @@ void CompanyTitle(QString &text);
 // Clears the signed-in user (FSDM's user fields and UserLevel).
 void ClearSignedInUser();
 
-// The password change dialog the sign-in opens for a temporary password
-// and for the first user. requireNewPassword: an empty new password is
-// refused. True when the password was changed. Tests replace the runner.
-using PasswordChangeRunner = std::function<bool(bool requireNewPassword)>;
+// The password change the sign-in forces on userCode (temporary or empty
+// password): the dialog TFSifreD through ShowFormChecked, for that user only.
+// True when a new password was stored. Tests replace the runner.
+using PasswordChangeRunner = std::function<bool(const QString &userCode)>;
 void setPasswordChangeRunner(PasswordChangeRunner runner); // empty restores the default
-bool RunPasswordChange(bool requireNewPassword);
+bool RunPasswordChange(const QString &userCode);
 
 } // namespace data

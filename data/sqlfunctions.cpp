@@ -108,8 +108,9 @@ void openIfClosed(db::Connection *connection) {
 }
 
 void openOn(TDDSet *dataset, const QString &sql) {
-  openIfClosed(dataset->connection());
+  // Closed first: a connection that cannot be opened leaves no earlier rows.
   dataset->close();
+  openIfClosed(dataset->connection());
   dataset->setCommandText(sql);
   dataset->open();
 }
@@ -196,7 +197,8 @@ void runSql(TDDSet *TFSDM::*datasetMember, const QString &sql, bool timeoutFromS
 
 enum class ReportErrors { Report, StatusLine };
 
-bool openReportQuery(TDDSet *TFSDM::*datasetMember, const QString &sql, ReportErrors errors) {
+QueryOutcome openReportQuery(TDDSet *TFSDM::*datasetMember, const QString &sql,
+                             ReportErrors errors) {
   TDDSet *dataset = nullptr;
   auto failure = attempt([&] {
     dataset = module().*datasetMember;
@@ -204,9 +206,11 @@ bool openReportQuery(TDDSet *TFSDM::*datasetMember, const QString &sql, ReportEr
     openOn(dataset, sql);
   });
   if (!failure)
-    return !dataset->isEmpty();
+    return dataset->isEmpty() ? QueryOutcome::NoRows : QueryOutcome::Rows;
+  if (dataset)
+    dataset->close();
   if (failure->silent)
-    return false;
+    return QueryOutcome::Failed;
   recogniseLostLink(*failure, mainConnection());
   if (failure->lost)
     closeConnection(mainConnection());
@@ -214,7 +218,7 @@ bool openReportQuery(TDDSet *TFSDM::*datasetMember, const QString &sql, ReportEr
     SetStatusText(failure->message, 0);
   else if (!failure->lost)
     ReportError(queryFailedText(failure->message));
-  return false;
+  return QueryOutcome::Failed;
 }
 
 // The whole number of days of today in the date system (days since 30 December 1899).
@@ -296,19 +300,25 @@ void RunSqlQ4(const QString &sql) {
 
 // ---- opening queries --------------------------------------------------------
 
-bool OpenQueryRapor(const QString &sql) {
-  return openReportQuery(&TFSDM::qRapor, sql, ReportErrors::Report);
-}
+bool OpenQueryRapor(const QString &sql) { return OpenQueryRaporOutcome(sql) == QueryOutcome::Rows; }
 
 bool OpenQueryRapor2(const QString &sql) {
-  return openReportQuery(&TFSDM::qRapor2, sql, ReportErrors::Report);
+  return openReportQuery(&TFSDM::qRapor2, sql, ReportErrors::Report) == QueryOutcome::Rows;
 }
 
 bool OpenQueryRaporTarih(const QString &sql) {
-  return openReportQuery(&TFSDM::qRaporTarih, sql, ReportErrors::Report);
+  return openReportQuery(&TFSDM::qRaporTarih, sql, ReportErrors::Report) == QueryOutcome::Rows;
 }
 
 bool OpenQueryRaporSilent(const QString &sql) {
+  return OpenQueryRaporSilentOutcome(sql) == QueryOutcome::Rows;
+}
+
+QueryOutcome OpenQueryRaporOutcome(const QString &sql) {
+  return openReportQuery(&TFSDM::qRapor, sql, ReportErrors::Report);
+}
+
+QueryOutcome OpenQueryRaporSilentOutcome(const QString &sql) {
   return openReportQuery(&TFSDM::qRapor, sql, ReportErrors::StatusLine);
 }
 

@@ -39,6 +39,12 @@ bool OpenQueryRapor(const QString &sql); // FSDM->qRapor
 bool OpenQueryRapor2(const QString &sql);
 bool OpenQueryRaporTarih(const QString &sql);
 bool OpenQueryRaporSilent(const QString &sql);
+// What an opening of the shared report query came to. Failed whenever the
+// query did not run (the connection could not be opened or the statement
+// failed), whatever rows the dataset held before; the dataset is then closed.
+enum class QueryOutcome { Rows, NoRows, Failed };
+QueryOutcome OpenQueryRaporOutcome(const QString &sql);       // errors reported
+QueryOutcome OpenQueryRaporSilentOutcome(const QString &sql); // errors to the status line
 // A new dataset on the given connection (DB when null); the caller owns it.
 bool OpenNewQuery(TDDSet *&dataset, const QString &sql, TKorvaneDB *connection = nullptr);
 

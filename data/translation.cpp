@@ -5,6 +5,7 @@
 #include "data/fsdm.h"
 #include "data/globals.h"
 #include "data/messages.h"
+#include "data/session.h"
 #include "data/sqlfunctions.h"
 #include "data/texthelpers.h"
 #include "data/translate.h"
@@ -390,7 +391,8 @@ void StoreComponentTranslation(const QString &formName, const QString &compName,
 // ---- files and the system language -------------------------------------
 
 void EnsureLanguageCopy(const QString &fileName, const QString &folderName) {
-  if (!ForeignLanguage || turkishActive() || !vcl::IsSafeFileName(fileName))
+  if (!ForeignLanguage || turkishActive() || !vcl::IsSafeFileName(fileName) ||
+      !IsPlainLanguageCode(LanguageCode))
     return;
   const QString code = LanguageCode.toLower();
   const QDir target(vcl::ProgramSubFolder(folderName + QLatin1Char('_') + code));

@@ -753,6 +753,9 @@ private slots:
     calls::TFAyar form;
     form.FormShow();
     QCOMPARE(form.windowTitle(), QString("Ayarlar"));
+    QVERIFY(qobject_cast<data::TFSimple *>(&form)); // help button, caption bar, rights
+    QCOMPARE(form.Panel2->text(), QString("Ayarlar"));
+    QVERIFY(form.Panel3->isAncestorOf(form.Saat));
     QCOMPARE(form.Saat->text(), QString("11"));
     QCOMPARE(form.Aranan->text(), QString("17"));
     QCOMPARE(form.Tarih->text(), QString()); // missing: empty default

@@ -5,6 +5,7 @@
 #include "data/config.h"
 #include "data/fsdm.h"
 #include "data/fstdftp.h"
+#include "data/ftpclient.h"
 #include "data/ftpupdate.h"
 #include "data/globals.h"
 #include "platform/vcl/exceptions.h"
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -317,6 +319,56 @@ private slots:
     QCOMPARE(readFile(f.local("RPR/ALT/B.RPR")), Binary);
     QCOMPARE(readFile(f.local("RPR/ALT/DERIN/C.RPR")), QByteArray("c"));
     QVERIFY(QFileInfo(f.local("RPR/BOS")).isDir());
+  }
+
+  // An endless tree (a link to its own folder) stops at the depth bound and
+  // says so; what lies above the bound arrives, and the window's event loop
+  // ran while the transfer went on.
+  void endlessTreeStopsAtTheDepthBound() {
+    FTP_FIXTURE(f);
+    writeFile(f.remote("RPR/A.RPR"), "a");
+    QVERIFY(QFile::link(".", f.remote("RPR/loop")));
+    f.prompts.expectMessage(vcl::mrOk, "RPR dizini indirilecek");
+    f.prompts.expectMessage(vcl::mrOk, "Dizin indirme bir sınırda durduruldu: en çok " +
+                                           QString::number(data::MaxFolderDepth) +
+                                           " alt dizin derinliği.");
+    f.prompts.expectMessage(vcl::mrOk, "Alınamayan dosya sayısı: 1");
+    WindowLists lists;
+    int ticks = 0;
+    QTimer clock;
+    connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
+    clock.start(1);
+
+    QVERIFY(!data::DownloadFolder(QStringLiteral("RPR"), QStringLiteral("RPR")));
+    QVERIFY(f.prompts.verifyDone());
+    QVERIFY(ticks > 0);
+    QString deepest = f.local("RPR");
+    for (int depth = 1; depth <= data::MaxFolderDepth; ++depth) {
+      deepest += "/loop";
+      QVERIFY2(QFile::exists(deepest + "/A.RPR"), qPrintable(deepest));
+    }
+    QVERIFY(!QFileInfo::exists(deepest + "/loop"));
+    QVERIFY2(lists.failed.contains("dizin derinliği sınırı aşıldı"), qPrintable(lists.failed));
+  }
+
+  // A folder whose listing goes beyond the bound is left out and named; its
+  // neighbours still arrive.
+  void overlongListingIsLeftOut() {
+    FTP_FIXTURE(f);
+    writeFile(f.remote("RPR/A.RPR"), "a");
+    for (int i = 0; i <= data::FtpClient::MaxListingEntries; ++i)
+      writeFile(f.remote("RPR/COK/" + QString::number(i)), "");
+    f.prompts.expectMessage(vcl::mrOk, "RPR dizini indirilecek");
+    f.prompts.expectMessage(vcl::mrOk, "Dizin indirme bir sınırda durduruldu: bir dizinde en çok " +
+                                           QString::number(data::FtpClient::MaxListingEntries) +
+                                           " giriş.");
+    f.prompts.expectMessage(vcl::mrOk, "Alınamayan dosya sayısı: 1");
+
+    QVERIFY(!data::DownloadFolder(QStringLiteral("RPR"), QStringLiteral("RPR")));
+    QVERIFY(f.prompts.verifyDone());
+    QVERIFY(f.prompts.requests().last().text.contains("RPR/COK"));
+    QCOMPARE(readFile(f.local("RPR/A.RPR")), QByteArray("a"));
+    QVERIFY(QDir(f.local("RPR/COK")).entryList(QDir::Files).isEmpty());
   }
 
   void unsafeServerNamesAreRefused() {

@@ -3,6 +3,7 @@
 // password change, the messages balloon, cancel and keys.
 #include "data/balloonhint.h"
 #include "data/flogin.h"
+#include "data/fsifred.h"
 #include "data/messages.h"
 #include "data/passwords.h"
 #include "data/programdate.h"
@@ -27,13 +28,15 @@ namespace {
 
 // The hooks of one test: the system language and the password change.
 struct LoginHooks {
-  QList<bool> changeRequests; // requireNewPassword of each password change
+  QStringList changeRequests; // the user of each forced password change
   bool changeAccepted = true;
+  // When set, runs the change in place of the plain answer changeAccepted.
+  std::function<bool(const QString &user)> change;
   explicit LoginHooks(bool turkish) {
     setWindowsTurkishCheck([turkish] { return turkish; });
-    setPasswordChangeRunner([this](bool required) {
-      changeRequests << required;
-      return changeAccepted;
+    setPasswordChangeRunner([this](const QString &user) {
+      changeRequests << user;
+      return change ? change(user) : changeAccepted;
     });
   }
   ~LoginHooks() {
@@ -67,6 +70,31 @@ void addUsers(sessiontest::SessionDb &m) {
   m.exec("INSERT INTO [USER] (KODU,ADI,YETKISI,GRUBU) VALUES ('U3','Can',5,'YOK')");
   m.exec("INSERT INTO [USER] (KODU,ADI,YETKISI,DIL) VALUES ('S','Supervisor',7,'EN')");
 }
+
+// One go at the real password change dialog in its forced form: the fields
+// typed as a user would (a curious one may overwrite the fixed code).
+struct ChangeAttempt {
+  QString user; // empty: the code the dialog shows
+  QString oldPassword, newPassword;
+  QString error; // the refusal raised, if any
+  bool operator()(const QString &forcedUser) {
+    TFSifreD form;
+    form.ForcedUser = forcedUser;
+    form.show();
+    if (!user.isEmpty())
+      form.EUser->setText(user);
+    form.EESifre->setText(oldPassword);
+    form.EYSifre->setText(newPassword);
+    form.EYSifre2->setText(newPassword);
+    error.clear();
+    try {
+      form.BtnPostClick();
+    } catch (const vcl::Exception &e) {
+      error = e.message();
+    }
+    return form.Changed;
+  }
+};
 
 } // namespace
 
@@ -122,7 +150,7 @@ private slots:
                      QuoteSql(turkish ? "TR" : "EN")),
              1);
     // The change was refused: signed out, the form stays open.
-    QCOMPARE(hooks.changeRequests, QList<bool>({true}));
+    QCOMPARE(hooks.changeRequests, QStringList({"S"}));
     QVERIFY(!form.SignedIn);
     QVERIFY(form.isVisible());
     QCOMPARE(m.module.UserCode, QString());
@@ -131,7 +159,7 @@ private slots:
 
     hooks.changeAccepted = true;
     signIn(form, "S", "");
-    QCOMPARE(hooks.changeRequests, QList<bool>({true, true}));
+    QCOMPARE(hooks.changeRequests, QStringList({"S", "S"}));
     QVERIFY(form.SignedIn);
     QCOMPARE(form.result(), int(vcl::mrOk));
     QCOMPARE(m.module.UserCode, QString("S"));
@@ -262,6 +290,7 @@ private slots:
     QFETCH(int, level);
     SESSION_DB(m, engine);
     addUsers(m);
+    WriteConfig(PasswordSection, PasswordFreeUsersKey, "U2,u3"); // may stay without one
     LoginHooks hooks(true);
     QMainWindow main;
     main.setObjectName("FMain");
@@ -409,8 +438,204 @@ private slots:
     nextSignIn(true);
     QVERIFY(form.SignedIn);
     QCOMPARE(form.result(), int(vcl::mrOk));
-    QCOMPARE(hooks.changeRequests, QList<bool>({true, true}));
+    QCOMPARE(hooks.changeRequests, QStringList({"U2", "U2"}));
     QCOMPARE(m.programEnds, 0);
+  }
+
+  // The forced change sets a new password for the user signing in: the
+  // temporary password again, another user's code, or an empty password are
+  // refused and the user stays signed out.
+  void forcedChangeCannotBeDodged_data() {
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("newPassword");
+    QTest::addColumn<QString>("error");
+    for (int engine : {0, 1}) {
+      if (engine == 1 && testsupport::pgConnInfo().isEmpty())
+        continue;
+      const QString e = engine ? "postgresql " : "sqlite ";
+      QTest::newRow(qPrintable(e + "old one again"))
+          << engine << ""
+          << "123"
+          << "Yeni Şifre Eski Şifre İle Aynı Olamaz; Lütfen Farklı Bir Şifre Giriniz.";
+      QTest::newRow(qPrintable(e + "another user"))
+          << engine << "U1"
+          << "YENI"
+          << "Yalnızca Giriş Yapan Kullanıcının Şifresi Değiştirilebilir.";
+      QTest::newRow(qPrintable(e + "empty")) << engine << ""
+                                             << ""
+                                             << "Yeni Şifre Boş Olamaz; Lütfen Yeni Bir Şifre "
+                                                "Giriniz.";
+    }
+  }
+  void forcedChangeCannotBeDodged() {
+    QFETCH(int, engine);
+    QFETCH(QString, user);
+    QFETCH(QString, newPassword);
+    QFETCH(QString, error);
+    SESSION_DB(m, engine);
+    addUsers(m);
+    m.exec("UPDATE [USER] SET SIFRESI='123' WHERE KODU='U2'");
+    LoginHooks hooks(true);
+    ChangeAttempt attempt{user, "123", newPassword, {}};
+    hooks.change = [&](const QString &code) { return attempt(code); };
+    TFLogin form;
+    form.show();
+    {
+      vcl::ScriptedResponder prompts;
+      prompts.expectMessage(vcl::mrOk, "Geçiçi olarak verilmiş şifreyi değiştirmek zorundasınız.");
+      signIn(form, "U2", "123");
+      QVERIFY(prompts.verifyDone());
+    }
+    QCOMPARE(attempt.error, error);
+    QVERIFY(!form.SignedIn);
+    QCOMPARE(m.module.UserCode, QString());
+    QCOMPARE(UserLevel, 0);
+    QCOMPARE(m.value("SELECT SIFRESI FROM [USER] WHERE KODU='U2'").toString(), QString("123"));
+    QCOMPARE(m.value("SELECT SIFRESI FROM [USER] WHERE KODU='U1'").toString(), QString("GIZLI"));
+
+    // Done properly, the session goes on with the new password.
+    attempt = ChangeAttempt{{}, "123", "KENDIM", {}};
+    {
+      vcl::ScriptedResponder prompts;
+      prompts.expectMessage(vcl::mrOk, "Geçiçi olarak verilmiş şifreyi")
+          .expectMessage(vcl::mrOk, "Onaylıyor musunuz")
+          .expectMessage(vcl::mrOk, "Şifreniz Başarı ile Değiştirildi");
+      signIn(form, "U2", "123");
+      QVERIFY(prompts.verifyDone());
+    }
+    QVERIFY2(attempt.error.isEmpty(), qPrintable(attempt.error));
+    QVERIFY(form.SignedIn);
+    QCOMPARE(m.module.UserCode, QString("U2"));
+    QCOMPARE(m.value("SELECT SIFRESI FROM [USER] WHERE KODU='U2'").toString(), QString("KENDIM"));
+  }
+
+  // An account without a password (the first user S left so by an earlier
+  // run) is asked for one at every sign-in until it is set; a code listed as
+  // password-free is not.
+  void emptyPasswordAskedUntilSet_data() { engines(); }
+  void emptyPasswordAskedUntilSet() {
+    QFETCH(int, engine);
+    SESSION_DB(m, engine);
+    addUsers(m); // S exists with no password: no first run in this process
+    LoginHooks hooks(true);
+    TFLogin form;
+    form.show();
+    hooks.changeAccepted = false;
+    for (int i = 0; i < 2; ++i) {
+      vcl::ScriptedResponder prompts;
+      signIn(form, "S", "");
+      QVERIFY(prompts.verifyDone());
+      QVERIFY(!form.SignedIn);
+      QCOMPARE(UserLevel, 0);
+    }
+    QCOMPARE(hooks.changeRequests, QStringList({"S", "S"}));
+
+    ChangeAttempt attempt{{}, "", "ILKSIFRE", {}};
+    hooks.change = [&](const QString &code) { return attempt(code); };
+    {
+      vcl::ScriptedResponder prompts;
+      prompts.expectMessage(vcl::mrOk, "Onaylıyor musunuz")
+          .expectMessage(vcl::mrOk, "Şifreniz Başarı ile Değiştirildi");
+      signIn(form, "S", "");
+      QVERIFY(prompts.verifyDone());
+    }
+    QVERIFY(form.SignedIn);
+    QCOMPARE(UserLevel, 7);
+    QCOMPARE(m.value("SELECT SIFRESI FROM [USER] WHERE KODU='S'").toString(), QString("ILKSIFRE"));
+
+    // Set: the next sign-in asks nothing; the old empty password is refused.
+    TFLogin again;
+    again.show();
+    QCOMPARE(signInError(again, "S", ""), QString("Kullanıcı Şifresi Hatalı !"));
+    signIn(again, "S", "ILKSIFRE");
+    QVERIFY(again.SignedIn);
+    QCOMPARE(hooks.changeRequests.size(), 3);
+
+    WriteConfig(PasswordSection, PasswordFreeUsersKey, ",U2,");
+    TFLogin free;
+    free.show();
+    signIn(free, "U2", "");
+    QVERIFY(free.SignedIn);
+    QCOMPARE(hooks.changeRequests.size(), 3);
+  }
+
+  // The temporary password's default reaches CONFIG as a hash, never in
+  // clear, and still matches the delivered code.
+  void temporaryPasswordStoredAsHash_data() { engines(); }
+  void temporaryPasswordStoredAsHash() {
+    QFETCH(int, engine);
+    SESSION_DB(m, engine);
+    addUsers(m);
+    LoginHooks hooks(true);
+    TFLogin form;
+    form.show();
+    signIn(form, "U1", "GIZLI"); // the first read of the missing setting
+    QVERIFY(form.SignedIn);
+    const QString stored =
+        m.value("SELECT VALUESTR FROM CONFIG WHERE KEYNAME=" + QuoteSql(TemporaryPasswordKey))
+            .toString();
+    QVERIFY2(IsPasswordHash(stored), qPrintable(stored));
+    QCOMPARE(m.count("SELECT COUNT(*) FROM CONFIG WHERE VALUESTR='123'"), 0);
+    QVERIFY(IsTemporaryPassword("123"));
+    QVERIFY(!IsTemporaryPassword(""));
+    QVERIFY(hooks.changeRequests.isEmpty());
+  }
+
+  // A language code from the user table that is not a plain code is refused
+  // at sign-in, and no folder is made for it, inside or outside the program.
+  void languageCodeChecked_data() {
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("code");
+    for (int engine : {0, 1}) {
+      if (engine == 1 && testsupport::pgConnInfo().isEmpty())
+        continue;
+      const QString e = engine ? "postgresql " : "sqlite ";
+      QTest::newRow(qPrintable(e + "climbs out")) << engine << "/../../x";
+      QTest::newRow(qPrintable(e + "separator")) << engine << "e/n";
+      QTest::newRow(qPrintable(e + "too long")) << engine << "ENGLI";
+    }
+  }
+  void languageCodeChecked() {
+    QFETCH(int, engine);
+    QFETCH(QString, code);
+    SESSION_DB(m, engine);
+    addUsers(m);
+    m.exec("UPDATE [USER] SET DIL=" + QuoteSql(code) + " WHERE KODU='U1'");
+    LoginHooks hooks(true);
+    TFLogin form;
+    form.show();
+    form.EUserKodu->setText("U1");
+    form.EUserKoduExit(); // leaving the code field takes the user's language
+    QCOMPARE(LanguageCode, QString("tr"));
+    QCOMPARE(signInError(form, "U1", "GIZLI"), "Geçersiz Dil Kodu : " + code);
+    QVERIFY(!form.SignedIn);
+    QCOMPARE(m.module.UserCode, QString());
+    QCOMPARE(RprFolderName, QString("RPR"));
+    const QDir base(m.folder.path());
+    QVERIFY(!QFileInfo::exists(QDir::cleanPath(base.filePath("RPR_" + code.toLower()))));
+    QVERIFY(!QFileInfo::exists(QDir::cleanPath(base.filePath("x"))));
+    QVERIFY(!QFileInfo::exists(QDir::cleanPath(base.filePath("../x"))));
+  }
+
+  void plainLanguageCodes_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("EN") << "EN" << true;
+    QTest::newRow("deu") << "deu" << true;
+    QTest::newRow("TURKISH") << "TURKISH" << true;
+    QTest::newRow("four letters") << "ENGL" << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("blank") << "e n" << false;
+    QTest::newRow("Turkish letter") << "çı" << false;
+  }
+  void plainLanguageCodes() {
+    QFETCH(QString, code);
+    QFETCH(bool, plain);
+    QCOMPARE(IsPlainLanguageCode(code), plain);
+    if (!plain)
+      QVERIFY_THROWS_EXCEPTION(vcl::Exception, SetSessionLanguage(code));
   }
 
   // The unread messages of the user, whose code is quoted.
@@ -432,6 +657,7 @@ private slots:
     QVERIFY(form.SignedIn);
     QCOMPARE(BalloonHint::instance()->title(), QString("Mesaj Sistemi"));
     QCOMPARE(BalloonHint::instance()->text(), QString("2 Adet Okunmamış Mesajınız Var"));
+    QCOMPARE(BalloonHint::instance()->icon(), BalloonIcon::Custom); // the empty kind
     QVERIFY(prompts.verifyDone());
   }
 

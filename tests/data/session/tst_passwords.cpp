@@ -2,8 +2,10 @@
 // password change dialog, on both engines.
 #include "data/fsifred.h"
 #include "data/fsifregir.h"
+#include "data/globals.h"
 #include "data/passwords.h"
 #include "data/sqlfunctions.h"
+#include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
@@ -167,12 +169,12 @@ private slots:
   void entryDialog() {
     TFSifreGir form;
     QCOMPARE(form.windowTitle(), QString("Şifre Giriş"));
-    QCOMPARE(form.LblCaption->text(), QString("Sistem Şifrenizi Giriniz."));
+    QCOMPARE(form.Panel2->text(), QString("Sistem Şifrenizi Giriniz."));
     QCOMPARE(form.ESifre->echoMode(), QLineEdit::Password);
     QVERIFY(form.BtnPost->isDefault());
     form.setWindowTitle("Please Enter System Password");
     form.show();
-    QCOMPARE(form.LblCaption->text(), QString("Please Enter System Password"));
+    QCOMPARE(form.Panel2->text(), QString("Please Enter System Password"));
     QTest::keyClicks(form.ESifre, "aBc");
     form.BtnPostClick();
     QCOMPARE(form.result(), int(vcl::mrOk));
@@ -193,7 +195,7 @@ private slots:
     QTest::addColumn<QString>("oldPassword");
     QTest::addColumn<QString>("newPassword");
     QTest::addColumn<QString>("repeated");
-    QTest::addColumn<bool>("required");
+    QTest::addColumn<bool>("forced"); // the change forced at U1's sign-in
     QTest::addColumn<QString>("error");
     for (int engine : {0, 1}) {
       if (engine == 1 && testsupport::pgConnInfo().isEmpty())
@@ -232,6 +234,23 @@ private slots:
                      << "ESKI"
                      << "YENI"
                      << "YENI" << true << "";
+      row("forced: the old one again")
+          << "U1"
+          << "ESKI"
+          << "ESKI"
+          << "ESKI" << true
+          << "Yeni Şifre Eski Şifre İle Aynı Olamaz; Lütfen Farklı Bir Şifre Giriniz.";
+      row("forced: another user") << "U2"
+                                  << "ESKI"
+                                  << "YENI"
+                                  << "YENI" << true
+                                  << "Yalnızca Giriş Yapan Kullanıcının Şifresi Değiştirilebilir.";
+      row("forced: the temporary password")
+          << "U1"
+          << "ESKI"
+          << "123"
+          << "123" << true
+          << "Geçici Şifre Yeni Şifre Olarak Kullanılamaz; Lütfen Farklı Bir Şifre Giriniz.";
     }
   }
   void changeMessages() {
@@ -240,14 +259,16 @@ private slots:
     QFETCH(QString, oldPassword);
     QFETCH(QString, newPassword);
     QFETCH(QString, repeated);
-    QFETCH(bool, required);
+    QFETCH(bool, forced);
     QFETCH(QString, error);
     SESSION_DB(m, engine);
     m.exec("INSERT INTO [USER] (KODU,SIFRESI,YETKISI) VALUES ('U1','ESKI',3)");
     m.module.UserCode = "U1";
     m.module.DB->setEUserCode("U1 (PC7)"); // audited
+    m.exec("INSERT INTO [USER] (KODU,SIFRESI,YETKISI) VALUES ('U2','IKINCI',3)");
     TFSifreD form;
-    form.RequireNewPassword = required;
+    if (forced)
+      form.ForcedUser = "U1";
     form.EUser->setText(user);
     form.EESifre->setText(oldPassword);
     form.EYSifre->setText(newPassword);
@@ -303,6 +324,39 @@ private slots:
     form.EUser->clear(); // an empty code only moves the focus
     form.BtnPostClick();
     QVERIFY(prompts.verifyDone());
+  }
+
+  // Both password dialogs are simple dialogs: the help button, the caption
+  // bar, the form-name list, and the rights check of the launcher, which
+  // also guards the change forced at sign-in.
+  void dialogsOnTheSimpleBase_data() { engines(); }
+  void dialogsOnTheSimpleBase() {
+    QFETCH(int, engine);
+    SESSION_DB(m, engine);
+    FormNameMode = true;
+    TFSifreGir entry;
+    TFSifreD change;
+    for (TFSimple *dialog : {static_cast<TFSimple *>(&entry), static_cast<TFSimple *>(&change)}) {
+      QVERIFY(dialog->SBHelp && dialog->Panel3->isAncestorOf(dialog->findChild<QLineEdit *>()));
+      dialog->show();
+      QCOMPARE(dialog->Panel2->text(), dialog->windowTitle());
+      dialog->hide();
+    }
+    FormNameMode = false;
+    const QString cfg = vcl::readTextFile(m.folder.filePath("Users.Cfg"));
+    QVERIFY2(cfg.contains("Şifre Giriş") && cfg.contains("Sifre Degistirme"), qPrintable(cfg));
+    QCOMPARE(change.BtnPost->text(), QString("&Değiştir"));
+    QCOMPARE(entry.BtnPost->text(), QString("&Tamam"));
+
+    m.exec("INSERT INTO [USER] (KODU,SIFRESI,YETKISI) VALUES ('U1','',7)");
+    m.exec("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('U1','Sifre Degistirme',0)");
+    m.module.UserCode = m.module.UserGroup = "U1";
+    UserLevel = 7;
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk, "Sifre Degistirme Formunu Acma Yetkisi Yok");
+    QVERIFY(!RunPasswordChange("U1"));
+    QVERIFY(prompts.verifyDone());
+    UserLevel = 0;
   }
 
   // Passwords are typed in upper case and at most 15 characters long.

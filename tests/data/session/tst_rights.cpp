@@ -1,14 +1,17 @@
 // Rights by user group and form caption, the user dataset's handlers, and
 // branch lists, on both engines.
 #include "data/branches.h"
+#include "data/fsimple.h"
 #include "data/rights.h"
 #include "data/sqlfunctions.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
 #include "sessionfixture.h"
+#include "tests/support/outage.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -122,6 +125,58 @@ private slots:
     QVERIFY(!CanList("G1", "Rehber"));
     QVERIFY(!CanRefresh("G1", "Rehber"));
     QVERIFY(prompts.verifyDone());
+  }
+
+  // A real outage (file removed, server stopped) after checks that ran: a
+  // check that could not be made refuses, whatever the shared query held,
+  // for the launchers, the grid forms and the dialogs alike.
+  void outageRefuses_data() { engines(); }
+  void outageRefuses() {
+    QFETCH(int, engine);
+    std::unique_ptr<testsupport::OutageServer> server;
+    std::unique_ptr<testsupport::UsePgServer> use;
+    if (engine == int(testsupport::CompanyDb::Engine::PostgreSQL)) {
+      SANTRAL_REQUIRE_PG();
+      server = std::make_unique<testsupport::OutageServer>();
+      const QString error = server->start();
+      QVERIFY2(error.isEmpty(), qPrintable(error));
+      use = std::make_unique<testsupport::UsePgServer>(server->connInfo());
+    }
+    SESSION_DB(m, engine);
+    addRight(m, "G1", "Rehber", {0, 0, 0, 0, 0, 0, 0, 0, 0});
+    UserLevel = 7;
+    QVERIFY(!CanList("G1", "Rehber"));
+    QVERIFY(!CanRefresh("G1", "Rehber"));
+    QVERIFY(CanSelect("G1", "Kurlar")); // no row: the level grants
+
+    QWidget form;
+    for (const char *name : {"NewRec", "EditRec", "SelectRec"})
+      (new QPushButton(&form))->setObjectName(name);
+    ApplyDaoFormRights("G1", "Kurlar", &form, nullptr);
+    QVERIFY(form.findChild<QPushButton *>("EditRec")->isEnabled());
+    TFSimple dialog;
+    dialog.setWindowTitle("Kurlar");
+    auto *edit = new QLineEdit(dialog.Panel3);
+    edit->setProperty("ClassName", "TDBEdit");
+    dialog.ApplyPermissions("G1", "Kurlar");
+    QVERIFY(dialog.BtnPost->isEnabled() && edit->isEnabled());
+
+    testsupport::CutDatabase(m.company, m.module.DB, server.get());
+    vcl::ScriptedResponder prompts(false); // error boxes of the outage are answered
+    // Another statement meets the outage first and drops the lost link, so
+    // the checks find the connection closed and cannot open it again.
+    RunSqlQSilent("UPDATE CONFIG SET VALUESTR=VALUESTR WHERE 1=0");
+    QVERIFY(!CanList("G1", "Rehber"));
+    QVERIFY(!CanRefresh("G1", "Rehber"));
+    QVERIFY(!CanSelect("G1", "Kurlar"));
+    QVERIFY(!CanList("G1", "Kurlar"));
+    ApplyDaoFormRights("G1", "Kurlar", &form, nullptr);
+    for (const char *name : {"NewRec", "EditRec", "SelectRec"})
+      QVERIFY2(!form.findChild<QPushButton *>(name)->isEnabled(), name);
+    dialog.ApplyPermissions("G1", "Kurlar");
+    QVERIFY(!dialog.BtnPost->isEnabled());
+    QVERIFY(!edit->isEnabled());
+    QVERIFY(dialog.BtnVazgec->isEnabled());
   }
 
   void daoFormRights_data() { engines(); }

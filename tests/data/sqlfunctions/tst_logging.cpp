@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStatusBar>
 
@@ -235,6 +236,30 @@ private slots:
     QCOMPARE(keys.size(), 1);
     QVERIFY2(keys[0].endsWith(" : ADMIN"), qPrintable(keys[0]));
     QCOMPARE(ini.ReadString(section, keys[0]), QString("Kayıt bulunamadı"));
+  }
+
+  // A burst of errors (the folio posting writes nine trace lines at once)
+  // keeps every line, in order, each under a key of its own with the time
+  // in front and the user behind.
+  void errorLogKeepsBurst() {
+    testsupport::TempProgramFolder folder;
+    QStringList lines;
+    for (int i = 0; i < 120; ++i)
+      lines << "hata " + QString::number(i);
+    for (const QString &line : lines)
+      AppendErrorLog(line);
+    vcl::IniFile ini(folder.filePath("Errors/ErrorLog.Txt"));
+    const QString today = vcl::DateToStr(QDate::currentDate());
+    const QStringList keys = ini.ReadSection(today);
+    QStringList values;
+    for (const QString &key : keys) {
+      // the time, the line's number, " : " and the user (none signed in)
+      QVERIFY2(
+          QRegularExpression("^\\d\\d:\\d\\d:\\d\\d \\(\\d\\d\\)( \\d+)? :$").match(key).hasMatch(),
+          qPrintable(key));
+      values << ini.ReadString(today, key);
+    }
+    QCOMPARE(values, lines);
   }
 
   // An error file that cannot take the line is moved aside and the line

@@ -278,7 +278,8 @@ private slots:
   }
 
   // Closing: unmodified notes are written again as they are; modified ones
-  // only after yes, and no keeps the window open.
+  // only after yes, and no keeps the window open. Escape closes without a
+  // question and saves nothing.
   void closingTheHelpWindow() {
     testsupport::TempProgramFolder folder;
     QDir().mkpath(folder.filePath("Help"));
@@ -297,11 +298,21 @@ private slots:
     {
       vcl::ScriptedResponder prompts;
       prompts.expectMessage(vcl::mrCancel, "Kullanıcı Notlarında");
-      QTest::keyClick(FHelp, Qt::Key_Escape);
+      QTest::mouseClick(FHelp->BtnKapat, Qt::LeftButton);
       QVERIFY(prompts.verifyDone());
     }
     QVERIFY(FHelp->isVisible());
     QCOMPARE(fileBytes(notes), WriteRtf(doc));
+    {
+      vcl::ScriptedResponder prompts; // no question
+      QTest::keyClick(FHelp->KullaniciText, Qt::Key_Escape);
+      QVERIFY(prompts.verifyDone());
+    }
+    QVERIFY(!FHelp->isVisible());
+    QCOMPARE(fileBytes(notes), WriteRtf(doc));
+
+    ShowHelpFor("FKur");
+    FHelp->KullaniciText->append("Yeni satır");
     {
       vcl::ScriptedResponder prompts;
       prompts.expectMessage(vcl::mrOk, "Kullanıcı Notlarında");
