@@ -86,6 +86,7 @@ public:
 
 protected:
   void doAfterClose() override;
+  void doAfterOpen() override;
   void doBeforeDelete() override;
   void doBeforeEdit() override;
   void doBeforeInsert() override;

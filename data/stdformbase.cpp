@@ -6,13 +6,14 @@
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/tablemodel.h"
+#include "platform/grid/gridview.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/modalresult.h"
 
+#include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace data {
@@ -24,11 +25,9 @@ QWidget *named(QWidget *widget, const char *name) {
   return widget;
 }
 
-QTableView *addGrid(QWidget *page, const char *name) {
-  auto *grid = new QTableView(page);
+grid::GridView *addGrid(QWidget *page, const char *name) {
+  auto *grid = new grid::GridView(page);
   grid->setObjectName(QString::fromLatin1(name));
-  grid->setModel(new db::DatasetModel(grid));
-  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   page->layout()->addWidget(grid);
   return grid;
 }
@@ -113,12 +112,18 @@ void selectOrNothing(QDialog *form) {
 StdFormProtocol *StdProtocolOf(QObject *form) { return dynamic_cast<StdFormProtocol *>(form); }
 
 TDDSet *GridDataset(QObject *grid) {
+  if (auto *gridView = qobject_cast<grid::GridView *>(grid))
+    return qobject_cast<TDDSet *>(gridView->dataset());
   auto *view = qobject_cast<QAbstractItemView *>(grid);
   auto *model = view ? qobject_cast<db::DatasetModel *>(view->model()) : nullptr;
   return model ? qobject_cast<TDDSet *>(model->dataset()) : nullptr;
 }
 
 void SetGridDataSource(QObject *grid, db::DataSource *source) {
+  if (auto *gridView = qobject_cast<grid::GridView *>(grid)) {
+    gridView->setDataSource(source);
+    return;
+  }
   auto *view = qobject_cast<QAbstractItemView *>(grid);
   if (auto *model = view ? qobject_cast<db::DatasetModel *>(view->model()) : nullptr)
     model->setDataSource(source);

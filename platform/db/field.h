@@ -70,6 +70,9 @@ public:
   // Part of the key that identifies a row of the base table.
   bool isKey() const { return key_; }
   void setKey(bool on) { key_ = on; }
+  // A secret (a password column): never shown in a grid, copied or exported.
+  bool secret() const { return secret_; }
+  void setSecret(bool on) { secret_ = on; }
 
   // Look-up fields: the value of lookupResultField in lookupDataset at the
   // row whose lookupKeyFields equal this dataset's keyFields ("A;B" lists).
@@ -135,6 +138,7 @@ private:
   int displayWidth_ = 0;
   bool autoIncrement_ = false;
   bool key_ = false;
+  bool secret_ = false;
   bool persistent_ = false;
   Dataset *lookupDataset_ = nullptr;
   QString keyFields_, lookupKeyFields_, lookupResultField_;
