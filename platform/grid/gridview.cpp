@@ -416,6 +416,7 @@ GridView::GridView(QWidget *parent) : QWidget(parent) {
   delegate_ = new GridDelegate(this);
   tree_->setItemDelegate(delegate_);
   tree_->installEventFilter(this);
+  tree_->viewport()->installEventFilter(this); // auto width follows the viewport's size
 
   filterBox_ = new QWidget(this);
   auto *boxLayout = new QHBoxLayout(filterBox_);
@@ -780,12 +781,6 @@ void GridView::setFilterBoxVisible(FilterBoxVisible when) {
   updateFilterBox();
 }
 
-void GridView::resizeEvent(QResizeEvent *event) {
-  QWidget::resizeEvent(event);
-  if (columnAutoWidth_)
-    fitColumnsToWidth();
-}
-
 void GridView::fitColumnsToWidth() {
   const QList<GridColumn *> shown = visibleColumns();
   if (shown.isEmpty())
@@ -1070,10 +1065,12 @@ void GridView::setFocusedRowIndex(int row) {
     const QList<GridColumn *> shown = visibleColumns();
     column = shown.isEmpty() ? 0 : modelColumnOf(shown.first()->fieldName());
   }
+  // A selection of several rows stays; otherwise the focused row is the selected one.
+  const bool keep = multiSelect_ && tree_->selectionModel()->selectedRows().size() > 1;
   tree_->selectionModel()->setCurrentIndex(proxy_->index(row, std::max(column, 0)),
-                                           multiSelect_ ? QItemSelectionModel::NoUpdate
-                                                        : QItemSelectionModel::ClearAndSelect |
-                                                              QItemSelectionModel::Rows);
+                                           keep ? QItemSelectionModel::NoUpdate
+                                                : QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
 }
 
 GridColumn *GridView::focusedColumn() const {
@@ -1237,6 +1234,8 @@ bool GridView::editorKey(GridColumn *column, QKeyEvent *event) {
 }
 
 bool GridView::eventFilter(QObject *watched, QEvent *event) {
+  if (tree_ && watched == tree_->viewport() && event->type() == QEvent::Resize && columnAutoWidth_)
+    fitColumnsToWidth();
   if (event->type() == QEvent::KeyPress) {
     auto *key = static_cast<QKeyEvent *>(event);
     const int section = header_->editorSection(watched);

@@ -302,7 +302,6 @@ signals:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
-  void resizeEvent(QResizeEvent *event) override;
 
 private:
   friend class GridColumn;

@@ -309,7 +309,8 @@ private slots:
     QCOMPARE(ids(), (QList<int>{1, 3}));
     QCOMPARE(b->ds.recordCount(), 2);
     QCOMPARE(b->view.rowCount(), 2);
-    QCOMPARE(b->view.selectedCount(), 0);
+    // Only the focused row is selected afterwards.
+    QCOMPARE(b->view.selectedBookmarks(), (QList<db::Bookmark>{b->ds.bookmark()}));
   }
 
   void cellEditsStayPendingUntilTheRowChanges() {
