@@ -42,6 +42,8 @@ QString builtIn(GridText id) {
     return QStringLiteral("Add Condition");
   case GridText::RemoveCondition:
     return QStringLiteral("Remove Condition");
+  case GridText::DeleteRecordQuestion:
+    return QStringLiteral("Delete record?");
   }
   return {};
 }
@@ -51,7 +53,7 @@ QHash<int, QString> &overrides() {
   return texts;
 }
 
-constexpr int kLastText = static_cast<int>(GridText::RemoveCondition);
+constexpr int kLastText = static_cast<int>(GridText::DeleteRecordQuestion);
 
 } // namespace
 

@@ -24,6 +24,7 @@ enum class GridText {
   Cancel,
   AddCondition,
   RemoveCondition,
+  DeleteRecordQuestion,
 };
 
 QString gridText(GridText id);

@@ -10,6 +10,8 @@
 #include "platform/vcl/component.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/inifile.h"
+#include "platform/vcl/modalresult.h"
+#include "platform/vcl/prompts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1212,7 +1214,9 @@ bool GridView::handleViewKey(QKeyEvent *event) {
     }
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier && deleting_ &&
         open) {
-      deleteSelection();
+      if (vcl::messageDlg(gridText(GridText::DeleteRecordQuestion), vcl::MessageType::Confirmation,
+                          vcl::mbYes | vcl::mbNo) == vcl::mrYes)
+        deleteSelection();
       return true;
     }
     if (event->matches(QKeySequence::Copy)) {

@@ -5,6 +5,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/tablemodel.h"
+#include "platform/grid/filterbuilder.h"
 #include "platform/grid/gridview.h"
 #include "platform/vcl/inifile.h"
 #include "tests/platform/db/tst_dataset_fixture.h"
@@ -168,6 +169,22 @@ private slots:
       QVERIFY(b->view.filter().isEmpty());
     }
     QCOMPARE(b->view.rowCount(), rows);
+  }
+
+  void filterBuilderGivesTheCriteria() {
+    auto b = openPeople(false);
+    grid::FilterList start(grid::FilterBoolOperator::Or);
+    start.addItem("ADI", FilterOperator::Like, "c");
+    grid::FilterBuilderDialog dialog(&b->view, start);
+    dialog.addCondition("YAS", FilterOperator::Between, "22", "23");
+    dialog.addCondition("ORAN", FilterOperator::Greater, "x"); // not a number: left out
+    const grid::FilterList built = dialog.criteria();
+    QCOMPARE(built.text(), QStringLiteral("(ADI LIKE 'c') OR (YAS BETWEEN 22 AND 23)"));
+    b->view.setFilter(built);
+    QCOMPARE(b->view.rowCount(), 3); // Cem; Abla and Bekir by age
+    QCOMPARE(b->view.filterRowText(b->view.columnByFieldName("ADI")), QStringLiteral("c"));
+    b->view.clearFilter();
+    QCOMPARE(b->view.rowCount(), 5);
   }
 
   void lookupColumnTakesTheHooksEditor() {
