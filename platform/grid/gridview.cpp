@@ -380,6 +380,20 @@ void GridProxy::resort() {
   }
 }
 
+Qt::ItemFlags GridProxy::flags(const QModelIndex &index) const {
+  Qt::ItemFlags flags = QSortFilterProxyModel::flags(index);
+  const db::Field *f = view_->model_->fieldAt(mapToSource(index).column());
+  if (!f || f->fieldKind() != db::FieldKind::Lookup || f->dataset()->readOnly())
+    return flags;
+  const QStringList keys = f->keyFields().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  const bool editable =
+      !keys.isEmpty() && std::all_of(keys.begin(), keys.end(), [f](const QString &k) {
+        const db::Field *kf = f->dataset()->findField(k.trimmed());
+        return kf && kf->isDataField() && !kf->readOnly();
+      });
+  return editable ? flags | Qt::ItemIsEditable : flags;
+}
+
 bool GridProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
   if (view_->gridMode_ || view_->filter_.isEmpty())
     return true;

@@ -66,6 +66,8 @@ public:
   explicit GridProxy(GridView *view);
   void refilter() { invalidateFilter(); }
   void resort();
+  // A lookup column is edited through its key fields.
+  Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 protected:
   bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;

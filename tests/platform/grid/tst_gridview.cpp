@@ -241,6 +241,46 @@ private slots:
     QCOMPARE(view.datasetModel()->data(cell(view, 0, "IKIKAT")).toString(), QStringLiteral("2"));
     QVERIFY(!(view.treeView()->model()->flags(cell(view, 0, "IKIKAT")) & Qt::ItemIsEditable));
     QVERIFY(view.treeView()->model()->flags(cell(view, 0, "ADI")) & Qt::ItemIsEditable);
+
+    // The lookup cell edits with the list; Del clears the key field.
+    view.clearFilter();
+    view.setEditing(true);
+    QTreeView *tree = view.treeView();
+    const QModelIndex at = cell(view, 0, "SEHIRADI");
+    tree->setCurrentIndex(at);
+    tree->edit(at);
+    auto *combo = qobject_cast<QComboBox *>(tree->indexWidget(at));
+    QVERIFY(combo);
+    QCOMPARE(combo->currentText(), QStringLiteral("Bursa"));
+    QTest::keyClick(combo, Qt::Key_Delete);
+    QCOMPARE(ds.state(), DatasetState::Edit);
+    QVERIFY(ds.fieldByName("SEHIRID")->isNull());
+    QCOMPARE(tree->model()->data(at).toString(), QString());
+    ds.cancel();
+    QCOMPARE(ds.fieldByName("SEHIRID")->asInteger(), 2);
+  }
+
+  void editKeyDownCanConsumeTheKey() {
+    auto b = openPeople(true);
+    QSignalSpy before(&b->view, &GridView::filterBeforeChange);
+    int keys = 0;
+    QObject::connect(&b->view, &GridView::editKeyDown, this,
+                     [&keys](grid::GridColumn *column, QKeyEvent *event, bool *consumed) {
+                       ++keys;
+                       if (column && column->fieldName() == QLatin1String("ADI") &&
+                           event->key() == Qt::Key_Return)
+                         *consumed = true;
+                     });
+    auto *adi = qobject_cast<QLineEdit *>(filterEditor(b->view, "ADI"));
+    auto *yas = qobject_cast<QLineEdit *>(filterEditor(b->view, "YAS"));
+    QTest::keyClicks(adi, "a");
+    QTest::keyClick(adi, Qt::Key_Return);
+    QCOMPARE(before.count(), 0); // the handler took the Enter
+    QTest::keyClicks(yas, "23");
+    QTest::keyClick(yas, Qt::Key_Return);
+    QCOMPARE(before.count(), 1);
+    QCOMPARE(before.first().at(1).toString(), QStringLiteral("(ADI LIKE 'a') AND (YAS = 23)"));
+    QCOMPARE(keys, 5);
   }
 
   void autoIncrementCellsAreNotEditable() {
