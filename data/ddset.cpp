@@ -163,6 +163,14 @@ void TDDSet::doBeforeOpen() {
     setCommandText(builtCommandText());
 }
 
+// The password column is a secret: grids, copies and exports leave it out.
+void TDDSet::doAfterOpen() {
+  for (int i = 0; i < fieldCount(); ++i)
+    if (isSifresi(field(i)))
+      field(i)->setSecret(true);
+  db::Dataset::doAfterOpen();
+}
+
 void TDDSet::doAfterClose() {
   if (!eNotClrCT_)
     setCommandText(QString());

@@ -106,6 +106,7 @@ public:
 
 protected:
   void doAfterClose() override;
+  void doAfterOpen() override;
   void doBeforeDelete() override;
   void doBeforeEdit() override;
   void doBeforeInsert() override;

@@ -18,8 +18,6 @@
 
 TFSDM *FSDM = nullptr;
 
-TcxStyle::TcxStyle(QObject *owner) : QObject(owner) {}
-
 namespace {
 
 using vcl::CreateComponent;
@@ -179,6 +177,7 @@ TFSDM::TFSDM(QObject *owner) : QObject(owner) {
   cxStyle8 = makeStyle(styles, "cxStyle8", none, none, 8);
   cxStyleFooter = makeStyle(styles, "cxStyleFooter", QColor(0xC0, 0xC0, 0xC0), none, 8, true);
   cxStyleSelection = makeStyle(styles, "cxStyleSelection", QColor(0x00, 0x00, 0x80), Qt::white, 8);
+  cxSCalculated = makeStyle(styles, "cxSCalculated", QColor(0xE1, 0xF0, 0xFF), none, 8);
   KorvaneSheet = CreateComponent<TcxGridBandedTableViewStyleSheet>(styles, "KorvaneSheet");
   KorvaneSheet->Content = cxStyleCOntent;
   KorvaneSheet->ContentEven = cxStyleEven;

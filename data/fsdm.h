@@ -70,7 +70,7 @@ public:
   TcxStyle *cxStyleHeader = nullptr, *cxStyleOdd = nullptr, *cxStyleEven = nullptr;
   TcxStyle *cxStyleCOntent = nullptr, *cxStyleFilter = nullptr, *cxGroup = nullptr;
   TcxStyle *cxStyleDHeader = nullptr, *cxStyle8 = nullptr, *cxStyleFooter = nullptr;
-  TcxStyle *cxStyleSelection = nullptr;
+  TcxStyle *cxStyleSelection = nullptr, *cxSCalculated = nullptr;
   TcxGridBandedTableViewStyleSheet *KorvaneSheet = nullptr;
 
   // Editor items.

@@ -1,5 +1,6 @@
 #pragma once
-// The shared grid styles and editor items of the data module. They are plain
+// The editor items and other grid objects of the data module (the grid
+// styles are the grid's own, platform/grid/gridstyles.h). They are plain
 // named objects with properties; the grids and editors of the forms find them
 // by name (FindComponent) and apply them.
 
@@ -9,46 +10,7 @@
 #include <QString>
 
 #include "platform/db/datasource.h"
-
-// One grid style: background, text colour and font.
-class TcxStyle : public QObject {
-  Q_OBJECT
-  Q_PROPERTY(QColor Color READ Color WRITE setColor)
-  Q_PROPERTY(QColor TextColor READ TextColor WRITE setTextColor)
-  Q_PROPERTY(QFont Font READ Font WRITE setFont)
-public:
-  explicit TcxStyle(QObject *owner = nullptr);
-
-  QColor Color() const { return color_; } // invalid: the grid's own background
-  void setColor(const QColor &color) { color_ = color; }
-  QColor TextColor() const { return textColor_; } // invalid: the grid's own text colour
-  void setTextColor(const QColor &color) { textColor_ = color; }
-  QFont Font() const { return font_; }
-  void setFont(const QFont &font) { font_ = font; }
-
-private:
-  QColor color_, textColor_;
-  QFont font_;
-};
-
-// The banded grid style sheet: which style each part of a grid uses.
-class TcxGridBandedTableViewStyleSheet : public QObject {
-  Q_OBJECT
-  Q_PROPERTY(TcxStyle *Content MEMBER Content)
-  Q_PROPERTY(TcxStyle *ContentEven MEMBER ContentEven)
-  Q_PROPERTY(TcxStyle *ContentOdd MEMBER ContentOdd)
-  Q_PROPERTY(TcxStyle *FilterBox MEMBER FilterBox)
-  Q_PROPERTY(TcxStyle *Group MEMBER Group)
-  Q_PROPERTY(TcxStyle *Header MEMBER Header)
-  Q_PROPERTY(TcxStyle *BandHeader MEMBER BandHeader)
-  Q_PROPERTY(TcxStyle *Footer MEMBER Footer)
-  Q_PROPERTY(TcxStyle *Selection MEMBER Selection)
-public:
-  using QObject::QObject;
-  TcxStyle *Content = nullptr, *ContentEven = nullptr, *ContentOdd = nullptr, *FilterBox = nullptr,
-           *Group = nullptr, *Header = nullptr, *BandHeader = nullptr, *Footer = nullptr,
-           *Selection = nullptr;
-};
+#include "platform/grid/gridstyles.h"
 
 // An editor item of the repository: a look-up over a data source, or a
 // button edit.

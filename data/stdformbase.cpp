@@ -1,18 +1,23 @@
 #include "data/stdformbase.h"
 
 #include "data/ddset.h"
+#include "data/fsdm.h"
+#include "data/fsdm_styles.h"
+#include "data/globals.h"
 #include "data/launcher.h"
 #include "data/tabbar.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/tablemodel.h"
+#include "platform/grid/gridtexts.h"
+#include "platform/grid/gridview.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/modalresult.h"
 
+#include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace data {
@@ -24,13 +29,49 @@ QWidget *named(QWidget *widget, const char *name) {
   return widget;
 }
 
-QTableView *addGrid(QWidget *page, const char *name) {
-  auto *grid = new QTableView(page);
+// A grid view with the shared module's styles; lookup columns take the
+// filter style and calculated ones cxSCalculated.
+grid::GridView *addGrid(QWidget *page, const char *name) {
+  auto *grid = new grid::GridView(page);
   grid->setObjectName(QString::fromLatin1(name));
-  grid->setModel(new db::DatasetModel(grid));
-  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  if (FSDM) {
+    grid->setStyles(FSDM->KorvaneSheet);
+    grid->setFieldKindStyles(FSDM->cxStyleFilter, FSDM->cxSCalculated);
+  }
   page->layout()->addWidget(grid);
   return grid;
+}
+
+// The list and detail grids' base settings.
+void setUpGrids(QDialog *form) {
+  if (auto *dbg = vcl::FindComponentAs<grid::GridView>(form, QStringLiteral("DBG"))) {
+    dbg->setFilterRowVisible(true);
+    dbg->setFilterRowInfoText(QStringLiteral("Filtrelemek için burayi kullaniniz"));
+    dbg->setNewItemRowText(QStringLiteral("Yeni bir kayıt eklemek için buraya basınız"));
+    dbg->setEmptyText(QStringLiteral("<Listelenecek Kayit Yok>"));
+    dbg->setMultiSelect(true);
+    dbg->setColumnAutoWidth(true);
+    dbg->setColumnHiding(true);
+    dbg->setQuickCustomization(true);
+  }
+  if (auto *dbd = vcl::FindComponentAs<grid::GridView>(form, QStringLiteral("DBD"))) {
+    dbd->setFilterRowVisible(true);
+    dbd->setFilterRowInfoText(QStringLiteral("Aramak Için Buraya Yaziniz"));
+    dbd->setFilterRowApplyImmediately(true);
+    dbd->setCaseInsensitiveFilter(true);
+  }
+}
+
+// The grid texts in Turkish while no foreign language is active.
+void turkishGridTexts() {
+  if (ForeignLanguage)
+    return;
+  grid::replaceGridText(QStringLiteral("Drag a column header here to group by that column"),
+                        QStringLiteral("Gruplama Alanı"));
+  grid::replaceGridText(QStringLiteral("Apply Filter"), QStringLiteral("Filtreyi Uygula"));
+  grid::replaceGridText(QStringLiteral("<Filter is Empty>"), QStringLiteral("Filter Boş"));
+  grid::replaceGridText(QStringLiteral("Click here to show/hide/move bands"),
+                        QStringLiteral("Kolonları Açıp Kapamak İçin Buraya Tıklayın"));
 }
 
 // PC with its three pages, the grids, Panel3 and the list toolbar.
@@ -113,12 +154,18 @@ void selectOrNothing(QDialog *form) {
 StdFormProtocol *StdProtocolOf(QObject *form) { return dynamic_cast<StdFormProtocol *>(form); }
 
 TDDSet *GridDataset(QObject *grid) {
+  if (auto *gridView = qobject_cast<grid::GridView *>(grid))
+    return qobject_cast<TDDSet *>(gridView->dataset());
   auto *view = qobject_cast<QAbstractItemView *>(grid);
   auto *model = view ? qobject_cast<db::DatasetModel *>(view->model()) : nullptr;
   return model ? qobject_cast<TDDSet *>(model->dataset()) : nullptr;
 }
 
 void SetGridDataSource(QObject *grid, db::DataSource *source) {
+  if (auto *gridView = qobject_cast<grid::GridView *>(grid)) {
+    gridView->setDataSource(source);
+    return;
+  }
   auto *view = qobject_cast<QAbstractItemView *>(grid);
   if (auto *model = view ? qobject_cast<db::DatasetModel *>(view->model()) : nullptr)
     model->setDataSource(source);
@@ -186,6 +233,7 @@ TFStdDev::TFStdDev(QWidget *parent) : StdFormDialog(parent) {
   setObjectName(QStringLiteral("FStdDev"));
   resize(800, 570);
   buildStdLayout(this);
+  setUpGrids(this);
   buildListDataset(this, tDBG, dsDBG);
   connectSelect(this, selectOrNothing);
 }
@@ -195,6 +243,7 @@ TDDSet *TFStdDev::ListDataSet() const { return tDBG; }
 void TFStdDev::ASecExecute() { selectOrNothing(this); }
 
 void TFStdDev::showEvent(QShowEvent *event) {
+  turkishGridTexts();
   Selected = false;
   vcl::guarded([this] { ShowStdFormPages(this, OpenMode); });
   StdFormDialog::showEvent(event);

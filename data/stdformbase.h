@@ -13,8 +13,9 @@
 // are made from vcl::ClassRegistry when a class of that name is registered,
 // else from the classes here.
 //
-// The grids are item views over a db::DatasetModel; a grid's dataset is the
-// dataset of the model's data source (GridDataset).
+// The grids are grid::GridView views (or plain item views over a
+// db::DatasetModel); a grid's dataset is the dataset of its data source
+// (GridDataset).
 //
 // A form shown modelessly frees itself when it closes and takes its tab in
 // the main window's tab bar with it; a form run with exec() is owned by its
@@ -51,8 +52,8 @@ public:
 // The protocol of a standard form; nullptr for any other object.
 StdFormProtocol *StdProtocolOf(QObject *form);
 
-// The dataset of a grid's data source (a QAbstractItemView over a
-// db::DatasetModel); nullptr when there is none.
+// The dataset of a grid's data source (a grid::GridView, or a
+// QAbstractItemView over a db::DatasetModel); nullptr when there is none.
 TDDSet *GridDataset(QObject *grid);
 // Binds a grid to a data source (nullptr unbinds it).
 void SetGridDataSource(QObject *grid, db::DataSource *source);

@@ -497,13 +497,19 @@ QVariant Dataset::valueAt(int row, int fieldIndex) const {
   return readValue(f->dataType(), r->v[fieldIndex]);
 }
 
+int Dataset::insertPosition() const {
+  if (state_ != DatasetState::Insert || !editRow_)
+    return -1;
+  return std::clamp(insertAt_, 0, recordCount());
+}
+
 // ---- cursor ------------------------------------------------------------------
 
 void Dataset::setCursor(int index, bool notify) {
   doBeforeScroll();
   cursor_ = index;
   if (notify)
-    notifyData();
+    notifyData(false);
   doAfterScroll();
 }
 
@@ -579,6 +585,10 @@ void Dataset::setRecNo(int recNo) {
 Bookmark Dataset::bookmark() const {
   const Row *row = currentRow();
   return row ? row->id : 0;
+}
+
+Bookmark Dataset::bookmarkAt(int row) const {
+  return row >= 0 && row < recordCount() ? rows_[row]->id : 0;
 }
 
 int Dataset::findRow(Bookmark bookmark) const {
@@ -703,7 +713,9 @@ void Dataset::setState(DatasetState state) {
     emit stateChanged();
 }
 
-void Dataset::notifyData() {
+void Dataset::notifyData(bool rowsChanged) {
+  if (rowsChanged)
+    ++rowsGeneration_;
   if (disableCount_ > 0)
     pendingNotify_ = true;
   else

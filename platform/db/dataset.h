@@ -117,6 +117,7 @@ public:
   void cancelBatch();
 
   Bookmark bookmark() const;
+  Bookmark bookmarkAt(int row) const; // of a stored row (0-based); 0 outside
   bool bookmarkValid(Bookmark bookmark) const;
   void gotoBookmark(Bookmark bookmark); // throws DatasetError when gone
 
@@ -141,6 +142,11 @@ public:
 
   // The stored value of a row (0-based) and field, for table models.
   QVariant valueAt(int row, int fieldIndex) const;
+  // While inserting: the 0-based row the new record will take; else -1.
+  int insertPosition() const;
+  // Counts the changes of the rows themselves (not moves of the cursor), so
+  // that views can tell a scroll from new data.
+  quint64 rowsGeneration() const { return rowsGeneration_; }
 
   // The engine of the connection (SQLite when there is none).
   Engine engine() const;
@@ -220,7 +226,7 @@ private:
   int findRow(Bookmark bookmark) const;
   void setCursor(int index, bool notify = true);
   void setState(DatasetState state);
-  void notifyData();
+  void notifyData(bool rowsChanged = true);
   void checkActive() const;
   void checkEditable() const;
   void checkRequired() const;
@@ -257,6 +263,7 @@ private:
   int disableCount_ = 0;
   bool pendingNotify_ = false;
   qint64 nextRowId_ = 1;
+  quint64 rowsGeneration_ = 0;
   std::unique_ptr<TableInfo> table_;
   std::vector<char> inTable_; // per field: a column of the base table
   std::vector<int> insertColumns_;

@@ -73,6 +73,9 @@ public:
   // Shown as money (TFloatField.Currency); on by default for currency fields.
   bool currency() const { return currency_; }
   void setCurrency(bool on) { currency_ = on; }
+  // A secret (a password column): never shown in a grid, copied or exported.
+  bool secret() const { return secret_; }
+  void setSecret(bool on) { secret_ = on; }
 
   // Look-up fields: the value of lookupResultField in lookupDataset at the
   // row whose lookupKeyFields equal this dataset's keyFields ("A;B" lists).
@@ -139,6 +142,7 @@ private:
   bool autoIncrement_ = false;
   bool key_ = false;
   bool currency_ = false;
+  bool secret_ = false;
   bool persistent_ = false;
   Dataset *lookupDataset_ = nullptr;
   QString keyFields_, lookupKeyFields_, lookupResultField_;

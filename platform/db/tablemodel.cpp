@@ -16,69 +16,186 @@ void DatasetModel::setDataSource(DataSource *source) {
     disconnect(source_, nullptr, this, nullptr);
   source_ = source;
   if (source) {
-    connect(source, &DataSource::dataChanged, this, &DatasetModel::reset);
+    connect(source, &DataSource::dataChanged, this, &DatasetModel::datasetData);
+    connect(source, &DataSource::stateChanged, this, &DatasetModel::datasetData);
     connect(source, &DataSource::datasetChanged, this, &DatasetModel::reset);
     connect(source, &DataSource::fieldChanged, this, &DatasetModel::fieldChanged);
   }
   reset();
 }
 
+void DatasetModel::setAllFields(bool on) {
+  if (allFields_ == on)
+    return;
+  allFields_ = on;
+  reset();
+}
+
+void DatasetModel::setShowInsertRow(bool on) {
+  if (showInsertRow_ == on)
+    return;
+  showInsertRow_ = on;
+  reset();
+}
+
 Dataset *DatasetModel::dataset() const { return source_ ? source_->dataset() : nullptr; }
+
+std::vector<int> DatasetModel::shownFields() const {
+  std::vector<int> shown;
+  Dataset *ds = dataset();
+  if (!ds || !ds->active())
+    return shown;
+  for (int i = 0; i < ds->fieldCount(); ++i) {
+    const Field *f = ds->field(i);
+    if (!f->secret() && (allFields_ || f->visible()))
+      shown.push_back(i);
+  }
+  return shown;
+}
 
 void DatasetModel::reset() {
   beginResetModel();
-  columns_.clear();
-  if (Dataset *ds = dataset(); ds && ds->active()) {
-    for (int i = 0; i < ds->fieldCount(); ++i)
-      if (ds->field(i)->visible())
-        columns_.push_back(i);
-  }
+  columns_ = shownFields();
+  Dataset *ds = dataset();
+  const bool open = ds && ds->active();
+  insertRow_ = open && showInsertRow_ ? ds->insertPosition() : -1;
+  rows_ = open ? ds->recordCount() + (insertRow_ >= 0 ? 1 : 0) : 0;
+  generation_ = ds ? ds->rowsGeneration() : 0;
+  datasetSeen_ = ds;
   endResetModel();
 }
 
-void DatasetModel::fieldChanged(Field *field) {
+// A change of the rows keeps the view's selection and current cell where
+// the row count allows it: the same count repaints, the insert row coming or
+// going is one row inserted or removed, anything else resets.
+void DatasetModel::datasetData() {
   Dataset *ds = dataset();
-  if (!ds || ds->recNo() <= 0)
+  if (!ds || !ds->active() || ds != datasetSeen_ || shownFields() != columns_) {
+    reset();
     return;
-  for (size_t c = 0; c < columns_.size(); ++c) {
-    if (columns_[c] == field->index()) {
-      const QModelIndex at = index(ds->recNo() - 1, static_cast<int>(c));
-      emit dataChanged(at, at);
-    }
+  }
+  const int insertRow = showInsertRow_ ? ds->insertPosition() : -1;
+  const int rows = ds->recordCount() + (insertRow >= 0 ? 1 : 0);
+  if (ds->rowsGeneration() == generation_ && insertRow == insertRow_) {
+    emit currentRecordMoved();
+    return;
+  }
+  generation_ = ds->rowsGeneration();
+  if (rows == rows_ && insertRow == insertRow_) {
+    if (rows > 0 && !columns_.empty())
+      emit dataChanged(index(0, 0), index(rows - 1, static_cast<int>(columns_.size()) - 1));
+  } else if (insertRow >= 0 && insertRow_ < 0 && rows == rows_ + 1) {
+    beginInsertRows({}, insertRow, insertRow);
+    insertRow_ = insertRow;
+    rows_ = rows;
+    endInsertRows();
+  } else if (insertRow < 0 && insertRow_ >= 0 && rows == rows_ - 1) {
+    beginRemoveRows({}, insertRow_, insertRow_);
+    insertRow_ = -1;
+    rows_ = rows;
+    endRemoveRows();
+  } else if (insertRow < 0 && insertRow_ >= 0 && rows == rows_) {
+    // The insert row became a stored row at the same place.
+    insertRow_ = -1;
+    if (!columns_.empty())
+      emit dataChanged(index(0, 0), index(rows - 1, static_cast<int>(columns_.size()) - 1));
+  } else {
+    reset();
+    return;
+  }
+  emit currentRecordMoved();
+}
+
+void DatasetModel::fieldChanged(Field *field) {
+  const int row = currentRow();
+  const int column = columnOf(field);
+  if (row >= 0 && column >= 0) {
+    const QModelIndex at = index(row, column);
+    emit dataChanged(at, at);
   }
 }
 
 Field *DatasetModel::fieldAt(int column) const {
   Dataset *ds = dataset();
-  if (!ds || column < 0 || column >= static_cast<int>(columns_.size()))
+  if (!ds || column < 0 || column >= static_cast<int>(columns_.size()) ||
+      columns_[column] >= ds->fieldCount())
     return nullptr;
   return ds->field(columns_[column]);
 }
 
-int DatasetModel::rowCount(const QModelIndex &parent) const {
-  Dataset *ds = dataset();
-  if (parent.isValid() || !ds || !ds->active())
-    return 0;
-  return ds->recordCount();
+int DatasetModel::columnOf(const Field *field) const {
+  if (!field)
+    return -1;
+  for (size_t c = 0; c < columns_.size(); ++c)
+    if (columns_[c] == field->index())
+      return static_cast<int>(c);
+  return -1;
 }
+
+int DatasetModel::rowOfRecord(int recNo) const {
+  if (recNo <= 0)
+    return -1;
+  const int row = recNo - 1;
+  return insertRow_ >= 0 && row >= insertRow_ ? row + 1 : row;
+}
+
+int DatasetModel::recordOfRow(int row) const {
+  if (row < 0 || row >= rows_)
+    return -1;
+  if (insertRow_ >= 0) {
+    if (row == insertRow_)
+      return 0;
+    if (row > insertRow_)
+      return row;
+  }
+  return row + 1;
+}
+
+int DatasetModel::currentRow() const {
+  Dataset *ds = dataset();
+  if (!ds || !ds->active())
+    return -1;
+  if (ds->state() == DatasetState::Insert)
+    return insertRow_;
+  return rowOfRecord(ds->recNo());
+}
+
+int DatasetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
 
 int DatasetModel::columnCount(const QModelIndex &parent) const {
   return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant DatasetModel::valueAt(int row, int column) const {
+  Field *f = fieldAt(column);
+  const int record = recordOfRow(row);
+  if (!f || record < 0)
+    return {};
+  if (record == 0)
+    return f->value(); // the record being inserted is the current one
+  return dataset()->valueAt(record - 1, f->index());
+}
+
+QString DatasetModel::displayTextAt(int row, int column) const {
+  Field *f = fieldAt(column);
+  if (!f)
+    return {};
+  const QVariant v = valueAt(row, column);
+  if (f->isBlob())
+    return f->dataType() == FieldType::Memo ? valueText(f->dataType(), v).left(255)
+                                            : QStringLiteral("(BLOB)");
+  return formattedText(f->dataType(), v, f->displayFormat());
 }
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const {
   Field *f = fieldAt(index.column());
   if (!f)
     return {};
-  const QVariant v = dataset()->valueAt(index.row(), f->index());
   switch (role) {
   case Qt::DisplayRole:
-    if (f->isBlob())
-      return f->dataType() == FieldType::Memo ? valueText(f->dataType(), v).left(255)
-                                              : QStringLiteral("(BLOB)");
-    return formattedText(f->dataType(), v, f->displayFormat());
+    return displayTextAt(index.row(), index.column());
   case Qt::EditRole:
-    return v;
+    return valueAt(index.row(), index.column());
   case Qt::TextAlignmentRole:
     return f->isNumeric() ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
   default:
@@ -88,16 +205,23 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const {
 
 bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role) {
   Field *f = fieldAt(index.column());
-  if (!f || role != Qt::EditRole)
+  const int record = recordOfRow(index.row());
+  if (!f || role != Qt::EditRole || record < 0)
     return false;
   Dataset *ds = dataset();
-  ds->setRecNo(index.row() + 1);
-  ds->edit();
+  if (record > 0 && ds->state() != DatasetState::Insert) {
+    if (ds->recNo() != record)
+      ds->setRecNo(record);
+    ds->edit();
+  } else if (record == 0 && ds->state() != DatasetState::Insert) {
+    return false;
+  }
   if (value.typeId() == QMetaType::QString)
     f->setAsString(value.toString());
   else
     f->setValue(value);
-  ds->post();
+  if (postOnEdit_)
+    ds->post();
   return true;
 }
 

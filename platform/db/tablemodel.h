@@ -1,6 +1,12 @@
 #pragma once
 // A table model over a dataset for grids: one row per record, one column
-// per visible field. Editing a cell edits and posts the record.
+// per field shown. Secret fields are never columns.
+//
+// The default mode is that of the classic grids: the visible fields only,
+// and editing a cell edits and posts the record. The grid views of the data
+// forms use the all-fields mode (they hide columns themselves), show the
+// record being inserted as a row and leave a cell edit pending until the
+// view moves to another row (edit without post).
 
 #include "platform/db/dataset.h"
 
@@ -22,6 +28,26 @@ public:
   Dataset *dataset() const;
   // The field shown in a column (nullptr outside).
   Field *fieldAt(int column) const;
+  // The column of a field, -1 when it is not shown.
+  int columnOf(const Field *field) const;
+
+  // Every field but the secret ones becomes a column, whatever its visibility.
+  bool allFields() const { return allFields_; }
+  void setAllFields(bool on);
+  // The record being inserted is shown as a row of its own.
+  bool showInsertRow() const { return showInsertRow_; }
+  void setShowInsertRow(bool on);
+  // A cell edit puts the dataset into edit state without posting it.
+  bool postOnEdit() const { return postOnEdit_; }
+  void setPostOnEdit(bool on) { postOnEdit_ = on; }
+
+  // The model row of a record (1-based record number) and back; with the
+  // insert row shown the rows after it move down by one.
+  int rowOfRecord(int recNo) const;
+  int recordOfRow(int row) const; // 0 for the insert row
+  // The row of the dataset's current record (the insert row while
+  // inserting), -1 when there is none.
+  int currentRow() const;
 
   int rowCount(const QModelIndex &parent = {}) const override;
   int columnCount(const QModelIndex &parent = {}) const override;
@@ -31,11 +57,29 @@ public:
                       int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+  // The value of a cell (a stored row, or the record being inserted).
+  QVariant valueAt(int row, int column) const;
+  // The text a cell shows.
+  QString displayTextAt(int row, int column) const;
+
+signals:
+  // The dataset's cursor moved without a change of the rows.
+  void currentRecordMoved();
+
 private:
   void reset();
+  void datasetData();
   void fieldChanged(Field *field);
+  std::vector<int> shownFields() const;
   QPointer<DataSource> source_;
-  std::vector<int> columns_; // field indexes of the visible fields
+  std::vector<int> columns_; // field indexes shown
+  int rows_ = 0;             // rows last reported
+  int insertRow_ = -1;       // the insert row last reported
+  quint64 generation_ = 0;
+  const void *datasetSeen_ = nullptr;
+  bool allFields_ = false;
+  bool showInsertRow_ = false;
+  bool postOnEdit_ = true;
 };
 
 } // namespace db

@@ -1,0 +1,3 @@
+#include "platform/grid/gridstyles.h"
+
+TcxStyle::TcxStyle(QObject *owner) : QObject(owner) {}
