@@ -486,6 +486,26 @@ private slots:
     FSDM->DB->close();
   }
 
+  // A server that cannot say whether it has the set-up database is not told
+  // to build it: nothing is created and no box is shown.
+  void setupDatabaseNotBuiltOnAnError() {
+    new TFSDM;
+    data::SqlServerMode = true;
+    data::SqlServerName = "127.0.0.1,1";
+    data::SqlLoginName = "sa";
+    data::SqlPassword.clear();
+    vcl::ScriptedResponder none;
+    int creates = 0;
+    connect(FSDM->DB, &db::Connection::willExecute, this, [&creates](const QString &sql) {
+      if (sql.contains("CREATE DATABASE", Qt::CaseInsensitive))
+        ++creates;
+    });
+    data::InitSetupDatabase();
+    QVERIFY(none.verifyDone());
+    QCOMPARE(creates, 0);
+    data::SqlServerMode = false;
+  }
+
   // With a server and no database name the demo database is created on the
   // server and recorded in Database.ini.
   void demoDatabaseOnServer() {
