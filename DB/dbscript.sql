@@ -34,7 +34,8 @@ CREATE TABLE [dbo].[CONFIG] (
 	[VALUESTR] [nvarchar] (200) NULL
 ) ON [PRIMARY]
 GO
-CREATE INDEX [IX_CONFIG] ON [dbo].[CONFIG] ([PROGNAME], [SECTIONSTR], [KEYNAME])
+-- One row per program, section and key.
+CREATE UNIQUE INDEX [IX_CONFIG_KEY] ON [dbo].[CONFIG] ([PROGNAME], [SECTIONSTR], [KEYNAME])
 GO
 
 -- SIRANO is the next number to hand out for TABLENAME.

@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace dbinit {
 
 namespace {
@@ -78,6 +82,17 @@ bool createFileDatabase(const QString &path, const QString &script, QTextStream 
   if (!QDir().mkpath(file.absolutePath())) {
     err << "santral-dbinit: cannot create the folder " << file.absolutePath() << "\n";
     return false;
+  }
+  // The file holds the users' passwords: made readable by its owner and group only.
+  {
+    const QByteArray native = QFile::encodeName(file.absoluteFilePath());
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
+    if (fd < 0) {
+      err << "santral-dbinit: cannot create " << path << "\n";
+      return false;
+    }
+    ::fchmod(fd, 0660);
+    ::close(fd);
   }
   bool ok = false;
   {

@@ -3,7 +3,9 @@
 #include "data/fsdm.h"
 #include "data/globals.h"
 #include "data/messages.h"
+#include "data/rights.h"
 #include "data/sqlfunctions.h"
+#include "data/tablelock.h"
 #include "platform/db/connection.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
@@ -14,8 +16,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QSysInfo>
+
+#include <optional>
 
 namespace data {
 
@@ -49,28 +54,46 @@ QString configWhere(const QString &progName, const QString &section, const QStri
          QuoteSql(key);
 }
 
-// Runs the delete and the insert of one write together. On PostgreSQL the
-// table lock keeps two workstations writing the same key from both inserting.
+// Runs the delete and the insert of one write together.
 void replaceConfigRow(db::Connection *conn, const QString &deleteSql, const QString &insertSql) {
-  const bool outermost = !conn->inTransaction();
-  conn->beginWriteTrans();
-  try {
-    if (outermost && conn->engine() == db::Engine::PostgreSQL)
-      conn->exec(QStringLiteral("LOCK TABLE CONFIG IN SHARE ROW EXCLUSIVE MODE"));
+  WithTableLocked(conn, QStringLiteral("CONFIG"), [&] {
     conn->exec(deleteSql);
     conn->exec(insertSql);
-    conn->commitTrans();
-  } catch (...) {
-    try {
-      if (outermost)
-        conn->rollbackTrans();
-      else
-        conn->commitTrans(); // only counts down; the caller's transaction decides
-    } catch (const std::exception &) {
-      // the connection is gone; the first error is the one to report
-    }
+  });
+}
+
+// The value of the key's row, when there is one.
+std::optional<QString> storedValue(db::Connection *conn, const QString &where) {
+  QSqlQuery q = conn->exec(QStringLiteral("SELECT VALUESTR FROM CONFIG") + where);
+  if (!q.next())
+    return std::nullopt;
+  return q.value(0).toString();
+}
+
+// Inserts the default unless another workstation added the key meanwhile;
+// gives the value the table holds afterwards.
+QString insertIfAbsent(db::Connection *conn, const QString &prog, const QString &section,
+                       const QString &key, const QString &defaultValue) {
+  const QString where = configWhere(prog, section, key);
+  QString value = defaultValue;
+  try {
+    WithTableLocked(conn, QStringLiteral("CONFIG"), [&] {
+      if (const auto there = storedValue(conn, where)) {
+        value = *there;
+        return;
+      }
+      conn->exec(QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) "
+                                "VALUES (") +
+                 QuoteSql(prog) + QLatin1Char(',') + QuoteSql(section) + QLatin1Char(',') +
+                 QuoteSql(key) + QLatin1Char(',') + QuoteSql(defaultValue) + QLatin1Char(')'));
+    });
+  } catch (const db::SqlError &) {
+    // The unique key refused a row another program added without the lock.
+    if (const auto there = storedValue(conn, where))
+      return *there;
     throw;
   }
+  return value;
 }
 
 } // namespace
@@ -104,11 +127,7 @@ QString ReadConfig(const QString &section, const QString &key, const QString &de
     qConfig->open();
     if (qConfig->isEmpty()) {
       try {
-        FSDM->DB->exec(QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) "
-                                      "VALUES (") +
-                       QuoteSql(prog) + QLatin1Char(',') + QuoteSql(section) + QLatin1Char(',') +
-                       QuoteSql(key) + QLatin1Char(',') + QuoteSql(defaultValue) +
-                       QLatin1Char(')'));
+        value = insertIfAbsent(FSDM->DB, prog, section, key, defaultValue);
         known = true;
       } catch (const std::exception &e) {
         SetStatusText(QStringLiteral("Config tablosuna yazilamadi: ") + errorText(e), 0);
@@ -218,8 +237,10 @@ void RecordFormName(const QString &caption) {
       if (line.endsWith(QLatin1Char('\r')))
         line.chop(1);
   }
+  // Captions compare as the rights checks compare them (Turkish letters folded).
+  const QString wanted = CaptionKey(caption);
   for (const QString &line : std::as_const(lines))
-    if (line.compare(caption, Qt::CaseInsensitive) == 0)
+    if (CaptionKey(line) == wanted)
       return;
   QFile file(path);
   if (!file.open(QIODevice::Append | QIODevice::WriteOnly))

@@ -38,6 +38,14 @@ ProgramEndHandler &programEndHandler() {
 bool programEndRequested = false;
 bool demoCreationRunning = false;
 bool databaseChoiceOpen = false;
+// The reading of the parameters has told the user what is wrong with them;
+// the start-up does not say it again when the connection then fails.
+bool parameterProblemShown = false;
+QString reportedBadName; // the command line's file name that was reported missing
+
+QString localText(const QString &turkish, const QString &english) {
+  return SystemLanguageIsTurkish() ? turkish : english;
+}
 
 // A value as ADO reads it: one that holds a ";" or begins with a quote or a
 // blank is quoted, so it cannot end its key early or add keys of its own.
@@ -105,9 +113,15 @@ void readCommandLine(const QStringList &parameters) {
       DatabaseName = first;
     else if (programFileExists(inDb))
       DatabaseName = inDb;
-    else
+    else if (reportedBadName != first) {
+      // Said once: every connect reads the parameters again.
+      reportedBadName = first;
       vcl::showMessage(Translate(
           QStringLiteral("Database db\\korvane.mdb seklinde Exe den sonra yazılmalıdır.")));
+      parameterProblemShown = true;
+    }
+    if (DatabaseName == first || DatabaseName == inDb)
+      reportedBadName.clear();
   } else {
     SqlServerMode = true;
     DatabaseName = first;
@@ -119,6 +133,17 @@ void readCommandLine(const QStringList &parameters) {
 }
 
 // Opens the database choice when none is open yet; cancelling it ends the program.
+void chooseDatabaseOrEnd();
+
+// Says once why there is no database to work on, then offers the choice.
+void noUsableDatabase(const QString &reason) {
+  vcl::showMessage(localText(QStringLiteral("Kullanılabilir bir veritabanı yok. "),
+                             QStringLiteral("There is no usable database. ")) +
+                   reason);
+  parameterProblemShown = true;
+  chooseDatabaseOrEnd();
+}
+
 void chooseDatabaseOrEnd() {
   if (databaseChoiceOpen)
     return;
@@ -138,19 +163,31 @@ void chooseDatabaseOrEnd() {
 // The demo database is used when no database is named: created when missing
 // and recorded when it exists. A read that runs inside the creation (it reads
 // the parameters again at its end) leaves it to the outer one.
-void useDemoDatabase() {
+// Gives why it could not be used (empty when it is recorded).
+QString useDemoDatabase() {
   if (demoCreationRunning)
-    return;
+    return {};
   demoCreationRunning = true;
+  const QString demo = DemoDatabaseName();
+  QString failure;
   try {
-    const QString demo = DemoDatabaseName();
-    if (CreateSqlDatabase(demo))
+    if (CreateDemoDatabase(demo, failure))
       WriteDatabaseIni(IniSectionSqlParams, IniKeyDatabaseName, demo);
+    else if (failure.isEmpty())
+      failure = demo;
+  } catch (const vcl::Exception &e) {
+    failure = e.message(); // created, but its name could not be recorded
   } catch (...) {
     demoCreationRunning = false;
     throw;
   }
   demoCreationRunning = false;
+  if (failure.isEmpty())
+    return {};
+  return localText(QStringLiteral("Demo veritabanı %1 kullanılamadı: "),
+                   QStringLiteral("The demo database %1 could not be used: "))
+             .arg(demo) +
+         failure;
 }
 
 void readDatabaseIni() {
@@ -166,9 +203,12 @@ void readDatabaseIni() {
 
   if (SqlServerMode) {
     DatabaseName = ReadDatabaseIni(IniSectionSqlParams, IniKeyDatabaseName);
-    if (DatabaseName.isEmpty() && !SqlServerName.isEmpty()) {
-      useDemoDatabase();
+    if (DatabaseName.isEmpty() && !SqlServerName.isEmpty() && !demoCreationRunning) {
+      const QString failure = useDemoDatabase();
       DatabaseName = ReadDatabaseIni(IniSectionSqlParams, IniKeyDatabaseName);
+      // Never the server's maintenance database in its place.
+      if (DatabaseName.isEmpty())
+        noUsableDatabase(failure);
     }
     if (SqlServerName.isEmpty())
       chooseDatabaseOrEnd();
@@ -221,6 +261,39 @@ QString DefaultSqlServerName() {
   return (host.isEmpty() ? ComputerName() : host) + QLatin1Char('\\') + standardInstance;
 }
 
+bool DatabaseIniReadableAtStartUp() {
+  const QString unreadable = DatabaseIniReadError();
+  if (unreadable.isEmpty() || !CommandLineParameters().isEmpty())
+    return true;
+  vcl::showMessage(unreadable);
+  EndProgram();
+  return false;
+}
+
+bool OpenMainConnectionAtStartUp() {
+  if (!FSDM)
+    return false;
+  while (!ProgramEndRequested()) {
+    try {
+      FSDM->DB->open();
+      parameterProblemShown = false;
+      return true;
+    } catch (const EProgramEnd &) {
+      throw;
+    } catch (const std::exception &e) {
+      if (ProgramEndRequested())
+        break;
+      if (!parameterProblemShown)
+        vcl::showMessage(localText(QStringLiteral("Veritabanına bağlanılamadı.\n"),
+                                   QStringLiteral("The database cannot be opened.\n")) +
+                         vcl::exceptionMessage(e));
+      parameterProblemShown = false;
+      chooseDatabaseOrEnd();
+    }
+  }
+  return false;
+}
+
 void ReadConnectionParameters() {
   if (FSDM && FSDM->DB) {
     try {
@@ -240,6 +313,8 @@ QString JetConnectionString(const QString &databaseName) {
   const QString normalized = vcl::NormalizePath(dataSource);
   if (!QFileInfo::exists(normalized) && vcl::FileExistsCaseInsensitive(normalized))
     dataSource = vcl::FindFileCaseInsensitive(normalized);
+  else
+    dataSource = normalized; // the path as the program opens it
   return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + adoValue(dataSource) +
          QStringLiteral(";Persist Security Info=False");
 }
@@ -307,6 +382,20 @@ QString MainDataSourceName() {
 void DBBeforeConnect(TFSDM *module) {
   // The parameters are read anew, so a change of Database.ini counts at the next connect.
   PrepareMainConnection(module->DB);
+  // Without a name the server would hand out its maintenance database.
+  if (DatabaseName.trimmed().isEmpty())
+    throw vcl::Exception(localText(QStringLiteral("Veritabanı seçilmemiş."),
+                                   QStringLiteral("No database is selected.")));
+}
+
+void DBAfterConnect(TFSDM *module) {
+  if (!SqlServerMode) {
+    TightenFileMode(vcl::NormalizePath(programFolderPath(DatabaseName)), DatabaseFileMode);
+    return;
+  }
+  Q_UNUSED(module);
+  if (CommandLineParameters().isEmpty())
+    SealClearTextPassword();
 }
 
 void DBSetupBeforeConnect(TFSDM *module) {
@@ -352,6 +441,8 @@ void InstallConnectHandlers(TFSDM *module) {
   db::setInstancePortLookup(InstancePortSetting);
   QObject::connect(module->DB, &db::Connection::beforeConnect, module,
                    [module] { DBBeforeConnect(module); });
+  QObject::connect(module->DB, &db::Connection::afterConnect, module,
+                   [module] { DBAfterConnect(module); });
   QObject::connect(module->DBSetup, &db::Connection::beforeConnect, module,
                    [module] { DBSetupBeforeConnect(module); });
   QObject::connect(module->DBEnt, &db::Connection::beforeConnect, module,

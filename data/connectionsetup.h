@@ -30,6 +30,15 @@ class TKorvaneDB;
 namespace data {
 
 void ReadConnectionParameters();
+// At start-up, before the parameters are read: a Database.ini that exists
+// but cannot be read is named with the reason and the program ends (false);
+// such a file is never written.
+bool DatabaseIniReadableAtStartUp();
+// The start-up's first connect of DB. When it fails the user is told once,
+// with the server's reason, and the database choice opens (again after a
+// choice that still does not connect); false when the program is to end
+// (the choice was cancelled).
+bool OpenMainConnectionAtStartUp();
 void SetConnectionString(TKorvaneDB *connection, const QString &databaseName);
 void PrepareMainConnection(TKorvaneDB *connection);
 QString ConnectionDatabaseName(TKorvaneDB *connection);
@@ -52,6 +61,9 @@ QString DemoDatabaseName();
 // DBSetup and DBEnt, AfterConnect of DBEnt); see InstallConnectHandlers.
 void InstallConnectHandlers(TFSDM *module);
 void DBBeforeConnect(TFSDM *module);
+// After DB connected: a password found in clear in Database.ini is sealed;
+// the company database file loses the access bits of others.
+void DBAfterConnect(TFSDM *module);
 void DBSetupBeforeConnect(TFSDM *module);
 void DBEntBeforeConnect(TFSDM *module);
 void DBEntAfterConnect(TFSDM *module);

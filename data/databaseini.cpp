@@ -4,6 +4,7 @@
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/inifile.h"
 #include "platform/vcl/paths.h"
+#include "platform/vcl/prompts.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -23,10 +24,43 @@ const QString protectedPrefix = QStringLiteral("SBX1:");
 const QString localServerSection = QStringLiteral("SQL Server");
 const QString standardInstance = QStringLiteral("SEFROSQL");
 
+bool holdsPassword(vcl::IniFile &ini) {
+  return !ini.ReadString(IniSectionSqlParams, IniKeyPassword).isEmpty();
+}
+
+// Written with the owner's mode only once the file holds a password.
+void guardSecretFile(vcl::IniFile &ini, bool secretWritten) {
+  if (secretWritten || holdsPassword(ini)) {
+    ini.setWriteMode(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    TightenFileMode(ini.FileName(), SecretFileMode);
+  }
+}
+
 vcl::IniFile databaseIni() {
   vcl::IniFile ini(DatabaseIniFileName());
   ini.Refresh(); // never trust an earlier parse: another program may have changed it
+  const QString error = ini.readError();
+  if (!error.isEmpty())
+    throw vcl::Exception(error);
   return ini;
+}
+
+void checkWritten(vcl::IniFile &ini) {
+  if (!ini.lastWriteOk())
+    throw vcl::Exception(ini.lastWriteError());
+}
+
+// Tells once per run that a password could not be stored sealed.
+void tellNotSealed(const QString &reason) {
+  static bool told = false;
+  if (told)
+    return;
+  told = true;
+  vcl::showMessage(
+      QStringLiteral("Şifre şifreli olarak saklanamadı; bağlantı bellekteki şifre ile kuruluyor.\n"
+                     "The password could not be stored sealed; the connection uses the password "
+                     "in memory.\n") +
+      reason);
 }
 
 vcl::IniFile localServerIni() {
@@ -91,16 +125,37 @@ QString DatabaseIniFileName() {
   return vcl::ProgramFilePath(name);
 }
 
+QString DatabaseIniReadError() {
+  vcl::IniFile ini(DatabaseIniFileName());
+  ini.Refresh();
+  return ini.readError();
+}
+
 QString ReadDatabaseIni(const QString &section, const QString &key, const QString &defaultValue) {
   vcl::IniFile ini = databaseIni();
   if (ini.ValueExists(section, key))
     return ini.ReadString(section, key, defaultValue);
-  ini.WriteString(section, key, defaultValue);
+  guardSecretFile(ini, false);
+  ini.WriteString(section, key, defaultValue); // a read-only file keeps the default in memory
   return defaultValue;
 }
 
 void WriteDatabaseIni(const QString &section, const QString &key, const QString &value) {
-  databaseIni().WriteString(section, key, value);
+  WriteDatabaseIniValues({DatabaseIniValue{section, key, value}});
+}
+
+void WriteDatabaseIniValues(const QList<DatabaseIniValue> &values) {
+  vcl::IniFile ini = databaseIni();
+  QList<vcl::IniFile::Value> stored;
+  bool secret = false;
+  for (const DatabaseIniValue &v : values) {
+    // Sealed first: when the key file cannot be made, nothing is written.
+    stored.append({v.section, v.key, v.secret ? ProtectSecret(v.value) : v.value});
+    secret = secret || (v.secret && !v.value.isEmpty());
+  }
+  guardSecretFile(ini, secret);
+  ini.WriteValues(stored);
+  checkWritten(ini);
 }
 
 QString ReadDatabaseIniSecret(const QString &section, const QString &key,
@@ -108,12 +163,43 @@ QString ReadDatabaseIniSecret(const QString &section, const QString &key,
   vcl::IniFile ini = databaseIni();
   if (ini.ValueExists(section, key))
     return UnprotectSecret(ini.ReadString(section, key));
-  ini.WriteString(section, key, ProtectSecret(defaultValue));
+  QString sealed;
+  try {
+    sealed = ProtectSecret(defaultValue);
+  } catch (const vcl::Exception &e) {
+    tellNotSealed(e.message());
+    return defaultValue;
+  }
+  guardSecretFile(ini, !sealed.isEmpty());
+  ini.WriteString(section, key, sealed);
   return defaultValue;
 }
 
 void WriteDatabaseIniSecret(const QString &section, const QString &key, const QString &value) {
-  WriteDatabaseIni(section, key, ProtectSecret(value));
+  WriteDatabaseIniValues({DatabaseIniValue{section, key, value, true}});
+}
+
+void SealClearTextPassword() {
+  try {
+    vcl::IniFile ini = databaseIni();
+    const QString stored = ini.ReadString(IniSectionSqlParams, IniKeyPassword);
+    if (stored.isEmpty() || IsProtectedSecret(stored))
+      return;
+    WriteDatabaseIniSecret(IniSectionSqlParams, IniKeyPassword, stored);
+  } catch (const vcl::Exception &e) {
+    tellNotSealed(e.message());
+  }
+}
+
+void TightenFileMode(const QString &path, unsigned mode) {
+  const QByteArray native = QFile::encodeName(path);
+  struct stat st {};
+  if (::stat(native.constData(), &st) != 0 || st.st_uid != ::geteuid())
+    return;
+  const mode_t current = st.st_mode & 07777;
+  const mode_t wanted = current & static_cast<mode_t>(mode);
+  if (wanted != current)
+    ::chmod(native.constData(), wanted);
 }
 
 bool IsProtectedSecret(const QString &stored) { return stored.startsWith(protectedPrefix); }

@@ -26,6 +26,7 @@
 //                                 ; (else the computer name)
 //   Port=5432                     ; the instance's PostgreSQL port (any instance section)
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -50,17 +51,46 @@ inline const QString IniKeyCompanyTitle2 = QStringLiteral("Raporda Standart Unva
 // found without regard to case; a new one gets this spelling).
 QString DatabaseIniFileName();
 
-// Reads a key; a missing key gives defaultValue and is written with it.
+// Why the existing Database.ini cannot be read (the file's name and the
+// reason); empty when it was read or does not exist. Such a file is never
+// written.
+QString DatabaseIniReadError();
+
+// Reads a key; a missing key gives defaultValue and is written with it (a
+// default that cannot be written is still returned). Throws vcl::Exception
+// when the file exists but cannot be read.
 QString ReadDatabaseIni(const QString &section, const QString &key,
                         const QString &defaultValue = {});
-// Writes a key at once.
+// Writes a key at once; throws vcl::Exception (naming the file and the
+// reason) when it cannot be stored.
 void WriteDatabaseIni(const QString &section, const QString &key, const QString &value);
+// Writes several keys with one write of the file: all or none (throws as above).
+struct DatabaseIniValue {
+  QString section, key, value;
+  bool secret = false; // stored protected
+};
+void WriteDatabaseIniValues(const QList<DatabaseIniValue> &values);
 
 // The same for a secret: stored protected, returned in clear. A missing key
-// is written with the protected default.
+// is written with the protected default; when it cannot be sealed (no key
+// file) nothing is written, the default is returned and the user is told
+// once.
 QString ReadDatabaseIniSecret(const QString &section, const QString &key,
                               const QString &defaultValue = {});
 void WriteDatabaseIniSecret(const QString &section, const QString &key, const QString &value);
+
+// A password found in clear in Database.ini ("SQL Server Params", "Numeric
+// Pswd Encrypted") is stored sealed; when that cannot be done the user is
+// told once and the file is left as it is. Run after a good connect.
+void SealClearTextPassword();
+
+// Tightens the mode of a file this user owns to at most mode (the bits of
+// others are dropped); nothing for a file of another owner or a missing one.
+void TightenFileMode(const QString &path, unsigned mode);
+// Mode of the files that hold secrets: owner only; the company database file
+// also lets its group read and write.
+inline constexpr unsigned SecretFileMode = 0600;
+inline constexpr unsigned DatabaseFileMode = 0660;
 
 // The protected form of a secret (empty stays empty); throws vcl::Exception
 // when the key file cannot be made or read.

@@ -354,21 +354,21 @@ void TFDYSec::BtnPostClick() {
                                                "Şirkette Çalışacaklar ! Emin misiniz ?"))))
     return;
 
-  // Sealed first: when the key file cannot be made, nothing is written.
-  const QString sealedPassword = ProtectSecret(ESQLServerPsd->text());
-  if (FSDM)
-    FSDM->DB->close();
-  WriteDatabaseIni(IniSectionDatabase, IniKeyServerMode, QString::number(EngineIndex()));
+  // All keys in one write, or none: a file that cannot be written leaves the
+  // program on the database it names, and the form open.
+  QList<DatabaseIniValue> values{
+      {IniSectionDatabase, IniKeyServerMode, QString::number(EngineIndex())}};
   if (EngineIndex() == 1) {
-    WriteDatabaseIni(IniSectionSqlParams, IniKeyServerName, ESQLServerName->text());
-    WriteDatabaseIni(IniSectionSqlParams, IniKeyDatabaseName, chosen);
-    WriteDatabaseIni(IniSectionSqlParams, IniKeyLoginName, ESQLServerUser->text());
-    WriteDatabaseIni(IniSectionSqlParams, IniKeyPassword, sealedPassword);
+    values.append({IniSectionSqlParams, IniKeyServerName, ESQLServerName->text()});
+    values.append({IniSectionSqlParams, IniKeyDatabaseName, chosen});
+    values.append({IniSectionSqlParams, IniKeyLoginName, ESQLServerUser->text()});
+    values.append({IniSectionSqlParams, IniKeyPassword, ESQLServerPsd->text(), true});
   } else {
     QDir::setCurrent(vcl::ProgramFolder());
-    WriteDatabaseIni(ProgramFamily.isEmpty() ? QStringLiteral("Hotel") : ProgramFamily,
-                     IniKeyDatabaseFile, QStringLiteral("DB\\") + chosen);
+    values.append({ProgramFamily.isEmpty() ? QStringLiteral("Hotel") : ProgramFamily,
+                   IniKeyDatabaseFile, QStringLiteral("DB\\") + chosen});
   }
+  writeChoice(values);
   CacheClear();
   ReadConnectionParameters();
   if (FSDM)
@@ -389,11 +389,10 @@ void TFDYSec::YSKurClick() {
   if (!databaseNamePattern().match(name).hasMatch())
     throw vcl::Exception(Translate(QStringLiteral("Boşluk veya Noktalama İşareti Olmamalıdır")));
 
-  const QString sealedPassword = ProtectSecret(ESQLServerPsd->text());
-  WriteDatabaseIni(IniSectionDatabase, IniKeyServerMode, QString::number(EngineIndex()));
-  WriteDatabaseIni(IniSectionSqlParams, IniKeyServerName, ESQLServerName->text());
-  WriteDatabaseIni(IniSectionSqlParams, IniKeyPassword, sealedPassword);
-  WriteDatabaseIni(IniSectionSqlParams, IniKeyLoginName, ESQLServerUser->text());
+  writeChoice({{IniSectionDatabase, IniKeyServerMode, QString::number(EngineIndex())},
+               {IniSectionSqlParams, IniKeyServerName, ESQLServerName->text()},
+               {IniSectionSqlParams, IniKeyPassword, ESQLServerPsd->text(), true},
+               {IniSectionSqlParams, IniKeyLoginName, ESQLServerUser->text()}});
   SqlServerMode = EngineIndex() == 1;
   CacheClear();
   ReadConnectionParameters();
@@ -403,6 +402,15 @@ void TFDYSec::YSKurClick() {
     FSDM->DB->open();
   InitSetupDatabase();
   afterDatabaseOpened();
+}
+
+void TFDYSec::writeChoice(const QList<DatabaseIniValue> &values) {
+  WriteDatabaseIniValues(values); // throws: nothing was written
+  if (FSDM)
+    FSDM->DB->close();
+  // From now on the file names the database, also for a run started with a
+  // database on its command line.
+  setCommandLineParameters(QStringList{});
 }
 
 void TFDYSec::afterDatabaseOpened() {

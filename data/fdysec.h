@@ -9,6 +9,7 @@
 // answers Cancel; on the dialog path the form itself is shown modally.
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,8 @@ class QTableWidget;
 class TKorvaneDB;
 
 namespace data {
+
+struct DatabaseIniValue;
 
 // True when the system language is Turkish (the locale of the session).
 // The language test of the translation work replaces it through the hook.
@@ -92,6 +95,7 @@ private:
   void applyTurkishTexts();
   void checkServerEdits(const QString &noServer, const QString &noLogin);
   void afterDatabaseOpened();
+  void writeChoice(const QList<DatabaseIniValue> &values);
   bool listed_ = false;
 };
 

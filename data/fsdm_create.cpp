@@ -152,7 +152,14 @@ void TFSDM::runStartUpSteps() {
     repairBranches(this);
 
   // 3. Connection parameters; may open the database choice or end the program.
+  // Without a connection nothing below can work: the user is told once, the
+  // choice opens, and cancelling it ends the program.
+  if (!DatabaseIniReadableAtStartUp())
+    return;
   ReadConnectionParameters();
+  if (ProgramEndRequested() || !OpenMainConnectionAtStartUp())
+    return;
+  EnsureOneRowPerSetting();
 
   // 4. The audit log's view; DB connects here.
   CreateViewOnce(QStringLiteral("2"), QStringLiteral("LOGLISTESI"),

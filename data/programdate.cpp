@@ -4,10 +4,12 @@
 #include "data/globals.h"
 #include "data/logging.h"
 #include "data/sqlfunctions.h"
+#include "data/tablelock.h"
 #include "platform/db/connection.h"
 #include "platform/vcl/exceptions.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 
 namespace data {
 
@@ -25,29 +27,32 @@ DateRead readProgramDate(QDate &date) {
 }
 
 // PTARIH holds exactly today afterwards, with an audit row of the change.
-void resetProgramDate(const QDate &today) {
+// The table is held against other writers while it is checked again, so two
+// workstations starting at once leave one row: the second finds the first
+// one's date and keeps it (false: the table has a row now).
+bool resetProgramDate(const QDate &today) {
   const QString literal = SqlDate(today);
   db::Connection *conn = FSDM->DB;
+  bool taken = false;
   try {
-    const bool outermost = !conn->inTransaction();
-    conn->beginTrans();
-    try {
+    WithTableLocked(conn, QStringLiteral("PTARIH"), [&] {
+      QSqlQuery there = conn->exec(QStringLiteral("SELECT COUNT(*) FROM PTARIH"));
+      taken = there.next() && there.value(0).toInt() > 0;
+      there.finish();
+      if (taken)
+        return;
       conn->exec(QStringLiteral("DELETE FROM  PTARIH "));
       conn->exec(QStringLiteral("INSERT INTO PTARIH (TARIH) VALUES (") + literal +
                  QLatin1Char(')'));
-      conn->commitTrans();
-    } catch (...) {
-      if (outermost)
-        conn->rollbackTrans();
-      else
-        conn->commitTrans(); // only counts down; the caller's transaction decides
-      throw;
-    }
+    });
+    if (taken)
+      return false;
   } catch (const db::SqlError &e) {
     ReportError(e.message());
-    return;
+    return true;
   }
   WriteLog(QStringLiteral("PTARIH"), QStringLiteral("0"), QStringLiteral("SETPROGDATE"), literal);
+  return true;
 }
 
 } // namespace
@@ -66,8 +71,12 @@ QDate ProgramDate() {
     // A row without a date is left for the front office to mend.
     return date.isValid() ? date : today;
   case DateRead::NoRow:
-    resetProgramDate(today);
-    return today;
+    if (resetProgramDate(today))
+      return today;
+    // Another workstation wrote the date meanwhile.
+    result = readProgramDate(date);
+    FSDM->qRaporTarih->close();
+    return result == DateRead::Found && date.isValid() ? date : today;
   case DateRead::Failed:
     break;
   }

@@ -9,6 +9,7 @@
 #include "data/globals.h"
 #include "data/messages.h"
 #include "data/sqlfunctions.h"
+#include "data/tablelock.h"
 #include "data/translate.h"
 #include "platform/db/field.h"
 #include "platform/db/sqlscript.h"
@@ -22,6 +23,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <optional>
+
 namespace data {
 
 namespace {
@@ -30,6 +33,19 @@ QString errorText(const std::exception &e) {
   if (const auto *sql = dynamic_cast<const db::SqlError *>(&e))
     return sql->message();
   return vcl::exceptionMessage(e);
+}
+
+// While the demo database is made at start-up, its errors are collected
+// (the first one is kept) instead of shown one by one.
+QString *quietFailure = nullptr;
+
+void showOrCollect(const QString &text) {
+  if (!quietFailure) {
+    vcl::showMessage(text);
+    return;
+  }
+  if (quietFailure->isEmpty())
+    *quietFailure = text;
 }
 
 // ---------------------------------------------------------------------------
@@ -57,19 +73,21 @@ void runStep(const QString &sql, bool showErrors) {
     RunSqlQSilent(sql);
 }
 
-// One row count on DB; -1 when the query fails.
+// One row count on DB; -1 when the query fails (the error goes to the status line).
 int countRows(const QString &sql, const QVariantList &params) {
   if (!FSDM || !FSDM->DB)
     return -1;
   try {
     QSqlQuery q = FSDM->DB->exec(sql, params);
     return q.next() ? q.value(0).toInt() : 0;
-  } catch (const std::exception &) {
+  } catch (const std::exception &e) {
+    SetStatusText(errorText(e), 0);
     return -1;
   }
 }
 
-// Whether DB holds the table ("U") or view ("V").
+// Whether DB holds the table ("U") or view ("V"). A check that failed is not
+// an answer: it counts as neither, so no marker is set on it.
 bool objectExists(const QString &name, const QString &type) {
   return countRows(QStringLiteral("SELECT COUNT(*) FROM sysobjects WHERE name = ? AND xtype = ?"),
                    {name, type}) > 0;
@@ -80,6 +98,28 @@ bool columnExists(const QString &table, const QString &column) {
                                   "sysobjects.id = syscolumns.id WHERE syscolumns.name = ? AND "
                                   "sysobjects.name = ?"),
                    {column, table}) > 0;
+}
+
+// Whether the configured server holds the database: nullopt when the server
+// could not tell (the reason in error).
+std::optional<bool> databaseOnServer(const QString &databaseName, QString *error = nullptr) {
+  TKorvaneDB *server = FSDM->ADOdb;
+  std::optional<bool> found;
+  try {
+    SetConnectionString(server, QStringLiteral("master"));
+    server->open();
+    QSqlQuery q = server->exec(QStringLiteral("SELECT * FROM master.dbo.sysdatabases WHERE name=") +
+                               QuoteSql(databaseName));
+    int rows = 0;
+    while (q.next())
+      ++rows;
+    found = rows == 1;
+  } catch (const std::exception &e) {
+    if (error)
+      *error = errorText(e);
+  }
+  server->close();
+  return found;
 }
 
 // The steps, each true when its object exists afterwards (its marker set).
@@ -268,7 +308,7 @@ void runCompanyScript(const QString &script) {
       const QString text = QStringLiteral("Error. Command : ") + batch.sql +
                            QStringLiteral("\r\n") + QStringLiteral(" Message : ") + errorText(e);
       if (lastLineOf(batch) <= 20)
-        vcl::showMessage(text);
+        showOrCollect(text);
       SetStatusText(text, 0);
       if (!target.isEmpty())
         break;
@@ -394,6 +434,56 @@ void CreateViewOnce(const QString &version, const QString &viewName, const QStri
     setMarker(MarkerSectionUpdate, marker);
 }
 
+namespace {
+
+bool settingsKeyIndexExists(db::Connection *conn) {
+  const QString sql =
+      conn->engine() == db::Engine::PostgreSQL
+          ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                           "AND indexname = 'ix_config_key'")
+          : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = "
+                           "'IX_CONFIG_KEY' COLLATE NOCASE");
+  QSqlQuery q = conn->exec(sql);
+  return q.next() && q.value(0).toInt() > 0;
+}
+
+} // namespace
+
+void EnsureOneRowPerSetting() {
+  if (!FSDM)
+    return;
+  db::Connection *conn = FSDM->DB;
+  try {
+    if (!settingsKeyIndexExists(conn))
+      WithTableLocked(conn, QStringLiteral("CONFIG"), [conn] {
+        if (settingsKeyIndexExists(conn))
+          return; // another workstation did it meanwhile
+        // Of rows with the same program, section and key the one written
+        // last (the highest CONFIGID: every write inserts anew) stays.
+        conn->exec(QStringLiteral(
+            "DELETE FROM CONFIG WHERE EXISTS (SELECT 1 FROM CONFIG C2 WHERE C2.PROGNAME = "
+            "CONFIG.PROGNAME AND C2.SECTIONSTR = CONFIG.SECTIONSTR AND C2.KEYNAME = "
+            "CONFIG.KEYNAME AND C2.CONFIGID > CONFIG.CONFIGID)"));
+        conn->exec(QStringLiteral("CREATE UNIQUE INDEX [IX_CONFIG_KEY] ON [CONFIG] ([PROGNAME], "
+                                  "[SECTIONSTR], [KEYNAME])"));
+      });
+    QSqlQuery rows = conn->exec(QStringLiteral("SELECT COUNT(*) FROM PTARIH"));
+    const bool several = rows.next() && rows.value(0).toInt() > 1;
+    rows.finish();
+    if (several)
+      WithTableLocked(conn, QStringLiteral("PTARIH"), [conn] {
+        // The latest program date stays.
+        QSqlQuery latest = conn->exec(QStringLiteral("SELECT MAX(TARIH) FROM PTARIH"));
+        const QVariant date = latest.next() ? latest.value(0) : QVariant();
+        latest.finish();
+        conn->exec(QStringLiteral("DELETE FROM PTARIH"));
+        conn->exec(QStringLiteral("INSERT INTO PTARIH (TARIH) VALUES (?)"), {date});
+      });
+  } catch (const std::exception &e) {
+    SetStatusText(QStringLiteral("CONFIG: ") + errorText(e), 0);
+  }
+}
+
 void CreateLogListView() {
   CreateViewOnce(QStringLiteral("2"), QStringLiteral("LOGLISTESI"), LogListViewSelect, true, false);
 }
@@ -436,22 +526,24 @@ void UpgradeAccessAndHotelTables() {
 bool SqlDatabaseExists(const QString &databaseName) {
   if (!FSDM)
     return false;
-  TKorvaneDB *server = FSDM->ADOdb;
-  bool found = false;
+  return databaseOnServer(databaseName).value_or(false);
+}
+
+bool CreateDemoDatabase(const QString &databaseName, QString &failure) {
+  failure.clear();
+  QString collected;
+  quietFailure = &collected;
+  bool made = false;
   try {
-    SetConnectionString(server, QStringLiteral("master"));
-    server->open();
-    QSqlQuery q = server->exec(QStringLiteral("SELECT * FROM master.dbo.sysdatabases WHERE name=") +
-                               QuoteSql(databaseName));
-    int rows = 0;
-    while (q.next())
-      ++rows;
-    found = rows == 1;
-  } catch (const std::exception &) {
-    found = false;
+    made = CreateSqlDatabase(databaseName);
+  } catch (...) {
+    quietFailure = nullptr;
+    throw;
   }
-  server->close();
-  return found;
+  quietFailure = nullptr;
+  if (!made)
+    failure = collected;
+  return made;
 }
 
 bool CreateSqlDatabase(const QString &databaseName) {
@@ -476,8 +568,15 @@ bool CreateSqlDatabase(const QString &databaseName) {
                       .arg(name));
     return false;
   }
-  if (SqlDatabaseExists(name))
+  QString serverError;
+  const std::optional<bool> there = databaseOnServer(name, &serverError);
+  if (there.value_or(false))
     return true;
+  if (!there) {
+    // The server did not say whether it has the database: nothing is made.
+    showOrCollect(serverError);
+    return false;
+  }
 
   const QString path = companyScriptPath();
   bool read = false;
@@ -489,21 +588,26 @@ bool CreateSqlDatabase(const QString &databaseName) {
       FSDM->ADOdb->open();
       runCompanyScript(fillScriptPlaceholders(script, name, dataFolderWithoutSeparator()));
     } catch (const std::exception &e) {
-      vcl::showMessage(errorText(e));
+      showOrCollect(errorText(e));
     }
     FSDM->ADOdb->close();
     NormalCursor();
   } else {
-    vcl::showMessage(QStringLiteral("Error. Command : ") + path + QStringLiteral("\r\n") +
-                     QStringLiteral(" Message : Cannot read the file"));
+    showOrCollect(QStringLiteral("Error. Command : ") + path + QStringLiteral("\r\n") +
+                  QStringLiteral(" Message : Cannot read the file"));
   }
 
   const bool exists = SqlDatabaseExists(name);
   if (exists && name != QLatin1String("SEFRODEMO") && !name.contains(QLatin1String("DEMO"))) {
     if (Confirm(turkish ? QStringLiteral(
                               "Bu veritabanının açılışta otomatik olarak gelmesini ister misiniz.?")
-                        : QStringLiteral("Make New Database Default For All Users ?")))
-      WriteDatabaseIni(IniSectionSqlParams, IniKeyDatabaseName, name);
+                        : QStringLiteral("Make New Database Default For All Users ?"))) {
+      try {
+        WriteDatabaseIni(IniSectionSqlParams, IniKeyDatabaseName, name);
+      } catch (const vcl::Exception &e) {
+        vcl::showMessage(e.message()); // the default stays what the file says
+      }
+    }
     vcl::showMessage(turkish ? name + QStringLiteral(" isimli veritabanı başarı ile yaratıldı.")
                              : name + QStringLiteral(" Named Database Successfully Created."));
   }
@@ -512,7 +616,16 @@ bool CreateSqlDatabase(const QString &databaseName) {
 }
 
 void InitSetupDatabase() {
-  if (!SqlServerMode || !FSDM || SqlDatabaseExists(SetupDatabaseName))
+  if (!SqlServerMode || !FSDM)
+    return;
+  QString error;
+  const std::optional<bool> there = databaseOnServer(SetupDatabaseName, &error);
+  if (!there) {
+    // Not knowing is not "missing": the set-up database is left alone.
+    SetStatusText(SetupDatabaseName + QStringLiteral(": ") + error, 0);
+    return;
+  }
+  if (*there)
     return;
   BuildSetupDatabase();
   LoadSetupSentences();

@@ -47,6 +47,13 @@ void UpgradeAccessAndHotelTables();
 // LOGLISTESI, version "2", dropping an older view first (the start-up's step).
 void CreateLogListView();
 
+// One row per setting and one program date, on both engines: rows of
+// CONFIG with the same program, section and key are merged into the one
+// written last (highest CONFIGID) and the unique key IX_CONFIG_KEY is made;
+// several PTARIH rows become one with the latest date. Runs at every start;
+// errors go to the status line.
+void EnsureOneRowPerSetting();
+
 // Whether the server of the configured connection holds the database (over
 // FSDM->ADOdb connected to master); false on any error.
 bool SqlDatabaseExists(const QString &databaseName);
@@ -54,7 +61,11 @@ bool SqlDatabaseExists(const QString &databaseName);
 // when databaseName is empty). Names other than letters, digits and
 // underscore are refused. True when the database exists afterwards.
 bool CreateSqlDatabase(const QString &databaseName);
-// Builds and fills SEFROSETUP when the server lacks it.
+// CreateSqlDatabase for the demo database at start-up: its errors are not
+// shown one by one; the first is given in failure when it was not made.
+bool CreateDemoDatabase(const QString &databaseName, QString &failure);
+// Builds and fills SEFROSETUP when the server lacks it (not when the server
+// cannot tell).
 void InitSetupDatabase();
 void BuildSetupDatabase();
 void LoadSetupSentences();

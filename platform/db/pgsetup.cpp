@@ -11,7 +11,7 @@ namespace db {
 namespace {
 
 // Raise when the objects below change.
-constexpr int compatVersion = 1;
+constexpr int compatVersion = 2;
 constexpr qint64 compatLockKey = 0x53414e5452414cLL; // "SANTRAL"
 
 void run(QSqlDatabase &db, const QString &sql) {
@@ -103,6 +103,8 @@ QStringList compatObjects(bool citext) {
       "CREATE OR REPLACE VIEW sysdatabases AS SELECT (CASE WHEN datname = 'postgres' THEN "
       "'MASTER' ELSE upper(datname) END)" +
           name + " AS name, oid::bigint AS dbid FROM pg_database WHERE NOT datistemplate",
+      // Every login reads them, as every login reads the system tables they stand for.
+      QStringLiteral("GRANT SELECT ON sysobjects, syscolumns, sysdatabases TO PUBLIC"),
       QStringLiteral("CREATE OR REPLACE FUNCTION santral_compat_version() RETURNS integer LANGUAGE "
                      "sql IMMUTABLE AS $f$ SELECT %1 $f$")
           .arg(compatVersion),

@@ -131,14 +131,16 @@ QByteArray toCp857(const QString &text) { return iconvFromUtf8(text, "CP857"); }
 
 QString fromCp857(const QByteArray &bytes) { return iconvToUtf8(bytes, "CP857"); }
 
+// The whole text is one piece: a sequence cut off at the end is an error, not
+// a part kept for more bytes (a Windows-1254 file ending in a Turkish letter).
 bool isValidUtf8(const QByteArray &bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8);
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
   QString ignored = decoder.decode(bytes);
   return !decoder.hasError();
 }
 
 QString decodeText(const QByteArray &bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8);
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
   QString text = decoder.decode(bytes);
   if (!decoder.hasError())
     return text;

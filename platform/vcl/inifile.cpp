@@ -12,6 +12,8 @@
 #include <QRecursiveMutex>
 #include <QSaveFile>
 
+#include <optional>
+
 namespace vcl {
 
 namespace {
@@ -42,7 +44,8 @@ struct Entry {
 
 struct Section {
   QString name;
-  bool header = true; // false for the nameless part before the first section
+  bool header = true;    // false for the nameless part before the first section
+  bool repeated = false; // a later header of a name met before: kept, not read
   QList<Entry> entries;
   QHash<QString, qsizetype> index; // folded key -> entry
 
@@ -65,6 +68,9 @@ struct IniFile::Data {
   bool loaded = false;
   bool utf8OnDisk = true;
   bool lastWriteOk = true;
+  QString lastWriteError;
+  QString readError; // the file exists but could not be read
+  std::optional<QFileDevice::Permissions> writeMode;
   qint64 knownSize = -1;
   QDateTime knownTime;
   QByteArray raw; // the file's bytes as last read or written
@@ -107,7 +113,8 @@ struct IniFile::Data {
   void reindexSections() {
     sectionIndex.clear();
     for (qsizetype i = 0; i < sections.size(); ++i)
-      if (sections[i].header)
+      if (sections[i].header && !sections[i].repeated &&
+          !sectionIndex.contains(fold(sections[i].name)))
         sectionIndex.insert(fold(sections[i].name), i);
   }
   Section *findSection(const QString &name) {
@@ -117,6 +124,19 @@ struct IniFile::Data {
   void load();
   void save();
   bool appendText(const QString &text);
+  // False (with the reason) when the file must not be written.
+  bool writable() {
+    if (readError.isEmpty())
+      return true;
+    lastWriteOk = false;
+    lastWriteError = readError;
+    return false;
+  }
+  void setValue(const QString &section, const QString &key, const QString &value);
+  void applyMode(QFileDevice &file) {
+    if (writeMode)
+      file.setPermissions(*writeMode);
+  }
 };
 
 void IniFile::Data::load() {
@@ -124,8 +144,12 @@ void IniFile::Data::load() {
   sectionIndex.clear();
   utf8OnDisk = true;
   raw.clear();
+  readError.clear();
   QFile file(fileName);
-  if (file.open(QIODevice::ReadOnly)) {
+  const bool exists = QFileInfo::exists(fileName);
+  if (exists && !file.open(QIODevice::ReadOnly)) {
+    readError = QStringLiteral("%1 cannot be read: %2").arg(fileName, file.errorString());
+  } else if (exists) {
     const QByteArray bytes = file.readAll();
     raw = bytes;
     utf8OnDisk = isValidUtf8(bytes);
@@ -139,23 +163,21 @@ void IniFile::Data::load() {
       const QString trimmed = line.trimmed();
       if (trimmed.startsWith(QLatin1Char('[')) && trimmed.contains(QLatin1Char(']'))) {
         const QString name = trimmed.mid(1, trimmed.indexOf(QLatin1Char(']')) - 1).trimmed();
-        const auto it = sectionIndex.constFind(fold(name));
-        if (it != sectionIndex.constEnd()) {
-          current = it.value(); // a repeated section continues the first
-        } else {
-          sections.append(Section{name, true, {}, {}});
-          current = sections.size() - 1;
+        const bool again = sectionIndex.contains(fold(name));
+        sections.append(Section{name, true, again, {}, {}});
+        current = sections.size() - 1;
+        if (!again)
           sectionIndex.insert(fold(name), current);
-        }
         continue;
       }
       if (current < 0) {
-        sections.append(Section{QString(), false, {}, {}});
+        sections.append(Section{QString(), false, false, {}, {}});
         current = 0;
       }
       Section &section = sections[current];
       const qsizetype eq = line.indexOf(QLatin1Char('='));
-      if (eq > 0 && !trimmed.startsWith(QLatin1Char(';')) && !line.left(eq).trimmed().isEmpty()) {
+      if (!section.repeated && eq > 0 && !trimmed.startsWith(QLatin1Char(';')) &&
+          !line.left(eq).trimmed().isEmpty()) {
         Entry e{line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), {}};
         const QString k = fold(e.key);
         if (section.index.contains(k))
@@ -179,24 +201,47 @@ void IniFile::Data::save() {
     for (const Entry &e : s.entries)
       text += e.line() + QLatin1Char('\n');
   }
+  if (!writable())
+    return;
   QSaveFile file(fileName);
   file.setDirectWriteFallback(true);
-  raw = text.toUtf8();
-  lastWriteOk = file.open(QIODevice::WriteOnly) && file.write(raw) >= 0 && file.commit();
+  const QByteArray bytes = text.toUtf8();
+  lastWriteOk = file.open(QIODevice::WriteOnly);
+  if (lastWriteOk) {
+    applyMode(file);
+    lastWriteOk = file.write(bytes) >= 0 && file.commit();
+  }
+  if (!lastWriteOk) {
+    lastWriteError = QStringLiteral("%1 cannot be written: %2").arg(fileName, file.errorString());
+    // What is in memory follows the file again at the next call.
+    loaded = false;
+    return;
+  }
+  lastWriteError.clear();
+  raw = bytes;
   utf8OnDisk = true;
   rememberFileState();
 }
 
 // Appends text to the end of the file, on a line of its own.
 bool IniFile::Data::appendText(const QString &text) {
+  if (!readError.isEmpty())
+    return false;
   QFile file(fileName);
   if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
     return false;
+  applyMode(file);
   QByteArray bytes = text.toUtf8();
   if (file.size() > 0 && file.seek(file.size() - 1) && file.read(1) != QByteArray("\n"))
     bytes.prepend('\n');
-  lastWriteOk = file.write(bytes) == bytes.size();
+  lastWriteOk = file.write(bytes) == bytes.size() && file.flush();
   file.close();
+  if (!lastWriteOk) {
+    lastWriteError = QStringLiteral("%1 cannot be written: %2").arg(fileName, file.errorString());
+    loaded = false;
+    return false;
+  }
+  lastWriteError.clear();
   raw += bytes;
   rememberFileState();
   return lastWriteOk;
@@ -235,6 +280,55 @@ bool IniFile::lastWriteOk() const {
   return d_->lastWriteOk;
 }
 
+QString IniFile::lastWriteError() const {
+  QMutexLocker lock(&d_->mutex);
+  return d_->lastWriteOk ? QString() : d_->lastWriteError;
+}
+
+QString IniFile::readError() {
+  QMutexLocker lock(&d_->mutex);
+  d_->ensureLoaded();
+  return d_->readError;
+}
+
+void IniFile::setWriteMode(QFileDevice::Permissions mode) {
+  QMutexLocker lock(&d_->mutex);
+  d_->writeMode = mode;
+}
+
+// Sets a value in memory only.
+void IniFile::Data::setValue(const QString &section, const QString &key, const QString &value) {
+  const QString k = oneLine(key).trimmed();
+  const QString v = oneLine(value).trimmed();
+  Section *s = findSection(section);
+  if (!s) {
+    Section added{oneLine(section).trimmed(), true, false, {Entry{k, v, {}}}, {}};
+    added.reindex();
+    sections.append(added);
+    reindexSections();
+    return;
+  }
+  const qsizetype i = s->find(k);
+  if (i >= 0) {
+    s->entries[i].value = v;
+    return;
+  }
+  s->entries.append(Entry{k, v, {}});
+  s->index.insert(fold(k), s->entries.size() - 1);
+}
+
+bool IniFile::WriteValues(const QList<Value> &values) {
+  QMutexLocker lock(&d_->mutex);
+  Data &d = *d_;
+  d.ensureLoaded();
+  if (!d.writable())
+    return false;
+  for (const Value &v : values)
+    d.setValue(v.section, v.key, v.value);
+  d.save();
+  return d.lastWriteOk;
+}
+
 QString IniFile::ReadString(const QString &section, const QString &key, const QString &def) {
   QMutexLocker lock(&d_->mutex);
   d_->ensureLoaded();
@@ -249,12 +343,14 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
   QMutexLocker lock(&d_->mutex);
   Data &d = *d_;
   d.ensureLoaded();
+  if (!d.writable())
+    return;
   const QString k = oneLine(key).trimmed();
   const QString v = oneLine(value).trimmed();
   Section *s = d.findSection(section);
   if (!s) {
     // A new section goes at the end of the file.
-    Section added{oneLine(section).trimmed(), true, {Entry{k, v, {}}}, {}};
+    Section added{oneLine(section).trimmed(), true, false, {Entry{k, v, {}}}, {}};
     added.reindex();
     d.sections.append(added);
     d.reindexSections();
@@ -332,7 +428,7 @@ QStringList IniFile::ReadSections() {
   d_->ensureLoaded();
   QStringList names;
   for (const Section &s : d_->sections)
-    if (s.header)
+    if (s.header && !s.repeated)
       names.append(s.name);
   return names;
 }
@@ -352,7 +448,7 @@ void IniFile::EraseSection(const QString &section) {
   QMutexLocker lock(&d_->mutex);
   d_->ensureLoaded();
   const auto it = d_->sectionIndex.constFind(fold(section));
-  if (it == d_->sectionIndex.constEnd())
+  if (it == d_->sectionIndex.constEnd() || !d_->writable())
     return;
   d_->sections.removeAt(it.value());
   d_->reindexSections();
@@ -366,7 +462,7 @@ void IniFile::DeleteKey(const QString &section, const QString &key) {
   if (!s)
     return;
   const qsizetype i = s->find(key);
-  if (i < 0)
+  if (i < 0 || !d_->writable())
     return;
   s->entries.removeAt(i);
   s->reindex();

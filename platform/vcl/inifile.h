@@ -8,8 +8,15 @@
 // The parsed file stays in memory between calls, shared by the objects of the
 // same path in this process (an action log opened for every entry costs no
 // parse); it is read again when the file on disk changed (size or time).
+//
+// A section whose name comes again further down is Windows' way: the first
+// one holds the keys (read and written there); the later ones are kept in the
+// file as they stand and not read. A file that exists but cannot be read is
+// never written: every write fails and says why (lastWriteError()).
 
 #include <QDateTime>
+#include <QFileDevice>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -47,10 +54,22 @@ public:
   bool SectionExists(const QString &section);
   bool ValueExists(const QString &section, const QString &key);
 
+  // Several values stored with one write of the file: all of them or none.
+  struct Value {
+    QString section, key, value;
+  };
+  bool WriteValues(const QList<Value> &values);
+
   // Re-reads the file on the next call.
   void Refresh();
-  // False when the last write could not be stored.
+  // False when the last write could not be stored; the reason (with the file's name).
   bool lastWriteOk() const;
+  QString lastWriteError() const;
+  // Why the existing file could not be read (empty when it was read or is missing).
+  QString readError();
+  // The mode the file gets at every write (for files that hold secrets);
+  // kept for every object of the path in this process.
+  void setWriteMode(QFileDevice::Permissions mode);
 
   struct Data; // the parsed file, shared by every IniFile of the same path
 

@@ -4,6 +4,10 @@
 
 #include <QFile>
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace testsupport {
 
 QString pgConnInfo() { return qEnvironmentVariable("SANTRAL_TEST_PG"); }
@@ -36,6 +40,30 @@ QStringList TempProgramFolder::actionLines(const QString &name) const {
   for (const QString &entry : ini.ReadSectionValues(QStringLiteral("Liste")))
     values << entry.mid(entry.indexOf(QLatin1Char('=')) + 1);
   return values;
+}
+
+int runWithoutPrivileges(const std::function<int()> &check) {
+  if (::geteuid() != 0)
+    return check();
+  const pid_t child = ::fork();
+  if (child < 0)
+    return -1;
+  if (child == 0) {
+    constexpr uid_t nobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+      ::_exit(126);
+    int result = 125;
+    try {
+      result = check();
+    } catch (...) {
+      result = 124;
+    }
+    ::_exit(result);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    return -1;
+  return WEXITSTATUS(status);
 }
 
 } // namespace testsupport

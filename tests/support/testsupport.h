@@ -1,10 +1,14 @@
 #pragma once
 // Helpers shared by the test executables.
 
+#include "platform/vcl/prompts.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
 
 namespace testsupport {
 
@@ -31,6 +35,33 @@ private:
   QByteArray oldHome_, oldWindir_;
   bool hadHome_, hadWindir_;
 };
+
+// Answers every prompt with one result and keeps the texts, for checks in a
+// child process (runWithoutPrivileges), where a ScriptedResponder cannot
+// report to the test.
+class PromptRecorder : public vcl::PromptResponder {
+public:
+  explicit PromptRecorder(int result) : result_(result), previous_(vcl::setPromptResponder(this)) {}
+  ~PromptRecorder() override { vcl::setPromptResponder(previous_); }
+  PromptRecorder(const PromptRecorder &) = delete;
+  PromptRecorder &operator=(const PromptRecorder &) = delete;
+  vcl::PromptReply answer(const vcl::PromptRequest &request) override {
+    texts.append(request.text);
+    return {result_, {}};
+  }
+  QStringList texts;
+
+private:
+  int result_;
+  vcl::PromptResponder *previous_;
+};
+
+// Runs check as a user without privileges, so that file modes count (root
+// reads and writes any file): when this process runs as root, in a child
+// process switched to the user nobody, else in this process. Gives check's
+// result (0 for success; the child's exit code), or -1 when the child could
+// not run. Files the check uses must be reachable by that user.
+int runWithoutPrivileges(const std::function<int()> &check);
 
 } // namespace testsupport
 

@@ -210,7 +210,7 @@ private slots:
     QTest::addColumn<QString>("expected");
     QTest::newRow("jet") << false << ""
                          << "Provider=Microsoft.Jet.OLEDB.4.0;Data "
-                            "Source=%1/DB\\KORVANE.MDB;Persist Security Info=False";
+                            "Source=%1/DB/KORVANE.MDB;Persist Security Info=False";
     QTest::newRow("server with password")
         << true << "secret"
         << "Provider=SQLOLEDB;User ID=SA;Password=secret;Persist Security Info=True;Initial "
@@ -351,8 +351,8 @@ private slots:
 
     FSDM->DB->open();
     QCOMPARE(connects, 1);
-    QVERIFY(FSDM->DB->connectionString().contains("DB\\A.MDB"));
-    QCOMPARE(data::MainDataSourceName(), folder_->path() + "/DB\\A.MDB");
+    QVERIFY(FSDM->DB->connectionString().contains("DB/A.MDB"));
+    QCOMPARE(data::MainDataSourceName(), folder_->path() + "/DB/A.MDB"); // as the program opens it
 
     data::WriteDatabaseIni("Hotel", "Veri Tabanı Dosyası", "DB\\B.MDB");
     FSDM->DB->close();
@@ -378,6 +378,132 @@ private slots:
       QCOMPARE(e.message(), QString("Kullanıcı Şubesi Belirlenmemiş ! Ent DB Açılamaz."));
     }
     QVERIFY(!FSDM->DBEnt->isOpen());
+  }
+
+  // A Database.ini that exists but cannot be read is never written: reading
+  // and writing say which file and why.
+  void unreadableFileIsNeverWritten() {
+    const QByteArray content = "[Database]\nSQL Server 2000=0\n[Hotel]\nVeri Tabanı "
+                               "Dosyası=DB\\A.MDB\n";
+    writeFile(ini(), content);
+    QFile(folder_->path()).setPermissions(QFileDevice::Permissions(0x7777));
+    QFile(ini()).setPermissions(QFileDevice::WriteOwner | QFileDevice::WriteGroup |
+                                QFileDevice::WriteOther);
+    const int result = testsupport::runWithoutPrivileges([this] {
+      if (!data::DatabaseIniReadError().contains(ini()))
+        return 1;
+      try {
+        data::ReadConnectionParameters();
+        return 2;
+      } catch (const vcl::Exception &e) {
+        if (!e.message().contains(ini()))
+          return 3;
+      }
+      try {
+        data::WriteDatabaseIni("Hotel", "Veri Tabanı Dosyası", "DB\\B.MDB");
+        return 4;
+      } catch (const vcl::Exception &e) {
+        if (!e.message().contains(ini()))
+          return 5;
+      }
+      vcl::IniFile direct(ini());
+      direct.WriteString("Database", "SQL Server 2000", "1");
+      if (direct.lastWriteOk())
+        return 6;
+      // At start-up: said once, and the program ends.
+      testsupport::PromptRecorder prompts(vcl::mrOk);
+      if (data::DatabaseIniReadableAtStartUp() || prompts.texts.size() != 1 ||
+          !prompts.texts.first().contains(ini()) || !data::ProgramEndRequested())
+        return 7;
+      return 0;
+    });
+    QCOMPARE(result, 0);
+    QFile(ini()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(readFile(ini()), content);
+  }
+
+  // No key file can be made (here a folder stands in its place): the preset
+  // password is used from memory, never written in clear, and said once.
+  void keyFileCannotBeMade() {
+    installLocalServer(folder_->path());
+    QVERIFY(QDir(folder_->path()).mkdir("Database.Key"));
+    writeFile(ini(), "[SQL Server Params]\nServer Name=KASA\\SEFROSQL\nDatabase Name=OTEL\n");
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk, "saklanamadı");
+    data::ReadConnectionParameters();
+    data::ReadConnectionParameters();
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(data::SqlPassword, QString("58273946"));
+    QVERIFY(!readFile(ini()).contains("Numeric Pswd Encrypted"));
+    QVERIFY(!readFile(ini()).contains("58273946"));
+  }
+
+  // The first good connect seals a password an older Database.ini holds in
+  // clear; the file is then readable by its owner only.
+  void clearPasswordSealedAtConnect() {
+    SANTRAL_REQUIRE_PG();
+    testsupport::CompanyDb server(testsupport::CompanyDb::Engine::PostgreSQL);
+    QVERIFY2(server.ok(), qPrintable(server.error()));
+    writeFile(ini(), "[Database]\nSQL Server 2000=1\n[SQL Server Params]\nServer Name=" +
+                         server.server().toUtf8() + "\nLogin Name=" + server.user().toUtf8() +
+                         "\nDatabase Name=" + server.databaseName().toUtf8() +
+                         "\nNumeric Pswd Encrypted=" + server.password().toUtf8() + "\n");
+    QFile(ini()).setPermissions(QFileDevice::Permissions(0x6644));
+    new TFSDM;
+    data::InstallConnectHandlers(FSDM);
+    FSDM->DB->open();
+    const QString stored =
+        vcl::IniFile(ini()).ReadString("SQL Server Params", "Numeric Pswd Encrypted");
+    QVERIFY(data::IsProtectedSecret(stored));
+    QCOMPARE(data::UnprotectSecret(stored), server.password());
+    for (const QString &path : {ini(), data::SecretKeyFileName()}) {
+      struct stat st {};
+      QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+      QCOMPARE(st.st_mode & 0777, 0600u);
+    }
+    FSDM->DB->close();
+    FSDM->DB->open(); // a sealed password connects
+    FSDM->DB->close();
+  }
+
+  // The company database file is made readable by its owner and group only,
+  // and an older file loses the access of others at the connect.
+  void databaseFileMode() {
+    testsupport::CompanyDb file(testsupport::CompanyDb::Engine::SQLite);
+    QVERIFY2(file.ok(), qPrintable(file.error()));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(file.databaseName()).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, 0660u);
+    QVERIFY(QDir(folder_->path()).mkpath("DB"));
+    QVERIFY(QFile::copy(file.databaseName(), folder_->filePath("DB/A.MDB")));
+    QFile(folder_->filePath("DB/A.MDB")).setPermissions(QFileDevice::Permissions(0x6644));
+    writeFile(ini(), "[Database]\nSQL Server 2000=0\n[Hotel]\nVeri Tabanı Dosyası=DB\\A.MDB\n");
+    new TFSDM;
+    data::InstallConnectHandlers(FSDM);
+    FSDM->DB->open();
+    QCOMPARE(::stat(QFile::encodeName(folder_->filePath("DB/A.MDB")).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, 0640u);
+    FSDM->DB->close();
+  }
+
+  // A server that cannot say whether it has the set-up database is not told
+  // to build it: nothing is created and no box is shown.
+  void setupDatabaseNotBuiltOnAnError() {
+    new TFSDM;
+    data::SqlServerMode = true;
+    data::SqlServerName = "127.0.0.1,1";
+    data::SqlLoginName = "sa";
+    data::SqlPassword.clear();
+    vcl::ScriptedResponder none;
+    int creates = 0;
+    connect(FSDM->DB, &db::Connection::willExecute, this, [&creates](const QString &sql) {
+      if (sql.contains("CREATE DATABASE", Qt::CaseInsensitive))
+        ++creates;
+    });
+    data::InitSetupDatabase();
+    QVERIFY(none.verifyDone());
+    QCOMPARE(creates, 0);
+    data::SqlServerMode = false;
   }
 
   // With a server and no database name the demo database is created on the

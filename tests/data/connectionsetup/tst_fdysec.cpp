@@ -22,6 +22,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -36,6 +38,11 @@ void writeFile(const QString &path, const QByteArray &content) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.write(content);
+}
+
+QByteArray fileBytes(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString iniValue(const QString &section, const QString &key) {
@@ -295,9 +302,111 @@ private slots:
     QCOMPARE(iniValue("Hotel", "Veri Tabanı Dosyası"), QString("DB\\OTEL2.MDB"));
     QVERIFY(!data::SqlServerMode);
     QVERIFY(FSDM->DB->isOpen());
-    QCOMPARE(data::MainDataSourceName(), folder_->path() + "/DB\\OTEL2.MDB");
+    QCOMPARE(data::MainDataSourceName(), folder_->path() + "/DB/OTEL2.MDB");
     QCOMPARE(loginForms_, 1);
     FSDM->DB->close();
+  }
+
+  // A Database.ini that cannot be written: the choice says so, the form stays
+  // open and the program stays on the database the file names.
+  void readOnlyFileKeepsTheDatabase() {
+    testsupport::CompanyDb file(testsupport::CompanyDb::Engine::SQLite);
+    QVERIFY2(file.ok(), qPrintable(file.error()));
+    QVERIFY(QDir(folder_->path()).mkpath("DB"));
+    for (const char *name : {"DB/A.MDB", "DB/B.MDB"})
+      QVERIFY(QFile::copy(file.databaseName(), folder_->filePath(name)));
+    for (const QString &dir : {folder_->path(), folder_->filePath("DB")})
+      QFile(dir).setPermissions(QFileDevice::Permissions(0x7777));
+    writeFile(data::DatabaseIniFileName(),
+              "[Database]\nSQL Server 2000=0\n[Hotel]\nVeri Tabanı Dosyası=DB\\A.MDB\n");
+    {
+      new TFSDM;
+      data::InstallConnectHandlers(FSDM);
+      FSDM->DB->open(); // the defaults are written while the file can be written
+      delete FSDM;
+    }
+    // Files of another user (the check runs as one) that it may use.
+    for (const char *name : {"DB/A.MDB", "DB/B.MDB"})
+      QFile(folder_->filePath(name)).setPermissions(QFileDevice::Permissions(0x6666));
+    QFile(data::DatabaseIniFileName())
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QByteArray before = fileBytes(data::DatabaseIniFileName());
+
+    const int result = testsupport::runWithoutPrivileges([] {
+      new TFSDM;
+      data::InstallConnectHandlers(FSDM);
+      try {
+        FSDM->DB->open();
+      } catch (const std::exception &e) {
+        qWarning("%s", e.what());
+        return 7;
+      }
+      data::TFDYSec form;
+      form.SetEngineIndex(0);
+      form.RefreshFileList();
+      const auto items = form.FLB->findItems("B.MDB", Qt::MatchFixedString);
+      if (items.isEmpty())
+        return 1;
+      form.FLB->setCurrentItem(items.first());
+      testsupport::PromptRecorder yes(vcl::mrYes);
+      try {
+        form.BtnPostClick();
+        return 2; // reported as done
+      } catch (const vcl::Exception &e) {
+        if (!e.message().contains("Database.Ini"))
+          return 3;
+      } catch (const std::exception &e) {
+        qWarning("%s", e.what());
+        return 6;
+      }
+      if (form.result() == vcl::mrOk || !FSDM->DB->isOpen())
+        return 4;
+      if (data::ConnectionDatabaseName(FSDM->DB) != "A.MDB")
+        return 5;
+      return 0;
+    });
+    QCOMPARE(result, 0);
+    QCOMPARE(fileBytes(data::DatabaseIniFileName()), before);
+  }
+
+  // A login that owns nothing reads the compatibility views: it lists the
+  // server's databases and finds the company database's tables.
+  void nonOwnerLogin() {
+    SANTRAL_REQUIRE_PG();
+    testsupport::CompanyDb server(testsupport::CompanyDb::Engine::PostgreSQL);
+    QVERIFY2(server.ok(), qPrintable(server.error()));
+    const QString role = QStringLiteral("santral_guest_%1").arg(QCoreApplication::applicationPid());
+    db::Connection master;
+    master.setConnectionString(
+        data::SqlServerListingConnectionString(server.user(), server.password(), server.server()));
+    master.exec("DROP ROLE IF EXISTS " + role);
+    master.exec("CREATE ROLE " + role + " LOGIN PASSWORD 'misafir'");
+    const auto dropRole = qScopeGuard([&] {
+      try {
+        master.exec("DROP ROLE IF EXISTS " + role);
+      } catch (const std::exception &) {
+      }
+    });
+
+    db::Connection guest;
+    guest.setConnectionString(
+        data::SqlServerConnectionString(role, "misafir", server.databaseName(), server.server()));
+    QSqlQuery q = guest.exec("SELECT COUNT(*) FROM sysobjects WHERE name = 'CONFIG'");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    guest.close();
+
+    new TFSDM;
+    data::TFDYSec form;
+    form.SetEngineIndex(1);
+    form.ESQLServerName->setText(server.server());
+    form.ESQLServerUser->setText(role);
+    form.ESQLServerPsd->setText("misafir");
+    vcl::ScriptedResponder none;
+    QVERIFY(form.RServerClick());
+    QVERIFY(none.verifyDone());
+    QVERIFY2(form.ListedDatabases().contains(server.databaseName(), Qt::CaseInsensitive),
+             qPrintable(form.ListedDatabases().join(',')));
   }
 
   // "Create": a name already on the server is refused and emptied; a new one

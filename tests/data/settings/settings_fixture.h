@@ -8,6 +8,8 @@
 #include "tests/support/companydb.h"
 #include "tests/support/testsupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QtTest>
@@ -33,6 +35,18 @@ inline void resetProgramValues(bool serverEngine) {
   data::LanguageCode = QStringLiteral("tr");
   data::ForeignLanguage = false;
   data::UserLevel = 0;
+}
+
+// The command line of a start-up on the fixture's database: the file engine
+// works on a copy in the folder DB beside the program.
+inline QStringList startUpParameters(const testsupport::CompanyDb &company,
+                                     const testsupport::TempProgramFolder &folder) {
+  if (company.engine() == testsupport::CompanyDb::Engine::SQLite) {
+    QDir().mkpath(folder.filePath("DB"));
+    QFile::copy(company.databaseName(), folder.filePath("DB/KORVANE.MDB"));
+    return {QStringLiteral("KORVANE.MDB")};
+  }
+  return {company.databaseName(), company.server(), company.user(), company.password()};
 }
 
 struct Module {

@@ -40,7 +40,10 @@ private slots:
     SETTINGS_MODULE(m);
     StatementCounter config(m.db(), "CONFIG");
     QCOMPARE(data::ReadConfig("Sistem", "Anahtar", "A"), QString("A"));
-    QCOMPARE(config.count(), 2); // the read and the insert
+    // The read, the second look under the write lock (PostgreSQL: with the
+    // table lock) and the insert.
+    QCOMPARE(config.count(),
+             settingstest::currentEngine() == testsupport::CompanyDb::Engine::PostgreSQL ? 4 : 3);
     config.reset();
     QCOMPARE(data::ReadConfig("Sistem", "Anahtar", "B"), QString("A"));
     QCOMPARE(data::ReadConfig("SISTEM", "ANAHTAR", "B"), QString("A")); // any case
@@ -225,9 +228,13 @@ private slots:
     data::RecordFormName("Rehber");
     data::RecordFormName("REHBER");
     data::RecordFormName("Görüşmeler");
+    // Turkish captions compare as the rights checks compare them.
+    data::RecordFormName("Kullanıcı Tanımları");
+    data::RecordFormName("KULLANICI TANIMLARI");
+    data::RecordFormName("GÖRÜŞMELER");
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(f.readAll()), QString("Rehber\nGörüşmeler\n"));
+    QCOMPARE(QString::fromUtf8(f.readAll()), QString("Rehber\nGörüşmeler\nKullanıcı Tanımları\n"));
   }
 
   void foldersAreMadeWithATrailingSeparator() {

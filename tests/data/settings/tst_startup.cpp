@@ -3,7 +3,10 @@
 // the folders; a second start adds nothing; an error ends the start-up.
 #include "data/config.h"
 #include "data/connectionsetup.h"
+#include "data/databaseini.h"
+#include "data/fdysec.h"
 #include "data/fsdm_styles.h"
+#include "data/schema.h"
 #include "platform/vcl/modalresult.h"
 #include "settings_fixture.h"
 
@@ -13,22 +16,10 @@
 
 namespace {
 
-// The command line that names the fixture's database; the database file
-// goes into the folder DB beside the program.
-QStringList parametersFor(const testsupport::CompanyDb &company,
-                          const testsupport::TempProgramFolder &folder) {
-  if (company.engine() == testsupport::CompanyDb::Engine::SQLite) {
-    QDir().mkpath(folder.filePath("DB"));
-    QFile::copy(company.databaseName(), folder.filePath("DB/KORVANE.MDB"));
-    return {QStringLiteral("KORVANE.MDB")};
-  }
-  return {company.databaseName(), company.server(), company.user(), company.password()};
-}
-
 struct StartUp {
   settingstest::Module module;
   explicit StartUp(testsupport::CompanyDb::Engine engine) : module(engine) {
-    data::setCommandLineParameters(parametersFor(module.company, module.folder));
+    data::setCommandLineParameters(settingstest::startUpParameters(module.company, module.folder));
   }
   ~StartUp() { data::setCommandLineParameters(std::nullopt); }
 
@@ -126,6 +117,136 @@ private slots:
     QVERIFY(fsdm->cxLocalizer1->Active);
     QCOMPARE(fsdm->cxLocalizer1->Locale, 1055);
     QCOMPARE(QFileInfo(fsdm->cxLocalizer1->FileName).fileName(), QString("Turkce.ini"));
+  }
+
+  // An older database with duplicated settings: the start-up merges them into
+  // the row written last and adds the unique key; several program dates
+  // become one with the latest date.
+  void upgradeMergesDuplicates() {
+    SETTINGS_MODULE(m);
+    m.db().exec("DROP INDEX IX_CONFIG_KEY");
+    for (const char *value : {"eski", "orta", "yeni"})
+      m.db().exec(QString("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+                          "('SANTRAL','Genel','Ortak Anahtar','%1')")
+                      .arg(value));
+    m.db().exec("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+                "('SANTRAL','GENEL','ORTAK ANAHTAR','en yeni')");
+    m.db().exec("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+                "('DIGER','Genel','Ortak Anahtar','başka program')");
+    m.db().exec("INSERT INTO PTARIH (TARIH) VALUES ('2026-03-05 00:00:00')");
+    m.db().exec("INSERT INTO PTARIH (TARIH) VALUES ('2026-03-01 00:00:00')");
+
+    data::EnsureOneRowPerSetting();
+
+    QCOMPARE(m.rows("SELECT PROGNAME,VALUESTR FROM CONFIG WHERE KEYNAME LIKE '%Anahtar' OR "
+                    "KEYNAME LIKE '%ANAHTAR' ORDER BY PROGNAME"),
+             QStringList({"DIGER|başka program", "SANTRAL|en yeni"}));
+    QCOMPARE(m.rows("SELECT TARIH FROM PTARIH").size(), 1);
+    QCOMPARE(m.rows("SELECT TARIH FROM PTARIH").value(0).left(10), QString("2026-03-05"));
+    QVERIFY_THROWS_EXCEPTION(
+        db::SqlError, m.db().exec("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) "
+                                  "VALUES ('SANTRAL','genel','ortak anahtar','x')"));
+    data::EnsureOneRowPerSetting(); // a second run changes nothing
+    QCOMPARE(m.count("SELECT COUNT(*) FROM CONFIG WHERE PROGNAME='SANTRAL'"), 1);
+  }
+
+  // A connection that cannot be opened at start-up is said once, with the
+  // reason, and the database choice opens; cancelling it ends the program
+  // before any step that needs the database.
+  void brokenConnectionOneMessage_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("parameters");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("server down")
+        << QByteArray("[Database]\nSQL Server 2000=1\n[SQL Server Params]\nServer "
+                      "Name=127.0.0.1,1\nLogin Name=sa\nDatabase Name=OTEL\n")
+        << QStringList() << "Veritabanına bağlanılamadı.";
+    QTest::newRow("file name mistyped on the command line")
+        << QByteArray() << QStringList({"YOK.MDB"}) << "Database db\\korvane.mdb seklinde";
+    QTest::newRow("file engine, file gone")
+        << QByteArray("[Database]\nSQL Server 2000=0\n[Hotel]\nVeri Tabanı Dosyası=DB\\YOK.MDB\n")
+        << QStringList() << "";
+  }
+  void brokenConnectionOneMessage() {
+    QFETCH_GLOBAL(int, engine);
+    if (engine != int(testsupport::CompanyDb::Engine::SQLite))
+      QSKIP("no database of the engine is used");
+    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, parameters);
+    QFETCH(QString, message);
+    testsupport::TempProgramFolder folder;
+    settingstest::resetProgramValues(false);
+    data::DatabaseName.clear();
+    data::setSystemLanguageCheck([] { return true; });
+    if (!ini.isEmpty()) {
+      QFile file(folder.filePath("Database.Ini"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(ini);
+    }
+    data::setCommandLineParameters(parameters);
+    data::WindowsUserName.clear();
+    {
+      TFSDM fsdm;
+      vcl::ScriptedResponder prompts;
+      if (!message.isEmpty())
+        prompts.expectMessage(vcl::mrOk, message);
+      prompts.expectMessage(vcl::mrCancel, "Database Operations");
+      QVERIFY_THROWS_EXCEPTION(data::EProgramEnd, fsdm.DataModuleCreate());
+      QVERIFY(prompts.verifyDone());
+      QCOMPARE(prompts.requests().size(), message.isEmpty() ? 1 : 2);
+    }
+    data::setCommandLineParameters(std::nullopt);
+    data::setSystemLanguageCheck({});
+    data::resetProgramEndRequested();
+    QVERIFY(data::WindowsUserName.isEmpty()); // nothing after the connection ran
+  }
+
+  // The demo database cannot be made (no script): one message, the choice,
+  // and no table in the server's maintenance database.
+  void failedDemoEndsInTheChoice() {
+    QFETCH_GLOBAL(int, engine);
+    if (engine != int(testsupport::CompanyDb::Engine::PostgreSQL))
+      QSKIP("a server engine case");
+    SANTRAL_REQUIRE_PG();
+    testsupport::CompanyDb server(testsupport::CompanyDb::Engine::PostgreSQL);
+    QVERIFY2(server.ok(), qPrintable(server.error()));
+    db::Connection master;
+    master.setConnectionString(
+        data::SqlServerListingConnectionString(server.user(), server.password(), server.server()));
+    master.exec("DROP DATABASE IF EXISTS sefrodemo WITH (FORCE)");
+    const auto maintenanceTables = [&master] {
+      QSqlQuery q = master.exec("SELECT COUNT(*) FROM pg_tables WHERE schemaname = 'public'");
+      return q.next() ? q.value(0).toInt() : -1;
+    };
+    const int tablesBefore = maintenanceTables();
+
+    testsupport::TempProgramFolder folder;
+    settingstest::resetProgramValues(true);
+    data::DatabaseName.clear();
+    data::setSystemLanguageCheck([] { return true; });
+    data::setCommandLineParameters(QStringList());
+    {
+      QFile file(folder.filePath("Database.Ini"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("[Database]\nSQL Server 2000=1\n[SQL Server Params]\nServer Name=" +
+                 server.server().toUtf8() + "\nLogin Name=" + server.user().toUtf8() + "\n");
+    }
+    data::WriteDatabaseIniSecret("SQL Server Params", "Numeric Pswd Encrypted", server.password());
+    {
+      TFSDM fsdm;
+      vcl::ScriptedResponder prompts;
+      prompts.expectMessage(vcl::mrOk, "Demo veritabanı SEFRODEMO kullanılamadı");
+      prompts.expectMessage(vcl::mrCancel, "Database Operations");
+      QVERIFY_THROWS_EXCEPTION(data::EProgramEnd, fsdm.DataModuleCreate());
+      QVERIFY(prompts.verifyDone());
+    }
+    data::setCommandLineParameters(std::nullopt);
+    data::setSystemLanguageCheck({});
+    data::resetProgramEndRequested();
+    QCOMPARE(maintenanceTables(), tablesBefore);
+    QSqlQuery demo = master.exec("SELECT COUNT(*) FROM pg_database WHERE datname = 'sefrodemo'");
+    QVERIFY(demo.next());
+    QCOMPARE(demo.value(0).toInt(), 0);
   }
 
   // Without a usable database the choice opens; cancelling it ends the

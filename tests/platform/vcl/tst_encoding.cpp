@@ -45,6 +45,9 @@ private slots:
                                                 "ube Ad\xFD")
                                   << QString("Şube Adı");
     QTest::newRow("empty") << QByteArray() << QString();
+    // A last Turkish letter looks like the start of a UTF-8 sequence.
+    QTest::newRow("windows-1254 ending in ç") << QByteArray("Gen\xE7") << QString("Genç");
+    QTest::newRow("windows-1254 ending in İ") << QByteArray("Ad=\xDD") << QString("Ad=İ");
   }
   void decodeText() {
     QFETCH(QByteArray, bytes);

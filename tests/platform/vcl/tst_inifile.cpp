@@ -94,6 +94,50 @@ private slots:
     QCOMPARE(QString::fromUtf8(readBytes(file)), QString("[A]\nk=3\n[B]\nk=2\nk2=4\n"));
   }
 
+  // A section named twice: as on Windows the first one holds the keys; the
+  // later one stays in the file as it is.
+  void repeatedSection() {
+    const QString file = path("repeated.ini");
+    writeBytes(file, "[A]\nx=1\n[B]\ny=2\n[a]\nz=3\n");
+    IniFile ini(file);
+    QCOMPARE(ini.ReadString("A", "x"), QString("1"));
+    QCOMPARE(ini.ReadString("A", "z", "none"), QString("none"));
+    QCOMPARE(ini.ReadSections(), QStringList({"A", "B"}));
+    ini.WriteString("B", "n", "4");
+    ini.WriteString("A", "w", "5");
+    QCOMPARE(QString::fromUtf8(readBytes(file)),
+             QString("[A]\nx=1\nw=5\n[B]\ny=2\nn=4\n[a]\nz=3\n"));
+  }
+
+  // A file that exists but cannot be read is never written.
+  void unreadableFileIsNotWritten() {
+    const QString file = path("locked.ini");
+    writeBytes(file, "[A]\nk=1\n");
+    QFile(dir_.path()).setPermissions(QFileDevice::Permissions(0x7777));
+    QFile(file).setPermissions(QFileDevice::WriteOwner | QFileDevice::WriteOther);
+    const int result = testsupport::runWithoutPrivileges([&file] {
+      IniFile ini(file);
+      if (!ini.readError().contains(file))
+        return 1;
+      ini.WriteString("B", "k", "2");
+      if (ini.lastWriteOk() || !ini.lastWriteError().contains(file))
+        return 2;
+      return ini.WriteValues({{"A", "k", "3"}}) ? 3 : 0;
+    });
+    QCOMPARE(result, 0);
+    QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(readBytes(file), QByteArray("[A]\nk=1\n"));
+  }
+
+  // Several values in one write.
+  void writesSeveralValues() {
+    const QString file = path("several.ini");
+    writeBytes(file, "[A]\nk=1\n");
+    IniFile ini(file);
+    QVERIFY(ini.WriteValues({{"A", "k", "2"}, {"B", "x", "y"}, {"A", "n", "3"}}));
+    QCOMPARE(QString::fromUtf8(readBytes(file)), QString("[A]\nk=2\nn=3\n[B]\nx=y\n"));
+  }
+
   // Another program's change is seen by an object that read the file before.
   void seesChangesMadeByOthers() {
     const QString file = path("shared.ini");
