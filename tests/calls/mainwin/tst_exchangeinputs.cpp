@@ -124,7 +124,10 @@ void TestExchangeInputs::telesisPollTakesEachRowOnce() {
   p.window->TelesisTimer();
   QCOMPARE(storedCalls(p), 2);
   QCOMPARE(telesis.value("SELECT COUNT(*) FROM CDATA WHERE KNO = 0").toInt(), 2);
-  const QStringList lines = p.viewLines().mid(before);
+  QStringList lines = p.viewLines().mid(before);
+  // The poll's note follows its lines.
+  QVERIFY(lines.last().startsWith(calls::TelesisReadMark));
+  lines.removeLast();
   QCOMPARE(lines.size(), 2);
   const QString today = vcl::DateToStr(QDate::currentDate());
   for (const QString &line : lines) {
@@ -138,7 +141,7 @@ void TestExchangeInputs::telesisPollTakesEachRowOnce() {
 
   // Nothing unread: nothing changes.
   p.window->TelesisTimer();
-  QCOMPARE(p.viewLines().size(), before + 2);
+  QCOMPARE(p.viewLines().size(), before + 3);
   QCOMPARE(storedCalls(p), 2);
 
   // A row written between claim and mark stays unread and comes at the next tick.
@@ -158,6 +161,18 @@ void TestExchangeInputs::telesisPollTakesEachRowOnce() {
   QVERIFY(telesis.exec("INSERT INTO CDATA VALUES ('105', '02167770000', '00:02:00', '4', -1)"));
   p.window->TelesisTimer();
   QCOMPARE(storedCalls(p), 5);
+  QCOMPARE(telesis.value("SELECT COUNT(*) FROM CDATA WHERE KNO IS NULL OR KNO <> 0").toInt(), 0);
+
+  // A poll cut off after its lines reached the journal: its rows are only
+  // marked read at the next tick, not read again.
+  QVERIFY(telesis.addCall("106", "02168880000"));
+  QVERIFY(p.window->OpenTelesisPending());
+  p.window->AppendTelesisLines();
+  p.window->ComPortRxFlag();
+  QCOMPARE(storedCalls(p), 6);
+  QVERIFY(telesis.value("SELECT KNO FROM CDATA WHERE cport='106'").toInt() < 0);
+  p.window->TelesisTimer();
+  QCOMPARE(storedCalls(p), 6);
   QCOMPARE(telesis.value("SELECT COUNT(*) FROM CDATA WHERE KNO IS NULL OR KNO <> 0").toInt(), 0);
   QVERIFY(prompts.verifyDone());
 }
@@ -263,7 +278,7 @@ void TestExchangeInputs::karelLogIsTakenOverOnce() {
                .toLatin1());
   p.window->TKarelTimer();
   QCOMPARE(storedCalls(p), 2);
-  QVERIFY(!QFile::exists(log));
+  QVERIFY(QFile::exists(log)); // never renamed under a reader that may hold it open
   QVERIFY(p.window->MKarel->toPlainText().contains("05321234567"));
 
   // Ticks without a new log add nothing.
