@@ -289,7 +289,11 @@ void CallLineIntake::runOnce() {
       startWaiting(QStringLiteral("Giriş günlüğünün konumu okunamadı"));
       return;
     }
-    if (view_.endsWithLineEnd() || view_.secondLastIsLineEnd() || crArrived || !queue_.isEmpty()) {
+    // While lines wait for the database, only the retry timer tries again:
+    // text that arrives meanwhile is taken (journal, view) and queued.
+    const bool retryDue = !(waiting_ && retry_.isActive());
+    if (retryDue && (view_.endsWithLineEnd() || view_.secondLastIsLineEnd() || crArrived ||
+                     !queue_.isEmpty())) {
       processLines();
       view_.completeTrailingCr();
     }

@@ -116,7 +116,8 @@ struct Connection::Private {
         return ErrorKind::ConnectionLost;
       return ErrorKind::Statement;
     }
-    const int full = code.toInt();
+    // The driver gives no code for a failed COMMIT: the handle still has it.
+    const int full = code.isEmpty() && sqlite ? sqlite3_extended_errcode(sqlite) : code.toInt();
     const int primary = full & 0xff;
     if (primary == SQLITE_INTERRUPT || primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
       return ErrorKind::Timeout;
