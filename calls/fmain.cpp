@@ -1,6 +1,7 @@
 #include "calls/fmain.h"
 
 #include <QScopeGuard>
+#include <QStyle>
 
 #include "calls/callpathsettings.h"
 #include "calls/callview.h"
@@ -661,7 +662,12 @@ void TFMain::keyPressEvent(QKeyEvent *event) {
 }
 
 void TFMain::layoutToolButtons() {
-  const int width = (this->width() - 10) / 7;
+  // (window width - 10) / 7 each, but never more than the tool bar holds
+  // beside the "&Baglan" button: no button goes behind the overflow.
+  const int spacing =
+      ToolBar1->style()->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, ToolBar1);
+  const int room = (ToolBar1->contentsRect().width() - 20) / 7 - spacing;
+  const int width = qMin((this->width() - 10) / 7, room);
   for (QToolButton *button : ToolButtons)
     button->setFixedWidth(width > 0 ? width : 1);
 }
@@ -674,6 +680,8 @@ void TFMain::resizeEvent(QResizeEvent *event) {
 }
 
 bool TFMain::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == ToolBar1 && event->type() == QEvent::Resize)
+    layoutToolButtons();
   if (event->type() == QEvent::MouseButtonRelease) {
     if (watched == Panel1)
       vcl::guarded([this] { Panel1Click(); });

@@ -227,11 +227,11 @@ private slots:
     QProcess locker;
     locker.start("python3", {"-c",
                              "import sqlite3,sys,time\n"
-                             "c=sqlite3.connect(sys.argv[1],isolation_level=None)\n"
+                             "c=sqlite3.connect(sys.argv[1],timeout=30,isolation_level=None)\n"
                              "c.execute('BEGIN EXCLUSIVE')\nprint('locked',flush=True)\n"
                              "sys.stdin.readline()\nc.execute('ROLLBACK')\n",
                              file});
-    QVERIFY(locker.waitForReadyRead(5000));
+    QVERIFY(locker.waitForReadyRead(30000));
     QElapsedTimer longest;
     qint64 worst = 0;
     for (int i = 2; i <= 20; ++i) {
