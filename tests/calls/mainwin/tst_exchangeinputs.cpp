@@ -4,6 +4,8 @@
 
 #include "programfixture.h"
 
+#include <QTemporaryDir>
+
 #include "data/messages.h"
 #include "platform/vcl/formatsettings.h"
 
@@ -102,6 +104,7 @@ private slots:
   void karelHandshakeSendsOneAckPerTick();
   void karelLogIsTakenOverOnce();
   void karelTempThatCannotBeDeletedKeepsTheLog();
+  void karelLogKeptOpenByTheReader();
   void checkSocketAnswersNoInTelesisMode();
   void checkSocketBoundsItsClients();
 };
@@ -397,6 +400,30 @@ void TestExchangeInputs::checkSocketBoundsItsClients() {
     QTRY_COMPARE(server.clientCount(), calls::CheckSocket::MaxClients - 1);
     QCOMPARE(askCheckSocket(server.serverPort(), "OnburoKontrol"), QByteArray("OK"));
   }
+}
+
+// A reader that keeps its log open and writes a record in two halves: each
+// record is taken once, whole; a temporary file left by an earlier run is
+// taken first, and not again once the journal holds it.
+void TestExchangeInputs::karelLogKeptOpenByTheReader() {
+  QTemporaryDir dir;
+  const QString log = dir.filePath("ds200_korvane.log"), temp = dir.filePath("SntTemp.Tmp");
+  QFile reader(log);
+  QVERIFY(reader.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+  const QString a = callLine("101", "02124441122", 4), b = callLine("102", "05321234567", 2);
+  reader.write((a + "\r\n" + b.left(10)).toLatin1());
+  calls::KarelTake take = calls::TakeKarelFiles(log, temp, {}, {});
+  QCOMPARE(take.text, a + "\r\n");
+  reader.write((b.mid(10) + "\r\n").toLatin1());
+  take = calls::TakeKarelFiles(log, temp, take.log, {});
+  QCOMPARE(take.text, b + "\r\n");
+  QCOMPARE(calls::TakeKarelFiles(log, temp, take.log, {}).text, QString());
+  QVERIFY(QFile::exists(log));
+
+  writeFile(temp, (callLine("103", "02165550000", 1) + "\r\n").toLatin1());
+  const calls::KarelTake left = calls::TakeKarelFiles(log, temp, take.log, {});
+  QVERIFY(left.temp && left.text.contains("02165550000"));
+  QCOMPARE(calls::TakeKarelFiles(log, temp, take.log, *left.temp).text, QString());
 }
 
 QTEST_MAIN(TestExchangeInputs)
