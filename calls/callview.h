@@ -6,14 +6,25 @@
 // across two appends is still one line end). The last line is "open" while
 // no line end has followed it: it is a line still arriving.
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace calls {
 
 // The mark of a processed line and of every note the program writes.
 inline const QString ProcessedMark = QStringLiteral(">>>");
+
+// A line received whole, with the intake journal's position just past its
+// line end (see CallLineModel::appendText).
+struct ReceivedLine {
+  QString text;
+  qint64 end = -1;
+  bool attempted = false; // its first steps ran already (the line waits for the database)
+};
 
 class CallLineModel : public QObject {
   Q_OBJECT
@@ -36,8 +47,19 @@ public:
   // The text's second-last character is CR or LF.
   bool secondLastIsLineEnd() const;
 
-  // Appends text at the end of the view's text.
-  void appendText(const QString &chunk);
+  // Appends text at the end of the view's text. With a journal position
+  // (of the chunk's first character, counted in UTF-8 bytes) every line the
+  // chunk finishes is also handed over by takeFinished(), tagged with the
+  // position past its line end. A line longer than maxLineLength() is cut
+  // there (cutLines() counts the cuts).
+  void appendText(const QString &chunk, qint64 position = -1);
+  // The received lines finished since the last call, in order.
+  QList<ReceivedLine> takeFinished() { return std::exchange(finished_, {}); }
+  // The index of the line tagged with a journal position, or -1.
+  int indexOfTag(qint64 end) const;
+  int maxLineLength() const { return maxLineLength_; }
+  void setMaxLineLength(int characters) { maxLineLength_ = characters; }
+  qint64 cutLines() const { return cutLines_; }
   // Adds a finished line after the finished lines (an open last line stays last,
   // so that the rest of it still joins it).
   void addLine(const QString &text);
@@ -55,7 +77,15 @@ signals:
   void changed();
 
 private:
+  void finishLastLine(qint64 end);
+
   QStringList lines_;
+  QList<qint64> tags_;           // per line: journal position past its end, -1 for notes
+  QList<ReceivedLine> finished_; // see takeFinished()
+  qint64 openStart_ = -1;        // the open line came from the journal
+  qint64 nextPosition_ = -1;     // the journal position after the text
+  int maxLineLength_ = 0;        // 0: no bound
+  qint64 cutLines_ = 0;
   bool open_ = false;      // the last line has no line end yet
   bool pendingCr_ = false; // the text ends with CR: a LF next is the same line end
 };

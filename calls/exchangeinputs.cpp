@@ -1,6 +1,7 @@
 #include "calls/exchangeinputs.h"
 
 #include "calls/callpathsettings.h"
+#include "calls/lineintake.h"
 #include "data/messages.h"
 #include "data/sqlfunctions.h"
 #include "platform/vcl/component.h"
@@ -10,9 +11,12 @@
 #include "platform/vcl/strutils.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace calls {
 
@@ -28,30 +32,77 @@ QString KarelTempFileName() {
                  QStringLiteral("SntTemp.Tmp"));
 }
 
-QString TakeOverKarelLog(const QString &logName, const QString &tempName) {
-  // The temporary file holds the previous tick's records, already taken.
+QString KarelFileState::toText() const {
+  return QStringLiteral("%1:%2:%3").arg(device).arg(inode).arg(offset);
+}
+
+KarelFileState KarelFileState::fromText(const QString &text) {
+  const QStringList parts = text.trimmed().split(QLatin1Char(':'));
+  KarelFileState state;
+  if (parts.size() == 3) {
+    state.device = parts[0].toULongLong();
+    state.inode = parts[1].toULongLong();
+    state.offset = qMax(qint64(0), parts[2].toLongLong());
+  }
+  return state;
+}
+
+std::optional<KarelFileState> KarelFileOf(const QString &name) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(name).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    return std::nullopt;
+  return KarelFileState{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size)};
+}
+
+namespace {
+
+QByteArray readKarelFile(const QString &name, qint64 from) {
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly) || (from > 0 && !file.seek(from)))
+    throw vcl::Exception(QStringLiteral("Dosya açılamadı: ") + name + QStringLiteral(" (") +
+                         file.errorString() + QLatin1Char(')'));
+  return file.readAll();
+}
+
+} // namespace
+
+KarelTake TakeKarelFiles(const QString &logName, const QString &tempName, const KarelFileState &log,
+                         const KarelFileState &takenTemp) {
+  KarelTake take;
+  take.log = log;
+  if (QFileInfo::exists(tempName)) {
+    const std::optional<KarelFileState> temp = KarelFileOf(tempName);
+    if (!temp)
+      throw vcl::Exception(QStringLiteral("Dosya açılamadı: ") + tempName);
+    take.temp = temp;
+    if (!(temp->sameFile(takenTemp) && temp->offset == takenTemp.offset)) {
+      const QByteArray bytes = readKarelFile(tempName, 0);
+      take.temp->offset = bytes.size();
+      take.text = InputDecoder(InputCodePage()).decode(bytes);
+    }
+    return take;
+  }
+  const std::optional<KarelFileState> now = KarelFileOf(logName);
+  if (!now)
+    return take; // the reader program wrote nothing yet
+  qint64 from = log.offset;
+  if (!now->sameFile(log) || now->offset < log.offset)
+    from = 0; // another log, or one started again
+  const QByteArray bytes = readKarelFile(logName, from);
+  qsizetype end = bytes.size();
+  while (end > 0 && bytes.at(end - 1) != '\r' && bytes.at(end - 1) != '\n')
+    --end; // a record still being written waits for its line end
+  take.log = KarelFileState{now->device, now->inode, from + end};
+  take.text = InputDecoder(InputCodePage()).decode(bytes.left(end));
+  return take;
+}
+
+void DeleteKarelTemp(const QString &tempName) {
   if (QFile::exists(tempName) && !QFile::remove(tempName)) {
     data::SetStatusText(QStringLiteral("TempDosya Silinemedi"), 0);
     throw vcl::Exception(QStringLiteral("Dosya silinemedi: ") + tempName);
   }
   data::SetStatusText(QStringLiteral("TempDosya Silindi"), 0);
-
-  // No log: the reader program wrote nothing since the last take-over.
-  if (!QFile::exists(logName))
-    return QString();
-  // A rename is atomic: what the reader writes from now on goes into a new log.
-  if (!QFile::rename(logName, tempName)) {
-    data::SetStatusText(QStringLiteral("Karel Dosyası Rename Edilemedi"), 0);
-    throw vcl::Exception(QStringLiteral("Dosya taşınamadı: ") + logName + QStringLiteral(" -> ") +
-                         tempName);
-  }
-  data::SetStatusText(QStringLiteral("Karel Dosyası Rename Edildi"), 0);
-
-  QFile temp(tempName);
-  if (!temp.open(QIODevice::ReadOnly))
-    throw vcl::Exception(QStringLiteral("Dosya açılamadı: ") + tempName + QStringLiteral(" (") +
-                         temp.errorString() + QLatin1Char(')'));
-  return vcl::decodeText(temp.readAll());
 }
 
 // ---- Telesis ----------------------------------------------------------------------------

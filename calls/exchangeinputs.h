@@ -15,6 +15,7 @@
 #include <QTcpServer>
 
 #include <functional>
+#include <optional>
 
 class QTcpSocket;
 class QTimer;
@@ -33,13 +34,44 @@ inline const QByteArray KarelHandshakeByte = QByteArray(1, '\x06');
 QString KarelLogFileName();
 QString KarelTempFileName();
 
-// Takes over what the reader program logged since the last call: deletes the
-// temporary file, renames the log to it and returns its text. Each record is
-// returned once. No log: nothing new, an empty text. Writes the steps into
-// status panel 0. Throws vcl::Exception when the temporary file cannot be
-// deleted, the log cannot be renamed or the renamed file cannot be read; the
-// log then stays where it is for the next call.
-QString TakeOverKarelLog(const QString &logName, const QString &tempName);
+// How far a file of the reader program was taken: its identity (device
+// and inode) and the bytes taken. Written into the intake journal after the
+// text it took (KarelLogMark, KarelTempMark), so that a restart goes on
+// where the journal says.
+struct KarelFileState {
+  quint64 device = 0, inode = 0;
+  qint64 offset = 0;
+  QString toText() const;
+  static KarelFileState fromText(const QString &text);
+  bool sameFile(const KarelFileState &other) const {
+    return device == other.device && inode == other.inode;
+  }
+};
+inline const QString KarelLogMark = QStringLiteral(">>>Karel log okundu :");
+inline const QString KarelTempMark = QStringLiteral(">>>Karel gecici dosya okundu :");
+
+// The identity and size of a file; nullopt when it does not exist.
+std::optional<KarelFileState> KarelFileOf(const QString &name);
+
+// What is new for the intake, decoded with the inputs' code page. A
+// temporary file left by an earlier run (the reader's log renamed to it) is
+// taken first, whole (temp set), unless its identity and size equal
+// takenTemp (its text is in the journal already: it is only deleted).
+// Otherwise the log's records after `log`: from its start when the log is
+// another file or shorter than before, up to its last line end, so that a
+// record written in two halves is taken once, whole. The log is never
+// renamed or changed, so a reader that keeps it open loses nothing. Throws
+// vcl::Exception when a file cannot be read.
+struct KarelTake {
+  QString text;
+  KarelFileState log;                 // the log's state after the text
+  std::optional<KarelFileState> temp; // the temporary file the text came from
+};
+KarelTake TakeKarelFiles(const QString &logName, const QString &tempName, const KarelFileState &log,
+                         const KarelFileState &takenTemp);
+// Deletes the temporary file once its text is in the journal (status panel 0
+// "TempDosya Silindi", or "TempDosya Silinemedi" and vcl::Exception).
+void DeleteKarelTemp(const QString &tempName);
 
 // ---- Telesis ----------------------------------------------------------------------------
 
@@ -47,8 +79,10 @@ inline const QString TelesisSection = QStringLiteral("Telesis");
 // Shown when the connection settings (string, table or column names) do not work.
 inline const QString TelesisSettingsMessage =
     QStringLiteral("Lütfen Konfig Tablosundan Telesis MDB Connection Stringi Belirleyiniz");
-// KNO of rows taken by a poll and not yet marked read (NULL: unread, 0: read).
-constexpr int TelesisClaimed = -1;
+// KNO: NULL unread, 0 read, below 0 claimed by the poll of that number and
+// not yet marked read. The journal holds this note and the number after the
+// lines of a poll.
+inline const QString TelesisReadMark = QStringLiteral(">>>Telesis okundu :");
 // Width of each field of a view line.
 constexpr int TelesisFieldWidth = 15;
 

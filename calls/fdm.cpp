@@ -160,12 +160,16 @@ namespace calls {
 void CutTextsToFieldSizes(db::Dataset *dataset) {
   for (int i = 0; i < dataset->fieldCount(); ++i) {
     db::Field *f = dataset->field(i);
-    if (!f->isDataField() || f->dataType() != db::FieldType::String || f->size() <= 0 ||
-        f->isNull())
+    if (!f->isDataField() || f->dataType() != db::FieldType::String || f->isNull())
       continue;
-    const QString text = f->asString();
-    if (text.size() > f->size())
-      f->setAsString(text.left(f->size()));
+    QString text = f->asString();
+    // Control characters (a NUL would cut the statement on the server) are
+    // never part of a stored value; the daily call file keeps the line whole.
+    text.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    if (f->size() > 0 && text.size() > f->size())
+      text.truncate(f->size());
+    if (text != f->asString())
+      f->setAsString(text);
   }
 }
 

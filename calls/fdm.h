@@ -55,8 +55,9 @@ extern TFDM *FDM;
 
 namespace calls {
 
-// Cuts every text value of the record being posted to its field's size, so
-// that a long value is stored shortened rather than refused by the engine.
+// Removes the control characters (codes below 32 and 127) from every text
+// value of the record being posted and cuts it to its field's size, so that
+// a long value is stored shortened rather than refused by the engine.
 void CutTextsToFieldSizes(db::Dataset *dataset);
 
 } // namespace calls

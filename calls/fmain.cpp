@@ -1,5 +1,8 @@
 #include "calls/fmain.h"
 
+#include <QScopeGuard>
+#include <QStyle>
+
 #include "calls/callpathsettings.h"
 #include "calls/callview.h"
 #include "calls/callviewwidget.h"
@@ -7,6 +10,7 @@
 #include "calls/exchangeinputs.h"
 #include "calls/fdm.h"
 #include "calls/folioposting.h"
+#include "calls/intakejournal.h"
 #include "calls/lineintake.h"
 #include "calls/seriallink.h"
 #include "data/config.h"
@@ -137,6 +141,7 @@ TFMain::TFMain(QWidget *parent) : QMainWindow(parent) {
   buildPanels();
   buildMenus();
   buildTimers();
+  resize(DefaultWindowSize);
 
   DBTelesis = new TKorvaneDB(this);
   DBTelesis->setObjectName(QStringLiteral("DBTelesis"));
@@ -338,8 +343,10 @@ void TFMain::FormShow() {
   if (FSDM)
     addAramaKoduColumnOnce();
 
-  // 2. No line under way; the window at the top left corner.
+  // 2. No line under way; the window at the top left corner, at the size
+  // the user left it.
   CurrentCallLine.clear();
+  restoreWindowSize();
   move(0, 0);
 
   // 3.
@@ -382,15 +389,20 @@ void TFMain::FormShow() {
   MKarel->hide();
   readTelesisSettings();
 
-  // 12.
+  // 12. (What the journal holds past the stored position is taken once the
+  // revenue group is known, before any new input: see step 14.)
   openInputPath();
   inputPathReady_ = true;
 
   // 13.
   WriteColumnLines();
 
-  // 14. The revenue group of the telephone department.
-  resolveRevenueGroup();
+  // 14. The revenue group of the telephone department; then the journal,
+  // whether the group was found or not (calls are stored either way).
+  {
+    const auto journal = qScopeGuard([this] { startJournal(); });
+    resolveRevenueGroup();
+  }
 
   // 15.-18.
   startCheckSocket();
@@ -399,6 +411,19 @@ void TFMain::FormShow() {
   data::ReadConfig(QStringLiteral("Telefonla Komut"), QStringLiteral("Komut Satiri Ayri"),
                    QStringLiteral("0"));
   startUpComplete_ = true;
+}
+
+void TFMain::startJournal() {
+  if (!FSDM || Intake->journal())
+    return;
+  try {
+    journal_ =
+        std::make_unique<calls::IntakeJournal>(vcl::ProgramFolder() + QStringLiteral("/SANTRAL"));
+    Intake->startJournal(journal_.get());
+  } catch (const std::exception &e) {
+    data::AppendSqlAudit(calls::CallPathLogFile,
+                         QStringLiteral("Okumada hata :") + vcl::exceptionMessage(e));
+  }
 }
 
 void TFMain::readTelesisSettings() {
@@ -531,7 +556,36 @@ bool TFMain::FormCloseQuery() {
   return true;
 }
 
-void TFMain::FormClose() { calls::CloseLinkOnFormClose(*ComPort); }
+void TFMain::FormClose() {
+  saveWindowSize();
+  calls::CloseLinkOnFormClose(*ComPort);
+}
+
+namespace {
+
+const QString windowSection = QStringLiteral("FMain");
+const QString windowSizeKey = QStringLiteral("Pencere Boyutu");
+
+} // namespace
+
+void TFMain::restoreWindowSize() {
+  QSize size = DefaultWindowSize;
+  if (FSDM) {
+    const QStringList parts =
+        data::ReadPcConfig(windowSection, windowSizeKey, QString()).split(QLatin1Char('x'));
+    bool okW = false, okH = false;
+    const int w = parts.value(0).toInt(&okW), h = parts.value(1).toInt(&okH);
+    if (parts.size() == 2 && okW && okH && w >= 200 && h >= 150)
+      size = QSize(w, h);
+  }
+  resize(size);
+}
+
+void TFMain::saveWindowSize() {
+  if (FSDM)
+    data::WritePcConfig(windowSection, windowSizeKey,
+                        QStringLiteral("%1x%2").arg(width()).arg(height()));
+}
 
 void TFMain::closeEvent(QCloseEvent *event) {
   bool mayClose = false;
@@ -609,7 +663,12 @@ void TFMain::keyPressEvent(QKeyEvent *event) {
 }
 
 void TFMain::layoutToolButtons() {
-  const int width = (this->width() - 10) / 7;
+  // (window width - 10) / 7 each, but never more than the tool bar holds
+  // beside the "&Baglan" button: no button goes behind the overflow.
+  const int spacing =
+      ToolBar1->style()->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, ToolBar1);
+  const int room = (ToolBar1->contentsRect().width() - 20) / 7 - spacing;
+  const int width = qMin((this->width() - 10) / 7, room);
   for (QToolButton *button : ToolButtons)
     button->setFixedWidth(width > 0 ? width : 1);
 }
@@ -622,6 +681,8 @@ void TFMain::resizeEvent(QResizeEvent *event) {
 }
 
 bool TFMain::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == ToolBar1 && event->type() == QEvent::Resize)
+    layoutToolButtons();
   if (event->type() == QEvent::MouseButtonRelease) {
     if (watched == Panel1)
       vcl::guarded([this] { Panel1Click(); });

@@ -5,8 +5,12 @@
 // service functions and the guarded close. Every component is a child whose
 // objectName is its member name.
 
+#include "calls/exchangeinputs.h"
+
 #include <QMainWindow>
+
 #include <QString>
+#include <memory>
 
 class QFrame;
 class QLabel;
@@ -31,6 +35,7 @@ class CallLineIntake;
 class CallViewWidget;
 class CheckSocket;
 class ComPortSource;
+class IntakeJournal;
 } // namespace calls
 
 class TFMain : public QMainWindow {
@@ -64,6 +69,9 @@ public:
   // Captions and texts the window writes.
   static inline const QString TitleText = QStringLiteral("(Vadodezi4 Santral Sistemi) ");
   static inline const QString ClosingPrompt = QStringLiteral("Kapatma Şifresini Giriniz");
+  // The size the window opens at until the user leaves it at another: every
+  // tool-bar button and more than twenty call lines on a 1280x800 screen.
+  static inline const QSize DefaultWindowSize = QSize(1180, 700);
   static inline const QString ClosingQuestion =
       QStringLiteral("Görüşmeler kaydedilmeyecek. Kapatmak istiyor musunuz ?");
   static inline const QString ActionFile = QStringLiteral("SANTRAL.ACT");
@@ -87,13 +95,16 @@ public:
   // Lines of an old daily call file into the view, marked as program lines.
   void LoadOldList(const QString &fileName);
 
-  // The Telesis poll: claims the unread rows of the configured table and
-  // opens them in tTelesis; true when there are any (also rows claimed by a
-  // poll that did not finish).
+  // The Telesis poll: claims the unread rows of the configured table with a
+  // number of this poll (KNO below 0) and opens them in tTelesis; true when
+  // there are any. Rows claimed by a poll that did not finish are claimed
+  // again, unless the journal holds their lines already (then they are
+  // only marked read).
   bool OpenTelesisPending();
-  // Marks the claimed rows read (KNO 0).
+  // Marks the rows of this poll read (KNO 0), once their lines are in the journal.
   void MarkTelesisRead();
-  // One view line per row of tTelesis, first to last.
+  // One view line per row of tTelesis, first to last, all in one piece of
+  // text, followed by the poll's note (TelesisReadMark and its number).
   void AppendTelesisLines();
   // The check socket's answer to one request.
   QByteArray SSocketClientRead(const QByteArray &request) const;
@@ -126,6 +137,9 @@ private:
   bool applySerialSettings();
   void readTelesisSettings();
   void openInputPath();
+  void startJournal();
+  void restoreWindowSize();
+  void saveWindowSize();
   void openTelesis();
   void resolveRevenueGroup();
   void startCheckSocket();
@@ -134,12 +148,16 @@ private:
   void layoutToolButtons();
 
   calls::ComPortSource *source_ = nullptr;
+  std::unique_ptr<calls::IntakeJournal> journal_;
   bool shown_ = false;
   bool inputPathReady_ = false;
   bool startUpComplete_ = false;
   bool closeConfirmed_ = false;
   bool karelTickRunning_ = false;
   bool telesisTickRunning_ = false;
+  int telesisClaim_ = 0; // KNO of the rows of the running poll
+  bool karelStateRead_ = false;
+  calls::KarelFileState karelLog_, karelTemp_;
 };
 
 // The single instance; null before the main block creates it.

@@ -79,8 +79,31 @@ void FrontOfficeExec(const QString &sql);
 
 // Runs fn in a transaction on the connection that takes the write lock at
 // once; on an exception the transaction is rolled back and the exception
-// passed on.
+// passed on. Inside a transaction already open (the call path stores each
+// line in one) fn runs under a savepoint instead, so that a failure undoes
+// only fn's writes and the outer transaction goes on.
 template <typename Fn> void InWriteTransaction(db::Connection &connection, Fn &&fn) {
+  if (connection.inTransaction()) {
+    static int nesting = 0;
+    const QString name = QStringLiteral("santral_step%1").arg(++nesting);
+    struct Depth {
+      ~Depth() { --nesting; }
+    } depth;
+    connection.savepoint(name);
+    try {
+      fn();
+    } catch (...) {
+      try {
+        connection.rollbackToSavepoint(name);
+        connection.releaseSavepoint(name);
+      } catch (...) {
+        // the first error is the one to pass on
+      }
+      throw;
+    }
+    connection.releaseSavepoint(name);
+    return;
+  }
   connection.beginWriteTrans();
   try {
     fn();

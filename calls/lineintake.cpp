@@ -2,12 +2,17 @@
 
 #include "calls/callpathsettings.h"
 #include "calls/cutfield.h"
+#include "calls/folioposting.h"
+#include "calls/intakejournal.h"
 #include "calls/storecall.h"
 #include "data/config.h"
+#include "data/fsdm.h"
 #include "data/logging.h"
 #include "data/messages.h"
 #include "data/programdate.h"
+#include "platform/db/connection.h"
 #include "platform/serial/comport.h"
+#include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/prompts.h"
@@ -99,9 +104,82 @@ private:
   vcl::PromptResponder *previous_;
 };
 
+// The connection the call path stores on; null without a shared module.
+db::Connection *callPathConnection() { return FSDM ? FSDM->DB : nullptr; }
+
+// For the length of a run, lock waits of the call path's connection are cut
+// short: a line whose store waits too long waits in the queue instead.
+class ShortLockWait {
+public:
+  explicit ShortLockWait(int ms) : connection_(callPathConnection()) {
+    if (!connection_)
+      return;
+    previous_ = connection_->lockWait();
+    set(ms);
+  }
+  ~ShortLockWait() {
+    if (connection_)
+      set(previous_);
+  }
+  ShortLockWait(const ShortLockWait &) = delete;
+  ShortLockWait &operator=(const ShortLockWait &) = delete;
+
+private:
+  void set(int ms) {
+    try {
+      connection_->setLockWait(ms);
+    } catch (...) {
+      // a connection that is down takes the value when it opens again
+    }
+  }
+  db::Connection *connection_;
+  int previous_ = 0;
+};
+
+qint64 utf8Size(const QString &text) { return text.toUtf8().size(); }
+
 } // namespace
 
-QString ComPortSource::readWaiting() { return port_ ? port_->readStr() : QString(); }
+bool DatabaseUnavailable(const std::exception &e) {
+  const auto *sql = dynamic_cast<const db::SqlError *>(&e);
+  if (!sql)
+    return false;
+  switch (sql->kind()) {
+  case db::ErrorKind::ConnectionLost:
+  case db::ErrorKind::Timeout:
+  case db::ErrorKind::NotConnected:
+    return true;
+  default:
+    return false;
+  }
+}
+
+InputDecoder::InputDecoder(const QString &codePage) : codePage_(codePage.trimmed()) {
+  if (codePage_ == QLatin1String("65001") ||
+      codePage_.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
+    utf8_.emplace(QStringDecoder::Utf8);
+}
+
+QString InputDecoder::decode(const QByteArray &bytes) {
+  if (utf8_)
+    return utf8_->decode(bytes);
+  if (codePage_ == QLatin1String("857"))
+    return vcl::fromCp857(bytes);
+  return vcl::fromWindows1254(bytes);
+}
+
+QString InputCodePage() {
+  return data::ReadConfig(QStringLiteral("İletişim"), QStringLiteral("Kod Sayfası"),
+                          QStringLiteral("1254"));
+}
+
+QString ComPortSource::readWaiting() {
+  if (!port_)
+    return {};
+  if (!decoder_)
+    decoder_.emplace(InputCodePage());
+  return decoder_->decode(port_->readBytes());
+}
 
 void ComPortSource::reopen() {
   if (!port_)
@@ -115,7 +193,70 @@ QString DailyCallFileName() { return vcl::DateToStr(data::ProgramDate()) + QStri
 CallLineIntake::CallLineIntake(QObject *parent)
     : QObject(parent), storeCallRecord(&StoreCallRecord) {
   view_.setObjectName(QStringLiteral("GorusmelerModel"));
+  view_.setMaxLineLength(MaxLineLength);
   SetActiveCallView(&view_);
+  retry_.setSingleShot(true);
+  retry_.setInterval(RetryIntervalMs);
+  connect(&retry_, &QTimer::timeout, this, &CallLineIntake::ComPortRxFlag);
+}
+
+void CallLineIntake::appendText(const QString &text) { take(text); }
+
+void CallLineIntake::take(const QString &text) {
+  if (text.isEmpty())
+    return;
+  qint64 position = -1;
+  if (journal_) {
+    try {
+      position = journal_->append(text);
+    } catch (const std::exception &e) {
+      // The text is still processed; only a crash before that would lose it.
+      logCallPathError(QStringLiteral("Okumada hata :") + errorText(e), errorText(e));
+    }
+  }
+  if (position < 0) {
+    position = IntakeJournal::NoJournal + memoryPosition_;
+    memoryPosition_ += utf8Size(text);
+  }
+  if (recovering_) {
+    // Taken after what the journal holds: journaled text is read back with it.
+    if (position >= IntakeJournal::NoJournal)
+      held_.append({text, position});
+    return;
+  }
+  view_.appendText(text, position);
+}
+
+void CallLineIntake::startJournal(IntakeJournal *journal) {
+  if (!journal || !callPathConnection())
+    return;
+  journal_ = journal;
+  recovering_ = true;
+  initialEnd_ = journal->end();
+  if (recover())
+    ComPortRxFlag();
+  else
+    startWaiting(QStringLiteral("Giriş günlüğünün konumu okunamadı"));
+}
+
+bool CallLineIntake::recover() {
+  if (!recovering_)
+    return true;
+  qint64 processed = initialEnd_;
+  try {
+    processed = JournalPosition::read(*callPathConnection(), initialEnd_);
+  } catch (const std::exception &e) {
+    if (DatabaseUnavailable(e))
+      return false; // text goes on into the journal and is taken once the database works
+    logCallPathError(QStringLiteral("Database aktarmada hata :") + errorText(e), errorText(e));
+  }
+  recovering_ = false;
+  for (const IntakeJournal::Piece &piece : journal_->after(processed))
+    view_.appendText(piece.text, piece.position);
+  for (const auto &[text, position] : std::exchange(held_, {}))
+    view_.appendText(text, position);
+  queue_.append(view_.takeFinished());
+  return true;
 }
 
 CallLineIntake::~CallLineIntake() {
@@ -140,10 +281,19 @@ void CallLineIntake::ComPortRxFlag() {
 void CallLineIntake::runOnce() {
   try {
     data::SetStatusText(QStringLiteral("Okuma Gerçekleşti"), 1);
+    const ShortLockWait lockWait(waiting_ ? LockWaitMs / 4 : LockWaitMs);
     bool crArrived = false;
     if (!readChunk(crArrived))
       return;
-    if (view_.endsWithLineEnd() || view_.secondLastIsLineEnd() || crArrived) {
+    if (!recover()) {
+      startWaiting(QStringLiteral("Giriş günlüğünün konumu okunamadı"));
+      return;
+    }
+    // While lines wait for the database, only the retry timer tries again:
+    // text that arrives meanwhile is taken (journal, view) and queued.
+    const bool retryDue = !(waiting_ && retry_.isActive());
+    if (retryDue && (view_.endsWithLineEnd() || view_.secondLastIsLineEnd() || crArrived ||
+                     !queue_.isEmpty())) {
       processLines();
       view_.completeTrailingCr();
     }
@@ -198,7 +348,7 @@ bool CallLineIntake::readChunk(bool &crArrived) {
     splitMultiRecord(chunk);
   if (!LineEndPattern.isEmpty())
     chunk.replace(LineEndPattern, QStringLiteral("\r"));
-  view_.appendText(chunk);
+  take(chunk);
   crArrived = chunk.contains(QLatin1Char('\r'));
   if (!crArrived)
     data::SetStatusText(QStringLiteral("Yeni Değil"), 1);
@@ -209,19 +359,28 @@ void CallLineIntake::processLines() {
   // Multi-record chunks arrive whole: the last record needs no line end.
   if (multiRecordMode())
     view_.closeLastLine();
-  const int count = view_.lineCount();
-  for (int i = 0; i < count && i < view_.lineCount(); ++i) {
-    const QString line = view_.line(i);
-    if (line.contains(ProcessedMark) || line.size() <= 10 || !view_.lineFinished(i))
-      continue;
-    processLine(i);
+  queue_.append(view_.takeFinished());
+  if (view_.cutLines() != cutReported_) {
+    cutReported_ = view_.cutLines();
+    logCallPathError(
+        QStringLiteral("Okumada hata :") +
+            QStringLiteral("Satır sonu gelmedi, satır %1 karakterde kesildi").arg(MaxLineLength),
+        QStringLiteral("Satır çok uzun, kesildi"));
   }
+  while (!queue_.isEmpty()) {
+    if (!processLine(queue_.first()))
+      return; // it and the lines after it wait for the database
+    queue_.removeFirst();
+  }
+  stopWaiting();
 }
 
 void CallLineIntake::runGuarded(const char *what, const std::function<void()> &step) {
   try {
     step();
   } catch (const std::exception &e) {
+    if (DatabaseUnavailable(e))
+      throw; // the whole line waits
     logCallPathError(QString::fromUtf8(what) + errorText(e) + QStringLiteral(" : ") +
                          CurrentCallLine,
                      errorText(e));
@@ -231,7 +390,7 @@ void CallLineIntake::runGuarded(const char *what, const std::function<void()> &s
   }
 }
 
-bool CallLineIntake::isValidCall(int index) const {
+bool CallLineIntake::isValidCall(const QString &viewLine) const {
   const QString &line = CurrentCallLine;
   if (line.size() <= 2)
     return false;
@@ -242,7 +401,6 @@ bool CallLineIntake::isValidCall(int index) const {
     if (t < 66 || t > 79)
       return false;
   }
-  const QString viewLine = view_.line(index);
   for (const QString *ignore :
        {&CallPath.IgnoreText1, &CallPath.IgnoreText2, &CallPath.IgnoreText3, &CallPath.IgnoreText4})
     if (!ignore->isEmpty() && viewLine.contains(*ignore))
@@ -250,54 +408,101 @@ bool CallLineIntake::isValidCall(int index) const {
   return true;
 }
 
-void CallLineIntake::processLine(int index) {
-  ++taken_;
-  CurrentCallLine = view_.line(index);
-  try {
+void CallLineIntake::recordPosition(qint64 end) {
+  db::Connection *connection = callPathConnection();
+  if (journal_ && connection && end >= 0 && end < IntakeJournal::NoJournal)
+    JournalPosition::write(*connection, end);
+}
+
+// The steps of one line that work on the database: the minibar hand-off,
+// room-telephone commands and storing.
+void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine) {
+  CurrentCallLine = line.text;
+  if (CallPath.WriteIncomingLine) {
+    const QString minibar = CutField(QStringLiteral("MINIBAR"));
+    if (!minibar.isEmpty() && minibar == CallPath.MinibarPrefix && postMinibarCharge) {
+      const QString text = CurrentCallLine;
+      runGuarded("Minibar aktarmada hata :", [&] { postMinibarCharge(text); });
+    }
+  }
+
+  if (settingIs(okuma, QStringLiteral("Zelvo G satiri uyarla"), QLatin1String("1")) &&
+      CurrentCallLine.contains(QLatin1Char('G'))) {
+    CurrentCallLine = adaptZelvoLine(CurrentCallLine);
+    data::SetStatusText(CurrentCallLine, 1);
+  }
+
+  const bool valid = isValidCall(viewLine);
+  const bool ruler = viewLine.contains(RulerDigits);
+
+  if (CallPath.UsePhoneCommands && checkPhoneCommand) {
+    const QString text = CurrentCallLine;
+    runGuarded("Telefon komutunda hata :", [&] { checkPhoneCommand(text); });
+  }
+
+  if (valid && !ruler && CallPath.TransferToDatabase && storeCallRecord)
+    runGuarded("Database aktarmada hata :", [&] { storeCallRecord(); });
+  recordPosition(line.end);
+}
+
+bool CallLineIntake::processLine(ReceivedLine &line) {
+  if (line.text.contains(ProcessedMark) || line.text.size() <= 10)
+    return true; // never a call: nothing to do, nothing to redo after a crash
+  CurrentCallLine = line.text;
+  if (!line.attempted) {
+    ++taken_;
     if (multiRecordMode() &&
         settingIs(okuma, QStringLiteral("& Isareti 2. Satirda"), QLatin1String("0")) &&
         CurrentCallLine.contains(QLatin1Char('&'))) {
       CurrentCallLine = alignAmpersand(CurrentCallLine);
-      view_.setLine(index, CurrentCallLine);
+      line.text = CurrentCallLine;
+      view_.setLine(view_.indexOfTag(line.end), CurrentCallLine);
     }
-
-    if (CallPath.WriteIncomingLine) {
+    if (CallPath.WriteIncomingLine)
       data::AppendSqlAudit(DailyCallFileName(), CurrentCallLine);
-      const QString minibar = CutField(QStringLiteral("MINIBAR"));
-      if (!minibar.isEmpty() && minibar == CallPath.MinibarPrefix && postMinibarCharge) {
-        const QString line = CurrentCallLine;
-        runGuarded("Minibar aktarmada hata :", [&] { postMinibarCharge(line); });
-      }
-    }
+    line.attempted = true;
+  }
+  const QString viewLine = line.text;
 
-    if (settingIs(okuma, QStringLiteral("Zelvo G satiri uyarla"), QLatin1String("1")) &&
-        CurrentCallLine.contains(QLatin1Char('G'))) {
-      CurrentCallLine = adaptZelvoLine(CurrentCallLine);
-      data::SetStatusText(CurrentCallLine, 1);
-    }
-
-    const bool valid = isValidCall(index);
-    const bool ruler = view_.line(index).contains(RulerDigits);
-
-    if (CallPath.UsePhoneCommands && checkPhoneCommand) {
-      const QString line = CurrentCallLine;
-      runGuarded("Telefon komutunda hata :", [&] { checkPhoneCommand(line); });
-    }
-
-    if (valid && !ruler && CallPath.TransferToDatabase && storeCallRecord) {
-      try {
-        storeCallRecord();
-      } catch (const std::exception &e) {
-        logCallPathError(QStringLiteral("Database aktarmada hata :") + errorText(e) +
-                             QStringLiteral(" : ") + CurrentCallLine,
-                         errorText(e));
-      }
-    }
+  db::Connection *connection = callPathConnection();
+  try {
+    if (connection)
+      InWriteTransaction(*connection, [&] { lineSteps(line, viewLine); });
+    else
+      lineSteps(line, viewLine);
   } catch (const std::exception &e) {
+    if (DatabaseUnavailable(e)) {
+      startWaiting(errorText(e) + QStringLiteral(" : ") + line.text);
+      return false;
+    }
     logCallPathError(QStringLiteral("Görüşmeleri saymada hata :") + errorText(e), errorText(e));
   }
   // A line is processed once, whatever happened to it.
-  view_.setLine(index, ProcessedMark + view_.line(index));
+  const int index = view_.indexOfTag(line.end);
+  if (index >= 0)
+    view_.setLine(index, ProcessedMark + view_.line(index));
+  return true;
+}
+
+void CallLineIntake::startWaiting(const QString &reason) {
+  if (!waiting_) {
+    waiting_ = true;
+    data::AppendSqlAudit(CallPathLogFile, QStringLiteral("Database aktarmada hata :") + reason);
+  }
+  data::SetStatusText(
+      QStringLiteral("Veritabanına yazılamıyor, bekleyen satır : %1").arg(queue_.size()), 1);
+  retry_.start();
+}
+
+void CallLineIntake::stopWaiting() {
+  if (!waiting_)
+    return;
+  waiting_ = false;
+  retry_.stop();
+  data::AppendSqlAudit(
+      CallPathLogFile,
+      QStringLiteral("Veritabanı yeniden yazılabilir, bekleyen satırlar aktarıldı"));
+  data::SetStatusText(QStringLiteral("Bekleyen satırlar aktarıldı"), 1);
 }
 
 } // namespace calls

@@ -11,16 +11,40 @@
 
 #include "calls/callview.h"
 
+#include <QByteArray>
 #include <QObject>
+#include <QPair>
 #include <QString>
+#include <QStringDecoder>
+#include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace serial {
 class ComPort;
 }
 
 namespace calls {
+
+class IntakeJournal;
+
+// The bytes of every input as text, in the configured code page (setting
+// "Kod Sayfası" of section "İletişim", default "1254"): "1254" Windows
+// Turkish, "857" the OEM Turkish page, "65001" UTF-8 (a character split
+// between two reads is kept whole); any other value reads as 1254.
+class InputDecoder {
+public:
+  explicit InputDecoder(const QString &codePage = QStringLiteral("1254"));
+  QString decode(const QByteArray &bytes);
+  QString codePage() const { return codePage_; }
+
+private:
+  QString codePage_;
+  std::optional<QStringDecoder> utf8_;
+};
+// The configured code page of the inputs.
+QString InputCodePage();
 
 // Where received text is read from.
 class LineSource {
@@ -32,15 +56,18 @@ public:
   virtual void reopen() = 0;
 };
 
-// The serial port as a line source (one character per byte).
+// The serial port as a line source: its bytes decoded by the configured
+// code page (read when the port is first read after resetDecoder()).
 class ComPortSource : public LineSource {
 public:
   explicit ComPortSource(serial::ComPort *port) : port_(port) {}
   QString readWaiting() override;
   void reopen() override;
+  void resetDecoder() { decoder_.reset(); }
 
 private:
   serial::ComPort *port_;
+  std::optional<InputDecoder> decoder_;
 };
 
 class CallLineIntake : public QObject {
@@ -48,6 +75,12 @@ class CallLineIntake : public QObject {
 public:
   // The view keeps at most this many lines.
   static constexpr int MaxViewLines = 75;
+  // A line longer than this is cut (an exchange that never ends its line).
+  static constexpr int MaxLineLength = 4096;
+  // While lines wait for the database, they are tried again this often.
+  static constexpr int RetryIntervalMs = 2000;
+  // The longest the call path waits for a lock another program holds.
+  static constexpr int LockWaitMs = 2000;
   // The view holds the column ruler when a line contains this.
   static inline const QString RulerDigits = QStringLiteral("12345678901234567890");
 
@@ -60,9 +93,25 @@ public:
   void setSource(LineSource *source) { source_ = source; }
   LineSource *source() const { return source_; }
 
-  // Text of the Karel file and Telesis inputs, appended as it stands; the
-  // caller runs ComPortRxFlag() afterwards.
-  void appendText(const QString &text) { view_.appendText(text); }
+  // Text of the Karel file and Telesis inputs, appended as it stands (into
+  // the journal first); the caller runs ComPortRxFlag() afterwards.
+  void appendText(const QString &text);
+
+  // From now on every text taken is written to the journal (not owned)
+  // before it is processed, and each line's processing records its journal
+  // position with the line's database work. First the journal's text past
+  // the position stored in the database is taken again: lines that a
+  // crash left unprocessed are processed now, and an unfinished last line
+  // joins the first text that arrives. Throws when the position cannot be
+  // read (the journal is then not used).
+  void startJournal(IntakeJournal *journal);
+  IntakeJournal *journal() const { return journal_; }
+
+  // Lines received and not yet processed because the database cannot be
+  // reached or written; they are tried again every RetryIntervalMs and
+  // stored in order once it works.
+  int waitingLines() const { return static_cast<int>(queue_.size()); }
+  bool waitingForDatabase() const { return waiting_; }
 
   // The steps filled by other parts of the call path. Each gets the current
   // line (also in CurrentCallLine).
@@ -89,17 +138,37 @@ public slots:
 private:
   void runOnce();
   bool readChunk(bool &crArrived);
+  void take(const QString &text);
   void processLines();
-  void processLine(int index);
-  bool isValidCall(int index) const;
+  bool processLine(ReceivedLine &line);
+  void lineSteps(ReceivedLine &line, const QString &viewLine);
+  bool isValidCall(const QString &viewLine) const;
   void runGuarded(const char *what, const std::function<void()> &step);
+  void recordPosition(qint64 end);
+  bool recover();
+  void startWaiting(const QString &reason);
+  void stopWaiting();
 
   CallLineModel view_;
   LineSource *source_ = nullptr;
+  IntakeJournal *journal_ = nullptr;
+  QList<ReceivedLine> queue_;          // finished lines still to process, in order
+  bool recovering_ = false;            // the journal's processed position is still to be read
+  qint64 initialEnd_ = 0;              // the journal's end when it was started
+  QList<QPair<QString, qint64>> held_; // taken while recovering and in no journal file
+  qint64 memoryPosition_ = 0;          // positions of text that is in no journal file
+  QTimer retry_;
+  bool waiting_ = false;
+  qint64 cutReported_ = 0;
   bool running_ = false;
   bool queued_ = false;
   qint64 taken_ = 0;
 };
+
+// Whether an error means the database cannot be reached or written now
+// (lost connection, read-only or full file, a lock held too long): the line
+// waits and is stored later, instead of being logged and passed.
+bool DatabaseUnavailable(const std::exception &e);
 
 // The daily call file: the program date as a short date text + ".SNT".
 QString DailyCallFileName();

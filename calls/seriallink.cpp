@@ -3,7 +3,9 @@
 #include "calls/callpathsettings.h"
 #include "calls/fayar.h"
 #include "calls/fserial.h"
+#include "calls/lineintake.h"
 #include "data/config.h"
+#include "data/logging.h"
 #include "data/messages.h"
 #include "data/passwords.h"
 #include "platform/serial/comport.h"
@@ -239,9 +241,12 @@ bool ReopenPort(serial::ComPort &port) {
 void ShowPortState(QLabel *label1, bool open) {
   if (!label1)
     return;
+  const QColor colour = open ? QColor(0, 128, 0) : QColor(Qt::red);
   QPalette palette = label1->palette();
-  palette.setColor(QPalette::WindowText, open ? QColor(0, 128, 0) : QColor(Qt::red));
+  palette.setColor(QPalette::WindowText, colour);
   label1->setPalette(palette);
+  // A style sheet on the label or the window wins over the palette.
+  label1->setStyleSheet(QStringLiteral("color: %1").arg(colour.name()));
   label1->setText(open ? PortOpenText : PortClosedText);
 }
 
@@ -254,14 +259,30 @@ void BindComPort(serial::ComPort &port, QLabel *label1) {
                    [label1] { ShowPortState(label1, false); });
   QObject::connect(&port, &serial::ComPort::warning, &port,
                    [](const QString &text) { data::SetStatusText(text, 0); });
-  // A read error or a lost device closes the port (after this signal); one
-  // attempt a second later opens it again, with what it held kept.
-  QObject::connect(&port, &serial::ComPort::error, &port, [&port](const QString &message) {
+  // A read error or a lost device closes the port (after this signal); while
+  // the port is the input it is opened again every PortRetryMs until it is
+  // back, with what it held kept.
+  auto *retry = new QTimer(&port);
+  retry->setObjectName(QStringLiteral("PortRetry"));
+  retry->setInterval(PortRetryMs);
+  QObject::connect(retry, &QTimer::timeout, &port, [&port, retry] {
+    if (port.connected() || !SerialInputActive()) {
+      retry->stop();
+      return;
+    }
+    if (port.open()) {
+      retry->stop();
+      data::SetStatusText(PortOpenText, 0);
+      data::AppendSqlAudit(CallPathLogFile, QStringLiteral("Port yeniden açıldı"));
+    } else {
+      data::SetStatusText(PortRetryText + port.errorString(), 0);
+    }
+  });
+  QObject::connect(&port, &serial::ComPort::error, &port, [retry](const QString &message) {
     data::SetStatusText(message, 0);
-    QTimer::singleShot(1000, &port, [&port] {
-      if (!port.connected() && SerialInputActive())
-        port.open();
-    });
+    data::AppendSqlAudit(CallPathLogFile, QStringLiteral("Okumada hata :") + message);
+    if (!retry->isActive())
+      retry->start();
   });
 }
 

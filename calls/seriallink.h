@@ -73,6 +73,9 @@ bool ReopenPort(serial::ComPort &port);
 // noktasi açik degil!".
 inline const QString PortOpenText = QStringLiteral("Iletisim baglanti noktasi açildi");
 inline const QString PortClosedText = QStringLiteral("Iletisim baglanti noktasi açik degil!");
+// A port closed by an error is opened again this often while it is the input.
+constexpr int PortRetryMs = 2000;
+inline const QString PortRetryText = QStringLiteral("Port kapalı, yeniden açılmaya çalışılıyor : ");
 void ShowPortState(QLabel *label1, bool open);
 
 // Hangs Label1 on the component's opened/closed notifications (and shows the

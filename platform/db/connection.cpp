@@ -75,7 +75,9 @@ struct Connection::Private {
   bool createIfMissing = false;
   int connectTimeout = 15;
   int commandTimeout = 30;
+  int lockWaitMs = 0; // 0: the command time-out
   int depth = 0;
+  bool transactionLost = false; // see dropConnection()
   bool citext = false;
   sqlite3 *sqlite = nullptr;
   std::optional<QDeadlineTimer> deadline; // SQLite: the running command's
@@ -108,18 +110,21 @@ struct Connection::Private {
       if (code.startsWith(QLatin1String("08")) || code == "57P01" || code == "57P02" ||
           code == "57P03")
         return ErrorKind::ConnectionLost;
-      if (code == "57014")
+      if (code == "57014" || code == "55P03") // statement or lock time-out
         return ErrorKind::Timeout;
       if ((code.isEmpty() || e.type() == QSqlError::ConnectionError) && !alive())
         return ErrorKind::ConnectionLost;
       return ErrorKind::Statement;
     }
-    const int full = code.toInt();
+    // The driver gives no code for a failed COMMIT: the handle still has it.
+    const int full = code.isEmpty() && sqlite ? sqlite3_extended_errcode(sqlite) : code.toInt();
     const int primary = full & 0xff;
     if (primary == SQLITE_INTERRUPT || primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
       return ErrorKind::Timeout;
+    // A file that can no longer be written (read-only, full disk) is lost
+    // too: the connection is reopened for writing once the file allows it.
     if (primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_CANTOPEN ||
-        primary == SQLITE_NOTADB || full == SQLITE_READONLY_DBMOVED ||
+        primary == SQLITE_NOTADB || primary == SQLITE_READONLY || primary == SQLITE_FULL ||
         !QFileInfo(desc.filePath).isFile())
       return ErrorKind::ConnectionLost;
     return ErrorKind::Statement;
@@ -136,7 +141,15 @@ struct Connection::Private {
       db.close();
     open = false;
     sqlite = nullptr;
-    depth = 0;
+    // A transaction cut off with its connection stays counted until its
+    // owner rolls it back: until then no statement runs outside it.
+    transactionLost = depth > 0;
+  }
+
+  void checkTransactionLost(const QString &sql) const {
+    if (transactionLost)
+      throw SqlError(ErrorKind::ConnectionLost,
+                     lostPrefix + QStringLiteral("the transaction was cut off"), sql);
   }
 
   SqlError error(const QSqlError &e, const QString &sql) {
@@ -145,12 +158,35 @@ struct Connection::Private {
     // SQLite rolls the whole transaction back after some errors (an
     // interrupted write, a full disk): stop counting it as open.
     if (sqlite && depth > 0 && sqlite3_get_autocommit(sqlite))
-      depth = 0;
+      transactionLost = true;
     if (kind == ErrorKind::ConnectionLost) {
       dropConnection();
       return SqlError(kind, lostPrefix + messageOf(e), sql);
     }
     return SqlError(kind, messageOf(e), sql);
+  }
+
+  void applyLockWait() {
+    if (sqlite) {
+      const int ms = lockWaitMs > 0       ? lockWaitMs
+                     : commandTimeout > 0 ? commandTimeout * 1000
+                                          : 3600 * 1000;
+      sqlite3_busy_timeout(sqlite, ms);
+    } else if (db.isOpen()) {
+      QSqlQuery(db).exec(QStringLiteral("SET lock_timeout = %1").arg(lockWaitMs));
+    }
+  }
+
+  // Savepoints live inside the open transaction only; the name is the
+  // caller's own identifier.
+  void runSavepointStatement(const char *verb, const QString &savepointName) {
+    const QString sql = QString::fromLatin1(verb) + savepointName;
+    checkTransactionLost(sql);
+    if (!open || depth == 0)
+      throw SqlError(ErrorKind::Statement, QStringLiteral("No transaction is active"), sql);
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+      throw error(q.lastError(), sql);
   }
 
   void startDeadline() {
@@ -282,8 +318,13 @@ struct Connection::Private {
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !handle.data())
       throw SqlError(ErrorKind::NotConnected, QStringLiteral("No SQLite handle"));
     sqlite = *static_cast<sqlite3 *const *>(handle.constData());
+    // SQLite falls back to reading when the file cannot be written; the
+    // program writes, so such an open has failed.
+    if (sqlite3_db_readonly(sqlite, "main") == 1)
+      throw SqlError(ErrorKind::NotConnected,
+                     QStringLiteral("attempt to write a readonly database: ") + path);
     sqlite3_extended_result_codes(sqlite, 1);
-    sqlite3_busy_timeout(sqlite, commandTimeout > 0 ? commandTimeout * 1000 : 3600 * 1000);
+    applyLockWait();
     sqlite3_progress_handler(sqlite, 1000, sqliteProgress, &deadline);
     registerSqliteFunctions(sqlite);
     // Write-ahead logging: each commit is one synchronous append, so a stored
@@ -327,6 +368,8 @@ struct Connection::Private {
       throw SqlError(ErrorKind::NotConnected, e.message(), e.sql());
     }
     translator.emplace(TranslatorOptions{Engine::PostgreSQL, citext});
+    if (lockWaitMs > 0)
+      applyLockWait();
   }
 };
 
@@ -369,6 +412,7 @@ void Connection::open() {
   }
   d_->open = true;
   d_->depth = 0;
+  d_->transactionLost = false;
   ++d_->schemaVersion;
   emit afterConnect();
 }
@@ -377,6 +421,8 @@ void Connection::close() {
   if (!d_->open)
     return;
   d_->dropConnection();
+  d_->depth = 0;
+  d_->transactionLost = false;
   ++d_->schemaVersion;
   emit afterDisconnect();
 }
@@ -409,7 +455,18 @@ void Connection::setCommandTimeout(int seconds) {
   if (d_->engine() == Engine::PostgreSQL)
     setPgStatementTimeout(d_->db, seconds);
   else
-    sqlite3_busy_timeout(d_->sqlite, seconds > 0 ? seconds * 1000 : 3600 * 1000);
+    d_->applyLockWait();
+}
+
+int Connection::lockWait() const { return d_->lockWaitMs; }
+
+void Connection::setLockWait(int ms) {
+  ms = qMax(0, ms);
+  if (ms == d_->lockWaitMs)
+    return;
+  d_->lockWaitMs = ms;
+  if (d_->open && !d_->transactionLost)
+    d_->applyLockWait();
 }
 
 namespace {
@@ -439,6 +496,7 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params) {
   timer.start();
   bool ok = false;
   const auto complete = qScopeGuard([&] { emit executeComplete(sql, timer.elapsed(), ok); });
+  d_->checkTransactionLost(sql);
   if (!d_->open)
     open();
   if (mayChangeSchema(sql))
@@ -449,8 +507,7 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params) {
   if (d_->sqlite && !QFileInfo(d_->desc.filePath).isFile()) {
     d_->dropConnection();
     throw SqlError(ErrorKind::ConnectionLost,
-                   lostPrefix + QStringLiteral("database file is gone: ") + d_->desc.filePath,
-                   sql);
+                   lostPrefix + QStringLiteral("database file is gone: ") + d_->desc.filePath, sql);
   }
   const Translation &tr = d_->translation(sql);
   d_->startDeadline();
@@ -471,6 +528,7 @@ QString Connection::translate(const QString &sql) const {
 }
 
 void Connection::beginTrans() {
+  d_->checkTransactionLost(QStringLiteral("BEGIN"));
   if (!d_->open)
     open();
   if (d_->depth == 0 && !d_->db.transaction())
@@ -479,6 +537,7 @@ void Connection::beginTrans() {
 }
 
 void Connection::beginWriteTrans() {
+  d_->checkTransactionLost(QStringLiteral("BEGIN IMMEDIATE"));
   if (!d_->open)
     open();
   if (d_->depth == 0) {
@@ -497,6 +556,13 @@ void Connection::commitTrans() {
   if (d_->depth == 0)
     throw SqlError(ErrorKind::Statement, QStringLiteral("No transaction is active"),
                    QStringLiteral("COMMIT"));
+  if (d_->transactionLost) {
+    d_->depth = 0;
+    d_->transactionLost = false;
+    throw SqlError(ErrorKind::ConnectionLost,
+                   lostPrefix + QStringLiteral("the transaction was cut off"),
+                   QStringLiteral("COMMIT"));
+  }
   if (--d_->depth > 0)
     return;
   if (!d_->db.commit()) {
@@ -512,8 +578,23 @@ void Connection::rollbackTrans() {
     throw SqlError(ErrorKind::Statement, QStringLiteral("No transaction is active"),
                    QStringLiteral("ROLLBACK"));
   d_->depth = 0;
+  if (std::exchange(d_->transactionLost, false)) {
+    if (d_->open)
+      d_->db.rollback(); // nothing left to undo; the engine may still hold a lock
+    return;
+  }
   if (!d_->db.rollback())
     throw d_->error(d_->db.lastError(), QStringLiteral("ROLLBACK"));
+}
+
+void Connection::savepoint(const QString &name) { d_->runSavepointStatement("SAVEPOINT ", name); }
+
+void Connection::releaseSavepoint(const QString &name) {
+  d_->runSavepointStatement("RELEASE SAVEPOINT ", name);
+}
+
+void Connection::rollbackToSavepoint(const QString &name) {
+  d_->runSavepointStatement("ROLLBACK TO SAVEPOINT ", name);
 }
 
 bool Connection::inTransaction() const { return d_->depth > 0; }

@@ -24,8 +24,12 @@
 //
 // Errors: SqlError carries an ErrorKind. ConnectionLost (PostgreSQL: SQLSTATE
 // 08xxx, 57P01-57P03, or a failed re-check after a connection error; SQLite:
-// I/O errors, a damaged, unreadable, moved or removed file) also closes the
-// connection, so that the next exec() reconnects. Timeout: the command
+// I/O errors, a damaged, unreadable, read-only, full, moved or removed file)
+// also closes the connection, so that the next exec() reconnects; a SQLite
+// file that would open only for reading does not open (NotConnected). A
+// transaction cut off that way stays counted (inTransaction()) until it is
+// rolled back, and every statement until then fails with ConnectionLost, so
+// that nothing runs outside the transaction it was meant for. Timeout: the command
 // time-out ran out (PostgreSQL statement_timeout; SQLite a deadline checked
 // while the statement runs, or the busy wait for another writer's lock).
 //
@@ -104,6 +108,11 @@ public:
   void setConnectTimeout(int seconds);
   int commandTimeout() const; // seconds, 0 = none
   void setCommandTimeout(int seconds);
+  // How long a statement waits for a lock another session holds before it
+  // fails with Timeout (SQLite busy wait, PostgreSQL lock_timeout), in ms;
+  // 0: as long as the command time-out allows.
+  int lockWait() const;
+  void setLockWait(int ms);
 
   // Runs one statement with positional "?" parameters and returns the active
   // query (rows of a SELECT can be read from it). Throws SqlError. A closed
@@ -127,6 +136,11 @@ public:
   // PostgreSQL as beginTrans()); nests like beginTrans().
   void beginWriteTrans();
   int transactionDepth() const;
+  // Savepoints inside the open transaction (a plain identifier as name):
+  // rolling back to one undoes only what followed it.
+  void savepoint(const QString &name);
+  void releaseSavepoint(const QString &name);
+  void rollbackToSavepoint(const QString &name);
   // Changes whenever the connection opens or closes or runs a statement that
   // may change the schema (ALTER, CREATE, DROP, IF ...), so that what was
   // read from the catalog can be kept until then.

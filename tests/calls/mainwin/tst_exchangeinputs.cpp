@@ -4,6 +4,8 @@
 
 #include "programfixture.h"
 
+#include <QTemporaryDir>
+
 #include "data/messages.h"
 #include "platform/vcl/formatsettings.h"
 
@@ -102,6 +104,7 @@ private slots:
   void karelHandshakeSendsOneAckPerTick();
   void karelLogIsTakenOverOnce();
   void karelTempThatCannotBeDeletedKeepsTheLog();
+  void karelLogKeptOpenByTheReader();
   void checkSocketAnswersNoInTelesisMode();
   void checkSocketBoundsItsClients();
 };
@@ -124,7 +127,10 @@ void TestExchangeInputs::telesisPollTakesEachRowOnce() {
   p.window->TelesisTimer();
   QCOMPARE(storedCalls(p), 2);
   QCOMPARE(telesis.value("SELECT COUNT(*) FROM CDATA WHERE KNO = 0").toInt(), 2);
-  const QStringList lines = p.viewLines().mid(before);
+  QStringList lines = p.viewLines().mid(before);
+  // The poll's note follows its lines.
+  QVERIFY(lines.last().startsWith(calls::TelesisReadMark));
+  lines.removeLast();
   QCOMPARE(lines.size(), 2);
   const QString today = vcl::DateToStr(QDate::currentDate());
   for (const QString &line : lines) {
@@ -138,7 +144,7 @@ void TestExchangeInputs::telesisPollTakesEachRowOnce() {
 
   // Nothing unread: nothing changes.
   p.window->TelesisTimer();
-  QCOMPARE(p.viewLines().size(), before + 2);
+  QCOMPARE(p.viewLines().size(), before + 3);
   QCOMPARE(storedCalls(p), 2);
 
   // A row written between claim and mark stays unread and comes at the next tick.
@@ -158,6 +164,18 @@ void TestExchangeInputs::telesisPollTakesEachRowOnce() {
   QVERIFY(telesis.exec("INSERT INTO CDATA VALUES ('105', '02167770000', '00:02:00', '4', -1)"));
   p.window->TelesisTimer();
   QCOMPARE(storedCalls(p), 5);
+  QCOMPARE(telesis.value("SELECT COUNT(*) FROM CDATA WHERE KNO IS NULL OR KNO <> 0").toInt(), 0);
+
+  // A poll cut off after its lines reached the journal: its rows are only
+  // marked read at the next tick, not read again.
+  QVERIFY(telesis.addCall("106", "02168880000"));
+  QVERIFY(p.window->OpenTelesisPending());
+  p.window->AppendTelesisLines();
+  p.window->ComPortRxFlag();
+  QCOMPARE(storedCalls(p), 6);
+  QVERIFY(telesis.value("SELECT KNO FROM CDATA WHERE cport='106'").toInt() < 0);
+  p.window->TelesisTimer();
+  QCOMPARE(storedCalls(p), 6);
   QCOMPARE(telesis.value("SELECT COUNT(*) FROM CDATA WHERE KNO IS NULL OR KNO <> 0").toInt(), 0);
   QVERIFY(prompts.verifyDone());
 }
@@ -263,7 +281,7 @@ void TestExchangeInputs::karelLogIsTakenOverOnce() {
                .toLatin1());
   p.window->TKarelTimer();
   QCOMPARE(storedCalls(p), 2);
-  QVERIFY(!QFile::exists(log));
+  QVERIFY(QFile::exists(log)); // never renamed under a reader that may hold it open
   QVERIFY(p.window->MKarel->toPlainText().contains("05321234567"));
 
   // Ticks without a new log add nothing.
@@ -382,6 +400,30 @@ void TestExchangeInputs::checkSocketBoundsItsClients() {
     QTRY_COMPARE(server.clientCount(), calls::CheckSocket::MaxClients - 1);
     QCOMPARE(askCheckSocket(server.serverPort(), "OnburoKontrol"), QByteArray("OK"));
   }
+}
+
+// A reader that keeps its log open and writes a record in two halves: each
+// record is taken once, whole; a temporary file left by an earlier run is
+// taken first, and not again once the journal holds it.
+void TestExchangeInputs::karelLogKeptOpenByTheReader() {
+  QTemporaryDir dir;
+  const QString log = dir.filePath("ds200_korvane.log"), temp = dir.filePath("SntTemp.Tmp");
+  QFile reader(log);
+  QVERIFY(reader.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+  const QString a = callLine("101", "02124441122", 4), b = callLine("102", "05321234567", 2);
+  reader.write((a + "\r\n" + b.left(10)).toLatin1());
+  calls::KarelTake take = calls::TakeKarelFiles(log, temp, {}, {});
+  QCOMPARE(take.text, a + "\r\n");
+  reader.write((b.mid(10) + "\r\n").toLatin1());
+  take = calls::TakeKarelFiles(log, temp, take.log, {});
+  QCOMPARE(take.text, b + "\r\n");
+  QCOMPARE(calls::TakeKarelFiles(log, temp, take.log, {}).text, QString());
+  QVERIFY(QFile::exists(log));
+
+  writeFile(temp, (callLine("103", "02165550000", 1) + "\r\n").toLatin1());
+  const calls::KarelTake left = calls::TakeKarelFiles(log, temp, take.log, {});
+  QVERIFY(left.temp && left.text.contains("02165550000"));
+  QCOMPARE(calls::TakeKarelFiles(log, temp, take.log, *left.temp).text, QString());
 }
 
 QTEST_MAIN(TestExchangeInputs)

@@ -2,6 +2,9 @@
 
 #include "programfixture.h"
 
+#include <QToolBar>
+#include <QToolButton>
+
 class TestMainWindow : public QObject {
   Q_OBJECT
 private slots:
@@ -22,6 +25,7 @@ private slots:
   void servicePassword();
   void altZeroChangesOnlyTheCaption();
   void programEndGoesThroughTheClosingChecks();
+  void consoleIndicatorAndSize();
 };
 
 void TestMainWindow::startsAndStoresLinesFromThePort() {
@@ -384,6 +388,64 @@ void TestMainWindow::programEndGoesThroughTheClosingChecks() {
   QVERIFY(p.actionLines("SANTRAL.ACT").contains(": SANTRAL PROGRAMINI KAPATTı"));
   data::setProgramEndHandler({});
   data::resetProgramEndRequested();
+}
+
+namespace {
+
+// Pixels of the label's text drawn mostly in green and mostly in red.
+std::pair<int, int> greenAndRed(QWidget *label) {
+  const QImage image = label->grab().toImage();
+  int green = 0, red = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.green() > 90 && c.red() < 80 && c.blue() < 80)
+        ++green;
+      if (c.red() > 150 && c.green() < 80 && c.blue() < 80)
+        ++red;
+    }
+  return {green, red};
+}
+
+} // namespace
+
+void TestMainWindow::consoleIndicatorAndSize() {
+  PROGRAM(p);
+  vcl::ScriptedResponder prompts;
+  p.create();
+  p.window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+  QVERIFY(p.window->StartUpComplete());
+  QVERIFY(p.window->ComPort->connected());
+
+  // The open port reads green on the window as drawn, a closed one red.
+  auto [green, red] = greenAndRed(p.window->Label1);
+  QVERIFY2(green > 20 && red == 0, qPrintable(QString("%1 %2").arg(green).arg(red)));
+  p.window->ComPort->close();
+  std::tie(green, red) = greenAndRed(p.window->Label1);
+  QVERIFY2(red > 20 && green == 0, qPrintable(QString("%1 %2").arg(green).arg(red)));
+
+  // Every tool-bar button in sight and more than twenty call lines.
+  QVERIFY(p.window->width() <= 1280 && p.window->height() <= 800);
+  for (QToolButton *button : p.window->ToolButtons) {
+    QVERIFY(button->isVisible());
+    QVERIFY(button->geometry().right() <= p.window->ToolBar1->width());
+  }
+  const QWidget *view = p.window->Gorusmeler->viewport();
+  QVERIFY(view->height() / p.window->Gorusmeler->fontMetrics().lineSpacing() >= 20);
+  if (!qEnvironmentVariableIsEmpty("SANTRAL_SCREENSHOT_DIR"))
+    p.window->grab().save(qEnvironmentVariable("SANTRAL_SCREENSHOT_DIR") + "/fmain.png");
+
+  // The size the user leaves it at is the size it opens at next time.
+  p.window->resize(1000, 620);
+  QTRY_COMPARE(p.window->size(), QSize(1000, 620));
+  p.window->FormClose();
+  p.window.reset();
+  p.window = std::make_unique<TFMain>();
+  p.window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+  QTRY_COMPARE(p.window->size(), QSize(1000, 620));
+  QVERIFY(prompts.verifyDone());
 }
 
 QTEST_MAIN(TestMainWindow)

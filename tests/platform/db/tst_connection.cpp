@@ -313,7 +313,8 @@ private slots:
     QCOMPARE(dbtest::rowsText(q), QString("1"));
   }
 
-  // SQLite undoes the whole transaction of an interrupted write.
+  // SQLite undoes the whole transaction of an interrupted write: until it is
+  // rolled back, no statement runs outside it.
   void interruptedWriteEndsTheTransaction() {
     auto c = fresh(0);
     c->exec("CREATE TABLE W (A int)");
@@ -325,6 +326,9 @@ private slots:
                        "FROM n) SELECT x FROM n");
              }),
              ErrorKind::Timeout);
+    QVERIFY(c->inTransaction());
+    QCOMPARE(kindOf([&] { c->exec("INSERT INTO W VALUES (2)"); }), ErrorKind::ConnectionLost);
+    c->rollbackTrans();
     QVERIFY(!c->inTransaction());
     QSqlQuery q = c->exec("SELECT COUNT(*) FROM W");
     QCOMPARE(dbtest::rowsText(q), QString("0"));
