@@ -136,6 +136,21 @@ private slots:
     QVERIFY(editor);
     QTest::keyClicks(editor, "ab");
     QCOMPARE(b->view.rowCount(), 2); // abdul, Abla
+    if (!qEnvironmentVariableIsEmpty("SANTRAL_SCREENSHOT_DIR")) {
+      TcxStyle even, header;
+      even.setColor(QColor(0xEA, 0xEA, 0xEA));
+      header.setColor(QColor(0x00, 0x00, 0x80));
+      header.setTextColor(Qt::white);
+      TcxGridBandedTableViewStyleSheet sheet;
+      sheet.ContentEven = &even;
+      sheet.Header = &header;
+      b->view.setStyles(&sheet);
+      b->view.resize(520, 200);
+      b->view.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&b->view));
+      b->view.grab().save(qEnvironmentVariable("SANTRAL_SCREENSHOT_DIR") + "/gridview.png");
+      b->view.setStyles(nullptr);
+    }
     QTest::keyClick(editor, Qt::Key_Backspace);
     QCOMPARE(b->view.rowCount(), 3); // Ali too
     QTest::keyClick(editor, Qt::Key_Backspace);
