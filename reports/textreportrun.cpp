@@ -272,11 +272,15 @@ void SaveReportTextFile(TextReportRun &run) {
   sd.InitialDir = data::AppSubFolder(QStringLiteral("Text"));
   if (!sd.Execute())
     return;
+  SaveTextLines(run.lines, sd.FileName);
+}
+
+void SaveTextLines(const QStringList &lines, const QString &path) {
   QString text;
-  for (const QString &line : run.lines)
+  for (const QString &line : lines)
     text += line + QStringLiteral("\r\n");
-  if (!vcl::writeTextFile(sd.FileName, text))
-    throw vcl::Exception(QStringLiteral("Cannot create file \"%1\"").arg(sd.FileName));
+  if (!vcl::writeTextFile(path, text))
+    throw vcl::Exception(QStringLiteral("Cannot create file \"%1\"").arg(path));
 }
 
 void MakeDefaultTemplate(const std::vector<TemplateColumn> &columns, db::Dataset *dataset,
