@@ -135,6 +135,7 @@ TFCikti::TFCikti(QWidget *parent) : data::TFormML(parent) {
   group->addWidget(ESS);
   group->addWidget(font);
   group->addWidget(EFB);
+  WinCikti->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
   ToolBar1->addWidget(WinCikti);
 
   M = new QPlainTextEdit(this);
@@ -261,12 +262,7 @@ bool TFCikti::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TFCikti::ToolButton6Click() {
-  if (!FSDM || !FSDM->SD)
-    throw vcl::Exception(QStringLiteral("FSDM.SD yok: rapor kaydedilemez"));
-  vcl::SaveDialog &sd = *FSDM->SD;
-  sd.DefaultExt = QStringLiteral("TXT");
-  sd.Filter = QStringLiteral("Text|*.txt");
-  sd.InitialDir = data::AppSubFolder(QStringLiteral("Text"));
+  vcl::SaveDialog &sd = TextSaveDialog(QStringLiteral("TXT"));
   if (!sd.Execute())
     return;
   if (data::AskYesNoCancel(sd.FileName + QLatin1Char(' ') +

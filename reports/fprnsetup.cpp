@@ -185,24 +185,18 @@ void TFPrnSetup::BtnPostClick() {
   }
 }
 
-void TFPrnSetup::SpeedButton1Click() {
+void TFPrnSetup::chooseFontInto(QLineEdit *name, QComboBox *size) {
   if (!FCikti)
     return;
   QFont font = FCikti->M->font();
   if (!FCikti->chooseFont(font))
     return;
-  EkranFontName->setText(font.family());
-  EkranFontSize->setCurrentText(QString::number(font.pointSize()));
+  name->setText(font.family());
+  size->setCurrentText(QString::number(font.pointSize()));
 }
 
-void TFPrnSetup::SpeedButton2Click() {
-  if (!FCikti)
-    return;
-  QFont font = FCikti->M->font();
-  if (!FCikti->chooseFont(font))
-    return;
-  WinFontName->setText(font.family());
-  WinFontSize->setCurrentText(QString::number(font.pointSize()));
-}
+void TFPrnSetup::SpeedButton1Click() { chooseFontInto(EkranFontName, EkranFontSize); }
+
+void TFPrnSetup::SpeedButton2Click() { chooseFontInto(WinFontName, WinFontSize); }
 
 } // namespace reports

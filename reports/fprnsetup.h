@@ -35,6 +35,8 @@ public:
   void SpeedButton2Click();
 
 private:
+  // The viewer's font dialog (when a viewer is open) into the two fields.
+  void chooseFontInto(QLineEdit *name, QComboBox *size);
   QString fieldText(const QWidget *field) const;
   void setFieldText(QWidget *field, const QString &text);
 };

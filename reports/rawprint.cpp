@@ -122,6 +122,7 @@ TFDosCikti::TFDosCikti(QWidget *parent) : data::TFormML(parent) {
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
   ProgressBar1->setValue(0);
   ProgressBar1->setTextVisible(false);
+  ProgressBar1->setMaximumHeight(8);
   BitBtn1 = new QPushButton(QStringLiteral("Ya&zdir"), this);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
   BitBtn1->setDefault(true);

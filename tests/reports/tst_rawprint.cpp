@@ -4,6 +4,7 @@
 #include "reportfixture.h"
 
 #include "platform/print/rawjob.h"
+#include "platform/print/tranprn.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
 #include "reports/fcikti.h"
@@ -73,6 +74,10 @@ private slots:
   void preselection_data();
   void preselection();
   void cancelPrintsNothing();
+  void tranPrnEvents_data();
+  void tranPrnEvents();
+  void tranPrnDefaultMessage();
+  void unattended();
 
 private:
   // Prints the lines on the queue through FDosCikti and returns the job's bytes.
@@ -365,6 +370,87 @@ void TestRawPrint::cancelPrintsNothing() {
     QVERIFY(!kasa2->nextJob().isEmpty());
   }
   QVERIFY(q->noJob(1000) && kasa->noJob(0));
+}
+
+void TestRawPrint::tranPrnEvents_data() {
+  QTest::addColumn<QString>("printer");
+  QTest::addColumn<bool>("fileExists");
+  QTest::addColumn<QStringList>("events");
+  QTest::addColumn<bool>("result");
+  QTest::newRow("printed") << "Q" << true
+                           << QStringList{"before", "byte", "byte", "byte", "byte", "after"}
+                           << true;
+  QTest::newRow("unknown printer, missing file: the printer first")
+      << "YOK" << false << QStringList{"before", "open printer"} << false;
+  QTest::newRow("missing file") << "Q" << false << QStringList{"before", "open file"} << false;
+}
+
+void TestRawPrint::tranPrnEvents() {
+  QFETCH(QString, printer);
+  QFETCH(bool, fileExists);
+  QFETCH(QStringList, events);
+  QFETCH(bool, result);
+  const QString path = db->folder.filePath("job.bin");
+  if (fileExists) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("AB\x1b\x0f");
+  }
+  print::TTranPrn tranPrn;
+  tranPrn.FileName = path;
+  tranPrn.PrinterName = printer;
+  QStringList seen;
+  const auto note = [&seen](const char *what) {
+    return [&seen, what](QObject *) { seen << QString::fromLatin1(what); };
+  };
+  tranPrn.OnBeforePrint = note("before");
+  tranPrn.OnAfterPrint = note("after");
+  tranPrn.OnAfterReadByte = note("byte");
+  tranPrn.OnOpenPrinterError = note("open printer");
+  tranPrn.OnOpenFileError = note("open file");
+  tranPrn.OnStartDocPrinterError = note("start");
+  tranPrn.OnWritePrinterError = note("write");
+  vcl::ScriptedResponder prompts; // events assigned: no message box
+  QCOMPARE(tranPrn.PrintFile(), result);
+  QCOMPARE(seen, events);
+  if (result)
+    QCOMPARE(q->nextJob(), QByteArray("AB\x1b\x0f"));
+  else
+    QVERIFY(q->noJob(500));
+}
+
+void TestRawPrint::tranPrnDefaultMessage() {
+  print::TTranPrn tranPrn;
+  tranPrn.FileName = db->folder.filePath("none.bin");
+  tranPrn.PrinterName = QStringLiteral("Q");
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk, QStringLiteral("Error:OpenFile!"));
+    QVERIFY(!tranPrn.PrintFile());
+    QVERIFY(prompts.verifyDone());
+  }
+  tranPrn.DefaultMessage = false;
+  vcl::ScriptedResponder silent;
+  QVERIFY(!tranPrn.PrintFile());
+  QCOMPARE(tranPrn.LastError, QStringLiteral("Error:OpenFile!"));
+  // The data module's instance shows nothing.
+  QVERIFY(!db->module.TranPrn1->DefaultMessage);
+}
+
+void TestRawPrint::unattended() {
+  qputenv("SANTRAL_UNATTENDED", "1");
+  QDir().mkpath(data::TsrFolder());
+  QVERIFY(vcl::writeTextFile(data::TsrFolder() + "T.RPR", "ROW\r\n"));
+  setPrinter("DOS Çıktısında Dar Yazı Komutu Gönder", "0");
+  data::OutputKind = 9;
+  // A preselected printer prints; without one the dialog is cancelled.
+  reports::PrintTextReport(QStringLiteral("T.RPR"), nullptr, nullptr, QStringLiteral("KASA2"));
+  QCOMPARE(kasa2->nextJob(), "ROW" + CRLF + FF + CRLF);
+  reports::PrintTextReport(QStringLiteral("T.RPR"), nullptr, nullptr);
+  data::OutputKind = 0; // the viewer is not shown
+  reports::PrintTextReport(QStringLiteral("T.RPR"), nullptr, nullptr);
+  qunsetenv("SANTRAL_UNATTENDED");
+  QVERIFY(kasa->noJob(1500) && kasa2->noJob(0) && q->noJob(0));
 }
 
 QTEST_MAIN(TestRawPrint)
