@@ -6,6 +6,8 @@
 #include "data/programdate.h"
 #include "data/scriptapi.h"
 #include "platform/db/datasource.h"
+#include "platform/print/printdialogs.h"
+#include "platform/print/tranprn.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/savedialog.h"
@@ -131,6 +133,9 @@ TFSDM::TFSDM(QObject *owner) : QObject(owner) {
   dsq = CreateDataSource(this, "dsq", q);
   dsGrafik = CreateDataSource(this, "dsGrafik", q);
   SD = CreateComponent<vcl::SaveDialog>(this, "SD");
+  TranPrn1 = CreateComponent<print::TTranPrn>(this, "TranPrn1");
+  TranPrn1->DefaultMessage = false;
+  PSD = CreateComponent<print::PrinterSetupDialog>(this, "PSD");
 
   connect(tDoviz, &db::Dataset::afterOpen, this, &TFSDM::tDovizAfterOpen);
   connect(tDovizD, &db::Dataset::newRecord, this, &TFSDM::tDovizDNewRecord);

@@ -33,6 +33,10 @@ class CommandScripter;
 namespace vcl {
 class SaveDialog;
 }
+namespace print {
+class TTranPrn;
+class PrinterSetupDialog;
+} // namespace print
 
 class TFSDM : public QObject {
   Q_OBJECT
@@ -78,7 +82,9 @@ public:
   TcxEditRepositoryItem *LCBHesapKodAd = nullptr, *LCBHesapAdKod = nullptr;
 
   TExcelRprColors *ExcelRpr = nullptr;
-  vcl::SaveDialog *SD = nullptr; // the shared save dialog of the report outputs
+  vcl::SaveDialog *SD = nullptr;            // the shared save dialog of the report outputs
+  print::TTranPrn *TranPrn1 = nullptr;      // raw printing; no message box, no events
+  print::PrinterSetupDialog *PSD = nullptr; // the setup of the shared printer
   TcxLocalizer *cxLocalizer1 = nullptr;
   QTimer *HintTimer = nullptr;
   data::CommandScripter *KorvaneScripter = nullptr; // runs menu commands (scriptapi.h)

@@ -12,6 +12,9 @@
 namespace db {
 class Dataset;
 }
+namespace vcl {
+class SaveDialog;
+}
 
 namespace reports {
 
@@ -101,6 +104,13 @@ void PrintTextReport(const QString &templateName, db::Dataset *header, db::Datas
 
 // The band dataset saved in the ADO XML format to XMLDosya.XML in the Windows folder.
 void SaveBandXml(TextReportRun &run);
+// FSDM's save dialog with the default extension, the filter "Text|*.txt"
+// (both kept afterwards) and the folder Text beside the program (created
+// when missing) to start in; throws without FSDM.
+vcl::SaveDialog &TextSaveDialog(const QString &defaultExt);
+// The lines written to the file as UTF-8, one per CR LF; throws when the
+// file cannot be created.
+void SaveTextLines(const QStringList &lines, const QString &path);
 // The output lines saved to a file chosen with FSDM's save dialog, started
 // in the folder Text beside the program.
 void SaveReportTextFile(TextReportRun &run);

@@ -263,20 +263,28 @@ void SaveBandXml(TextReportRun &run) {
   db::SaveAdoXml(*run.band, vcl::WindowsFolder() + QStringLiteral("/XMLDosya.XML"));
 }
 
-void SaveReportTextFile(TextReportRun &run) {
+vcl::SaveDialog &TextSaveDialog(const QString &defaultExt) {
   if (!FSDM || !FSDM->SD)
     throw vcl::Exception(QStringLiteral("FSDM.SD yok: rapor dosyaya kaydedilemez"));
   vcl::SaveDialog &sd = *FSDM->SD;
-  sd.DefaultExt = QStringLiteral("Txt");
+  sd.DefaultExt = defaultExt;
   sd.Filter = QStringLiteral("Text|*.txt");
   sd.InitialDir = data::AppSubFolder(QStringLiteral("Text"));
-  if (!sd.Execute())
-    return;
+  return sd;
+}
+
+void SaveReportTextFile(TextReportRun &run) {
+  vcl::SaveDialog &sd = TextSaveDialog(QStringLiteral("Txt"));
+  if (sd.Execute())
+    SaveTextLines(run.lines, sd.FileName);
+}
+
+void SaveTextLines(const QStringList &lines, const QString &path) {
   QString text;
-  for (const QString &line : run.lines)
+  for (const QString &line : lines)
     text += line + QStringLiteral("\r\n");
-  if (!vcl::writeTextFile(sd.FileName, text))
-    throw vcl::Exception(QStringLiteral("Cannot create file \"%1\"").arg(sd.FileName));
+  if (!vcl::writeTextFile(path, text))
+    throw vcl::Exception(QStringLiteral("Cannot create file \"%1\"").arg(path));
 }
 
 void MakeDefaultTemplate(const std::vector<TemplateColumn> &columns, db::Dataset *dataset,
