@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace report {
@@ -56,6 +57,12 @@ PreviewDialog::PreviewDialog(Report &report, QWidget *parent)
   last_ = add(QStringLiteral("Son"), QStyle::SP_MediaSkipForward, Qt::Key_End);
   bar->addSeparator();
   QAction *close = add(QStringLiteral("&Kapat"), QStyle::SP_DialogCloseButton, {});
+  // Zoom and page buttons show their icons; their texts are tool tips.
+  for (QAction *a : {zoomIn_, zoomOut_, fit_, first_, previous_, next_, last_}) {
+    a->setToolTip(a->text());
+    if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(a)))
+      button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  }
 
   connect(print_, &QAction::triggered, this, [this] { guarded(&PreviewDialog::printReport); });
   connect(pdf_, &QAction::triggered, this, [this] { guarded(&PreviewDialog::savePdf); });
