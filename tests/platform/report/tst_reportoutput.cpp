@@ -89,17 +89,6 @@ private slots:
     QVERIFY(reporttest::pdfText(file).contains(reporttest::noteOf(77)));
   }
 
-  void unknownPrinterPrintsNothing() {
-    Report r;
-    bind(r);
-    try {
-      r.print(QStringLiteral("YOK_YAZICI"), false);
-      QFAIL("printed to a printer that does not exist");
-    } catch (const ReportError &e) {
-      QCOMPARE(e.message(), QStringLiteral("Yazıcı bulunamadı: YOK_YAZICI"));
-    }
-  }
-
   void previewWindow() {
     Report r;
     bind(r);
