@@ -14,6 +14,10 @@
 #include <QPrinter>
 #include <QtTest>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace report;
 
 namespace {
@@ -168,6 +172,31 @@ private slots:
     r.designReport();
     setDesignerPresenter({});
     QVERIFY(designed);
+  }
+
+  void unattendedShowsNothing() {
+    Report r;
+    bind(r);
+    r.saveToFile(dir_.filePath(QStringLiteral("Gunluk.xml")));
+    const QString log = dir_.filePath(QStringLiteral("stderr.txt"));
+    qputenv("SANTRAL_UNATTENDED", "1");
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int file = ::open(log.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, STDERR_FILENO);
+    r.showReport();
+    r.designReport();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(file);
+    qunsetenv("SANTRAL_UNATTENDED");
+    QFile f(log);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromLocal8Bit(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString &l) { return l.startsWith("QStandardPaths"); });
+    QCOMPARE(lines, (QStringList{"Rapor önizleme: Gunluk (3 sayfa)",
+                                 "Rapor tasarımı: Gunluk (tasarım penceresi gösterilmedi)"}));
   }
 };
 
