@@ -137,6 +137,9 @@ public:
   // again when the master moves to another record.
   DataSource *masterSource() const;
   void setMasterSource(DataSource *source);
+  // Reads the rows again for the master's current record when the master
+  // moved while its notifications were held back (controls disabled).
+  void syncToMaster() { masterChanged(); }
   void setParamValue(const QString &name, const QVariant &value);
   QVariant paramValue(const QString &name) const;
 
