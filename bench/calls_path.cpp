@@ -1,14 +1,22 @@
 // The call path end to end: generated call lines (a mix of extensions,
-// numbers, durations, pulses and Internet-telephony lines) fed through the
-// line intake, pricing and storing into SANTRAL, on an SQLite file on disk
-// and (when SANTRAL_TEST_PG holds a libpq connection string) on PostgreSQL.
-// Each row is committed by its own insert before its line is marked, so every
-// marked line is durable. Prints lines per second, the cost per line and the
-// statements per line, for lines arriving one per read and for one burst.
+// numbers, durations, pulses and Internet-telephony lines; a third of the
+// extensions in rooms with a guest in house, whose priced calls are posted
+// to the folio) fed through the line intake with its journal, pricing,
+// storing and posting, on an SQLite file on disk and on PostgreSQL: a
+// durable cluster the benchmark makes on the same disk (fsync and
+// synchronous_commit on), and the server of SANTRAL_TEST_PG when set.
 //
-//   bench_calls_path [lines (default 3000)] [folder for the SQLite file]
+// Beside each path, in the same run, a bare baseline: as many durable
+// single-row inserts into SANTRAL, one transaction each, on the same database.
+// Prints per engine and mode (one line per read, one burst) the median
+// lines/s of several runs, the ratio to the baseline, and for one line per
+// read the p99 of a line's time from arrival to commit.
+//
+//   bench_calls_path [lines (default 3000)] [folder on the disk to measure] [runs (default 5)]
 #include "calls/callpathsettings.h"
 #include "calls/fdm.h"
+#include "calls/folioposting.h"
+#include "calls/intakejournal.h"
 #include "calls/lineintake.h"
 #include "calls/storecall.h"
 #include "data/config.h"
@@ -24,12 +32,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -100,8 +112,8 @@ public:
 };
 
 // Columns: extension 1-4, number 6-20, duration 22-29, pulses 31-35, trunk 37-40.
-QStringList generateLines(int count) {
-  QRandomGenerator random(20261215);
+QStringList generateLines(int count, quint32 seed) {
+  QRandomGenerator random(seed);
   QStringList lines;
   for (int i = 0; i < count; ++i) {
     const QString ext = QString::number(100 + random.bounded(60)); // 100-149 are defined
@@ -130,17 +142,13 @@ QStringList generateLines(int count) {
   return lines;
 }
 
-struct Run {
-  double seconds = 0;
-  qint64 statements = 0;
-  int stored = 0;
-};
-
-int storedRows(TFSDM &module) {
-  QSqlQuery q = module.DB->exec(QStringLiteral("SELECT COUNT(*) FROM SANTRAL"));
+int count(TFSDM &module, const char *table) {
+  QSqlQuery q = module.DB->exec(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
   return q.next() ? q.value(0).toInt() : -1;
 }
 
+// The settings of the line layout and pricing, the extensions and their
+// rooms, a guest in house in every third room.
 void prepare(TFSDM &module) {
   auto set = [](const char *section, const char *key, const QString &value) {
     data::WriteConfig(QString::fromUtf8(section), QString::fromUtf8(key), value);
@@ -158,10 +166,26 @@ void prepare(TFSDM &module) {
   }
   set("Genel", "Bazi Telefonlara Carpan Uygula", "1");
   set("Tarife", "Ichat carpan uygula ", "1");
-  for (int e = 100; e < 150; ++e)
+  set("Genel", "Telefon Departman", "TEL");
+  set("Santral", "Telefon Gelir Grup Kodu", "TELG");
+  module.DB->exec(QStringLiteral("INSERT INTO DEPART (KODU,ADI,STDGELIRGRUBU) VALUES "
+                                 "('TEL','Telefon','TELG')"));
+  const QDate today = QDate::currentDate();
+  for (int e = 100; e < 150; ++e) {
     module.DB->exec(QStringLiteral("INSERT INTO ICHAT (KODU,YERI,CARPAN) VALUES ('%1','%1',%2)")
                         .arg(e)
                         .arg(e % 5 == 0 ? "1.5" : "0"));
+    module.DB->exec(
+        QStringLiteral("INSERT INTO ODALAR (ODANO,DURUM) VALUES ('%1','TEMIZ')").arg(e));
+    if (e % 3 == 0)
+      module.DB->exec(QStringLiteral("INSERT INTO RES (KNO,DURUM,ODANO,MADI1,CITARIHI,COUTTARIHI,"
+                                     "KONAKLAMA,KISI,FOLYOIND) VALUES (%1,'I','%2','Misafir "
+                                     "%2',%3,%4,'SATIS',1,0)")
+                          .arg(e)
+                          .arg(e)
+                          .arg(data::SqlDate(today.addDays(-1)), data::SqlDate(today.addDays(3))));
+  }
+  module.DB->exec(QStringLiteral("UPDATE KNO SET SONNO=200"));
   for (int i = 0; i < 20; ++i)
     module.DB->exec(
         QStringLiteral("INSERT INTO EXTRATEL (TELNO,CARPAN) VALUES ('0212%1',2)").arg(1000000 + i));
@@ -171,118 +195,196 @@ void prepare(TFSDM &module) {
   calls::ReadLinkValues(calls::CallPath);
 }
 
+struct Run {
+  double seconds = 0;
+  int stored = 0, posted = 0;
+  QList<double> lineMs; // one line per read: arrival to commit of each line
+};
+
 Run feed(TFSDM &module, calls::CallLineIntake &intake, QueueSource &source,
          const QStringList &reads) {
   Run run;
-  qint64 statements = 0;
-  auto counter = QObject::connect(module.DB, &db::Connection::willExecute,
-                                  [&](const QString &) { ++statements; });
-  const int before = storedRows(module);
-  QElapsedTimer timer;
-  timer.start();
+  const int stored = count(module, "SANTRAL"), posted = count(module, "FOLYOISL");
+  QElapsedTimer total, line;
+  total.start();
   for (const QString &r : reads) {
+    line.start();
     source.reads << r;
     intake.ComPortRxFlag();
+    run.lineMs << static_cast<double>(line.nsecsElapsed()) / 1e6;
   }
-  run.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-  QObject::disconnect(counter);
-  run.statements = statements;
-  run.stored = storedRows(module) - before;
+  run.seconds = static_cast<double>(total.nsecsElapsed()) / 1e9;
+  run.stored = count(module, "SANTRAL") - stored;
+  run.posted = count(module, "FOLYOISL") - posted;
   return run;
 }
 
-void report(const char *engine, const char *mode, int lines, const Run &run) {
-  std::printf(
-      "%-10s %-16s %6d lines  %6d stored  %8.1f lines/s  %7.3f ms/line  %5.1f statements/line\n",
-      engine, mode, lines, run.stored, lines / run.seconds, run.seconds * 1000 / lines,
-      static_cast<double>(run.statements) / lines);
+// The bare baseline: durable single-row inserts, one transaction each,
+// straight through the driver on the same database.
+double bareInsertsPerSecond(TFSDM &module, const QStringList &lines) {
+  QSqlQuery insert(module.DB->database());
+  insert.prepare(QStringLiteral("INSERT INTO SANTRAL (ICHAT, ARANANNO, SURE, KONTUR, NOTE, "
+                                "TARIH) VALUES (?, ?, ?, ?, ?, ?)"));
+  QElapsedTimer timer;
+  timer.start();
+  for (const QString &l : lines) {
+    insert.addBindValue(l.mid(0, 4).trimmed());
+    insert.addBindValue(l.mid(5, 15).trimmed());
+    insert.addBindValue(l.mid(21, 8).trimmed());
+    insert.addBindValue(l.mid(30, 5).trimmed().toInt());
+    insert.addBindValue(l.mid(36, 4).trimmed());
+    insert.addBindValue(QDate::currentDate().toString(Qt::ISODate));
+    if (!insert.exec()) {
+      std::fprintf(stderr, "bare insert: %s\n", qPrintable(insert.lastError().text()));
+      return 0;
+    }
+  }
+  return lines.size() / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
+}
+
+double median(QList<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+double percentile(QList<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  return values.isEmpty() ? 0 : values[qMin(values.size() - 1, qsizetype(values.size() * p))];
+}
+
+void report(const QString &engine, const char *mode, int lines, const QList<double> &rates,
+            double bare, const QList<double> &lineMs = {}) {
+  const double m = median(rates);
+  std::printf("%-22s %-13s %6d lines  median %9.1f lines/s  x%5.2f of bare", qPrintable(engine),
+              mode, lines, m, bare > 0 ? m / bare : 0);
+  if (!lineMs.isEmpty())
+    std::printf("  p99 line %6.2f ms", percentile(lineMs, 0.99));
+  std::printf("\n");
   std::fflush(stdout);
 }
 
-bool benchEngine(const char *engine, const QString &ado, int count, bool wal = false) {
+bool benchEngine(const QString &engine, const QString &ado, int lines, int runs,
+                 const QString &home) {
   if (ado.isEmpty()) {
-    std::fprintf(stderr, "%s: no company database\n", engine);
+    std::fprintf(stderr, "%s: no company database\n", qPrintable(engine));
     return false;
   }
   TFSDM module;
   module.DB->setConnectionString(ado);
   module.DB->open();
-  if (wal) { // the file's journal mode (kept by the file); commits stay synchronous
-    QSqlQuery pragma(module.DB->database());
-    pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-  }
   data::CacheClear();
   TFDM fdm;
   prepare(module);
   QueueSource source;
   calls::CallLineIntake intake;
+  calls::InstallHotelPostings(&fdm, &intake);
   intake.setSource(&source);
+  calls::IntakeJournal journal(QDir(home).filePath(QStringLiteral("SANTRAL_") + engine));
+  intake.startJournal(&journal);
 
-  const QStringList lines = generateLines(count);
-  QStringList oneByOne;
-  for (const QString &l : lines)
-    oneByOne << l + QLatin1Char('\r');
-  const Run steady = feed(module, intake, source, oneByOne);
-  report(engine, "one per read", count, steady);
-
-  const Run burst = feed(module, intake, source, {oneByOne.join(QString())});
-  report(engine, "one burst", count, burst);
-
-  // The parts alone: storing without the intake, the intake without storing.
-  Run store;
-  {
-    qint64 statements = 0;
-    auto counter = QObject::connect(module.DB, &db::Connection::willExecute,
-                                    [&](const QString &) { ++statements; });
-    const int before = storedRows(module);
-    QElapsedTimer timer;
-    timer.start();
-    for (const QString &l : lines) {
-      calls::CurrentCallLine = l;
-      calls::StoreCallRecord();
+  QList<double> bare, oneRates, burstRates, lineMs;
+  bool ok = true;
+  int posted = 0;
+  for (int r = 0; r < runs; ++r) {
+    const QStringList generated = generateLines(lines, 20261215 + r);
+    QStringList oneByOne;
+    for (const QString &l : generated)
+      oneByOne << l + QLatin1Char('\r');
+    bare << bareInsertsPerSecond(module, generated);
+    const Run one = feed(module, intake, source, oneByOne);
+    oneRates << lines / one.seconds;
+    lineMs << one.lineMs;
+    const Run burst = feed(module, intake, source, {oneByOne.join(QString())});
+    burstRates << lines / burst.seconds;
+    posted += one.posted + burst.posted;
+    if (one.stored != lines || burst.stored != lines) {
+      std::fprintf(stderr, "%s: lines lost (%d and %d of %d stored)\n", qPrintable(engine),
+                   one.stored, burst.stored, lines);
+      ok = false;
     }
-    store.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    QObject::disconnect(counter);
-    store.statements = statements;
-    store.stored = storedRows(module) - before;
   }
-  report(engine, "store only", count, store);
-
-  // With CALLS_BENCH_DETAIL set: where the time of storing goes, by statement.
-  if (qEnvironmentVariableIsSet("CALLS_BENCH_DETAIL")) {
-    QHash<QString, std::pair<qint64, qint64>> byStatement; // count, elapsed ms
-    auto timing = QObject::connect(module.DB, &db::Connection::executeComplete,
-                                   [&](const QString &sql, qint64 ms, bool) {
-                                     auto &entry = byStatement[sql.left(60)];
-                                     ++entry.first;
-                                     entry.second += ms;
-                                   });
-    QElapsedTimer timer;
-    timer.start();
-    for (const QString &l : lines) {
-      calls::CurrentCallLine = l;
-      calls::StoreCallRecord();
-    }
-    const double total = static_cast<double>(timer.elapsed());
-    QObject::disconnect(timing);
-    for (auto it = byStatement.cbegin(); it != byStatement.cend(); ++it)
-      std::printf("  %6lld x %7lld ms  %s\n", static_cast<long long>(it.value().first),
-                  static_cast<long long>(it.value().second), qPrintable(it.key()));
-    std::printf("  %.0f ms in all\n", total);
+  const double bareMedian = median(bare);
+  std::printf("%-22s bare inserts  %6d rows   median %9.1f rows/s   (%d runs; %d folio lines "
+              "posted)\n",
+              qPrintable(engine), lines, bareMedian, runs, posted);
+  report(engine, "one per read", lines, oneRates, bareMedian, lineMs);
+  report(engine, "burst", lines, burstRates, bareMedian);
+  if (posted == 0) {
+    std::fprintf(stderr, "%s: no folio posting\n", qPrintable(engine));
+    ok = false;
   }
-  // The whole path without the daily call file ("Gelen Satırı Yaz" off).
-  calls::CallPath.WriteIncomingLine = false;
-  report(engine, "no daily file", count, feed(module, intake, source, oneByOne));
-  calls::CallPath.WriteIncomingLine = true;
-  intake.storeCallRecord = nullptr;
-  report(engine, "intake only", count, feed(module, intake, source, oneByOne));
-  bool ok = steady.stored == count && burst.stored == count;
-  if (!ok)
-    std::fprintf(stderr, "%s: lines lost (%d and %d of %d stored)\n", engine, steady.stored,
-                 burst.stored, count);
   calls::ClearCallPathState();
   return ok;
 }
+
+// A durable PostgreSQL cluster in folder (fsync, synchronous_commit and
+// full-page writes on, as a production server runs), stopped at the end.
+class DurableCluster {
+public:
+  explicit DurableCluster(const QString &folder) : dir_(folder + QStringLiteral("/pg")) {
+    QString bin;
+    for (const QString &d :
+         QDir(QStringLiteral("/usr/lib/postgresql"))
+             .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed))
+      if (QFile::exists(QStringLiteral("/usr/lib/postgresql/%1/bin/initdb").arg(d))) {
+        bin = QStringLiteral("/usr/lib/postgresql/%1/bin/").arg(d);
+        break;
+      }
+    if (bin.isEmpty())
+      return;
+    bin_ = bin;
+    QDir().mkpath(dir_);
+    QFile pw(dir_ + QStringLiteral("/pwfile"));
+    pw.open(QIODevice::WriteOnly);
+    pw.write("santralbench\n");
+    pw.close();
+    asPostgres({QStringLiteral("chown"), QStringLiteral("-R"), QStringLiteral("postgres:"), dir_},
+               true);
+    if (!run({bin + QStringLiteral("initdb"), QStringLiteral("-D"), dir_ + QStringLiteral("/data"),
+              QStringLiteral("-U"), QStringLiteral("postgres"),
+              QStringLiteral("--auth=scram-sha-256"), QStringLiteral("--pwfile=") + pw.fileName(),
+              QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8")}))
+      return;
+    port_ = 20000 + int(::getpid() % 20000);
+    if (!run({bin + QStringLiteral("pg_ctl"), QStringLiteral("-D"), dir_ + QStringLiteral("/data"),
+              QStringLiteral("-l"), dir_ + QStringLiteral("/server.log"), QStringLiteral("-w"),
+              QStringLiteral("-o"),
+              QStringLiteral("-h 127.0.0.1 -p %1 -k %2 -c fsync=on -c synchronous_commit=on "
+                             "-c full_page_writes=on")
+                  .arg(port_)
+                  .arg(dir_),
+              QStringLiteral("start")}))
+      return;
+    info_ = QStringLiteral("host=127.0.0.1 port=%1 user=postgres password=santralbench "
+                           "dbname=postgres")
+                .arg(port_);
+  }
+  ~DurableCluster() {
+    if (!info_.isEmpty())
+      run({bin_ + QStringLiteral("pg_ctl"), QStringLiteral("-D"), dir_ + QStringLiteral("/data"),
+           QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
+           QStringLiteral("stop")});
+  }
+  QString connInfo() const { return info_; }
+
+private:
+  // initdb refuses root: the cluster is the postgres user's then.
+  bool run(const QStringList &command) { return asPostgres(command, false); }
+  static bool asPostgres(QStringList command, bool plainAsRoot) {
+    if (::geteuid() == 0 && !plainAsRoot)
+      command = QStringList{QStringLiteral("runuser"), QStringLiteral("-u"),
+                            QStringLiteral("postgres"), QStringLiteral("--")} +
+                command;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(command.first(), command.mid(1));
+    const bool ok = p.waitForFinished(120000) && p.exitCode() == 0;
+    if (!ok)
+      std::fprintf(stderr, "%s: %s\n", qPrintable(command.join(' ')), p.readAll().constData());
+    return ok;
+  }
+  QString dir_, bin_, info_;
+  int port_ = 0;
+};
 
 } // namespace
 
@@ -290,25 +392,43 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("SANTRAL_UNATTENDED", "1");
   QApplication app(argc, argv);
-  const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 3000;
+  const int lines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 3000;
   const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::currentPath();
+  const int runs = argc > 3 ? qMax(1, QString::fromLocal8Bit(argv[3]).toInt()) : 5;
   QTemporaryDir home(QDir(folder).filePath(QStringLiteral("calls_path_XXXXXX")));
+  QFile::setPermissions(home.path(),
+                        QFile::permissions(home.path()) | QFile::ExeOther | QFile::ReadOther);
   qputenv("SANTRAL_HOME", home.path().toLocal8Bit());
   qputenv("SANTRAL_WINDIR", home.path().toLocal8Bit());
   data::ProgName = QStringLiteral("SANTRAL");
   data::ModuleNo = 4;
+  std::printf("folder %s; SQLite in WAL mode, synchronous FULL\n", qPrintable(home.path()));
 
   bool ok = true;
   try {
     data::SqlServerMode = false;
-    ok = benchEngine("sqlite", makeSqliteDb(home.path()), count) && ok;
-    data::CacheClear();
-    ok = benchEngine("sqlite-wal", makeSqliteDb(home.path()), count, true) && ok;
+    ok = benchEngine(QStringLiteral("sqlite"), makeSqliteDb(home.path()), lines, runs,
+                     home.path()) &&
+         ok;
+    data::SqlServerMode = true;
+    {
+      DurableCluster cluster(home.path());
+      if (cluster.connInfo().isEmpty()) {
+        std::fprintf(stderr, "no durable PostgreSQL cluster could be made\n");
+        ok = false;
+      } else {
+        data::CacheClear();
+        ok = benchEngine(QStringLiteral("postgresql-durable"), makePgDb(cluster.connInfo()), lines,
+                         runs, home.path()) &&
+             ok;
+      }
+    }
     const QString pg = qEnvironmentVariable("SANTRAL_TEST_PG");
     if (!pg.isEmpty()) {
-      data::SqlServerMode = true;
       data::CacheClear();
-      ok = benchEngine("postgresql", makePgDb(pg), count) && ok;
+      ok = benchEngine(QStringLiteral("postgresql-test-fsyncoff"), makePgDb(pg), lines, runs,
+                       home.path()) &&
+           ok;
     }
   } catch (const std::exception &e) {
     std::fprintf(stderr, "bench_calls_path: %s\n", e.what());

@@ -18,6 +18,8 @@
 #include "platform/vcl/prompts.h"
 #include "platform/vcl/strutils.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 
 namespace calls {
@@ -368,16 +370,66 @@ void CallLineIntake::processLines() {
         QStringLiteral("Satır çok uzun, kesildi"));
   }
   while (!queue_.isEmpty()) {
-    if (!processLine(queue_.first()))
-      return; // it and the lines after it wait for the database
-    queue_.removeFirst();
+    if (!storeBatch(MaxBatchLines))
+      return;              // the batch and the lines after it wait for the database
+    if (!queue_.isEmpty()) // a long burst: the view and the status line move meanwhile
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
   stopWaiting();
 }
 
+bool CallLineIntake::storeBatch(qsizetype limit) {
+  const qsizetype count = qMin(queue_.size(), limit);
+  db::Connection *connection = callPathConnection();
+  try {
+    auto batch = [&] {
+      qint64 end = -1;
+      for (qsizetype i = 0; i < count; ++i) {
+        processLine(queue_[i]);
+        end = qMax(end, queue_[i].end);
+      }
+      recordPosition(end);
+    };
+    if (connection)
+      InWriteTransaction(*connection, batch);
+    else
+      batch();
+  } catch (const std::exception &e) {
+    if (DatabaseUnavailable(e)) {
+      startWaiting(errorText(e) + QStringLiteral(" : ") + CurrentCallLine);
+      return false;
+    }
+    if (count > 1) {
+      // The batch failed beyond its lines' savepoints (its commit): the
+      // lines are stored one by one, so that only a line at fault is passed.
+      for (qsizetype i = 0; i < count; ++i)
+        if (!storeBatch(1))
+          return false;
+      return true;
+    }
+    logCallPathError(QStringLiteral("Görüşmeleri saymada hata :") + errorText(e), errorText(e));
+  }
+  // Committed (or passed): each line is processed once, whatever happened to it.
+  for (qsizetype i = 0; i < count; ++i) {
+    const ReceivedLine &line = queue_[i];
+    if (!line.attempted)
+      continue;
+    const int index = view_.indexOfTag(line.end);
+    if (index >= 0)
+      view_.setLine(index, ProcessedMark + view_.line(index));
+  }
+  queue_.remove(0, count);
+  return true;
+}
+
 void CallLineIntake::runGuarded(const char *what, const std::function<void()> &step) {
   try {
-    step();
+    // Under a savepoint: a step that fails leaves nothing half written.
+    if (db::Connection *connection = callPathConnection();
+        connection && connection->inTransaction())
+      InWriteTransaction(*connection, step);
+    else
+      step();
   } catch (const std::exception &e) {
     if (DatabaseUnavailable(e))
       throw; // the whole line waits
@@ -442,12 +494,11 @@ void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine) {
 
   if (valid && !ruler && CallPath.TransferToDatabase && storeCallRecord)
     runGuarded("Database aktarmada hata :", [&] { storeCallRecord(); });
-  recordPosition(line.end);
 }
 
-bool CallLineIntake::processLine(ReceivedLine &line) {
+void CallLineIntake::processLine(ReceivedLine &line) {
   if (line.text.contains(ProcessedMark) || line.text.size() <= 10)
-    return true; // never a call: nothing to do, nothing to redo after a crash
+    return; // never a call: nothing to do, nothing to redo after a crash
   CurrentCallLine = line.text;
   if (!line.attempted) {
     ++taken_;
@@ -464,6 +515,8 @@ bool CallLineIntake::processLine(ReceivedLine &line) {
   }
   const QString viewLine = line.text;
 
+  // Each line under its own savepoint of the batch's transaction: a line
+  // that fails for a reason of its own is undone alone and passed.
   db::Connection *connection = callPathConnection();
   try {
     if (connection)
@@ -471,17 +524,10 @@ bool CallLineIntake::processLine(ReceivedLine &line) {
     else
       lineSteps(line, viewLine);
   } catch (const std::exception &e) {
-    if (DatabaseUnavailable(e)) {
-      startWaiting(errorText(e) + QStringLiteral(" : ") + line.text);
-      return false;
-    }
+    if (DatabaseUnavailable(e))
+      throw; // the whole batch waits
     logCallPathError(QStringLiteral("Görüşmeleri saymada hata :") + errorText(e), errorText(e));
   }
-  // A line is processed once, whatever happened to it.
-  const int index = view_.indexOfTag(line.end);
-  if (index >= 0)
-    view_.setLine(index, ProcessedMark + view_.line(index));
-  return true;
 }
 
 void CallLineIntake::startWaiting(const QString &reason) {

@@ -77,6 +77,10 @@ public:
   static constexpr int MaxViewLines = 75;
   // A line longer than this is cut (an exchange that never ends its line).
   static constexpr int MaxLineLength = 4096;
+  // The lines of one run are stored in transactions of at most this many
+  // lines (each line under a savepoint of its own), committed before any of
+  // them is marked processed.
+  static constexpr int MaxBatchLines = 500;
   // While lines wait for the database, they are tried again this often.
   static constexpr int RetryIntervalMs = 2000;
   // The longest the call path waits for a lock another program holds.
@@ -140,7 +144,8 @@ private:
   bool readChunk(bool &crArrived);
   void take(const QString &text);
   void processLines();
-  bool processLine(ReceivedLine &line);
+  bool storeBatch(qsizetype limit);
+  void processLine(ReceivedLine &line);
   void lineSteps(ReceivedLine &line, const QString &viewLine);
   bool isValidCall(const QString &viewLine) const;
   void runGuarded(const char *what, const std::function<void()> &step);

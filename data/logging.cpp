@@ -114,7 +114,7 @@ void AppendSqlAudit(const QString &fileName, const QString &line) {
     vcl::IniFile ini(QDir(folder).filePath(name));
     const QString stamp = vcl::DateTimeToStr(QDateTime::currentDateTime());
     const QString section = QStringLiteral("Liste");
-    ini.WriteString(section, freeKey(ini, section, stamp), line);
+    ini.WriteVerbatim(section, freeKey(ini, section, stamp), line);
   } catch (...) {
     // an action line never stops the caller
   }

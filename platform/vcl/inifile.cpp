@@ -36,10 +36,13 @@ QString oneLine(const QString &value) {
 }
 
 struct Entry {
-  QString key; // empty for a line kept as it stands (comment, blank)
-  QString value;
-  QString raw;
-  QString line() const { return key.isEmpty() ? raw : key + QLatin1Char('=') + value; }
+  QString key;   // empty for a line kept as it stands (comment, blank)
+  QString value; // what a read gives: the text after "=", trimmed
+  QString raw;   // the line (no key) or the text after "=" as it stands in the file
+  static Entry keyed(const QString &key, const QString &text) {
+    return Entry{key, text.trimmed(), text};
+  }
+  QString line() const { return key.isEmpty() ? raw : key + QLatin1Char('=') + raw; }
 };
 
 struct Section {
@@ -178,7 +181,7 @@ void IniFile::Data::load() {
       const qsizetype eq = line.indexOf(QLatin1Char('='));
       if (!section.repeated && eq > 0 && !trimmed.startsWith(QLatin1Char(';')) &&
           !line.left(eq).trimmed().isEmpty()) {
-        Entry e{line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), {}};
+        const Entry e = Entry::keyed(line.left(eq).trimmed(), line.mid(eq + 1));
         const QString k = fold(e.key);
         if (section.index.contains(k))
           continue; // the first of repeated keys is the one read
@@ -302,7 +305,7 @@ void IniFile::Data::setValue(const QString &section, const QString &key, const Q
   const QString v = oneLine(value).trimmed();
   Section *s = findSection(section);
   if (!s) {
-    Section added{oneLine(section).trimmed(), true, false, {Entry{k, v, {}}}, {}};
+    Section added{oneLine(section).trimmed(), true, false, {Entry::keyed(k, v)}, {}};
     added.reindex();
     sections.append(added);
     reindexSections();
@@ -310,10 +313,10 @@ void IniFile::Data::setValue(const QString &section, const QString &key, const Q
   }
   const qsizetype i = s->find(k);
   if (i >= 0) {
-    s->entries[i].value = v;
+    s->entries[i] = Entry::keyed(s->entries[i].key, v);
     return;
   }
-  s->entries.append(Entry{k, v, {}});
+  s->entries.append(Entry::keyed(k, v));
   s->index.insert(fold(k), s->entries.size() - 1);
 }
 
@@ -340,17 +343,34 @@ QString IniFile::ReadString(const QString &section, const QString &key, const QS
 }
 
 void IniFile::WriteString(const QString &section, const QString &key, const QString &value) {
+  write(section, key, oneLine(value).trimmed());
+}
+
+void IniFile::WriteVerbatim(const QString &section, const QString &key, const QString &value) {
+  write(section, key, oneLine(value));
+}
+
+QString IniFile::ReadVerbatim(const QString &section, const QString &key, const QString &def) {
+  QMutexLocker lock(&d_->mutex);
+  d_->ensureLoaded();
+  const Section *s = d_->findSection(section);
+  if (!s)
+    return def;
+  const qsizetype i = s->find(key);
+  return i < 0 ? def : s->entries[i].raw;
+}
+
+void IniFile::write(const QString &section, const QString &key, const QString &v) {
   QMutexLocker lock(&d_->mutex);
   Data &d = *d_;
   d.ensureLoaded();
   if (!d.writable())
     return;
   const QString k = oneLine(key).trimmed();
-  const QString v = oneLine(value).trimmed();
   Section *s = d.findSection(section);
   if (!s) {
     // A new section goes at the end of the file.
-    Section added{oneLine(section).trimmed(), true, false, {Entry{k, v, {}}}, {}};
+    Section added{oneLine(section).trimmed(), true, false, {Entry::keyed(k, v)}, {}};
     added.reindex();
     d.sections.append(added);
     d.reindexSections();
@@ -361,13 +381,13 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
   }
   const qsizetype i = s->find(k);
   if (i >= 0) {
-    if (s->entries[i].value != v) {
-      s->entries[i].value = v;
+    if (s->entries[i].raw != v) {
+      s->entries[i] = Entry::keyed(s->entries[i].key, v);
       d.save();
     }
     return;
   }
-  s->entries.append(Entry{k, v, {}});
+  s->entries.append(Entry::keyed(k, v));
   s->index.insert(fold(k), s->entries.size() - 1);
   // A new key of the last section is appended to the file; anything else rewrites it.
   if (s == &d.sections.last() && d.utf8OnDisk && d.appendText(k + QLatin1Char('=') + v + '\n'))
@@ -440,7 +460,7 @@ QStringList IniFile::ReadSectionValues(const QString &section) {
   if (const Section *s = d_->findSection(section))
     for (const Entry &e : s->entries)
       if (!e.key.isEmpty())
-        lines.append(e.line());
+        lines.append(e.key + QLatin1Char('=') + e.value);
   return lines;
 }
 

@@ -31,6 +31,10 @@ public:
 
   QString ReadString(const QString &section, const QString &key, const QString &def = {});
   void WriteString(const QString &section, const QString &key, const QString &value);
+  // A value kept letter for letter, blanks at either end included (a padded
+  // log line); ReadVerbatim gives it back so, ReadString trimmed.
+  void WriteVerbatim(const QString &section, const QString &key, const QString &value);
+  QString ReadVerbatim(const QString &section, const QString &key, const QString &def = {});
   // Decimal, "$FF" or "0xFF"; def when missing or not a number.
   int ReadInteger(const QString &section, const QString &key, int def = 0);
   void WriteInteger(const QString &section, const QString &key, int value);
@@ -74,6 +78,8 @@ public:
   struct Data; // the parsed file, shared by every IniFile of the same path
 
 private:
+  void write(const QString &section, const QString &key, const QString &text);
+
   QString fileName_;
   std::shared_ptr<Data> d_;
 };

@@ -37,8 +37,8 @@ QStringList TempProgramFolder::actionLines(const QString &name) const {
     return {};
   QStringList values;
   vcl::IniFile ini(path);
-  for (const QString &entry : ini.ReadSectionValues(QStringLiteral("Liste")))
-    values << entry.mid(entry.indexOf(QLatin1Char('=')) + 1);
+  for (const QString &key : ini.ReadSection(QStringLiteral("Liste")))
+    values << ini.ReadVerbatim(QStringLiteral("Liste"), key);
   return values;
 }
 

@@ -311,6 +311,19 @@ private slots:
     QVERIFY2(note.startsWith("T"), qPrintable(note));
   }
 
+  // A padded line stands in the daily call file letter for letter.
+  void paddedLineInTheDailyFile() {
+    INTAKE_FIXTURE(f);
+    f.start();
+    const QString line = callLine(" 12", "02121111111") + "    ";
+    f.feed(line + "\r");
+    QCOMPARE(f.dailyLines(), QStringList{line});
+    QFile file(f.folder.filePath("Actions/" + calls::DailyCallFileName()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(file.readAll()).contains("=" + line + "\n"));
+    QCOMPARE(f.calls().first().ichat, QString("12"));
+  }
+
   // 2 MB without a line end: linear, cut at the bound with one log entry, and
   // the next call is taken.
   void lineThatNeverEnds() {

@@ -212,6 +212,25 @@ private slots:
              QString("[S]\nb=1\ni=-42\nf=1,25\ns=padded line\n"));
   }
 
+  // A padded log line is kept letter for letter, also when the file is
+  // rewritten around it; a plain read still trims.
+  void verbatimValueKeepsItsBlanks() {
+    const QString file = path("verbatim.ini");
+    {
+      IniFile ini(file);
+      ini.WriteVerbatim("Liste", "k1", "  101  0212   ");
+      ini.WriteString("Liste", "k2", "  trimmed  ");
+      ini.WriteString("Liste", "k2", "changed"); // rewrites the whole file
+    }
+    QCOMPARE(QString::fromUtf8(readBytes(file)),
+             QString("[Liste]\nk1=  101  0212   \nk2=changed\n"));
+    IniFile ini(file);
+    ini.Refresh();
+    QCOMPARE(ini.ReadVerbatim("liste", "K1"), QString("  101  0212   "));
+    QCOMPARE(ini.ReadString("Liste", "k1"), QString("101  0212"));
+    QCOMPARE(ini.ReadSectionValues("Liste"), QStringList({"k1=101  0212", "k2=changed"}));
+  }
+
   // Values are raw: no quoting, escaping or list syntax.
   void valuesAreRaw() {
     const QString file = path("raw.ini");
