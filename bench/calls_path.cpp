@@ -13,6 +13,9 @@
 // read the p99 of a line's time from arrival to commit.
 //
 //   bench_calls_path [lines (default 3000)] [folder on the disk to measure] [runs (default 5)]
+//
+// CALLS_BENCH_ENGINES (for example "sqlite" to profile one engine) names the
+// engines to run: sqlite, postgresql-durable, postgresql-test-fsyncoff.
 #include "calls/callpathsettings.h"
 #include "calls/fdm.h"
 #include "calls/folioposting.h"
@@ -389,6 +392,7 @@ private:
 } // namespace
 
 int main(int argc, char **argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("SANTRAL_UNATTENDED", "1");
   QApplication app(argc, argv);
@@ -404,14 +408,19 @@ int main(int argc, char **argv) {
   data::ModuleNo = 4;
   std::printf("folder %s; SQLite in WAL mode, synchronous FULL\n", qPrintable(home.path()));
 
+  const QStringList engines =
+      qEnvironmentVariable("CALLS_BENCH_ENGINES",
+                           QStringLiteral("sqlite postgresql-durable postgresql-test-fsyncoff"))
+          .split(QLatin1Char(' '), Qt::SkipEmptyParts);
   bool ok = true;
   try {
     data::SqlServerMode = false;
-    ok = benchEngine(QStringLiteral("sqlite"), makeSqliteDb(home.path()), lines, runs,
-                     home.path()) &&
-         ok;
+    if (engines.contains(QStringLiteral("sqlite")))
+      ok = benchEngine(QStringLiteral("sqlite"), makeSqliteDb(home.path()), lines, runs,
+                       home.path()) &&
+           ok;
     data::SqlServerMode = true;
-    {
+    if (engines.contains(QStringLiteral("postgresql-durable"))) {
       DurableCluster cluster(home.path());
       if (cluster.connInfo().isEmpty()) {
         std::fprintf(stderr, "no durable PostgreSQL cluster could be made\n");
@@ -424,7 +433,7 @@ int main(int argc, char **argv) {
       }
     }
     const QString pg = qEnvironmentVariable("SANTRAL_TEST_PG");
-    if (!pg.isEmpty()) {
+    if (!pg.isEmpty() && engines.contains(QStringLiteral("postgresql-test-fsyncoff"))) {
       data::CacheClear();
       ok = benchEngine(QStringLiteral("postgresql-test-fsyncoff"), makePgDb(pg), lines, runs,
                        home.path()) &&
