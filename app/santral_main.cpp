@@ -7,6 +7,7 @@
 #include "data/fsdm.h"
 #include "data/globals.h"
 #include "platform/vcl/component.h"
+#include "reports/reportfiles.h"
 
 #include <memory>
 
@@ -20,6 +21,7 @@ int main(int argc, char *argv[]) {
   QApplication::setApplicationName(QStringLiteral("SANTRAL"));
   QApplication::setApplicationDisplayName(QStringLiteral("Vadodezi4 Santral"));
 
+  reports::RegisterReportQuery();
   auto module = std::make_unique<TFSDM>();
   module->setObjectName(QStringLiteral("FSDM"));
   try {
