@@ -86,6 +86,7 @@ private slots:
   void perRecordDefinition_data() { engineRows(); }
   void perRecordDefinition();
   void showSql();
+  void crosstabDefinition();
   void designPage();
   void menuAndUploadCode();
 };
@@ -586,6 +587,22 @@ void TestReportQuery::showSql() {
   data::ShowReportSql = false;
   QVERIFY(prompts.verifyDone());
   QCOMPARE(db.calls.size(), 1);
+}
+
+void TestReportQuery::crosstabDefinition() {
+  SANTRAL_MODULE_DB(QueryDb, db, int(testsupport::CompanyDb::Engine::SQLite));
+  db.writeDefinition("CT.RPR", {"TRANSFORM SUM(KONTUR) SELECT ICHAT FROM SANTRAL GROUP BY ICHAT "
+                                "PIVOT TARIH",
+                                "{[ICHAT]}"});
+  OpenForm f("CT.RPR");
+  try {
+    f.form.RaporlaClick();
+    QFAIL("no error");
+  } catch (const std::exception &e) {
+    QVERIFY2(QString::fromUtf8(e.what()).contains("TRANSFORM"), e.what());
+  }
+  QVERIFY(db.calls.isEmpty());
+  QVERIFY(!FSDM->q->active());
 }
 
 void TestReportQuery::designPage() {
