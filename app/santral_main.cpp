@@ -8,6 +8,7 @@
 #include "data/globals.h"
 #include "platform/vcl/component.h"
 #include "reports/fcikti.h"
+#include "reports/reportfiles.h"
 
 #include <memory>
 
@@ -21,6 +22,7 @@ int main(int argc, char *argv[]) {
   QApplication::setApplicationName(QStringLiteral("SANTRAL"));
   QApplication::setApplicationDisplayName(QStringLiteral("Vadodezi4 Santral"));
   reports::RegisterReportViewerOutputs();
+  reports::RegisterReportQuery();
 
   auto module = std::make_unique<TFSDM>();
   module->setObjectName(QStringLiteral("FSDM"));
