@@ -619,6 +619,29 @@ QSqlRecord Connection::programRecord(QSqlRecord record) {
   return record;
 }
 
+QStringList Connection::tableNames() {
+  if (!d_->open)
+    open();
+  const QString sql =
+      d_->engine() == Engine::SQLite
+          ? QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND "
+                           "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name")
+          : QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                           "c.relnamespace WHERE n.nspname = current_schema() AND c.relkind IN "
+                           "('r', 'v', 'p') ORDER BY c.relname");
+  QSqlQuery q = d_->run(sql, {}, {});
+  static const QStringList compatibility = {QStringLiteral("SYSOBJECTS"),
+                                            QStringLiteral("SYSCOLUMNS"),
+                                            QStringLiteral("SYSDATABASES")};
+  QStringList result;
+  while (q.next()) {
+    const QString name = programName(q.value(0).toString());
+    if (!compatibility.contains(name.toUpper()))
+      result << name;
+  }
+  return result;
+}
+
 QList<ColumnInfo> Connection::columns(const QString &table) {
   if (!d_->open)
     open();

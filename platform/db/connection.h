@@ -41,6 +41,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <memory>
@@ -157,6 +158,9 @@ public:
   // The columns of a table as the program declares them (empty when the
   // table does not exist). Throws SqlError.
   QList<ColumnInfo> columns(const QString &table);
+  // Tables and views in name order, without the engine's own and the
+  // compatibility views (sysobjects, syscolumns, sysdatabases).
+  QStringList tableNames();
 
   // The program's form of a name the engine returns (upper case).
   static QString programName(const QString &engineName);

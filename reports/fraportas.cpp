@@ -1,0 +1,726 @@
+#include "reports/fraportas.h"
+
+#include "reports/falansec.h"
+#include "reports/ffilitre.h"
+#include "reports/reportoutputs.h"
+
+#include "data/config.h"
+#include "data/ddset.h"
+#include "data/fsdm.h"
+#include "data/globals.h"
+#include "data/korvanedb.h"
+#include "data/logging.h"
+#include "data/messages.h"
+#include "data/passwords.h"
+#include "data/sqlfunctions.h"
+#include "data/translate.h"
+#include "platform/db/adoxml.h"
+#include "platform/db/datasource.h"
+#include "platform/db/tablemodel.h"
+#include "platform/grid/gridview.h"
+#include "platform/vcl/component.h"
+#include "platform/vcl/encoding.h"
+#include "platform/vcl/exceptions.h"
+#include "platform/vcl/formatsettings.h"
+#include "platform/vcl/inifile.h"
+#include "platform/vcl/modalresult.h"
+#include "platform/vcl/paths.h"
+#include "platform/vcl/prompts.h"
+#include "platform/vcl/strutils.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace reports {
+
+namespace {
+
+const QString kRefused = QStringLiteral("Bu tablolarla bu islemler yapilamaz");
+const QString kDesignSection = QStringLiteral("Rapor Tasarim");
+const QString kRuler = QStringLiteral(
+    ".........1.........2.........3.........4.........5.........6.........7.........8........."
+    "9.........100(A4).......110");
+
+template <typename T> T *named(T *widget, const QString &name) {
+  widget->setObjectName(name);
+  return widget;
+}
+
+bool startsWithin(const QString &upper, const QString &word, int firstChars) {
+  const qsizetype at = upper.indexOf(word);
+  return at >= 0 && at < firstChars;
+}
+
+bool isQuery(const QString &sql) {
+  const QString upper = vcl::UpperCase(sql);
+  return startsWithin(upper, QStringLiteral("SELECT"), 4) ||
+         startsWithin(upper, QStringLiteral("TRANSFORM"), 9);
+}
+
+int reportTimeout() {
+  const QString text = data::ReadConfig(QStringLiteral("Raporlar"),
+                                        QStringLiteral("Zaman Asimi Suresi"), QStringLiteral("300"))
+                           .trimmed();
+  int seconds = 0;
+  if (!vcl::TryStrToInt(text, seconds))
+    throw vcl::Exception(QStringLiteral("'") + text +
+                         QStringLiteral("' is not a valid integer value"));
+  return seconds;
+}
+
+QString placeholderName(const LayoutColumn &c) {
+  using T = db::FieldType;
+  switch (c.type) {
+  case T::SmallInt:
+  case T::Integer:
+  case T::Word:
+  case T::Boolean:
+  case T::LargeInt:
+    return QStringLiteral(">") + c.fieldName + QStringLiteral(":N");
+  case T::Float:
+  case T::Currency:
+  case T::BCD:
+    return QStringLiteral("$") + c.fieldName + QStringLiteral(":N");
+  case T::Date:
+  case T::Time:
+  case T::DateTime:
+    return c.fieldName + QStringLiteral(":D");
+  default:
+    return c.fieldName;
+  }
+}
+
+QString typeName(const db::Field &field) {
+  using T = db::FieldType;
+  switch (field.dataType()) {
+  case T::String:
+    return QStringLiteral("String(") + QString::number(field.size()) + QStringLiteral(")");
+  case T::SmallInt:
+    return QStringLiteral("SmallInt");
+  case T::Integer:
+    return field.isAutoIncrement() ? QStringLiteral("AutoNumber") : QStringLiteral("Integer");
+  case T::Word:
+    return QStringLiteral("Word");
+  case T::Boolean:
+    return QStringLiteral("Boolean");
+  case T::Float:
+  case T::Currency:
+  case T::BCD:
+    return QStringLiteral("Float");
+  case T::Date:
+  case T::Time:
+  case T::DateTime:
+    return QStringLiteral("Date");
+  case T::Memo:
+    return QStringLiteral("Memo");
+  case T::LargeInt:
+    return QStringLiteral("LargeInt");
+  default:
+    return QStringLiteral("UnKnown");
+  }
+}
+
+} // namespace
+
+// ---- pure pieces ------------------------------------------------------------
+
+QStringList DefaultLayoutLines(const QList<LayoutColumn> &columns) {
+  const QString pad78(78, QLatin1Char(' '));
+  QStringList lines = {QString(),
+                       QStringLiteral("Korvane"),
+                       pad78 + QStringLiteral("Tarih       : [BUGUN   ]"),
+                       pad78 + QStringLiteral("Saat        :   [BUSAAT]"),
+                       pad78 + QStringLiteral("Alındığı T. : [GTARIH  ]"),
+                       QString(),
+                       QString(25, QLatin1Char(' ')) + QString(12, QLatin1Char('.')) +
+                           QString(6, QLatin1Char(' ')) + QStringLiteral("LİSTESİ  "),
+                       QString(),
+                       QString()};
+  QString captions = QStringLiteral(" "), rules = QStringLiteral(" "), band = QStringLiteral("{");
+  for (const LayoutColumn &c : columns) {
+    if (c.width <= 7)
+      continue;
+    int w = std::min(c.width / 8, 20);
+    const QString name = placeholderName(c);
+    if (name.size() > w - 2)
+      w = static_cast<int>(name.size()) + 2;
+    captions += QLatin1Char(' ') + c.caption.leftJustified(w, QLatin1Char(' '));
+    rules += QLatin1Char(' ') + QString(w, QLatin1Char('-'));
+    band += QStringLiteral(" [") + name.leftJustified(w - 2, QLatin1Char(' ')) + QLatin1Char(']');
+  }
+  lines << captions << rules << band + QLatin1Char('}');
+  return lines;
+}
+
+void CheckDesignerSql(const QString &sql) {
+  const QString upper = vcl::UpperCase(sql);
+  const bool folio =
+      upper.contains(QLatin1String("FOLYOISL")) &&
+      (upper.contains(QLatin1String("DELETE")) || upper.contains(QLatin1String("UPDATE")));
+  if (upper.contains(QLatin1String("USER")) || folio || upper.contains(QLatin1String("CONFIG")))
+    throw vcl::Exception(kRefused);
+}
+
+QString PrepareDesignerSql(const QString &sql, bool fileEngine) {
+  QString text = sql;
+  text.replace(QStringLiteral("BUGUN"), data::SqlProgramDate());
+  if (fileEngine)
+    text.replace(QStringLiteral("DATEDIFF(d"), QStringLiteral("DATEDIFF(\"d\""));
+  return text;
+}
+
+QStringList TableStructureLines(const QString &table, const db::Dataset &dataset) {
+  QStringList lines = {table, QString(), QString(),
+                       QStringLiteral("Field Name          Field Type "),
+                       QStringLiteral("---------------     ------------")};
+  for (int i = 0; i < dataset.fieldCount(); ++i) {
+    const db::Field *f = dataset.field(i);
+    lines << f->fieldName().leftJustified(15, QLatin1Char(' ')) + QStringLiteral(" :  ") +
+                 typeName(*f);
+  }
+  return lines;
+}
+
+// ---- the form -----------------------------------------------------------------
+
+TFRaporTas::TFRaporTas(QWidget *parent) : data::TFormML(parent) {
+  setObjectName(QStringLiteral("FRaporTas"));
+  setWindowTitle(QStringLiteral("Rapor Tasarim "));
+  ds = new db::DataSource(this);
+  ds->setObjectName(QStringLiteral("ds"));
+  buildControls();
+  newResult();
+}
+
+TFRaporTas::~TFRaporTas() { ds->setDataset(nullptr); }
+
+void TFRaporTas::guarded(void (TFRaporTas::*handler)()) {
+  try {
+    (this->*handler)();
+  } catch (const std::exception &e) {
+    data::NormalCursor();
+    data::ShowError(QString::fromUtf8(e.what()));
+  }
+}
+
+void TFRaporTas::buildControls() {
+  auto *outer = new QVBoxLayout(this);
+  auto *tools = new QHBoxLayout;
+  auto button = [&](const QString &name, const QString &text, void (TFRaporTas::*handler)(),
+                    QKeySequence key = {}) {
+    auto *b = named(new QPushButton(text, this), name);
+    connect(b, &QPushButton::clicked, this, [this, handler] { guarded(handler); });
+    if (!key.isEmpty()) {
+      auto *a = new QAction(this);
+      a->setShortcut(key);
+      a->setShortcutContext(Qt::WindowShortcut);
+      connect(a, &QAction::triggered, this, [this, handler] { guarded(handler); });
+      addAction(a);
+    }
+    tools->addWidget(b);
+    return b;
+  };
+  button(QStringLiteral("BYeni"), QStringLiteral("Yeni Rapora Basla"), &TFRaporTas::YeniRaporClick);
+  button(QStringLiteral("BRaporSec"), QStringLiteral("F1 Raporu Seç"), &TFRaporTas::RaporSecClick,
+         Qt::Key_F1);
+  button(QStringLiteral("BSqlCalistir"), QStringLiteral("F2 SQL Çalıştır"),
+         &TFRaporTas::SqlCalistirClick, Qt::Key_F2);
+  button(QStringLiteral("BSablon"), QStringLiteral("F3 Şablonu Oluştur"), &TFRaporTas::SablonClick,
+         Qt::Key_F3);
+  button(QStringLiteral("BRaporGoster"), QStringLiteral("F4 Raporu Göster"),
+         &TFRaporTas::RaporGosterClick, Qt::Key_F4);
+  button(QStringLiteral("BTasarimKaydet"), QStringLiteral("F5 Tasarımı Kaydet"),
+         &TFRaporTas::TasarimKaydetClick, Qt::Key_F5);
+  tools->addSpacing(12);
+  tools->addWidget(new QLabel(QStringLiteral("Tablo :"), this));
+  tableCB = named(new QComboBox(this), QStringLiteral("tableCB"));
+  tableCB->setEditable(true);
+  tableCB->setMaxVisibleItems(30);
+  tableCB->setMinimumWidth(160);
+  tableCB->installEventFilter(this);
+  tools->addWidget(tableCB);
+  connect(tableCB->lineEdit(), &QLineEdit::returnPressed, this,
+          [this] { guarded(&TFRaporTas::SqlOlusturClick); });
+  button(QStringLiteral("BTabloYapisi"), QStringLiteral("Tablo Yapısı "),
+         &TFRaporTas::TabloYapisiClick);
+  button(QStringLiteral("BAlanSec"), QStringLiteral("Alanları Seç"), &TFRaporTas::AlanlariSecClick);
+  cb1 = named(new QCheckBox(QStringLiteral("Satır Kaydır"), this), QStringLiteral("cb1"));
+  CBOto =
+      named(new QCheckBox(QStringLiteral("Oto.Kolon Genişliği"), this), QStringLiteral("CBOto"));
+  tools->addWidget(cb1);
+  tools->addWidget(CBOto);
+  RCLABEL = named(new QLabel(QStringLiteral(" Listelenen  : "), this), QStringLiteral("RCLABEL"));
+  tools->addWidget(RCLABEL);
+  tools->addStretch();
+  button(QStringLiteral("BKapat"), QStringLiteral("Kapat"), &TFRaporTas::KapatClick);
+  outer->addLayout(tools);
+
+  PC = named(new QTabWidget(this), QStringLiteral("PC"));
+  auto *designPage = new QWidget(PC);
+  auto *designLayout = new QVBoxLayout(designPage);
+  Ruler = named(new QLabel(kRuler, designPage), QStringLiteral("Ruler"));
+  MM = named(new QPlainTextEdit(designPage), QStringLiteral("MM"));
+  MM->setLineWrapMode(QPlainTextEdit::NoWrap);
+  MM->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  MM->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  bool sizeOk = false;
+  int size = data::ReadPcConfig(QStringLiteral("Printer"),
+                                QStringLiteral("Ekran Çıktı Font Büyüklüğü"), QStringLiteral("9"))
+                 .toInt(&sizeOk);
+  if (!sizeOk || size <= 0)
+    size = 9;
+  QFont font(data::ReadPcConfig(QStringLiteral("Printer"), QStringLiteral("Ekran Çıktı Font Adı"),
+                                QStringLiteral("Courier")),
+             size);
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  MM->setFont(font);
+  Ruler->setFont(font);
+  MM->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(MM, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Rapor Sablonunu Hazirla"), this,
+                   [this] { guarded(&TFRaporTas::SablonClick); });
+    menu.addAction(QStringLiteral("SQL Olustur"), this,
+                   [this] { guarded(&TFRaporTas::SqlOlusturClick); });
+    menu.addAction(QStringLiteral("Seçili Satirlari Birlestir"), this,
+                   [this] { guarded(&TFRaporTas::BirlestirClick); });
+    menu.addAction(QStringLiteral("Seçili Satirlari Büyük Harfe Çevir"), this,
+                   [this] { guarded(&TFRaporTas::BuyukHarfClick); });
+    menu.exec(MM->mapToGlobal(at));
+  });
+  connect(cb1, &QCheckBox::toggled, this, [this](bool on) {
+    MM->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  });
+  designLayout->addWidget(Ruler);
+  designLayout->addWidget(MM, 2);
+
+  auto *gridTools = new QHBoxLayout;
+  gridTools->addWidget(new QLabel(QStringLiteral("Başlık :"), designPage));
+  EBaslik = named(new QLineEdit(designPage), QStringLiteral("EBaslik"));
+  gridTools->addWidget(EBaslik, 1);
+  auto gridButton = [&](const QString &name, const QString &text, void (TFRaporTas::*handler)()) {
+    auto *b = named(new QPushButton(text, designPage), name);
+    connect(b, &QPushButton::clicked, this, [this, handler] { guarded(handler); });
+    gridTools->addWidget(b);
+  };
+  gridButton(QStringLiteral("BOtoGenislik"), QStringLiteral("Oto Genişlik"),
+             &TFRaporTas::OtoGenislikClick);
+  gridButton(QStringLiteral("BKorvaneExcel"), QStringLiteral("Korvane Excel"),
+             &TFRaporTas::KorvaneExcelClick);
+  gridButton(QStringLiteral("BGridKaydet"), QStringLiteral("Tasarımı Kaydet"),
+             &TFRaporTas::GridTasarimKaydetClick);
+  gridButton(QStringLiteral("BGridAc"), QStringLiteral("Tasarımı Aç"),
+             &TFRaporTas::GridTasarimAcClick);
+  gridButton(QStringLiteral("BXml"), QStringLiteral("XML Olarak Kaydet"),
+             &TFRaporTas::XmlKaydetClick);
+  gridButton(QStringLiteral("BRefresh"), QStringLiteral("Refresh Columns"),
+             &TFRaporTas::RefreshColumnsClick);
+  auto *edit = named(new QPushButton(QStringLiteral("Liste Değişiklik Yapılabilir"), designPage),
+                     QStringLiteral("BListeDegisiklik"));
+  AListeDegisiklik = new QAction(QStringLiteral("Liste Değişiklik Yapılabilir"), this);
+  AListeDegisiklik->setObjectName(QStringLiteral("AListeDegisiklik"));
+  AListeDegisiklik->setCheckable(true);
+  connect(edit, &QPushButton::clicked, this,
+          [this] { guarded(&TFRaporTas::ListeDegisiklikClick); });
+  gridTools->addWidget(edit);
+  designLayout->addLayout(gridTools);
+
+  DBG = named(new grid::GridView(designPage), QStringLiteral("DBG"));
+  DBG->setDataSource(ds);
+  DBG->setMultiSelect(true);
+  DBG->setFilterRowVisible(true);
+  DBG->setEditing(false);
+  DBG->setAutoCreateColumns(false);
+  connect(CBOto, &QCheckBox::toggled, DBG, &grid::GridView::setColumnAutoWidth);
+  designLayout->addWidget(DBG, 3);
+  PC->addTab(designPage, QStringLiteral("Tasarım"));
+
+  auto *dataPage = new QWidget(PC);
+  auto *dataLayout = new QVBoxLayout(dataPage);
+  dbg2 = named(new QTreeView(dataPage), QStringLiteral("dbg2"));
+  dbg2->setRootIsDecorated(false);
+  plainModel = new db::DatasetModel(this);
+  dbg2->setModel(plainModel);
+  dataLayout->addWidget(dbg2);
+  PC->addTab(dataPage, QStringLiteral("Data"));
+  connect(PC, &QTabWidget::currentChanged, this, &TFRaporTas::pageChanged);
+  outer->addWidget(PC, 1);
+  resize(1100, 760);
+  setWindowState(Qt::WindowMaximized);
+}
+
+void TFRaporTas::pageChanged(int index) { plainModel->setDataSource(index == 1 ? ds : nullptr); }
+
+void TFRaporTas::newResult() {
+  ds->setDataset(nullptr);
+  DBG->clearColumns();
+  q = std::make_unique<TDDSet>();
+  q->setObjectName(QStringLiteral("q"));
+  q->setReadOnly(true);
+  if (FSDM)
+    q->setConnection(FSDM->DB);
+  ds->setDataset(q.get());
+}
+
+void TFRaporTas::closeResult() {
+  if (q)
+    q->close();
+}
+
+QString TFRaporTas::firstLine() const { return MM->document()->firstBlock().text(); }
+
+void TFRaporTas::setFirstLine(const QString &line) {
+  QStringList lines = MM->toPlainText().split(QLatin1Char('\n'));
+  if (MM->toPlainText().isEmpty())
+    lines.clear();
+  if (lines.isEmpty())
+    lines << line;
+  else
+    lines[0] = line;
+  MM->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void TFRaporTas::setDefinitionFile(const QString &path) {
+  DefinitionFile = path;
+  if (!path.isEmpty() && QFileInfo::exists(path))
+    MM->setPlainText(vcl::readTextFile(path).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void TFRaporTas::FormShow() {
+  TFormML::FormShow();
+  if (!holdsQueryActive_) {
+    queryActiveBefore_ = data::ReportQueryActive;
+    holdsQueryActive_ = true;
+  }
+  data::ReportQueryActive = true;
+  ds->setDataset(q.get());
+  PC->setCurrentIndex(0);
+  MM->setFocus();
+}
+
+void TFRaporTas::FormClose() {
+  ds->setDataset(nullptr);
+  closeResult();
+  if (holdsQueryActive_)
+    data::ReportQueryActive = queryActiveBefore_;
+  holdsQueryActive_ = false;
+  TFormML::FormClose();
+}
+
+bool TFRaporTas::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == tableCB && event->type() == QEvent::MouseButtonPress)
+    guarded(&TFRaporTas::tableCBDropDown);
+  return TFormML::eventFilter(watched, event);
+}
+
+void TFRaporTas::tableCBDropDown() {
+  const QString text = tableCB->currentText();
+  tableCB->clear();
+  tableCB->addItems(FSDM->DB->tableNames());
+  tableCB->setEditText(text);
+}
+
+// ---- running SQL ---------------------------------------------------------------
+
+void TFRaporTas::runStatement(const QString &sql) {
+  if (data::UserLevel < 7) {
+    data::ShowWarning(QStringLiteral("Yetki Seviyeni Yetersiz !"));
+    return;
+  }
+  if (!data::AskSystemPassword()) {
+    data::ShowWarning(QStringLiteral("Şifreyi Bilmiyorsunuz !"));
+    return;
+  }
+  data::RunSqlQ(sql);
+  data::ShowInfo(QStringLiteral("İşlem Başarıyla Tamamlandı"));
+}
+
+void TFRaporTas::openQuery(const QString &sql) {
+  const int timeout = reportTimeout();
+  q->setCommandText(sql);
+  data::WriteLog(QStringLiteral("SQL"), QString(), QStringLiteral("UPDDEL"), sql.left(100));
+  db::Connection *connection = FSDM->DB;
+  const int before = connection->commandTimeout();
+  connection->setCommandTimeout(timeout);
+  const auto restore = qScopeGuard([&] { connection->setCommandTimeout(before); });
+  DBG->clearColumns();
+  q->open();
+  DBG->createAllColumns();
+  RCLABEL->setText(QStringLiteral(" Listelenen  : ") + QString::number(q->recordCount()));
+  if (EBaslik->text().isEmpty())
+    EBaslik->setText(q->TableNameFind() + QStringLiteral(" Listesi"));
+}
+
+void TFRaporTas::SqlCalistirClick() {
+  MM->setLineWrapMode(QPlainTextEdit::NoWrap);
+  const auto wrapBack = qScopeGuard([this] {
+    MM->setLineWrapMode(cb1->isChecked() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  });
+  newResult();
+  const QString line = firstLine();
+  CheckDesignerSql(line);
+  data::BusyCursor();
+  const auto cursorBack = qScopeGuard([] { data::NormalCursor(); });
+  const QString sql = PrepareDesignerSql(line, FSDM->DB->engine() == db::Engine::SQLite);
+  if (!isQuery(sql)) {
+    runStatement(sql);
+    return;
+  }
+  openQuery(sql);
+}
+
+// ---- layout, preview, files ------------------------------------------------------
+
+QList<LayoutColumn> TFRaporTas::layoutColumns() const {
+  QList<LayoutColumn> columns;
+  for (grid::GridColumn *c : DBG->visibleColumns()) {
+    const db::Field *f = c->field();
+    columns << LayoutColumn{c->fieldName(), c->caption(), c->width(),
+                            f ? f->dataType() : db::FieldType::String};
+  }
+  return columns;
+}
+
+void TFRaporTas::SablonClick() {
+  if (!q || !q->active())
+    throw vcl::Exception(data::Translate(QStringLiteral("Önce SQL i Yazıp, Çalıştırmalısınız.")));
+  if (MM->blockCount() >= 4 &&
+      !data::Confirm(QStringLiteral("Önceki Tasarım Silinmemiş ; Emin misiniz ?  ")))
+    return;
+  for (const QString &line : DefaultLayoutLines(layoutColumns()))
+    MM->appendPlainText(line);
+}
+
+void TFRaporTas::RaporGosterClick() {
+  data::BusyCursor();
+  DBG->setEnabled(false);
+  const auto back = qScopeGuard([this] {
+    DBG->setEnabled(true);
+    data::NormalCursor();
+  });
+  QString name = FSDM ? FSDM->UserCode.left(8) : QString();
+  if (name.isEmpty() || !vcl::IsSafeFileName(name))
+    name = QStringLiteral("Rapor");
+  QDir().mkpath(data::RprFolder());
+  vcl::writeTextFile(QDir(data::RprFolder()).filePath(name),
+                     MM->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")) +
+                         QStringLiteral("\r\n"));
+  TFFilitre form(this);
+  form.ReportFile = name;
+  form.exec();
+}
+
+void TFRaporTas::RaporSecClick() {
+  const auto fontBack = qScopeGuard([this] {
+    QFont font(QStringLiteral("Lucida Console"), MM->font().pointSize());
+    font.setStyleHint(QFont::Monospace);
+    MM->setFont(font);
+  });
+  QString file = vcl::ProgramSubFolder(QStringLiteral("Rpr")) + QLatin1Char('/');
+  if (!vcl::openFileDialog(QStringLiteral("Rapor Dosyaları"), file,
+                           QStringLiteral("Rapor Dosyaları|*.*")))
+    return;
+  setDefinitionFile(file);
+}
+
+void TFRaporTas::TasarimKaydetClick() {
+  QString file = data::RprFolder() + QLatin1Char('/');
+  if (!vcl::saveFileDialog(QStringLiteral("Tasarımı Kaydet"), file))
+    return;
+  vcl::writeTextFile(file, MM->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")) +
+                               QStringLiteral("\r\n"));
+  DefinitionFile = file;
+}
+
+void TFRaporTas::YeniRaporClick() {
+  if (!data::Confirm(
+          QStringLiteral("Değişiklikleri Kaydetmediyseniz Kaybolacaktır  ; Emin misiniz ?")))
+    return;
+  MM->clear();
+  closeResult();
+}
+
+void TFRaporTas::KapatClick() {
+  if (data::Confirm(QStringLiteral(
+          "Kapatılınca Kaydetmediğiniz Değişiklikler Kaybolacaktır  ; Emin misiniz ?")))
+    done(vcl::mrCancel);
+}
+
+// ---- field chooser, guided SQL, table structure -------------------------------------
+
+void TFRaporTas::AlanlariSecClick() {
+  const QString table = tableCB->currentText().trimmed();
+  TFAlanSec chooser(this);
+  chooser.TableName = table;
+  if (chooser.exec() == vcl::mrOk)
+    setFirstLine(chooser.Sql);
+}
+
+void TFRaporTas::SqlOlusturClick() {
+  const QString table = tableCB->currentText().trimmed();
+  if (tableCB->findText(table, Qt::MatchFixedString) < 0)
+    return;
+  if (!MM->toPlainText().isEmpty() &&
+      !data::Confirm(QStringLiteral("SQL Yeniden Oluşturulacaktır ; Emin misiniz ?")))
+    return;
+  MM->clear();
+  TFAlanSec chooser(this);
+  chooser.TableName = table;
+  if (chooser.exec() != vcl::mrOk)
+    return;
+  setFirstLine(chooser.Sql);
+  if (!data::Confirm(QStringLiteral("SQL Oluşturuldu, Çalıştırılacaktır ; Devam Edilsin mi ?")))
+    return;
+  SqlCalistirClick();
+  if (!data::Confirm(
+          QStringLiteral("SQL Çalıştırıldı, Rapor Şablonu Oluşturulacaktır ; Devam Edilsin mi ?")))
+    return;
+  SablonClick();
+  if (!data::Confirm(
+          QStringLiteral("Rapor Tasarımı Tamamlandı , Rapor Örneğini Görmek İster misiniz ?")))
+    return;
+  RaporGosterClick();
+  data::ShowInfo(
+      QStringLiteral("Gerekli Değişiklikleri Yaptıktan Sonra Tasarımı Kaydetmeyi Unutmayınız"));
+}
+
+void TFRaporTas::TabloYapisiClick() {
+  const QString table = tableCB->currentText().trimmed();
+  if (!data::IsPlainIdentifier(table))
+    throw vcl::Exception(QStringLiteral("Geçersiz tablo adı: ") + table);
+  if (!data::Confirm(
+          QStringLiteral("Tablo Yapısı Tasarım Alanına Yazdırılacaktır ; Emin misiniz ?")))
+    return;
+  newResult();
+  q->setETableName(table);
+  q->setEFilter(QStringLiteral("1=0"));
+  q->open();
+  MM->setPlainText(TableStructureLines(table, *q).join(QLatin1Char('\n')));
+}
+
+// ---- grid designs and grid tools ---------------------------------------------------
+
+QString TFRaporTas::gridDesignFolder() const {
+  return vcl::ProgramSubFolder(QStringLiteral("RprX"));
+}
+
+void TFRaporTas::GridTasarimKaydetClick() {
+  const QString title = EBaslik->text().trimmed();
+  if (title.isEmpty()) {
+    data::ShowWarning(QStringLiteral("Lütfen Rapor Adını/Başlığını Giriniz"));
+    EBaslik->setFocus();
+    return;
+  }
+  if (!vcl::IsSafeFileName(title))
+    throw vcl::Exception(QStringLiteral("Geçersiz rapor adı: ") + title);
+  if (!data::Confirm(title + QStringLiteral(" Adlı Rapor Tasarımı Saklanacak ; Emin misiniz ?")))
+    return;
+  const QString path = QDir(gridDesignFolder()).filePath(title);
+  if (QFileInfo::exists(path) &&
+      !data::Confirm(title +
+                     QStringLiteral(" Eski Tasarımın Üzerine Kopyalanacak ; Emin misiniz ?")))
+    return;
+  vcl::IniFile ini(path);
+  DBG->storeLayout(ini, objectName());
+  ini.WriteString(kDesignSection, QStringLiteral("SQL"), firstLine());
+}
+
+void TFRaporTas::GridTasarimAcClick() {
+  QString path = gridDesignFolder() + QLatin1Char('/');
+  if (!vcl::openFileDialog(QStringLiteral("Tasarımı Aç"), path))
+    return;
+  vcl::IniFile ini(path);
+  MM->setPlainText(ini.ReadString(kDesignSection, QStringLiteral("SQL")));
+  SqlCalistirClick();
+  DBG->restoreLayout(ini, objectName());
+  EBaslik->setText(QFileInfo(path).fileName());
+}
+
+void TFRaporTas::XmlKaydetClick() {
+  if (!q || !q->active())
+    throw vcl::Exception(data::Translate(QStringLiteral("Önce SQL i Yazıp, Çalıştırmalısınız.")));
+  db::SaveAdoXml(*q, vcl::ProgramFilePath(QStringLiteral("Rapor.XML")));
+}
+
+void TFRaporTas::KorvaneExcelClick() {
+  data::BusyCursor();
+  const auto back = qScopeGuard([this] {
+    for (int i = 0; q && i < q->fieldCount(); ++i)
+      q->field(i)->setVisible(true);
+    data::NormalCursor();
+  });
+  for (int i = 0; i < q->fieldCount(); ++i) {
+    grid::GridColumn *c = DBG->columnByFieldName(q->field(i)->fieldName());
+    q->field(i)->setVisible(c && c->visible());
+  }
+  ExportToExcel(q.get(), windowTitle());
+}
+
+void TFRaporTas::OtoGenislikClick() {
+  DBG->treeView()->header()->resizeSections(QHeaderView::ResizeToContents);
+  for (int i = 0; i < DBG->columnCount(); ++i)
+    if (DBG->column(i)->visible())
+      DBG->column(i)->setWidth(DBG->treeView()->header()->sectionSize(i));
+}
+
+void TFRaporTas::RefreshColumnsClick() {
+  DBG->clearColumns();
+  DBG->createAllColumns();
+}
+
+void TFRaporTas::ListeDegisiklikClick() {
+  if (data::UserLevel < 7) {
+    data::ShowWarning(QStringLiteral("Yetki Seviyeni Yetersiz !"));
+    return;
+  }
+  if (!data::AskSystemPassword()) {
+    data::ShowWarning(QStringLiteral("Şifreyi Bilmiyorsunuz !"));
+    return;
+  }
+  const bool on = !AListeDegisiklik->isChecked();
+  AListeDegisiklik->setChecked(on);
+  q->setReadOnly(!on);
+  DBG->setEditing(on);
+  DBG->setAppending(on);
+  DBG->setNavigatorVisible(on);
+}
+
+void TFRaporTas::BirlestirClick() {
+  QString text = MM->textCursor().selectedText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char(' '))
+      .replace(QLatin1Char('\r'), QLatin1Char(' '))
+      .replace(QLatin1Char('\n'), QLatin1Char(' '));
+  MM->textCursor().insertText(text);
+}
+
+void TFRaporTas::BuyukHarfClick() {
+  const QString text = MM->textCursor().selectedText();
+  MM->textCursor().insertText(vcl::UpperCase(text));
+}
+
+void RegisterReportDesigner() {
+  vcl::ClassRegistry::instance().registerClass(QStringLiteral("TFRaporTas"), [](QObject *parent) {
+    return static_cast<QObject *>(new TFRaporTas(qobject_cast<QWidget *>(parent)));
+  });
+}
+
+} // namespace reports

@@ -1,0 +1,305 @@
+// The text-report designer on both engines: running SQL into the grid, the
+// refused and the guarded statements, the default layout, the field chooser
+// and the table list.
+#include "queryfixture.h"
+
+#include "data/passwords.h"
+#include "platform/db/field.h"
+#include "platform/grid/gridview.h"
+#include "platform/vcl/exceptions.h"
+#include "platform/vcl/inifile.h"
+#include "reports/falansec.h"
+#include "reports/fraportas.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using reports::LayoutColumn;
+using reports::TFAlanSec;
+using reports::TFRaporTas;
+using testsupport::QueryDb;
+
+namespace {
+
+void engineRows() {
+  QTest::addColumn<int>("engine");
+  testsupport::addEngineRows();
+}
+
+QStringList gridColumn(TFRaporTas &form, int column) {
+  QStringList values;
+  db::Dataset *d = form.result();
+  for (int row = 0; row < d->recordCount(); ++row)
+    values << d->valueAt(row, column).toString();
+  return values;
+}
+
+void selectItems(QListWidget *list, const QStringList &names) {
+  list->clearSelection();
+  for (const QString &name : names)
+    list->findItems(name, Qt::MatchExactly).first()->setSelected(true);
+}
+
+} // namespace
+
+class TestReportDesigner : public QObject {
+  Q_OBJECT
+private slots:
+  void runSelect_data() { engineRows(); }
+  void runSelect();
+  void statements_data() { engineRows(); }
+  void statements();
+  void refusedTables_data();
+  void refusedTables();
+  void defaultLayout();
+  void layoutFromGrid_data() { engineRows(); }
+  void layoutFromGrid();
+  void fieldChooser_data() { engineRows(); }
+  void fieldChooser();
+  void buildSelect_data();
+  void buildSelect();
+  void tableNames_data() { engineRows(); }
+  void tableNames();
+  void gridDesign_data() { engineRows(); }
+  void gridDesign();
+};
+
+void TestReportDesigner::runSelect() {
+  QFETCH(int, engine);
+  SANTRAL_MODULE_DB(QueryDb, db, engine);
+  data::ReportQueryActive = false;
+  TFRaporTas form;
+  form.FormShow();
+  QVERIFY(data::ReportQueryActive);
+  form.MM->setPlainText("SELECT ICHAT, KONTUR, DATEDIFF(d, TARIH, BUGUN) AS GUN FROM SANTRAL "
+                        "ORDER BY KONTUR\nlayout line");
+  form.SqlCalistirClick();
+  QCOMPARE(form.DBG->columnCount(), 3);
+  QCOMPARE(form.DBG->column(2)->fieldName(), QString("GUN"));
+  QCOMPARE(form.RCLABEL->text(), QString(" Listelenen  : 4"));
+  QCOMPARE(form.EBaslik->text(), QString("SANTRAL Listesi"));
+  QCOMPARE(gridColumn(form, 1), QStringList({"3", "5", "7", "10"}));
+  QCOMPARE(gridColumn(form, 2), QStringList({"1", "0", "0", "-1"}));
+  // The audit row of the run.
+  auto log = db.query("SELECT DEGISIKLIK FROM LOG WHERE [TABLE] = 'SQL' AND ISLEM = 'UPDDEL'");
+  QCOMPARE(log->recordCount(), 1);
+  QVERIFY(log->field(0)->asString().startsWith("SELECT ICHAT, KONTUR, DATEDIFF"));
+  // A given title stays.
+  form.EBaslik->setText("Dahililer");
+  form.SqlCalistirClick();
+  QCOMPARE(form.EBaslik->text(), QString("Dahililer"));
+  form.FormClose();
+  QVERIFY(!data::ReportQueryActive);
+}
+
+void TestReportDesigner::statements() {
+  QFETCH(int, engine);
+  SANTRAL_MODULE_DB(QueryDb, db, engine);
+  data::WriteConfig("Sistem", "Sistem Şifresi", data::HashPassword("ANA"));
+  TFRaporTas form;
+  form.MM->setPlainText("UPDATE SANTRAL SET KONTUR = 99 WHERE ICHAT = '100'");
+  auto kontur = [&] {
+    return db.query("SELECT SUM(KONTUR) FROM SANTRAL WHERE ICHAT = '100'")->field(0)->asInteger();
+  };
+  {
+    data::UserLevel = 6;
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk, "Yetki Seviyeni Yetersiz !");
+    form.SqlCalistirClick();
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(kontur(), 8);
+  }
+  {
+    data::UserLevel = 7;
+    vcl::ScriptedResponder prompts;
+    prompts.expectPassword("YANLIS", "System Password")
+        .expectMessage(vcl::mrOk, "Yetkiniz Yok")
+        .expectMessage(vcl::mrOk, "Şifreyi Bilmiyorsunuz !");
+    form.SqlCalistirClick();
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(kontur(), 8);
+  }
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectPassword("ANA", "System Password")
+        .expectMessage(vcl::mrOk, "İşlem Başarıyla Tamamlandı");
+    form.SqlCalistirClick();
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(kontur(), 198);
+  }
+}
+
+void TestReportDesigner::refusedTables_data() {
+  QTest::addColumn<QString>("sql");
+  QTest::addColumn<bool>("refused");
+  QTest::newRow("user") << "SELECT * FROM [USER]" << true;
+  QTest::newRow("users lower") << "select kodu from users" << true;
+  QTest::newRow("config") << "SELECT * FROM CONFIG" << true;
+  QTest::newRow("folio delete") << "DELETE FROM FOLYOISL" << true;
+  QTest::newRow("folio update") << "UPDATE FOLYOISL SET X=1" << true;
+  QTest::newRow("folio select") << "SELECT * FROM FOLYOISL" << false;
+  QTest::newRow("santral") << "SELECT * FROM SANTRAL" << false;
+}
+
+void TestReportDesigner::refusedTables() {
+  QFETCH(QString, sql);
+  QFETCH(bool, refused);
+  bool thrown = false;
+  try {
+    reports::CheckDesignerSql(sql);
+  } catch (const vcl::Exception &e) {
+    thrown = true;
+    QCOMPARE(QString::fromUtf8(e.what()), QString("Bu tablolarla bu islemler yapilamaz"));
+  }
+  QCOMPARE(thrown, refused);
+}
+
+void TestReportDesigner::defaultLayout() {
+  const QList<LayoutColumn> columns = {
+      {"ICHAT", "DAHİLİ", 80, db::FieldType::String},
+      {"TUTAR", "TUTAR", 300, db::FieldType::Currency},
+      {"X", "X", 7, db::FieldType::Integer}, // too narrow: left out
+      {"KONTUR", "KONTUR", 40, db::FieldType::Integer},
+      {"TARIH", "TARIH", 100, db::FieldType::DateTime}};
+  const QString blanks78(78, ' ');
+  const QStringList expected = {"",
+                                "Korvane",
+                                blanks78 + "Tarih       : [BUGUN   ]",
+                                blanks78 + "Saat        :   [BUSAAT]",
+                                blanks78 + "Alındığı T. : [GTARIH  ]",
+                                "",
+                                "                         ............      LİSTESİ  ",
+                                "",
+                                "",
+                                "  DAHİLİ     TUTAR                KONTUR      TARIH       ",
+                                "  ---------- -------------------- ----------- ------------",
+                                "{ [ICHAT   ] [$TUTAR:N          ] [>KONTUR:N] [TARIH:D   ]}"};
+  QCOMPARE(reports::DefaultLayoutLines(columns), expected);
+}
+
+void TestReportDesigner::layoutFromGrid() {
+  QFETCH(int, engine);
+  SANTRAL_MODULE_DB(QueryDb, db, engine);
+  Q_UNUSED(db);
+  TFRaporTas form;
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk, "Önce SQL i Yazıp");
+    form.findChild<QPushButton *>("BSablon")->click();
+    QVERIFY(prompts.verifyDone());
+  }
+  form.MM->setPlainText("SELECT ICHAT, FIYAT AS TUTAR FROM SANTRAL");
+  form.SqlCalistirClick();
+  form.DBG->column(0)->setWidth(80);
+  form.DBG->column(1)->setWidth(300);
+  form.SablonClick();
+  QStringList lines = form.MM->toPlainText().split('\n');
+  QCOMPARE(lines.size(), 13);
+  QCOMPARE(lines.last(), QString("{ [ICHAT   ] [$TUTAR:N          ]}"));
+  // Four lines or more: asked first; No keeps the memo as it is.
+  vcl::ScriptedResponder prompts;
+  prompts.expectMessage(vcl::mrCancel, "Önceki Tasarım Silinmemiş ; Emin misiniz ?");
+  form.SablonClick();
+  QVERIFY(prompts.verifyDone());
+  QCOMPARE(form.MM->toPlainText().split('\n').size(), 13);
+}
+
+void TestReportDesigner::fieldChooser() {
+  QFETCH(int, engine);
+  SANTRAL_MODULE_DB(QueryDb, db, engine);
+  TFAlanSec chooser;
+  chooser.TableName = "T";
+  chooser.FormShow();
+  QCOMPARE(chooser.items(chooser.SrcList).mid(0, 4), QStringList({"ID", "ADI", "TUTAR", "ADET"}));
+  QVERIFY(!chooser.ExcludeBtn->isEnabled());
+  selectItems(chooser.SrcList, {"ADI", "TUTAR", "TARIH"});
+  chooser.IncludeBtnClick();
+  QCOMPARE(chooser.items(chooser.DstList), QStringList({"ADI", "TUTAR", "TARIH"}));
+  QVERIFY(chooser.ExcludeBtn->isEnabled());
+  // The item now at the first moved place is selected.
+  QCOMPARE(chooser.SrcList->currentItem()->text(), QString("ADET"));
+  selectItems(chooser.DstList, {"ADI"});
+  chooser.DownBtnClick();
+  QCOMPARE(chooser.items(chooser.DstList), QStringList({"TUTAR", "ADI", "TARIH"}));
+  selectItems(chooser.DstList, {"TARIH"});
+  chooser.DownBtnClick(); // the last one stays
+  chooser.UpBtnClick();
+  QCOMPARE(chooser.items(chooser.DstList), QStringList({"TUTAR", "TARIH", "ADI"}));
+  chooser.SiraCB->setCurrentText("ID");
+  chooser.OkBtnClick();
+  QCOMPARE(chooser.Sql, QString("SELECT TUTAR,TARIH,ADI  FROM T WHERE 1=1  ORDER BY ID"));
+  // The text runs.
+  QCOMPARE(db.query(chooser.Sql)->recordCount(), 3);
+}
+
+void TestReportDesigner::buildSelect_data() {
+  QTest::addColumn<QStringList>("fields");
+  QTest::addColumn<bool>("all");
+  QTest::addColumn<QString>("order");
+  QTest::addColumn<QString>("sql");
+  QTest::newRow("nothing chosen") << QStringList() << false << ""
+                                  << "SELECT  FROM T WHERE 1=1 ";
+  QTest::newRow("all") << QStringList({"A"}) << true << ""
+                       << "SELECT * FROM T WHERE 1=1 ";
+  QTest::newRow("one, ordered") << QStringList({"A"}) << false << "B"
+                                << "SELECT A  FROM T WHERE 1=1  ORDER BY B";
+}
+
+void TestReportDesigner::buildSelect() {
+  QFETCH(QStringList, fields);
+  QFETCH(bool, all);
+  QFETCH(QString, order);
+  QFETCH(QString, sql);
+  QCOMPARE(TFAlanSec::BuildSelect(fields, all, "T", order), sql);
+}
+
+void TestReportDesigner::tableNames() {
+  QFETCH(int, engine);
+  SANTRAL_MODULE_DB(QueryDb, db, engine);
+  const QStringList names = db.module.DB->tableNames();
+  QVERIFY(names.contains("SANTRAL"));
+  QVERIFY(names.contains("T"));
+  QVERIFY(!names.contains("SYSOBJECTS"));
+  QVERIFY(!names.contains("SQLITE_SEQUENCE"));
+}
+
+void TestReportDesigner::gridDesign() {
+  QFETCH(int, engine);
+  SANTRAL_MODULE_DB(QueryDb, db, engine);
+  TFRaporTas form;
+  form.MM->setPlainText("SELECT ICHAT, KONTUR FROM SANTRAL ORDER BY KONTUR");
+  form.SqlCalistirClick();
+  form.DBG->column(1)->setWidth(123);
+  form.EBaslik->setText("Dahili Liste");
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk, "Dahili Liste Adlı Rapor Tasarımı Saklanacak");
+    form.GridTasarimKaydetClick();
+    QVERIFY(prompts.verifyDone());
+  }
+  const QString path = db.programFile("RprX/Dahili Liste");
+  vcl::IniFile ini(path);
+  QCOMPARE(ini.ReadString("Rapor Tasarim", "SQL"),
+           QString("SELECT ICHAT, KONTUR FROM SANTRAL ORDER BY KONTUR"));
+  TFRaporTas again;
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectFile(vcl::PromptKind::OpenFile, path);
+    again.GridTasarimAcClick();
+    QVERIFY(prompts.verifyDone());
+  }
+  QCOMPARE(again.EBaslik->text(), QString("Dahili Liste"));
+  QCOMPARE(again.DBG->columnByFieldName("KONTUR")->width(), 123);
+  QCOMPARE(again.result()->recordCount(), 4);
+  // A title that is not a plain file name is refused.
+  form.EBaslik->setText("../x");
+  QVERIFY_THROWS_EXCEPTION(vcl::Exception, form.GridTasarimKaydetClick());
+}
+
+QTEST_MAIN(TestReportDesigner)
+#include "tst_reportdesigner.moc"
