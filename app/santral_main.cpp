@@ -7,6 +7,7 @@
 #include "data/fsdm.h"
 #include "data/globals.h"
 #include "platform/vcl/component.h"
+#include "reports/reportdialogs.h"
 
 #include <memory>
 
@@ -19,6 +20,8 @@ int main(int argc, char *argv[]) {
   vcl::Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("SANTRAL"));
   QApplication::setApplicationDisplayName(QStringLiteral("Vadodezi4 Santral"));
+
+  reports::RegisterReportDialogs();
 
   auto module = std::make_unique<TFSDM>();
   module->setObjectName(QStringLiteral("FSDM"));
