@@ -210,6 +210,7 @@ void TFGrafik::drawBars(db::Dataset *rows, const db::Field *x, const db::Field *
                    [](const Point &a, const Point &b) { return a.x < b.x; });
   auto *set = new QBarSet(y->fieldName());
   set->setColor(QColor(0x00, 0x80, 0xFF));
+  set->setLabelColor(Qt::black); // the marks over the bars
   QStringList categories;
   for (const Point &p : std::as_const(points)) {
     *set << p.y;
@@ -237,6 +238,7 @@ void TFGrafik::drawBars(db::Dataset *rows, const db::Field *x, const db::Field *
     high = std::max(high, p.y);
   }
   axisY->setRange(low, high > low ? high * 1.1 : low + 1);
+  axisY->applyNiceNumbers();
   c->addAxis(axisY, Qt::AlignLeft);
   Series1->attachAxis(axisY);
   c->legend()->setVisible(false);

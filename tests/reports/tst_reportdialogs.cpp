@@ -362,7 +362,7 @@ void TestReportDialogs::recordReportChooser() {
   };
   QCOMPARE(run([](TFRPFSec &f) {
              screenshot(&f, "frpfsec.png");
-             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.LB));
+             QCOMPARE(f.focusWidget(), static_cast<QWidget *>(f.LB));
              QCOMPARE(f.BtnPost->text(), QString("Seçili Olanı &Hazırla"));
              QVERIFY(f.LDosya->isHidden());
              QCOMPARE(f.SBEkle->toolTip(), QString("Yeni Rapor Ekle"));
