@@ -9,6 +9,7 @@
 #include "platform/vcl/component.h"
 #include "reports/fcikti.h"
 #include "reports/reportfiles.h"
+#include "reports/reportdialogs.h"
 
 #include <memory>
 
@@ -23,6 +24,7 @@ int main(int argc, char *argv[]) {
   QApplication::setApplicationDisplayName(QStringLiteral("Vadodezi4 Santral"));
   reports::RegisterReportViewerOutputs();
   reports::RegisterReportQuery();
+  reports::RegisterReportDialogs();
 
   auto module = std::make_unique<TFSDM>();
   module->setObjectName(QStringLiteral("FSDM"));
