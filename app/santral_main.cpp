@@ -1,6 +1,7 @@
 // The call-accounting program: the shared data module, the call path's data
 // module and the main window, in this order, then the message loop until the
 // main window closes.
+#include "StdForms/classicforms.h"
 #include "calls/fdm.h"
 #include "calls/fmain.h"
 #include "data/connectionsetup.h"
@@ -19,6 +20,8 @@ int main(int argc, char *argv[]) {
   vcl::Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("SANTRAL"));
   QApplication::setApplicationDisplayName(QStringLiteral("Vadodezi4 Santral"));
+
+  stdforms::RegisterClassicForms();
 
   auto module = std::make_unique<TFSDM>();
   module->setObjectName(QStringLiteral("FSDM"));
