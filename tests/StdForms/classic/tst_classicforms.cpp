@@ -943,6 +943,50 @@ private slots:
     delete form;
   }
 
+  void detailBalance_data() {
+    QTest::addColumn<bool>("credit");
+    QTest::newRow("debit and credit") << true;
+    QTest::newRow("debit only") << false;
+  }
+  void detailBalance() {
+    QFETCH(bool, credit);
+    Env env;
+    QVERIFY(env.open());
+    env.exec(credit ? QStringLiteral("CREATE TABLE HAREKET (ID INT, BORC FLOAT, ALACAK FLOAT)")
+                    : QStringLiteral("CREATE TABLE HAREKET (ID INT, BORC FLOAT)"));
+    env.exec(credit ? QStringLiteral("INSERT INTO HAREKET (ID,BORC,ALACAK) VALUES (1,1500.5,200)")
+                    : QStringLiteral("INSERT INTO HAREKET (ID,BORC) VALUES (1,1500.5)"));
+    auto *form = static_cast<TFKlasikAdo *>(env.twin(true));
+    auto *detail = new TDDSet(form);
+    detail->setETableName(QStringLiteral("HAREKET"));
+    form->core()->DBD->setDataSource(new db::DataSource(detail, form));
+    form->show();
+    form->BtnDetayClick(form->core()->BtnDetay);
+    QVERIFY(detail->active());
+    QCOMPARE(form->core()->DBakiye->text(),
+             credit ? env.fsdm->DebitCreditBalance(detail, QStringLiteral("BORC"),
+                                                   QStringLiteral("ALACAK"))
+                    : QStringLiteral("Bakiye : 1.500,50"));
+    delete form;
+  }
+
+  void toolbarsSpreadTheirButtons() {
+    Env env;
+    QVERIFY(env.open());
+    auto *form = static_cast<TFKlasikDao *>(env.twin(false));
+    form->show();
+    ClassicCore *core = form->core();
+    core->Panel4->resize(800, core->Panel4->height());
+    core->Panel4Resize();
+    const int slot = 80;
+    const QList<QPushButton *> order = {
+        core->NewRec,   core->EditRec,  core->DeleteRec, core->SelectRec,    core->CloneRec,
+        core->PrintRec, core->BtnDetay, core->Report,    core->btnFilitrele, core->BtnPost};
+    for (int i = 0; i < order.size(); ++i)
+      QCOMPARE(order[i]->x(), i * slot + (slot - core->NewRec->width()) / 2);
+    delete form;
+  }
+
   void selectModeChoosesTheRecord() {
     Env env;
     QVERIFY(env.open());
@@ -1167,6 +1211,7 @@ private slots:
                QStringLiteral("[Ilk Formdaki Tab Ayarlari]\nTab de kullanilacak Alan=KOD\n"
                               "1=A\n2=B\n3=C\n"));
     auto *form = new TFKlasikDao;
+    form->lookup->open();
     form->show();
     form->core()->titleClick(form->core()->DBG->columnByFieldName(QStringLiteral("SAYI")));
     form->core()->filterEdit(QStringLiteral("ADI"))->setText(QStringLiteral("a"));
