@@ -1,6 +1,7 @@
 // The call-accounting program: the shared data module, the call path's data
 // module and the main window, in this order, then the message loop until the
 // main window closes.
+#include "StdForms/classicforms.h"
 #include "calls/fdm.h"
 #include "calls/fmain.h"
 #include "data/connectionsetup.h"
@@ -25,6 +26,8 @@ int main(int argc, char *argv[]) {
   reports::RegisterReportViewerOutputs();
   reports::RegisterReportQuery();
   reports::RegisterReportDialogs();
+
+  stdforms::RegisterClassicForms();
 
   auto module = std::make_unique<TFSDM>();
   module->setObjectName(QStringLiteral("FSDM"));

@@ -259,6 +259,10 @@ TFStdAdo::TFStdAdo(QWidget *parent) : TFormML(parent) {
   connectSelect(this, selectOrNothing);
 }
 
+TFStdAdo::TFStdAdo(QWidget *parent, BareForm) : TFormML(parent) {
+  setObjectName(QStringLiteral("FStdAdo"));
+}
+
 void TFStdAdo::SelectRecClick() { selectOrNothing(this); }
 
 void TFStdAdo::FormShow() {
@@ -277,6 +281,10 @@ TFStdDao::TFStdDao(QWidget *parent) : StdFormDialog(parent) {
   resize(800, 600);
   buildStdLayout(this);
   connectSelect(this, selectOrNothing);
+}
+
+TFStdDao::TFStdDao(QWidget *parent, BareForm) : StdFormDialog(parent) {
+  setObjectName(QStringLiteral("FStdDao"));
 }
 
 void TFStdDao::SelectRecClick() { selectOrNothing(this); }

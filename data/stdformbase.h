@@ -118,6 +118,12 @@ public:
   void SelectRecClick();
   void FormShow() override;
   void FormClose() override;
+
+protected:
+  // For a full form that builds its own components: no layout, no list
+  // dataset and no select binding of the base.
+  struct BareForm {};
+  TFStdAdo(QWidget *parent, BareForm);
 };
 
 // The classic twin on the plain form; owns no dataset: its grids are bound
@@ -133,6 +139,9 @@ public:
   void setFormMenu(QMenu *menu) { menu_ = menu; }
 
 protected:
+  // For a full form that builds its own components (see TFStdAdo).
+  struct BareForm {};
+  TFStdDao(QWidget *parent, BareForm);
   void showEvent(QShowEvent *event) override;
   void FormClose() override;
 

@@ -863,7 +863,15 @@ private:
     } else if (fn == "CAST") {
       out += cast(open);
     } else if (fn == "CDATE" && pg()) {
-      out += "CAST(" + need(args(open), 1, 1)[0] + " AS timestamp(3))";
+      // CDate(Int(x)): the day of a date-time.
+      const int inner = nextSig(open + 1, close);
+      const int innerOpen = nextSig(inner + 1, close);
+      if (isWord(inner, "INT") && isPunct(innerOpen, "(") &&
+          nextSig(match_[innerOpen] + 1, close) >= close)
+        out += "CAST(date_trunc('day', CAST(" + render(innerOpen + 1, match_[innerOpen]).trimmed() +
+               " AS timestamp)) AS timestamp(3))";
+      else
+        out += "CAST(" + need(args(open), 1, 1)[0] + " AS timestamp(3))";
     } else if (fn == "DATEDIFF") {
       const auto parts = split(open + 1, close, ",");
       if (parts.size() != 3)

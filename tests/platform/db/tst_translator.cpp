@@ -157,9 +157,8 @@ const Shape shapeTable[] = {
      "SELECT ICHAT FROM SANTRAL WHERE CAST(CONVERT(NVARCHAR(10),[TARIH],126) AS DATETIME) = "
      "{D:2026-03-06}",
      "", "101", ""},
-    {"Jet date part",
-     "SELECT ICHAT FROM SANTRAL WHERE CDate(Int([TARIH])) = DATEVALUE('06.03.2026')", "", "101",
-     "-"},
+    {"Jet date part", "SELECT ICHAT FROM SANTRAL WHERE CDate(Int([TARIH])) = {D:2026-03-06}", "",
+     "101", ""},
     {"DATEVALUE and TIMEVALUE", "SELECT DATEVALUE('5.3.2026'), TIMEVALUE('9:05')", "",
      "2026-03-05 00:00:00|1899-12-30 09:05:00", ""},
     {"GETDATE", "SELECT COUNT(*) FROM SANTRAL WHERE TARIH < GETDATE()", "", "3", ""},
