@@ -1,6 +1,7 @@
 // The call-accounting program: the shared data module, the call path's data
 // module and the main window, in this order, then the message loop until the
 // main window closes.
+#include "StdForms/stddev.h"
 #include "calls/fdm.h"
 #include "calls/fmain.h"
 #include "data/connectionsetup.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[]) {
   data::ProgName = QStringLiteral("SANTRAL");
 
   vcl::Application app(argc, argv);
+  stdforms::RegisterStdDevForm();
   QApplication::setApplicationName(QStringLiteral("SANTRAL"));
   QApplication::setApplicationDisplayName(QStringLiteral("Vadodezi4 Santral"));
 
