@@ -2,6 +2,7 @@
 
 #include "StdForms/stddev.h"
 #include "data/config.h"
+#include "data/ddset.h"
 #include "data/globals.h"
 #include "data/messages.h"
 #include "data/rights.h"
@@ -30,7 +31,9 @@ void ApplyPermissions(TFStdDev *form, const QString &userOrGroup, const QString 
     data::ApplyMenuRights(userOrGroup, caption, menu->actions());
   if (!form->hasRecordPage()) {
     // Without a record page the list is the place of editing.
-    form->dsDBG->setAutoEdit(form->permitted(Permission::Edit));
+    TDDSet *list = form->ListDataSet();
+    form->dsDBG->setAutoEdit(form->permitted(Permission::Edit) && list &&
+                             list->eAllowedUpdateKinds().testFlag(TDDSet::ukModify));
   }
 }
 

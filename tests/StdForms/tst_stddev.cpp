@@ -618,6 +618,29 @@ private slots:
              QStringLiteral("Ali"));
   }
 
+  // Rights of the caption's USERD row (compared folded), else of the level.
+  void rightsRowOrLevel() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.formRow(QStringLiteral("FTstSeviye"));
+    data::UserLevel = 3;
+    TFStdDev *byLevel = env.openForm(QStringLiteral("FTstSeviye"));
+    QVERIFY(byLevel);
+    for (const char *name : {"AEkle", "AYenile", "ASec"})
+      QVERIFY2(byLevel->action(QString::fromLatin1(name))->isEnabled(), name);
+    QVERIFY(!byLevel->action(QStringLiteral("ASil"))->isEnabled());
+
+    data::UserLevel = 7;
+    env.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,"
+                            "RAPOR,DETAY) VALUES ('GENEL','kartlar',1,1,1,0,1,1,1,1,1)"));
+    env.formRow(QStringLiteral("FTstSatir"));
+    TFStdDev *byRow = env.openForm(QStringLiteral("FTstSatir"));
+    QVERIFY(byRow);
+    QVERIFY(!byRow->permitted(stdforms::Permission::Delete));
+    QVERIFY(!byRow->action(QStringLiteral("ASil"))->isEnabled());
+    QVERIFY(byRow->action(QStringLiteral("AEkle"))->isEnabled());
+  }
+
   void scriptErrorDoesNotStopThePost() {
     Env env(currentEngine());
     QVERIFY(env.open());
