@@ -3,6 +3,7 @@
 #include "StdForms/datebox.h"
 #include "StdForms/designerlink.h"
 #include "StdForms/permissions.h"
+#include "StdForms/recordfields.h"
 #include "data/config.h"
 #include "data/ddset.h"
 #include "data/formmenu.h"
@@ -843,6 +844,23 @@ void TFStdDev::removeEmptyPages() {
     RDBD->parentWidget()->setVisible(RDBD->dataSource() != nullptr);
 }
 
+void TFStdDev::showRecordFields() {
+  // Only where the page has nothing of the form's own to edit the record with.
+  if (!recordFields_) {
+    const QList<QWidget *> own = Panel3->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    const bool onlyBase = std::all_of(own.begin(), own.end(), [](QWidget *w) {
+      const QString n = w->objectName();
+      return w->isWindow() || n == QLatin1String("cxStdRGrid") ||
+             n == QLatin1String("PAltToplam") || n == QLatin1String("Panel5");
+    });
+    if (!onlyBase || (RDBD && RDBD->dataSource()))
+      return;
+    recordFields_ = new RecordFields(dsDBG, Panel3);
+    Panel3->layout()->addWidget(recordFields_);
+  }
+  recordFields_->rebuild();
+}
+
 bool TFStdDev::branchBoxShown() const { return branchItem_->isVisible(); }
 
 void TFStdDev::setBranchBoxShown(bool on) { branchItem_->setVisible(on); }
@@ -913,6 +931,8 @@ void TFStdDev::PCChange() {
   };
   activate(DetailDataSet_, onDetail);
   activate(RecordDataSet_, onRecord);
+  if (onRecord)
+    showRecordFields();
   if (page == TSG.data())
     setCaptionText(ListTitle);
   else if (onRecord)

@@ -50,6 +50,7 @@ class ActionList;
 namespace stdforms {
 
 class DateBox;
+class RecordFields;
 class TKorvaneDesigner;
 
 // The eight rights the actions follow (ApplyPermissions).
@@ -235,12 +236,14 @@ private:
   bool readOnlyList() const;
   QString branchCondition(const QString &list) const;
   void runScriptSilently(const QString &routine);
+  void showRecordFields();
 
   TDDSet *ListDataSet_ = nullptr;
   db::Dataset *RecordDataSet_ = nullptr;
   db::Dataset *DetailDataSet_ = nullptr;
   std::unique_ptr<TDDSet> FormRow;
   QAction *branchItem_ = nullptr;
+  QPointer<RecordFields> recordFields_;
   bool created_ = false;
   bool closeConfirmed_ = false;
   bool inUpdate_ = false;

@@ -641,6 +641,24 @@ private slots:
     QVERIFY(byRow->action(QStringLiteral("AEkle"))->isEnabled());
   }
 
+  // Without controls of its own the record page edits the record in lines.
+  void recordPageLinesEditTheRecord() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.formRow(QStringLiteral("FTstSatirlar"), {QStringLiteral("KAYITSAYFASIAKTIF=1")});
+    TFStdDev *form = env.openForm(QStringLiteral("FTstSatirlar"));
+    QVERIFY(form);
+    QVERIFY(form->action(QStringLiteral("AYenile"))->execute());
+    auto *line = form->findChild<QLineEdit *>(QStringLiteral("EADI"));
+    QVERIFY(line);
+    QCOMPARE(line->text(), QStringLiteral("Ali"));
+    QTest::keyClicks(line, QStringLiteral("can"));
+    QVERIFY(form->action(QStringLiteral("AKaydet"))->execute());
+    QCOMPARE(env.value(QStringLiteral("SELECT ADI FROM TSTKART WHERE KARTID=1")).toString(),
+             QStringLiteral("Alican"));
+    QCOMPARE(form->PC->currentWidget(), form->TSG.data());
+  }
+
   void scriptErrorDoesNotStopThePost() {
     Env env(currentEngine());
     QVERIFY(env.open());
