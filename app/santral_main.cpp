@@ -2,6 +2,7 @@
 // module and the main window, in this order, then the message loop until the
 // main window closes.
 #include "StdForms/classicforms.h"
+#include "StdForms/stddev.h"
 #include "calls/fdm.h"
 #include "calls/fmain.h"
 #include "data/connectionsetup.h"
@@ -9,8 +10,8 @@
 #include "data/globals.h"
 #include "platform/vcl/component.h"
 #include "reports/fcikti.h"
-#include "reports/reportfiles.h"
 #include "reports/reportdialogs.h"
+#include "reports/reportfiles.h"
 
 #include <memory>
 
@@ -28,6 +29,7 @@ int main(int argc, char *argv[]) {
   reports::RegisterReportDialogs();
 
   stdforms::RegisterClassicForms();
+  stdforms::RegisterStdDevForm();
 
   auto module = std::make_unique<TFSDM>();
   module->setObjectName(QStringLiteral("FSDM"));

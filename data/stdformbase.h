@@ -63,6 +63,8 @@ TDDSet *ListDataSetOf(QObject *form);
 // The minimal show of a standard form: the list dataset is opened when it
 // has a table or a command text and is closed, and page OpenMode of PC shown.
 void ShowStdFormPages(QWidget *form, int openMode);
+// The four grid texts in Turkish, while no foreign language is active.
+void TurkishGridTexts();
 // A record was chosen: ChosenKey := the first field of the list's current
 // record as text (empty when the list is empty), SelectMode off, Selected
 // on, and the form ends with the result 99 (vcl::mrRecordChosen).

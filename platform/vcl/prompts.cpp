@@ -134,6 +134,9 @@ PromptReply showMessageBox(const PromptRequest &request) {
   if (!buttons)
     buttons = QMessageBox::Ok;
   box.setStandardButtons(buttons);
+  for (const ButtonInfo &b : buttonTable)
+    if (request.defaultButton & b.button)
+      box.setDefaultButton(b.standard);
   box.exec();
   const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
   for (const ButtonInfo &b : buttonTable)
@@ -252,10 +255,16 @@ void showMessage(const QString &text, const QString &title) {
 
 int messageDlg(const QString &text, MessageType type, MessageButtons buttons,
                const QString &title) {
+  return messageDlgDefault(text, type, buttons, 0, title);
+}
+
+int messageDlgDefault(const QString &text, MessageType type, MessageButtons buttons,
+                      MessageButtons defaultButton, const QString &title) {
   PromptRequest request;
   request.kind = PromptKind::Message;
   request.type = type;
   request.buttons = buttons;
+  request.defaultButton = defaultButton;
   request.title = title;
   request.text = text;
   return prompt(request).result;

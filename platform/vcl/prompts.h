@@ -37,6 +37,7 @@ struct PromptRequest {
   PromptKind kind = PromptKind::Message;
   MessageType type = MessageType::Information;
   MessageButtons buttons = mbOK;
+  MessageButtons defaultButton = 0; // the button Enter presses; 0: the dialog's own choice
   QString title;
   QString text;         // message or input prompt
   QString defaultValue; // input default, start folder or file name
@@ -73,6 +74,10 @@ void setPromptPresenter(const QString &name, PromptPresenter presenter);
 void showMessage(const QString &text, const QString &title = {});
 int messageDlg(const QString &text, MessageType type, MessageButtons buttons,
                const QString &title = {});
+// The same with the button that Enter presses (mbNo for a question whose safe
+// answer is No).
+int messageDlgDefault(const QString &text, MessageType type, MessageButtons buttons,
+                      MessageButtons defaultButton, const QString &title = {});
 bool inputQuery(const QString &title, const QString &label, QString &value);
 bool passwordQuery(const QString &title, const QString &label, QString &value);
 // File and folder choosers: true and the chosen path in fileName / folder, false
