@@ -377,7 +377,12 @@ void CallLineIntake::processLines() {
 
 void CallLineIntake::runGuarded(const char *what, const std::function<void()> &step) {
   try {
-    step();
+    // inside the line's transaction a failed step undoes only itself
+    db::Connection *connection = callPathConnection();
+    if (connection && connection->inTransaction())
+      connection->runInSavepoint(step);
+    else
+      step();
   } catch (const std::exception &e) {
     if (DatabaseUnavailable(e))
       throw; // the whole line waits
