@@ -84,24 +84,7 @@ void FrontOfficeExec(const QString &sql);
 // only fn's writes and the outer transaction goes on.
 template <typename Fn> void InWriteTransaction(db::Connection &connection, Fn &&fn) {
   if (connection.inTransaction()) {
-    static int nesting = 0;
-    const QString name = QStringLiteral("santral_step%1").arg(++nesting);
-    struct Depth {
-      ~Depth() { --nesting; }
-    } depth;
-    connection.savepoint(name);
-    try {
-      fn();
-    } catch (...) {
-      try {
-        connection.rollbackToSavepoint(name);
-        connection.releaseSavepoint(name);
-      } catch (...) {
-        // the first error is the one to pass on
-      }
-      throw;
-    }
-    connection.releaseSavepoint(name);
+    connection.runInSavepoint(std::forward<Fn>(fn));
     return;
   }
   connection.beginWriteTrans();
