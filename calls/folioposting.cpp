@@ -181,7 +181,7 @@ void FrontOfficeExec(const QString &sql) { FrontOfficeConnection().exec(sql); }
 std::optional<InHouseStay> InHouseStayOfRoom(const QString &room) {
   const auto row = heldFrontOfficeRow(
       QStringLiteral("SELECT FOLYOIND,KNO,KONAKLAMA,EK3 FROM CIN WHERE ODANO = ") +
-                     data::QuoteSql(room) + QStringLiteral(" ORDER BY KNO DESC"));
+      data::QuoteSql(room) + QStringLiteral(" ORDER BY KNO DESC"));
   if (!row)
     return std::nullopt;
   InHouseStay stay;
