@@ -8,6 +8,7 @@
 #include "data/globals.h"
 #include "platform/vcl/component.h"
 #include "reports/fcikti.h"
+#include "reports/fr3run.h"
 #include "reports/reportfiles.h"
 
 #include <memory>
@@ -23,6 +24,7 @@ int main(int argc, char *argv[]) {
   QApplication::setApplicationDisplayName(QStringLiteral("Vadodezi4 Santral"));
   reports::RegisterReportViewerOutputs();
   reports::RegisterReportQuery();
+  reports::RegisterFastReport();
 
   auto module = std::make_unique<TFSDM>();
   module->setObjectName(QStringLiteral("FSDM"));
