@@ -10,6 +10,7 @@
 #include "data/globals.h"
 #include "platform/vcl/component.h"
 #include "reports/fcikti.h"
+#include "reports/fr3run.h"
 #include "reports/reportdialogs.h"
 #include "reports/reportfiles.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char *argv[]) {
 
   stdforms::RegisterClassicForms();
   stdforms::RegisterStdDevForm();
+  reports::RegisterFastReport();
 
   auto module = std::make_unique<TFSDM>();
   module->setObjectName(QStringLiteral("FSDM"));

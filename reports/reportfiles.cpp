@@ -138,16 +138,20 @@ bool UpdateReportFile(const QString &name, const QString &folder, const QString 
 
 void OpenTextReport(const QString &reportFile) { openTextReport(reportFile, true); }
 
+void CheckReportListRight(const QString &name) {
+  if (data::ReadConfig(QStringLiteral("Raporlar"),
+                       QStringLiteral("Menudeki Raporlar Liste Yetkisi Ile Sinirli"),
+                       QStringLiteral("0")) == QLatin1String("1") &&
+      !data::CanList(FSDM ? FSDM->UserGroup : QString(), name))
+    throw vcl::Exception(name +
+                         data::Translate(QStringLiteral(" raporunu almaya yetkili degilsiniz.")));
+}
+
 namespace {
 
 void openTextReport(const QString &reportFile, bool refresh) {
   checkName(reportFile);
-  if (data::ReadConfig(QStringLiteral("Raporlar"),
-                       QStringLiteral("Menudeki Raporlar Liste Yetkisi Ile Sinirli"),
-                       QStringLiteral("0")) == QLatin1String("1") &&
-      !data::CanList(FSDM ? FSDM->UserGroup : QString(), reportFile))
-    throw vcl::Exception(reportFile +
-                         data::Translate(QStringLiteral(" raporunu almaya yetkili degilsiniz.")));
+  CheckReportListRight(reportFile);
   if (!data::AskNamedPassword(QStringLiteral("Raporlama Şifresi")))
     return;
   if (refresh)
