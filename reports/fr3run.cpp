@@ -51,18 +51,7 @@ QString prepareDesignFile(const QString &name) {
 // The action dialog's modal result (11 show .. 14 print).
 int reportAction() {
   data::TFRSor form(data::MainWindow());
-  const QString dialogClass = QStringLiteral("TFRSor");
-  vcl::setPromptPresenter(dialogClass, [&form](const vcl::PromptRequest &) {
-    return vcl::PromptReply{form.exec(), {}};
-  });
-  const auto unregister = qScopeGuard([&] { vcl::setPromptPresenter(dialogClass, {}); });
-  vcl::PromptRequest request;
-  request.kind = vcl::PromptKind::Message;
-  request.type = vcl::MessageType::Custom;
-  request.buttons = vcl::mbOK | vcl::mbCancel;
-  request.title = form.windowTitle();
-  request.dialogClass = dialogClass;
-  return vcl::prompt(request).result;
+  return vcl::execFormAsPrompt(form, QStringLiteral("TFRSor"));
 }
 
 void requireDesignPassword() {

@@ -164,19 +164,7 @@ void openTextReport(const QString &reportFile, bool refresh) {
   data::ReportQueryActive = true;
   const auto inactive = qScopeGuard([] { data::ReportQueryActive = false; });
   form.ReportFile = reportFile;
-  const QString dialogClass = QStringLiteral("TFFilitre");
-  vcl::setPromptPresenter(dialogClass, [&form](const vcl::PromptRequest &) {
-    return vcl::PromptReply{form.exec(), {}};
-  });
-  const auto unregister = qScopeGuard([&] { vcl::setPromptPresenter(dialogClass, {}); });
-  vcl::PromptRequest request;
-  request.kind = vcl::PromptKind::Message;
-  request.type = vcl::MessageType::Custom;
-  request.buttons = vcl::mbOK | vcl::mbCancel;
-  request.title = form.windowTitle();
-  request.text = reportFile;
-  request.dialogClass = dialogClass;
-  vcl::prompt(request);
+  vcl::execFormAsPrompt(form, QStringLiteral("TFFilitre"), reportFile);
 }
 
 } // namespace

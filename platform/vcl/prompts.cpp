@@ -3,11 +3,13 @@
 #include "platform/vcl/modalresult.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QHash>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <cstdio>
 
 namespace vcl {
@@ -241,6 +243,21 @@ void setPromptPresenter(const QString &name, PromptPresenter presenter) {
     presenters().insert(name.toLower(), std::move(presenter));
   else
     presenters().remove(name.toLower());
+}
+
+int execFormAsPrompt(QDialog &form, const QString &dialogClass, const QString &text) {
+  setPromptPresenter(dialogClass, [&form](const PromptRequest &) {
+    return PromptReply{form.exec(), {}};
+  });
+  const auto unregister = qScopeGuard([&] { setPromptPresenter(dialogClass, {}); });
+  PromptRequest request;
+  request.kind = PromptKind::Message;
+  request.type = MessageType::Custom;
+  request.buttons = mbOK | mbCancel;
+  request.title = form.windowTitle();
+  request.text = text;
+  request.dialogClass = dialogClass;
+  return prompt(request).result;
 }
 
 void showMessage(const QString &text, const QString &title) {

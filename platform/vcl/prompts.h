@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+class QDialog;
+
 namespace vcl {
 
 enum class PromptKind {
@@ -69,6 +71,10 @@ PromptResponder *setPromptResponder(PromptResponder *responder);
 using PromptPresenter = std::function<PromptReply(const PromptRequest &request)>;
 // Registers the presenter under name; an empty presenter removes it.
 void setPromptPresenter(const QString &name, PromptPresenter presenter);
+
+// Shows form modally as the prompt named dialogClass (so responders and the
+// unattended mode answer it in its place); returns the modal result.
+int execFormAsPrompt(QDialog &form, const QString &dialogClass, const QString &text = {});
 
 // Conveniences over prompt().
 void showMessage(const QString &text, const QString &title = {});
