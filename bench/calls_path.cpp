@@ -242,7 +242,7 @@ double bareInsertsPerSecond(TFSDM &module, const QStringList &lines) {
       return 0;
     }
   }
-  return lines.size() / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
+  return static_cast<double>(lines.size()) / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
 }
 
 double median(QList<double> values) {
@@ -251,7 +251,9 @@ double median(QList<double> values) {
 }
 double percentile(QList<double> values, double p) {
   std::sort(values.begin(), values.end());
-  return values.isEmpty() ? 0 : values[qMin(values.size() - 1, qsizetype(values.size() * p))];
+  return values.isEmpty()
+             ? 0
+             : values[qMin(values.size() - 1, qsizetype(static_cast<double>(values.size()) * p))];
 }
 
 void report(const QString &engine, const char *mode, int lines, const QList<double> &rates,

@@ -138,16 +138,20 @@ bool UpdateReportFile(const QString &name, const QString &folder, const QString 
 
 void OpenTextReport(const QString &reportFile) { openTextReport(reportFile, true); }
 
+void CheckReportListRight(const QString &name) {
+  if (data::ReadConfig(QStringLiteral("Raporlar"),
+                       QStringLiteral("Menudeki Raporlar Liste Yetkisi Ile Sinirli"),
+                       QStringLiteral("0")) == QLatin1String("1") &&
+      !data::CanList(FSDM ? FSDM->UserGroup : QString(), name))
+    throw vcl::Exception(name +
+                         data::Translate(QStringLiteral(" raporunu almaya yetkili degilsiniz.")));
+}
+
 namespace {
 
 void openTextReport(const QString &reportFile, bool refresh) {
   checkName(reportFile);
-  if (data::ReadConfig(QStringLiteral("Raporlar"),
-                       QStringLiteral("Menudeki Raporlar Liste Yetkisi Ile Sinirli"),
-                       QStringLiteral("0")) == QLatin1String("1") &&
-      !data::CanList(FSDM ? FSDM->UserGroup : QString(), reportFile))
-    throw vcl::Exception(reportFile +
-                         data::Translate(QStringLiteral(" raporunu almaya yetkili degilsiniz.")));
+  CheckReportListRight(reportFile);
   if (!data::AskNamedPassword(QStringLiteral("Raporlama Şifresi")))
     return;
   if (refresh)
@@ -160,19 +164,7 @@ void openTextReport(const QString &reportFile, bool refresh) {
   data::ReportQueryActive = true;
   const auto inactive = qScopeGuard([] { data::ReportQueryActive = false; });
   form.ReportFile = reportFile;
-  const QString dialogClass = QStringLiteral("TFFilitre");
-  vcl::setPromptPresenter(dialogClass, [&form](const vcl::PromptRequest &) {
-    return vcl::PromptReply{form.exec(), {}};
-  });
-  const auto unregister = qScopeGuard([&] { vcl::setPromptPresenter(dialogClass, {}); });
-  vcl::PromptRequest request;
-  request.kind = vcl::PromptKind::Message;
-  request.type = vcl::MessageType::Custom;
-  request.buttons = vcl::mbOK | vcl::mbCancel;
-  request.title = form.windowTitle();
-  request.text = reportFile;
-  request.dialogClass = dialogClass;
-  vcl::prompt(request);
+  vcl::execFormAsPrompt(form, QStringLiteral("TFFilitre"), reportFile);
 }
 
 } // namespace

@@ -32,6 +32,11 @@ void OpenTextReport(const QString &reportFile);
 QStringList FetchReportFiles(const QStringList &entries, const QString &versionedName = {},
                              const QString &version = {});
 
+// Raises "<name> raporunu almaya yetkili degilsiniz." when [Raporlar]
+// "Menudeki Raporlar Liste Yetkisi Ile Sinirli" is "1" and the signed-in
+// group may not list the report.
+void CheckReportListRight(const QString &name);
+
 // Installs PrepareReport as the program's report preparer.
 void RegisterReportQuery();
 

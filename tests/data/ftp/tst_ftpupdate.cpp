@@ -79,7 +79,8 @@ QStringList matching(const QString &folder, const QString &pattern) {
 }
 
 const QString StampPattern = QStringLiteral("_\\d\\d_\\d\\d_\\d{4}__\\d\\d_\\d\\d_\\d\\d");
-const QByteArray Binary("line1\r\nline2\n\0\xff\xfe end", 22);
+constexpr char BinaryBytes[] = "line1\r\nline2\n\0\xff\xfe end";
+const QByteArray Binary(BinaryBytes, sizeof(BinaryBytes) - 1);
 
 } // namespace
 
