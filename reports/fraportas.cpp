@@ -183,7 +183,7 @@ QString PrepareDesignerSql(const QString &sql, bool fileEngine) {
   QString text = sql;
   text.replace(QStringLiteral("BUGUN"), data::SqlProgramDate());
   if (fileEngine)
-    text.replace(QStringLiteral("DATEDIFF(d"), QStringLiteral("DATEDIFF(\"d\""));
+    text.replace(QStringLiteral("DATEDIFF(d"), QStringLiteral("DATEDIFF('d'"));
   return text;
 }
 

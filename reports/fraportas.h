@@ -48,7 +48,7 @@ struct LayoutColumn {
 QStringList DefaultLayoutLines(const QList<LayoutColumn> &columns);
 // Throws "Bu tablolarla bu islemler yapilamaz" for the refused tables.
 void CheckDesignerSql(const QString &sql);
-// BUGUN as the program date; on the file engine DATEDIFF(d as DATEDIFF("d".
+// BUGUN as the program date; on the file engine DATEDIFF(d as DATEDIFF('d' (Jet's quoted unit).
 QString PrepareDesignerSql(const QString &sql, bool fileEngine);
 // The structure text of "Tablo Yapısı " over a dataset's fields.
 QStringList TableStructureLines(const QString &table, const db::Dataset &dataset);
