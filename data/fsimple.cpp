@@ -150,7 +150,10 @@ void TFSimple::LinkDesigner() {
   if (ReadConfig(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"),
                  QStringLiteral("1")) == QStringLiteral("0"))
     return;
-  SefroDesigner->Connection = FSDM ? FSDM->DB : nullptr;
+  // Without an open company database there is no stored design to restore.
+  if (!FSDM || !FSDM->DB || !FSDM->DB->isOpen())
+    return;
+  SefroDesigner->Connection = FSDM->DB;
   SefroDesigner->Root = Panel3;
   // A stored design or script that fails is shown; the dialog still opens.
   vcl::guarded([this] { SefroDesigner->LoadDesign(); });
