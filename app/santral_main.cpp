@@ -1,6 +1,8 @@
 // The call-accounting program: the shared data module, the call path's data
 // module and the main window, in this order, then the message loop until the
 // main window closes.
+#include "StdForms/classicforms.h"
+#include "StdForms/stddev.h"
 #include "calls/fdm.h"
 #include "calls/fmain.h"
 #include "data/connectionsetup.h"
@@ -8,6 +10,9 @@
 #include "data/globals.h"
 #include "platform/vcl/component.h"
 #include "reports/fcikti.h"
+#include "reports/fr3run.h"
+#include "reports/reportdialogs.h"
+#include "reports/reportfiles.h"
 
 #include <memory>
 
@@ -21,6 +26,12 @@ int main(int argc, char *argv[]) {
   QApplication::setApplicationName(QStringLiteral("SANTRAL"));
   QApplication::setApplicationDisplayName(QStringLiteral("Vadodezi4 Santral"));
   reports::RegisterReportViewerOutputs();
+  reports::RegisterReportQuery();
+  reports::RegisterReportDialogs();
+
+  stdforms::RegisterClassicForms();
+  stdforms::RegisterStdDevForm();
+  reports::RegisterFastReport();
 
   auto module = std::make_unique<TFSDM>();
   module->setObjectName(QStringLiteral("FSDM"));

@@ -13,6 +13,9 @@
 // read the p99 of a line's time from arrival to commit.
 //
 //   bench_calls_path [lines (default 3000)] [folder on the disk to measure] [runs (default 5)]
+//
+// CALLS_BENCH_ENGINES (for example "sqlite" to profile one engine) names the
+// engines to run: sqlite, postgresql-durable, postgresql-test-fsyncoff.
 #include "calls/callpathsettings.h"
 #include "calls/fdm.h"
 #include "calls/folioposting.h"
@@ -239,7 +242,7 @@ double bareInsertsPerSecond(TFSDM &module, const QStringList &lines) {
       return 0;
     }
   }
-  return lines.size() / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
+  return static_cast<double>(lines.size()) / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
 }
 
 double median(QList<double> values) {
@@ -248,7 +251,9 @@ double median(QList<double> values) {
 }
 double percentile(QList<double> values, double p) {
   std::sort(values.begin(), values.end());
-  return values.isEmpty() ? 0 : values[qMin(values.size() - 1, qsizetype(values.size() * p))];
+  return values.isEmpty()
+             ? 0
+             : values[qMin(values.size() - 1, qsizetype(static_cast<double>(values.size()) * p))];
 }
 
 void report(const QString &engine, const char *mode, int lines, const QList<double> &rates,
@@ -389,6 +394,7 @@ private:
 } // namespace
 
 int main(int argc, char **argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("SANTRAL_UNATTENDED", "1");
   QApplication app(argc, argv);
@@ -404,14 +410,19 @@ int main(int argc, char **argv) {
   data::ModuleNo = 4;
   std::printf("folder %s; SQLite in WAL mode, synchronous FULL\n", qPrintable(home.path()));
 
+  const QStringList engines =
+      qEnvironmentVariable("CALLS_BENCH_ENGINES",
+                           QStringLiteral("sqlite postgresql-durable postgresql-test-fsyncoff"))
+          .split(QLatin1Char(' '), Qt::SkipEmptyParts);
   bool ok = true;
   try {
     data::SqlServerMode = false;
-    ok = benchEngine(QStringLiteral("sqlite"), makeSqliteDb(home.path()), lines, runs,
-                     home.path()) &&
-         ok;
+    if (engines.contains(QStringLiteral("sqlite")))
+      ok = benchEngine(QStringLiteral("sqlite"), makeSqliteDb(home.path()), lines, runs,
+                       home.path()) &&
+           ok;
     data::SqlServerMode = true;
-    {
+    if (engines.contains(QStringLiteral("postgresql-durable"))) {
       DurableCluster cluster(home.path());
       if (cluster.connInfo().isEmpty()) {
         std::fprintf(stderr, "no durable PostgreSQL cluster could be made\n");
@@ -424,7 +435,7 @@ int main(int argc, char **argv) {
       }
     }
     const QString pg = qEnvironmentVariable("SANTRAL_TEST_PG");
-    if (!pg.isEmpty()) {
+    if (!pg.isEmpty() && engines.contains(QStringLiteral("postgresql-test-fsyncoff"))) {
       data::CacheClear();
       ok = benchEngine(QStringLiteral("postgresql-test-fsyncoff"), makePgDb(pg), lines, runs,
                        home.path()) &&

@@ -1,7 +1,12 @@
-// Opens a 100,000-row table through db::Dataset and posts 10,000 inserts,
-// beside the same work done with bare prepared QSqlQuery statements, on
-// SQLite and (when SANTRAL_TEST_PG holds a libpq connection string) on
-// PostgreSQL. Prints rows per second and the dataset's cost relative to bare.
+// Opens a 100,000-row table through db::Dataset and posts inserts in a
+// transaction, beside the same work done with bare prepared QSqlQuery
+// statements, on SQLite and on PostgreSQL. After a warm-up, bare and dataset
+// runs alternate; the medians of the runs are printed (rows per second and
+// the dataset's cost relative to bare).
+//
+// PostgreSQL: SANTRAL_BENCH_PG names a durable server (fsync and synchronous
+// commit on: `scripts/pg-test-server start DIR durable`); without it the
+// test server of SANTRAL_TEST_PG is used, and the figures say it is not durable.
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 
@@ -13,6 +18,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -20,7 +26,8 @@
 namespace {
 
 constexpr int kRows = 100000;
-constexpr int kInserts = 10000;
+constexpr int kInserts = 2000; // per run
+constexpr int kRuns = 5;
 
 QString pgPart(const QString &info, const QString &key) {
   for (const QString &part : info.split(QLatin1Char(' '), Qt::SkipEmptyParts))
@@ -61,6 +68,24 @@ double seconds(const std::function<void()> &work) {
   return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// One warm-up of each, then kRuns runs of each, bare and dataset in turn.
+// run(dataset, round) does the work once. Returns the medians.
+std::pair<double, double> alternate(const std::function<void(bool, int)> &run) {
+  run(false, 0);
+  run(true, 0);
+  std::vector<double> bare, dataset;
+  for (int round = 1; round <= kRuns; ++round) {
+    bare.push_back(seconds([&] { run(false, round); }));
+    dataset.push_back(seconds([&] { run(true, round); }));
+  }
+  return {median(bare), median(dataset)};
+}
+
 void fill(db::Connection &conn) {
   QSqlQuery drop(conn.database());
   drop.exec(conn.translate(QStringLiteral("DROP TABLE [BENCH]")));
@@ -92,8 +117,16 @@ void report(const char *engine, const char *work, int rows, double bare, double 
 void run(const char *engine, db::Connection &conn) {
   fill(conn);
   const QString select = QStringLiteral("SELECT * FROM [BENCH]");
-
-  const double bareOpen = seconds([&] {
+  const auto [bareOpen, datasetOpen] = alternate([&](bool dataset, int) {
+    if (dataset) {
+      db::Dataset ds;
+      ds.setConnection(&conn);
+      ds.setCommandText(select);
+      ds.open();
+      if (ds.recordCount() != kRows)
+        std::fprintf(stderr, "dataset read %d rows\n", ds.recordCount());
+      return;
+    }
     QSqlQuery q(conn.database());
     q.setForwardOnly(true);
     q.exec(conn.translate(select));
@@ -108,23 +141,33 @@ void run(const char *engine, db::Connection &conn) {
     if (rows.size() != kRows)
       std::fprintf(stderr, "bare read %zu rows\n", rows.size());
   });
-  db::Dataset ds;
-  ds.setConnection(&conn);
-  ds.setCommandText(select);
-  const double datasetOpen = seconds([&] { ds.open(); });
-  if (ds.recordCount() != kRows)
-    std::fprintf(stderr, "dataset read %d rows\n", ds.recordCount());
   report(engine, "open 100,000 rows", kRows, bareOpen, datasetOpen);
 
   const QDateTime when(QDate(2026, 1, 2), QTime(11, 0));
-  const double bareInsert = seconds([&] {
-    QSqlQuery insert(conn.database());
-    insert.prepare(conn.translate(
-        QStringLiteral("INSERT INTO [BENCH] ([ID],[ADI],[TUTAR],[TARIH],[AKTIF],[SAYI]) "
-                       "VALUES (?,?,?,?,?,?)")));
+  db::Dataset ds;
+  ds.setConnection(&conn);
+  ds.setCommandText(QStringLiteral("SELECT * FROM [BENCH] WHERE [ID] > %1").arg(kRows));
+  ds.open();
+  QSqlQuery insert(conn.database());
+  insert.prepare(
+      conn.translate(QStringLiteral("INSERT INTO [BENCH] ([ID],[ADI],[TUTAR],[TARIH],[AKTIF],"
+                                    "[SAYI]) VALUES (?,?,?,?,?,?)")));
+  const auto [bareInsert, datasetInsert] = alternate([&](bool dataset, int round) {
+    const int first = kRows + 1 + (round * 2 + (dataset ? 1 : 0)) * kInserts;
     conn.beginTrans();
     for (int i = 0; i < kInserts; ++i) {
-      insert.addBindValue(kRows + 1 + i);
+      if (dataset) {
+        ds.append();
+        ds.fieldByName(QStringLiteral("ID"))->setAsInteger(first + i);
+        ds.fieldByName(QStringLiteral("ADI"))->setAsString(QStringLiteral("Yeni %1").arg(i));
+        ds.fieldByName(QStringLiteral("TUTAR"))->setAsCurrency(i * 0.5);
+        ds.fieldByName(QStringLiteral("TARIH"))->setAsDateTime(when);
+        ds.fieldByName(QStringLiteral("AKTIF"))->setAsBoolean(true);
+        ds.fieldByName(QStringLiteral("SAYI"))->setAsInteger(i);
+        ds.post();
+        continue;
+      }
+      insert.addBindValue(first + i);
       insert.addBindValue(QStringLiteral("Yeni %1").arg(i));
       insert.addBindValue(i * 0.5);
       insert.addBindValue(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -135,21 +178,7 @@ void run(const char *engine, db::Connection &conn) {
     }
     conn.commitTrans();
   });
-  const double datasetInsert = seconds([&] {
-    conn.beginTrans();
-    for (int i = 0; i < kInserts; ++i) {
-      ds.append();
-      ds.fieldByName(QStringLiteral("ID"))->setAsInteger(kRows + kInserts + 1 + i);
-      ds.fieldByName(QStringLiteral("ADI"))->setAsString(QStringLiteral("Yeni %1").arg(i));
-      ds.fieldByName(QStringLiteral("TUTAR"))->setAsCurrency(i * 0.5);
-      ds.fieldByName(QStringLiteral("TARIH"))->setAsDateTime(when);
-      ds.fieldByName(QStringLiteral("AKTIF"))->setAsBoolean(true);
-      ds.fieldByName(QStringLiteral("SAYI"))->setAsInteger(i);
-      ds.post();
-    }
-    conn.commitTrans();
-  });
-  report(engine, "post 10,000 inserts", kInserts, bareInsert, datasetInsert);
+  report(engine, "post inserts (in a trans.)", kInserts, bareInsert, datasetInsert);
   ds.close();
 }
 
@@ -166,8 +195,11 @@ int main(int argc, char **argv) {
     sqlite.open();
     run("SQLite", sqlite);
 
-    const QString info = qEnvironmentVariable("SANTRAL_TEST_PG");
+    const bool durable = qEnvironmentVariableIsSet("SANTRAL_BENCH_PG");
+    const QString info = qEnvironmentVariable(durable ? "SANTRAL_BENCH_PG" : "SANTRAL_TEST_PG");
     if (!info.isEmpty() && recreatePgDatabase(info, QStringLiteral("santral_bench_dataset"))) {
+      std::printf("PostgreSQL: %s\n", durable ? "durable server (SANTRAL_BENCH_PG)"
+                                              : "test server, fsync off (SANTRAL_TEST_PG)");
       db::Connection pg;
       pg.setConnectionString(
           QStringLiteral("Provider=SQLOLEDB;User ID=%1;Password=%2;Initial Catalog=%3;"
@@ -178,7 +210,7 @@ int main(int argc, char **argv) {
       pg.open();
       run("PostgreSQL", pg);
     } else {
-      std::printf("PostgreSQL skipped (SANTRAL_TEST_PG not set)\n");
+      std::printf("PostgreSQL skipped (neither SANTRAL_BENCH_PG nor SANTRAL_TEST_PG set)\n");
     }
   } catch (const std::exception &e) {
     std::fprintf(stderr, "bench failed: %s\n", e.what());

@@ -16,6 +16,7 @@
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace calls {
@@ -114,7 +115,31 @@ void postLineAndMark(TFDM *fdm, db::Dataset *call, const InHouseStay &stay,
   folio->setETop(QString());
 }
 
+int lookupHolds = 0;
+QHash<QString, std::optional<QSqlRecord>> keptLookups;
+
+// FrontOfficeRow, kept by its statement while a look-up hold lives.
+std::optional<QSqlRecord> heldFrontOfficeRow(const QString &sql) {
+  if (lookupHolds == 0)
+    return FrontOfficeRow(sql);
+  const auto kept = keptLookups.constFind(sql);
+  if (kept != keptLookups.constEnd())
+    return *kept;
+  std::optional<QSqlRecord> row = FrontOfficeRow(sql);
+  keptLookups.insert(sql, row);
+  return row;
+}
+
 } // namespace
+
+FrontOfficeLookupHold::FrontOfficeLookupHold() { ++lookupHolds; }
+
+FrontOfficeLookupHold::~FrontOfficeLookupHold() {
+  if (--lookupHolds == 0)
+    keptLookups.clear();
+}
+
+void ForgetFrontOfficeLookups() { keptLookups.clear(); }
 
 FolioPostingSettings FolioPostingSettingsFromCallPath() {
   FolioPostingSettings s;
@@ -154,9 +179,9 @@ std::optional<QSqlRecord> FrontOfficeRow(const QString &sql) {
 void FrontOfficeExec(const QString &sql) { FrontOfficeConnection().exec(sql); }
 
 std::optional<InHouseStay> InHouseStayOfRoom(const QString &room) {
-  const auto row =
-      FrontOfficeRow(QStringLiteral("SELECT FOLYOIND,KNO,KONAKLAMA,EK3 FROM CIN WHERE ODANO = ") +
-                     data::QuoteSql(room) + QStringLiteral(" ORDER BY KNO DESC"));
+  const auto row = heldFrontOfficeRow(
+      QStringLiteral("SELECT FOLYOIND,KNO,KONAKLAMA,EK3 FROM CIN WHERE ODANO = ") +
+      data::QuoteSql(room) + QStringLiteral(" ORDER BY KNO DESC"));
   if (!row)
     return std::nullopt;
   InHouseStay stay;
@@ -192,7 +217,7 @@ bool PostCallToFolio(TFDM *fdm, db::Dataset *call, const FolioPostingSettings &s
       showPostingEnd();
       return false;
     }
-    const auto extensionRow = FrontOfficeRow(
+    const auto extensionRow = heldFrontOfficeRow(
         QStringLiteral("SELECT KODU,YERI FROM ICHAT WHERE KODU = ") + data::QuoteSql(extension));
     if (extensionRow) {
       const auto stay = InHouseStayOfRoom(extensionRow->value(QStringLiteral("YERI")).toString());

@@ -57,6 +57,20 @@ std::optional<InHouseStay> InHouseStayOfRoom(const QString &room);
 // "TEL"; any other accommodation type never.
 bool IsCallChargeable(const QString &accommodation, const QString &ek3, bool postHouseUse);
 
+// While one lives, the posting's look-ups (the room of an extension, the
+// stay in a room) are asked once per extension and room and kept. The call
+// path holds one around each transaction of lines and forgets what it kept
+// after a step that may write the front office's tables (the minibar chain,
+// room-telephone commands).
+class FrontOfficeLookupHold {
+public:
+  FrontOfficeLookupHold();
+  ~FrontOfficeLookupHold();
+  FrontOfficeLookupHold(const FrontOfficeLookupHold &) = delete;
+  FrontOfficeLookupHold &operator=(const FrontOfficeLookupHold &) = delete;
+};
+void ForgetFrontOfficeLookups();
+
 // Posts the call on the current record of call (a SANTRAL dataset in browse
 // state) when AKTARILDI is false and FIYAT is not 0: writes the folio line
 // through fdm->tFIsl and sets AKTARILDI, in one transaction. Returns true
@@ -84,24 +98,7 @@ void FrontOfficeExec(const QString &sql);
 // only fn's writes and the outer transaction goes on.
 template <typename Fn> void InWriteTransaction(db::Connection &connection, Fn &&fn) {
   if (connection.inTransaction()) {
-    static int nesting = 0;
-    const QString name = QStringLiteral("santral_step%1").arg(++nesting);
-    struct Depth {
-      ~Depth() { --nesting; }
-    } depth;
-    connection.savepoint(name);
-    try {
-      fn();
-    } catch (...) {
-      try {
-        connection.rollbackToSavepoint(name);
-        connection.releaseSavepoint(name);
-      } catch (...) {
-        // the first error is the one to pass on
-      }
-      throw;
-    }
-    connection.releaseSavepoint(name);
+    connection.runInSavepoint(std::forward<Fn>(fn));
     return;
   }
   connection.beginWriteTrans();

@@ -382,6 +382,11 @@ bool CallLineIntake::storeBatch(qsizetype limit) {
   const qsizetype count = qMin(queue_.size(), limit);
   db::Connection *connection = callPathConnection();
   try {
+    // Done once for the lines of one transaction: the working date and the
+    // rooms and stays the folio posting looks up are read, tSantral opened.
+    const data::ProgramDateHold date;
+    const FrontOfficeLookupHold lookups;
+    const CallStoreHold store;
     auto batch = [&] {
       qint64 end = -1;
       for (qsizetype i = 0; i < count; ++i) {
@@ -475,6 +480,7 @@ void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine) {
     if (!minibar.isEmpty() && minibar == CallPath.MinibarPrefix && postMinibarCharge) {
       const QString text = CurrentCallLine;
       runGuarded("Minibar aktarmada hata :", [&] { postMinibarCharge(text); });
+      ForgetFrontOfficeLookups(); // the chain may have opened a stay
     }
   }
 
@@ -490,6 +496,7 @@ void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine) {
   if (CallPath.UsePhoneCommands && checkPhoneCommand) {
     const QString text = CurrentCallLine;
     runGuarded("Telefon komutunda hata :", [&] { checkPhoneCommand(text); });
+    ForgetFrontOfficeLookups();
   }
 
   if (valid && !ruler && CallPath.TransferToDatabase && storeCallRecord)

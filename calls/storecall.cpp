@@ -23,6 +23,13 @@ namespace calls {
 namespace {
 
 const QString Rule = QStringLiteral(">>>=================================");
+const QString StoreQuery = QStringLiteral("SELECT TOP 1 * FROM SANTRAL");
+int storeHolds = 0;
+
+// tSantral open on the store's query, with no row being edited.
+bool openForStore(TDDSet *t) {
+  return t->active() && t->state() == db::DatasetState::Browse && t->commandText() == StoreQuery;
+}
 
 int settingInt(const char *section, const char *key, const char *def, int fallback) {
   return vcl::StrToIntDef(Setting(section, key, def), fallback);
@@ -307,9 +314,11 @@ void StoreCallRecord() {
 
   TDDSet *t = FDM->tSantral;
   try {
-    t->close();
-    t->setCommandText(QStringLiteral("SELECT TOP 1 * FROM SANTRAL"));
-    t->open();
+    if (storeHolds == 0 || !openForStore(t)) {
+      t->close();
+      t->setCommandText(StoreQuery);
+      t->open();
+    }
     fillAndPost(t, f, dadOvi);
   } catch (...) {
     if (t->state() == db::DatasetState::Insert || t->state() == db::DatasetState::Edit)
@@ -317,7 +326,15 @@ void StoreCallRecord() {
     t->close();
     throw;
   }
-  t->close();
+  if (storeHolds == 0)
+    t->close();
+}
+
+CallStoreHold::CallStoreHold() { ++storeHolds; }
+
+CallStoreHold::~CallStoreHold() {
+  if (--storeHolds == 0 && FDM && openForStore(FDM->tSantral))
+    FDM->tSantral->close();
 }
 
 } // namespace calls

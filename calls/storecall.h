@@ -11,8 +11,20 @@ namespace calls {
 // Stores CurrentCallLine as one priced SANTRAL row, or nothing when the gate
 // refuses it. Notes go to the active call view, each beginning with ">>>".
 // Throws on any database or conversion error; tSantral is closed again
-// whatever happens (a row not posted is discarded).
+// whatever happens (a row not posted is discarded), unless a CallStoreHold
+// keeps it open.
 void StoreCallRecord();
+
+// While one lives, tSantral stays open from one stored line to the next
+// (one open per transaction of lines instead of one per line); it is
+// closed when the last hold ends, and after any line that fails.
+class CallStoreHold {
+public:
+  CallStoreHold();
+  ~CallStoreHold();
+  CallStoreHold(const CallStoreHold &) = delete;
+  CallStoreHold &operator=(const CallStoreHold &) = delete;
+};
 
 // Minutes of a duration text: "ss", "mm:ss" (or "hmmss" while
 // hmsWithoutSeparators), "hh:mm:ss"; any other length gives 0, and parts that

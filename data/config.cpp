@@ -37,9 +37,13 @@ QString programOrDefault(const QString &progName) {
 }
 
 // The cache key: program, section and key, matched without regard to case.
+// Folded as configWhere() compares keys (ASCII case only).
 QString cacheKey(const QString &section, const QString &key, const QString &progName) {
-  return (programOrDefault(progName) + QLatin1Char(' ') + section + QLatin1Char(' ') + key)
-      .toCaseFolded();
+  QString text = programOrDefault(progName) + QLatin1Char(' ') + section + QLatin1Char(' ') + key;
+  for (QChar &c : text)
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+      c = QChar(c.unicode() + 32);
+  return text;
 }
 
 QString pcSection(const QString &section) { return ComputerName() + QLatin1Char('-') + section; }
@@ -48,10 +52,15 @@ QString withSeparator(const QString &folder) {
   return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
+// Names of programs, sections and keys compare ignoring ASCII case only
+// (santral_key on both engines): the program writes some keys upper-cased
+// letter by letter ("TARIH" for "Tarih"), which the Turkish text rules would
+// take for another key.
 QString configWhere(const QString &progName, const QString &section, const QString &key) {
-  return QStringLiteral(" WHERE PROGNAME=") + QuoteSql(progName) +
-         QStringLiteral(" AND SECTIONSTR=") + QuoteSql(section) + QStringLiteral(" AND KEYNAME=") +
-         QuoteSql(key);
+  return QStringLiteral(" WHERE santral_key(PROGNAME)=santral_key(") + QuoteSql(progName) +
+         QStringLiteral(") AND santral_key(SECTIONSTR)=santral_key(") + QuoteSql(section) +
+         QStringLiteral(") AND santral_key(KEYNAME)=santral_key(") + QuoteSql(key) +
+         QLatin1Char(')');
 }
 
 // Runs the delete and the insert of one write together.

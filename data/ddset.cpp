@@ -84,7 +84,8 @@ db::DataSource *CreateDataSource(QObject *owner, const char *name, db::Dataset *
 }
 
 db::Connection *MainConnection() {
-  QObject *fsdm = vcl::FindComponent(qApp, QStringLiteral("FSDM"));
+  // (qApp would cast a QCoreApplication to QApplication)
+  QObject *fsdm = vcl::FindComponent(QCoreApplication::instance(), QStringLiteral("FSDM"));
   if (!fsdm) {
     for (QWidget *w : QApplication::topLevelWidgets())
       if (w->objectName().compare(QLatin1String("FSDM"), Qt::CaseInsensitive) == 0)

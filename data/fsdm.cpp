@@ -3,11 +3,13 @@
 #include "data/config.h"
 #include "data/ddset.h"
 #include "data/fsdm_styles.h"
+#include "data/messages.h"
 #include "data/programdate.h"
 #include "data/scriptapi.h"
 #include "platform/db/datasource.h"
 #include "platform/print/printdialogs.h"
 #include "platform/print/tranprn.h"
+#include "platform/excel/scexcelexport.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/savedialog.h"
@@ -23,6 +25,25 @@ TFSDM *FSDM = nullptr;
 namespace {
 
 using vcl::CreateComponent;
+
+// The export's design settings: titles in row 5 on dark blue, data from
+// row 6 on pale yellow, the summary row under it on purple with double lines.
+void designExcelExport(excel::TscExcelExport *e) {
+  e->connectTo = excel::ConnectTo::NewWorksheet;
+  e->styleColumnWidth = excel::StyleColumnWidth::AutoFit;
+  e->ColumnWidth = 0;
+  e->FontHeader = {QStringLiteral("Arial"), 8, {}, true, false};
+  e->FontTitles = {QStringLiteral("Arial"), 8, QColor(Qt::white), true, false};
+  e->BorderTitles = {excel::colorFromBgr(8404992), excel::BorderLine::Thin};
+  e->FontData = {QStringLiteral("Arial"), 8, {}, false, false};
+  e->BorderData = {excel::colorFromBgr(13434879), excel::BorderLine::Thin};
+  e->FontSummary = {QStringLiteral("Arial"), 11, QColor(Qt::white), true, true};
+  e->BorderSummary = {excel::colorFromBgr(4194432), excel::BorderLine::Double};
+  e->summarySelection = excel::SummarySelection::Values;
+  e->summaryCalculation = excel::SummaryCalculation::Sum;
+  e->BeginRowTitles = 5;
+  e->BeginRowData = 6;
+}
 
 TcxStyle *makeStyle(QObject *owner, const char *name, const QColor &color, const QColor &text,
                     int pointSize, bool bold = false) {
@@ -212,7 +233,10 @@ TFSDM::TFSDM(QObject *owner) : QObject(owner) {
   connect(LCBHesapAdKod, &TcxEditRepositoryItem::initPopup, this,
           vcl::guard([this] { LCBHesapAdKodPropertiesInitPopup(); }));
 
-  ExcelRpr = CreateComponent<TExcelRprColors>(this, "ExcelRpr");
+  ExcelRpr = CreateComponent<excel::TscExcelExport>(this, "ExcelRpr");
+  designExcelExport(ExcelRpr);
+  connect(ExcelRpr, &excel::TscExcelExport::getFieldCount, this,
+          [this](int &count) { ExcelRprGetFieldCount(ExcelRpr, count); });
   cxLocalizer1 = CreateComponent<TcxLocalizer>(this, "cxLocalizer1");
   HintTimer = CreateComponent<QTimer>(this, "HintTimer");
   HintTimer->setInterval(2000);
@@ -225,6 +249,11 @@ TFSDM::~TFSDM() {
 }
 
 void TFSDM::DataModuleDestroy() { DB->close(); }
+
+void TFSDM::ExcelRprGetFieldCount(QObject *sender, int &fieldCount) {
+  Q_UNUSED(sender);
+  data::ShowInfo(QString::number(fieldCount));
+}
 
 double TFSDM::SumField(db::Dataset *dataset, const QString &fieldName,
                        const QString &secondFieldName) {

@@ -18,11 +18,13 @@ class QTimer;
 class TcxStyle;
 class TcxGridBandedTableViewStyleSheet;
 class TcxEditRepositoryItem;
-class TExcelRprColors;
 class TcxLocalizer;
 
 namespace db {
 class DataSource;
+}
+namespace excel {
+class TscExcelExport;
 }
 namespace script {
 class ScriptEngine;
@@ -81,10 +83,10 @@ public:
   TcxEditRepositoryItem *LCBSube = nullptr, *LCBDoviz = nullptr, *BEEllipsis = nullptr;
   TcxEditRepositoryItem *LCBHesapKodAd = nullptr, *LCBHesapAdKod = nullptr;
 
-  TExcelRprColors *ExcelRpr = nullptr;
-  vcl::SaveDialog *SD = nullptr;            // the shared save dialog of the report outputs
-  print::TTranPrn *TranPrn1 = nullptr;      // raw printing; no message box, no events
-  print::PrinterSetupDialog *PSD = nullptr; // the setup of the shared printer
+  excel::TscExcelExport *ExcelRpr = nullptr; // the Excel export of lists and reports
+  vcl::SaveDialog *SD = nullptr;             // the shared save dialog of the report outputs
+  print::TTranPrn *TranPrn1 = nullptr;       // raw printing; no message box, no events
+  print::PrinterSetupDialog *PSD = nullptr;  // the setup of the shared printer
   TcxLocalizer *cxLocalizer1 = nullptr;
   QTimer *HintTimer = nullptr;
   data::CommandScripter *KorvaneScripter = nullptr; // runs menu commands (scriptapi.h)
@@ -127,6 +129,8 @@ public:
   void tHESAPKodBeforeOpen(db::Dataset *dataset);
   void LCBHesapKodAdPropertiesInitPopup();
   void LCBHesapAdKodPropertiesInitPopup();
+  // ExcelRpr's field-count event: shows the count.
+  void ExcelRprGetFieldCount(QObject *sender, int &fieldCount);
 
   // The settings cache of ReadConfig (created on first use).
   std::unique_ptr<QHash<QString, QString>> SettingsCache;

@@ -12,6 +12,7 @@
 #include "data/sqlfunctions.h"
 #include "data/sqltrace.h"
 #include "data/workstation.h"
+#include "platform/excel/scexcelexport.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/paths.h"
 
@@ -180,9 +181,9 @@ void TFSDM::runStartUpSteps() {
   // 6. Excel cell colours.
   if (!isOn(QStringLiteral("Excel"), QStringLiteral("Excelde Background Renkleri Kullan"),
             QStringLiteral("1"))) {
-    ExcelRpr->DataBackground = Qt::white;
-    ExcelRpr->SummaryBackground = Qt::white;
-    ExcelRpr->TitleBackground = Qt::white;
+    ExcelRpr->BorderData.backColor = Qt::white;
+    ExcelRpr->BorderSummary.backColor = Qt::white;
+    ExcelRpr->BorderTitles.backColor = Qt::white;
   }
 
   // 7. Output kind and menu file.

@@ -36,18 +36,6 @@ signals:
   void initPopup();
 };
 
-// Background colours the Excel export gives its cells; invalid means the
-// export's own colours.
-class TExcelRprColors : public QObject {
-  Q_OBJECT
-  Q_PROPERTY(QColor DataBackground MEMBER DataBackground)
-  Q_PROPERTY(QColor SummaryBackground MEMBER SummaryBackground)
-  Q_PROPERTY(QColor TitleBackground MEMBER TitleBackground)
-public:
-  using QObject::QObject;
-  QColor DataBackground, SummaryBackground, TitleBackground;
-};
-
 // The grid suite's localizer: the file of its own texts and the locale.
 class TcxLocalizer : public QObject {
   Q_OBJECT

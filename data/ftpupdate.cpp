@@ -280,7 +280,8 @@ struct TransferWindow {
 
 enum class Direction { Download, Upload };
 
-bool TransferFiles(Direction direction, const QString &fileList, const QString &defaultFolder) {
+bool TransferFiles(Direction direction, const QString &fileList, const QString &defaultFolder,
+                   QStringList *arrived = nullptr) {
   const bool download = direction == Direction::Download;
   if (!AskNamedPassword(download ? DownloadPasswordName : UploadPasswordName))
     throw vcl::Exception(QStringLiteral("Tasarım Degistirme Yetkiniz Sistemde Bulunamadı."));
@@ -318,6 +319,8 @@ bool TransferFiles(Direction direction, const QString &fileList, const QString &
     const bool ok = download ? FtpGetFile(form, remote, local) : FtpPutFile(form, remote, local);
     if (!ok)
       form.MarkFailed(relative);
+    else if (download && arrived)
+      arrived->append(local);
   }
   return download ? Conclude(form, QStringLiteral("Dosyalar başarı ile güncellendi."),
                              QStringLiteral("Dosyaların bir kısmı güncellenemedi. "
@@ -329,8 +332,8 @@ bool TransferFiles(Direction direction, const QString &fileList, const QString &
 
 } // namespace
 
-bool DownloadFiles(const QString &fileList, const QString &defaultFolder) {
-  return TransferFiles(Direction::Download, fileList, defaultFolder);
+bool DownloadFiles(const QString &fileList, const QString &defaultFolder, QStringList *arrived) {
+  return TransferFiles(Direction::Download, fileList, defaultFolder, arrived);
 }
 
 bool UploadFiles(const QString &fileList, const QString &defaultFolder) {

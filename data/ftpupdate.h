@@ -45,8 +45,10 @@ inline const QString FtpDefaultUser = QStringLiteral("anonymous");
 // Downloads each listed file into the same relative place under the program
 // folder; defaultFolder serves entries without a folder part. Raises
 // vcl::Exception "Tasarım Degistirme Yetkiniz Sistemde Bulunamadı." when the
-// password "İnternetten Güncelleme Şifreniz" is refused.
-bool DownloadFiles(const QString &fileList, const QString &defaultFolder);
+// password "İnternetten Güncelleme Şifreniz" is refused. arrived (when
+// given) gets the local path of every file that arrived in this transfer.
+bool DownloadFiles(const QString &fileList, const QString &defaultFolder,
+                   QStringList *arrived = nullptr);
 // Uploads each listed file from the program folder to the same relative place
 // under the remote base (password "İnternete Yükleme Şifreniz").
 bool UploadFiles(const QString &fileList, const QString &defaultFolder);

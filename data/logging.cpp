@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace data {
 
@@ -60,10 +61,15 @@ QString freeKey(vcl::IniFile &ini, const QString &section, const QString &stamp,
   // starts at the suffix where the last one found room, not at the first.
   static QString lastStamp;
   static int firstFreeSuffix = 0;
+  // Keys this process gave out in this second are known taken: the file is
+  // asked only about the others (every question checks it for changes).
+  static QSet<QString> givenOut;
   if (stamp != lastStamp) {
     lastStamp = stamp;
     firstFreeSuffix = 0;
+    givenOut.clear();
   }
+  const QString place = ini.FileName() + QLatin1Char('\n') + section + QLatin1Char('\n');
   const int start = QRandomGenerator::global()->bounded(count);
   for (int suffix = firstFreeSuffix;; ++suffix) {
     for (int i = 0; i < count; ++i) {
@@ -72,8 +78,11 @@ QString freeKey(vcl::IniFile &ini, const QString &section, const QString &stamp,
       if (suffix > 0)
         key += QLatin1Char(' ') + QString::number(suffix);
       key += tail;
+      if (givenOut.contains(place + key))
+        continue;
       if (!ini.ValueExists(section, key)) {
         firstFreeSuffix = suffix;
+        givenOut.insert(place + key);
         return key;
       }
     }

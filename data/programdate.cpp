@@ -55,9 +55,31 @@ bool resetProgramDate(const QDate &today) {
   return true;
 }
 
+int holds = 0;
+QDate heldDate; // invalid until read under a hold
+
+QDate readProgramDateOrToday();
+
 } // namespace
 
+ProgramDateHold::ProgramDateHold() { ++holds; }
+
+ProgramDateHold::~ProgramDateHold() {
+  if (--holds == 0)
+    heldDate = QDate();
+}
+
 QDate ProgramDate() {
+  if (holds == 0)
+    return readProgramDateOrToday();
+  if (!heldDate.isValid())
+    heldDate = readProgramDateOrToday();
+  return heldDate;
+}
+
+namespace {
+
+QDate readProgramDateOrToday() {
   const QDate today = QDate::currentDate();
   if (ModuleNo > 32 || !ProgramDateFromTable || !FSDM)
     return today;
@@ -82,5 +104,7 @@ QDate ProgramDate() {
   }
   return today;
 }
+
+} // namespace
 
 } // namespace data

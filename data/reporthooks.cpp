@@ -16,6 +16,16 @@ Fr3Runner &fr3Runner() {
   return hook;
 }
 
+ExcelExporter &excelExporter() {
+  static ExcelExporter hook;
+  return hook;
+}
+
+ExcelExporter &excelOleExporter() {
+  static ExcelExporter hook;
+  return hook;
+}
+
 [[noreturn]] void notInstalled(const QString &name) {
   throw vcl::Exception(QStringLiteral("Rapor sistemi kurulu değil: ") + name);
 }
@@ -25,6 +35,10 @@ Fr3Runner &fr3Runner() {
 void setReportPreparer(ReportPreparer hook) { preparer() = std::move(hook); }
 
 void setFr3Runner(Fr3Runner hook) { fr3Runner() = std::move(hook); }
+
+void setExcelExporter(ExcelExporter hook) { excelExporter() = std::move(hook); }
+
+void setExcelOleExporter(ExcelExporter hook) { excelOleExporter() = std::move(hook); }
 
 void PrepareReport(const QString &reportName, const QString &version) {
   if (!preparer())
@@ -36,6 +50,22 @@ void RunFr3Report(const QString &designName, db::Dataset *dataset) {
   if (!fr3Runner())
     notInstalled(designName);
   fr3Runner()(designName, dataset);
+}
+
+} // namespace data
+
+namespace data {
+
+void ExportToExcel(db::Dataset *dataset, const QString &name) {
+  if (!excelExporter())
+    throw vcl::Exception(QStringLiteral("Rapor sistemi kurulu değil: ExportToExcel"));
+  excelExporter()(dataset, name);
+}
+
+void ExportToExcelOle(db::Dataset *dataset, const QString &title) {
+  if (!excelOleExporter())
+    throw vcl::Exception(QStringLiteral("Rapor sistemi kurulu değil: ExportToExcelOle"));
+  excelOleExporter()(dataset, title);
 }
 
 } // namespace data

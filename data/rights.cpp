@@ -115,43 +115,30 @@ bool CanSelect(const QString &userOrGroup, const QString &formCaption) {
   return checkRight(userOrGroup, formCaption, QStringLiteral("SEC"), 2, false);
 }
 
-void ApplyDaoFormRights(const QString &userOrGroup, const QString &formCaption, QObject *form,
-                        QMenu *menu) {
-  if (!RightsOn || !FSDM)
-    return;
-  SetStatusText(QStringLiteral("User : ") + userOrGroup + QStringLiteral("    Form : ") +
-                    formCaption + QStringLiteral("  ve  ") + formCaption + QStringLiteral(" Menu "),
-                0);
-  const QString columns = QStringLiteral("KODU,FORM,") + rightColumns.join(QLatin1Char(','));
-  const QueryOutcome row = OpenQueryRaporOutcome(rowsSql(columns, userOrGroup, formCaption));
-  struct Button {
-    const char *name;
+FormRights ReadFormRights(const QString &userOrGroup, const QString &formCaption) {
+  struct Right {
     const char *column;
     int aboveLevel;
   };
-  static constexpr Button buttons[] = {{"NewRec", "EKLE", 1},     {"EditRec", "YENILE", 2},
-                                       {"DeleteRec", "SIL", 3},   {"SelectRec", "SEC", 1},
-                                       {"CloneRec", "COGALT", 1}, {"PrintRec", "YAZDIR", 1},
-                                       {"Report", "RAPOR", 1},    {"BtnDetay", "DETAY", 1}};
-  bool editAllowed = false;
-  for (const Button &b : buttons) {
-    bool on = false;
+  static constexpr Right rights[] = {{"EKLE", 1},   {"YENILE", 2}, {"SIL", 3},   {"SEC", 1},
+                                     {"COGALT", 1}, {"YAZDIR", 1}, {"RAPOR", 1}, {"DETAY", 1}};
+  FormRights result{};
+  const QString columns = QStringLiteral("KODU,FORM,") + rightColumns.join(QLatin1Char(','));
+  const QueryOutcome row = OpenQueryRaporOutcome(rowsSql(columns, userOrGroup, formCaption));
+  for (size_t i = 0; i < result.size(); ++i) {
     if (row == QueryOutcome::Rows)
-      on = flagOf(FSDM->qRapor, QLatin1String(b.column));
+      result[i] = flagOf(FSDM->qRapor, QLatin1String(rights[i].column));
     else if (row == QueryOutcome::NoRows)
-      on = UserLevel > b.aboveLevel;
-    setEnabledOf(form, QLatin1String(b.name), on);
-    if (QLatin1String(b.name) == QLatin1String("EditRec"))
-      editAllowed = on;
+      result[i] = UserLevel > rights[i].aboveLevel;
   }
-  if (!editAllowed)
-    setGridReadOnly(form);
+  return result;
+}
 
-  if (!menu)
-    return;
+void ApplyMenuRights(const QString &userOrGroup, const QString &formCaption,
+                     const QList<QAction *> &items) {
+  const QString columns = QStringLiteral("KODU,FORM,") + rightColumns.join(QLatin1Char(','));
   const QueryOutcome menuRow =
       OpenQueryRaporOutcome(rowsSql(columns, userOrGroup, formCaption + QStringLiteral(" MENU")));
-  const QList<QAction *> items = menu->actions();
   for (int i = 0; i < items.size(); ++i) {
     bool on = false;
     if (menuRow == QueryOutcome::Rows)
@@ -161,6 +148,24 @@ void ApplyDaoFormRights(const QString &userOrGroup, const QString &formCaption, 
       on = UserLevel > 1;
     items[i]->setEnabled(on);
   }
+}
+
+void ApplyDaoFormRights(const QString &userOrGroup, const QString &formCaption, QObject *form,
+                        QMenu *menu) {
+  if (!RightsOn || !FSDM)
+    return;
+  SetStatusText(QStringLiteral("User : ") + userOrGroup + QStringLiteral("    Form : ") +
+                    formCaption + QStringLiteral("  ve  ") + formCaption + QStringLiteral(" Menu "),
+                0);
+  static constexpr const char *buttons[] = {"NewRec",   "EditRec",  "DeleteRec", "SelectRec",
+                                            "CloneRec", "PrintRec", "Report",    "BtnDetay"};
+  const FormRights rights = ReadFormRights(userOrGroup, formCaption);
+  for (size_t i = 0; i < rights.size(); ++i)
+    setEnabledOf(form, QLatin1String(buttons[i]), rights[i]);
+  if (!rights[1])
+    setGridReadOnly(form);
+  if (menu)
+    ApplyMenuRights(userOrGroup, formCaption, menu->actions());
 }
 
 // ---- the user dataset -----------------------------------------------------------------

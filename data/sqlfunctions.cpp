@@ -45,15 +45,6 @@ template <typename Step> std::optional<Failure> attempt(Step &&step) {
   }
 }
 
-// The SQL-wait cursor while a statement runs, the arrow afterwards.
-class WaitCursor {
-public:
-  WaitCursor() { BusyCursor(); }
-  ~WaitCursor() { NormalCursor(); }
-  WaitCursor(const WaitCursor &) = delete;
-  WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
 TFSDM &module() {
   if (!FSDM)
     throw vcl::Exception(QStringLiteral("The shared data module does not exist"));

@@ -62,18 +62,6 @@ void setUpGrids(QDialog *form) {
   }
 }
 
-// The grid texts in Turkish while no foreign language is active.
-void turkishGridTexts() {
-  if (ForeignLanguage)
-    return;
-  grid::replaceGridText(QStringLiteral("Drag a column header here to group by that column"),
-                        QStringLiteral("Gruplama Alanı"));
-  grid::replaceGridText(QStringLiteral("Apply Filter"), QStringLiteral("Filtreyi Uygula"));
-  grid::replaceGridText(QStringLiteral("<Filter is Empty>"), QStringLiteral("Filter Boş"));
-  grid::replaceGridText(QStringLiteral("Click here to show/hide/move bands"),
-                        QStringLiteral("Kolonları Açıp Kapamak İçin Buraya Tıklayın"));
-}
-
 // PC with its three pages, the grids, Panel3 and the list toolbar.
 void buildStdLayout(QDialog *form) {
   auto *outer = new QVBoxLayout(form);
@@ -150,6 +138,17 @@ void selectOrNothing(QDialog *form) {
 }
 
 } // namespace
+
+void TurkishGridTexts() {
+  if (ForeignLanguage)
+    return;
+  grid::replaceGridText(QStringLiteral("Drag a column header here to group by that column"),
+                        QStringLiteral("Gruplama Alanı"));
+  grid::replaceGridText(QStringLiteral("Apply Filter"), QStringLiteral("Filtreyi Uygula"));
+  grid::replaceGridText(QStringLiteral("<Filter is Empty>"), QStringLiteral("Filter Boş"));
+  grid::replaceGridText(QStringLiteral("Click here to show/hide/move bands"),
+                        QStringLiteral("Kolonları Açıp Kapamak İçin Buraya Tıklayın"));
+}
 
 StdFormProtocol *StdProtocolOf(QObject *form) { return dynamic_cast<StdFormProtocol *>(form); }
 
@@ -243,7 +242,7 @@ TDDSet *TFStdDev::ListDataSet() const { return tDBG; }
 void TFStdDev::ASecExecute() { selectOrNothing(this); }
 
 void TFStdDev::showEvent(QShowEvent *event) {
-  turkishGridTexts();
+  TurkishGridTexts();
   Selected = false;
   vcl::guarded([this] { ShowStdFormPages(this, OpenMode); });
   StdFormDialog::showEvent(event);
@@ -257,6 +256,10 @@ TFStdAdo::TFStdAdo(QWidget *parent) : TFormML(parent) {
   buildStdLayout(this);
   buildListDataset(this, tDBG, dsDBG);
   connectSelect(this, selectOrNothing);
+}
+
+TFStdAdo::TFStdAdo(QWidget *parent, BareForm) : TFormML(parent) {
+  setObjectName(QStringLiteral("FStdAdo"));
 }
 
 void TFStdAdo::SelectRecClick() { selectOrNothing(this); }
@@ -277,6 +280,10 @@ TFStdDao::TFStdDao(QWidget *parent) : StdFormDialog(parent) {
   resize(800, 600);
   buildStdLayout(this);
   connectSelect(this, selectOrNothing);
+}
+
+TFStdDao::TFStdDao(QWidget *parent, BareForm) : StdFormDialog(parent) {
+  setObjectName(QStringLiteral("FStdDao"));
 }
 
 void TFStdDao::SelectRecClick() { selectOrNothing(this); }

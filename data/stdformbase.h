@@ -63,6 +63,8 @@ TDDSet *ListDataSetOf(QObject *form);
 // The minimal show of a standard form: the list dataset is opened when it
 // has a table or a command text and is closed, and page OpenMode of PC shown.
 void ShowStdFormPages(QWidget *form, int openMode);
+// The four grid texts in Turkish, while no foreign language is active.
+void TurkishGridTexts();
 // A record was chosen: ChosenKey := the first field of the list's current
 // record as text (empty when the list is empty), SelectMode off, Selected
 // on, and the form ends with the result 99 (vcl::mrRecordChosen).
@@ -118,6 +120,12 @@ public:
   void SelectRecClick();
   void FormShow() override;
   void FormClose() override;
+
+protected:
+  // For a full form that builds its own components: no layout, no list
+  // dataset and no select binding of the base.
+  struct BareForm {};
+  TFStdAdo(QWidget *parent, BareForm);
 };
 
 // The classic twin on the plain form; owns no dataset: its grids are bound
@@ -133,6 +141,9 @@ public:
   void setFormMenu(QMenu *menu) { menu_ = menu; }
 
 protected:
+  // For a full form that builds its own components (see TFStdAdo).
+  struct BareForm {};
+  TFStdDao(QWidget *parent, BareForm);
   void showEvent(QShowEvent *event) override;
   void FormClose() override;
 

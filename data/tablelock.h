@@ -3,8 +3,8 @@
 // SQLite's write lock, PostgreSQL's table lock (taken when the transaction is
 // ours, SHARE ROW EXCLUSIVE: readers go on, a second writer waits). Two
 // workstations checking and then adding the same row do it one after the
-// other. An error rolls our transaction back (an outer one decides itself)
-// and is passed on.
+// other. An error rolls our transaction back (inside an outer one, only
+// this work is undone) and is passed on.
 
 #include "platform/db/connection.h"
 
@@ -13,20 +13,22 @@
 namespace data {
 
 template <typename Fn> void WithTableLocked(db::Connection *conn, const QString &table, Fn &&work) {
-  const bool outermost = !conn->inTransaction();
+  if (conn->inTransaction()) {
+    // Inside the caller's transaction: an error undoes this work only, and
+    // the caller's transaction goes on (on PostgreSQL too).
+    conn->runInSavepoint([&] { work(); });
+    return;
+  }
   conn->beginWriteTrans();
   try {
-    if (outermost && conn->engine() == db::Engine::PostgreSQL)
+    if (conn->engine() == db::Engine::PostgreSQL)
       conn->exec(QStringLiteral("LOCK TABLE ") + table +
                  QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"));
     work();
     conn->commitTrans();
   } catch (...) {
     try {
-      if (outermost)
-        conn->rollbackTrans();
-      else
-        conn->commitTrans(); // only counts down; the caller's transaction decides
+      conn->rollbackTrans();
     } catch (const std::exception &) {
       // the connection is gone; the first error is the one to report
     }

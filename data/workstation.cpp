@@ -23,18 +23,28 @@ ProgramLookup &calculatorLookup() {
   static ProgramLookup lookup;
   return lookup;
 }
+ProgramLookup &shellOpenLookup() {
+  static ProgramLookup lookup;
+  return lookup;
+}
 
 QString configured(const ProgramLookup &lookup, const char *fallback) {
   const QString program = lookup ? lookup().trimmed() : QString();
   return program.isEmpty() ? QString::fromLatin1(fallback) : program;
 }
 
-bool startProgram(const QString &command, const QStringList &extraArgs) {
+bool startProgram(const QString &command, const QStringList &extraArgs,
+                  const QString &folder = {}) {
   QStringList args = QProcess::splitCommand(command);
   if (args.isEmpty())
     return false;
   const QString program = args.takeFirst();
-  return QProcess::startDetached(program, args + extraArgs);
+  return QProcess::startDetached(program, args + extraArgs, folder);
+}
+
+// A name that starts with "-" would be read as an option.
+QString fileArgument(const QString &fileName) {
+  return fileName.startsWith(QLatin1Char('-')) ? QFileInfo(fileName).absoluteFilePath() : fileName;
 }
 
 } // namespace
@@ -59,12 +69,16 @@ void setNotepadProgramLookup(ProgramLookup lookup) { notepadLookup() = std::move
 void setCalculatorProgramLookup(ProgramLookup lookup) { calculatorLookup() = std::move(lookup); }
 QString NotepadProgram() { return configured(notepadLookup(), "xdg-open"); }
 QString CalculatorProgram() { return configured(calculatorLookup(), "galculator"); }
+void setShellOpenProgramLookup(ProgramLookup lookup) { shellOpenLookup() = std::move(lookup); }
+QString ShellOpenProgram() { return configured(shellOpenLookup(), "xdg-open"); }
 
 bool OpenInNotepad(const QString &fileName) {
-  // A name that starts with "-" would be read as an option.
-  const QString file =
-      fileName.startsWith(QLatin1Char('-')) ? QFileInfo(fileName).absoluteFilePath() : fileName;
-  return startProgram(NotepadProgram(), {file});
+  return startProgram(NotepadProgram(), {fileArgument(fileName)});
+}
+
+bool ShellOpen(const QString &path, const QString &folder) {
+  const QString dir = folder.isEmpty() ? QFileInfo(path).absolutePath() : folder;
+  return startProgram(ShellOpenProgram(), {fileArgument(path)}, dir);
 }
 
 bool RunCalculator() { return startProgram(CalculatorProgram(), {}); }

@@ -22,12 +22,18 @@ bool LocalHostAndIp(QString &hostName, QString &ipAddress, QString &errorText);
 using ProgramLookup = std::function<QString()>;
 void setNotepadProgramLookup(ProgramLookup lookup);
 void setCalculatorProgramLookup(ProgramLookup lookup);
+// The program that opens a file with its associated program ("xdg-open").
+void setShellOpenProgramLookup(ProgramLookup lookup);
 QString NotepadProgram();
 QString CalculatorProgram();
+QString ShellOpenProgram();
 
 // Starts the editor on fileName (one argument, whatever it holds); false
 // when it could not be started.
 bool OpenInNotepad(const QString &fileName);
+// Opens path with the program associated with it, started in folder (the
+// path's own folder when empty); false when it could not be started.
+bool ShellOpen(const QString &path, const QString &folder = {});
 // Starts the calculator; false when it could not be started.
 bool RunCalculator();
 

@@ -556,6 +556,10 @@ void ClearReportTotals(TextReportRun &run) {
   st.grandTotals.assign(n, 0.0);
 }
 
+BandColumn ParseBandColumn(const QString &placeholder) {
+  return placeholder.size() < 2 ? BandColumn{} : parseColumn(placeholder, 0).column;
+}
+
 void ExpandDetailBand(TextReportRun &run) {
   if (run.index < 0 || run.index >= run.lines.size())
     return;

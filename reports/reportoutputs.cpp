@@ -40,4 +40,6 @@ void RunFr3Report(const QString &designName, db::Dataset *dataset) {
   registered(reportOutputs().runFr3Report, "RunFr3Report")(designName, dataset);
 }
 
+void ShowChart(db::Dataset *result) { registered(reportOutputs().showChart, "ShowChart")(result); }
+
 } // namespace reports

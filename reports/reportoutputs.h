@@ -22,6 +22,7 @@ struct ReportOutputs {
   std::function<void(TextReportRun &run)> convertToFr3;
   std::function<void(db::Dataset *dataset, const QString &name)> exportToExcel;
   std::function<void(const QString &designName, db::Dataset *dataset)> runFr3Report;
+  std::function<void(db::Dataset *result)> showChart;
 };
 
 // The program's registry (empty entries until registered).
@@ -33,5 +34,7 @@ void PrintReportRaw(TextReportRun &run);
 void ConvertToFr3(TextReportRun &run);
 void ExportToExcel(db::Dataset *dataset, const QString &name);
 void RunFr3Report(const QString &designName, db::Dataset *dataset);
+// The chart form over a report's result (FSDM->dsGrafik points at it).
+void ShowChart(db::Dataset *result);
 
 } // namespace reports

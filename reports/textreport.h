@@ -83,6 +83,8 @@ void ExpandPlaceholders(TextReportRun &run);
 void ExpandDetailBand(TextReportRun &run);
 // Row values and the three levels of totals of every band column to 0.
 void ClearReportTotals(TextReportRun &run);
+// The column a placeholder (brackets included) stands for, as the band reads it.
+BandColumn ParseBandColumn(const QString &placeholder);
 
 // The next group from position from: start is its opener, end the first
 // closer after it. False when there is none.
@@ -95,6 +97,11 @@ QString FitValue(const QString &value, int width, bool alignRight, bool centre);
 QString NumberText(double value, int decimals);
 // The character of a printer code: the Windows-1254 character of byte code.
 QChar PrinterCodeChar(int code);
+
+// Every WHERE of sql (a token, outside literals and comments) gets the
+// filter: WHERE (filter) AND (condition), the condition running to the end
+// of its clause.
+QString FilterAfterWhere(QString sql, const QString &filter);
 
 // Runs one text report: loads and expands the template and sends the lines
 // to the output the program-wide OutputKind (or the folio setting) chooses.

@@ -61,10 +61,9 @@ QString reportFilter() {
   return filter.trimmed();
 }
 
-// Every WHERE (a token, outside literals and comments) gets the filter:
-// WHERE (filter) AND (condition), the condition running to the end of its
-// clause.
-QString filterAfterWhere(QString sql, const QString &filter) {
+} // namespace
+
+QString FilterAfterWhere(QString sql, const QString &filter) {
   static const QStringList words = {"WHERE",  "GROUP",     "ORDER", "HAVING", "UNION",
                                     "EXCEPT", "INTERSECT", ")",     ";"};
   const auto countWheres = [&] {
@@ -102,6 +101,8 @@ QString filterAfterWhere(QString sql, const QString &filter) {
   return sql;
 }
 
+namespace {
+
 // Report SQL reads: the user and settings tables are out of reach, and a
 // template (it may come from the update server) never runs a command.
 void refuseReportSql(const QString &sql) {
@@ -116,7 +117,7 @@ void runTemplateSql(TextReportRun &run, QString sql) {
   sql = vcl::StringReplace(sql, QStringLiteral("BUGUN"), data::SqlProgramDate(), vcl::rfReplaceAll);
   const QString filter = reportFilter();
   if (!filter.isEmpty()) {
-    sql = filterAfterWhere(sql, filter);
+    sql = FilterAfterWhere(sql, filter);
     refuseReportSql(sql);
   }
   if (!FSDM)

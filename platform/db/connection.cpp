@@ -77,12 +77,15 @@ struct Connection::Private {
   int commandTimeout = 30;
   int lockWaitMs = 0; // 0: the command time-out
   int depth = 0;
-  bool transactionLost = false; // see dropConnection()
+  bool transactionLost = false;    // see dropConnection()
+  bool transactionAborted = false; // PostgreSQL: a statement failed in the transaction
+  int savepointDepth = 0;          // runInSavepoint() nesting
   bool citext = false;
   sqlite3 *sqlite = nullptr;
   std::optional<QDeadlineTimer> deadline; // SQLite: the running command's
   std::optional<Translator> translator;
   mutable QHash<QString, Translation> translations;
+  QHash<QString, bool> timeLiterals; // see mayRetryWithTimes()
   QHash<QString, QSqlQuery> prepared;
   QString lastNativeCode; // of the last error
 
@@ -159,6 +162,8 @@ struct Connection::Private {
     // interrupted write, a full disk): stop counting it as open.
     if (sqlite && depth > 0 && sqlite3_get_autocommit(sqlite))
       transactionLost = true;
+    if (!sqlite && depth > 0)
+      transactionAborted = true;
     if (kind == ErrorKind::ConnectionLost) {
       dropConnection();
       return SqlError(kind, lostPrefix + messageOf(e), sql);
@@ -266,43 +271,59 @@ struct Connection::Private {
     return retry;
   }
 
-  // Inside a PostgreSQL transaction a failed statement would abort the whole
-  // transaction; SQL Server and SQLite undo only the statement: a savepoint
-  // does the same here.
-  QSqlQuery runTranslation(const Translation &tr, const QVariantList &params, const QString &sql) {
-    const bool savepoint = depth > 0 && engine() == Engine::PostgreSQL;
-    if (!savepoint) {
-      try {
-        return runStatements(tr, params, sql);
-      } catch (const SqlError &) {
-        const auto retry = timesOnDayZero(tr, sql);
-        if (!retry)
-          throw;
-        return runStatements(*retry, params, sql);
-      }
-    }
-    run(QStringLiteral("SAVEPOINT santral_statement"), {}, sql);
+  QSqlQuery runOnce(const Translation &tr, const QVariantList &params, const QString &sql) {
     try {
-      QSqlQuery result;
-      try {
-        result = runStatements(tr, params, sql);
-      } catch (const SqlError &) {
-        const auto retry = timesOnDayZero(tr, sql);
-        if (!retry)
-          throw;
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK TO SAVEPOINT santral_statement"));
-        result = runStatements(*retry, params, sql);
-      }
-      run(QStringLiteral("RELEASE SAVEPOINT santral_statement"), {}, sql);
+      return runStatements(tr, params, sql);
+    } catch (const SqlError &) {
+      const auto retry = timesOnDayZero(tr, sql);
+      if (!retry)
+        throw;
+      if (depth > 0 && engine() == Engine::PostgreSQL)
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK TO SAVEPOINT santral_retry"));
+      return runStatements(*retry, params, sql);
+    }
+  }
+
+  // A statement with a time written alone may be refused once and run again
+  // (timesOnDayZero): inside a PostgreSQL transaction that first failure
+  // would abort the transaction, so such a statement runs in a savepoint.
+  // Every other statement runs bare: a failure inside a PostgreSQL
+  // transaction aborts it, and the owner rolls back (or guards the statement
+  // with Connection::runInSavepoint).
+  QSqlQuery runTranslation(const Translation &tr, const QVariantList &params, const QString &sql) {
+    if (depth == 0 || engine() != Engine::PostgreSQL || !mayRetryWithTimes(tr, sql))
+      return runOnce(tr, params, sql);
+    const bool abortedBefore = transactionAborted;
+    run(QStringLiteral("SAVEPOINT santral_retry"), {}, sql);
+    try {
+      QSqlQuery result = runOnce(tr, params, sql);
+      run(QStringLiteral("RELEASE SAVEPOINT santral_retry"), {}, sql);
+      transactionAborted = abortedBefore;
       return result;
     } catch (const SqlError &) {
       if (open) {
         QSqlQuery undo(db);
-        undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT santral_statement"));
-        undo.exec(QStringLiteral("RELEASE SAVEPOINT santral_statement"));
+        if (undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT santral_retry")) &&
+            undo.exec(QStringLiteral("RELEASE SAVEPOINT santral_retry")))
+          transactionAborted = abortedBefore;
       }
       throw;
     }
+  }
+
+  // Whether the statement holds a time written alone (cached with the text).
+  bool mayRetryWithTimes(const Translation &tr, const QString &sql) {
+    if (tr.statements.size() != 1)
+      return false;
+    auto it = timeLiterals.constFind(sql);
+    if (it == timeLiterals.constEnd()) {
+      if (timeLiterals.size() >= translationCacheLimit)
+        timeLiterals.clear();
+      TranslatorOptions options = translator->options();
+      options.timesOnDayZero = true;
+      it = timeLiterals.insert(sql, Translator(options).translate(sql).statements != tr.statements);
+    }
+    return *it;
   }
 
   void openSqlite() {
@@ -400,6 +421,7 @@ void Connection::open() {
   }
   d_->desc = desc;
   d_->translations.clear();
+  d_->timeLiterals.clear();
   d_->prepared.clear();
   try {
     if (desc.engine == Engine::SQLite)
@@ -413,6 +435,7 @@ void Connection::open() {
   d_->open = true;
   d_->depth = 0;
   d_->transactionLost = false;
+  d_->transactionAborted = false;
   ++d_->schemaVersion;
   emit afterConnect();
 }
@@ -423,6 +446,7 @@ void Connection::close() {
   d_->dropConnection();
   d_->depth = 0;
   d_->transactionLost = false;
+  d_->transactionAborted = false;
   ++d_->schemaVersion;
   emit afterDisconnect();
 }
@@ -531,8 +555,16 @@ void Connection::beginTrans() {
   d_->checkTransactionLost(QStringLiteral("BEGIN"));
   if (!d_->open)
     open();
+  // The program's transactions write: on SQLite a deferred one that has read
+  // could not take the write lock once another connection committed.
+  if (d_->engine() == Engine::SQLite) {
+    beginWriteTrans();
+    return;
+  }
   if (d_->depth == 0 && !d_->db.transaction())
     throw d_->error(d_->db.lastError(), QStringLiteral("BEGIN"));
+  if (d_->depth == 0)
+    d_->transactionAborted = false;
   ++d_->depth;
 }
 
@@ -548,6 +580,7 @@ void Connection::beginWriteTrans() {
     } else if (!d_->db.transaction()) {
       throw d_->error(d_->db.lastError(), QStringLiteral("BEGIN"));
     }
+    d_->transactionAborted = false;
   }
   ++d_->depth;
 }
@@ -565,6 +598,12 @@ void Connection::commitTrans() {
   }
   if (--d_->depth > 0)
     return;
+  if (std::exchange(d_->transactionAborted, false)) {
+    d_->db.rollback();
+    throw SqlError(ErrorKind::Statement,
+                   QStringLiteral("The transaction was rolled back: a statement in it failed"),
+                   QStringLiteral("COMMIT"));
+  }
   if (!d_->db.commit()) {
     const SqlError e = d_->error(d_->db.lastError(), QStringLiteral("COMMIT"));
     if (d_->open)
@@ -578,6 +617,7 @@ void Connection::rollbackTrans() {
     throw SqlError(ErrorKind::Statement, QStringLiteral("No transaction is active"),
                    QStringLiteral("ROLLBACK"));
   d_->depth = 0;
+  d_->transactionAborted = false;
   if (std::exchange(d_->transactionLost, false)) {
     if (d_->open)
       d_->db.rollback(); // nothing left to undo; the engine may still hold a lock
@@ -585,6 +625,38 @@ void Connection::rollbackTrans() {
   }
   if (!d_->db.rollback())
     throw d_->error(d_->db.lastError(), QStringLiteral("ROLLBACK"));
+}
+
+void Connection::runInSavepoint(const std::function<void()> &work) {
+  if (!inTransaction()) {
+    beginTrans();
+    try {
+      work();
+    } catch (...) {
+      if (inTransaction())
+        rollbackTrans();
+      throw;
+    }
+    commitTrans();
+    return;
+  }
+  const QString name = QStringLiteral("santral_guard_%1").arg(d_->savepointDepth + 1);
+  const bool abortedBefore = d_->transactionAborted;
+  savepoint(name);
+  ++d_->savepointDepth;
+  try {
+    work();
+  } catch (...) {
+    --d_->savepointDepth;
+    if (d_->open && !d_->transactionLost) {
+      QSqlQuery undo(d_->db);
+      if (undo.exec("ROLLBACK TO SAVEPOINT " + name) && undo.exec("RELEASE SAVEPOINT " + name))
+        d_->transactionAborted = abortedBefore;
+    }
+    throw;
+  }
+  --d_->savepointDepth;
+  releaseSavepoint(name);
 }
 
 void Connection::savepoint(const QString &name) { d_->runSavepointStatement("SAVEPOINT ", name); }
@@ -647,7 +719,8 @@ QList<ColumnInfo> Connection::columns(const QString &table) {
             "coalesce(pg_get_expr(d.adbin, d.adrelid), '') LIKE 'nextval%') FROM pg_attribute a "
             "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
             "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE "
-            "n.nspname = current_schema() AND lower(c.relname) = lower(?) AND a.attnum > 0 AND "
+            "n.nspname = current_schema() AND lower(c.relname COLLATE \"C\") = lower(CAST(? AS "
+            "text) COLLATE \"C\") AND a.attnum > 0 AND "
             "NOT a.attisdropped ORDER BY a.attnum"),
         {table}, table);
     while (q.next()) {

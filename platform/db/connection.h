@@ -19,8 +19,10 @@
 // counts, the commitTrans() that matches the outermost one commits, and
 // rollbackTrans() at any depth rolls the whole transaction back. Commit or
 // roll back without an open transaction throws SqlError(Statement). A
-// statement that fails inside a transaction undoes only itself (on
-// PostgreSQL through a savepoint), so the transaction can go on.
+// statement that fails inside a transaction undoes only itself on SQLite; on
+// PostgreSQL it aborts the transaction (every later statement and the
+// commit fail until it is rolled back). Work whose failure the transaction
+// must survive runs in runInSavepoint().
 //
 // Errors: SqlError carries an ErrorKind. ConnectionLost (PostgreSQL: SQLSTATE
 // 08xxx, 57P01-57P03, or a failed re-check after a connection error; SQLite:
@@ -43,6 +45,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -133,7 +136,9 @@ public:
   void rollbackTrans();
   bool inTransaction() const;
   // A transaction that takes the write lock at once (SQLite BEGIN IMMEDIATE;
-  // PostgreSQL as beginTrans()); nests like beginTrans().
+  // PostgreSQL as beginTrans()); nests like beginTrans(). On SQLite
+  // beginTrans() does the same: a deferred transaction that has read cannot
+  // write once another connection has committed.
   void beginWriteTrans();
   int transactionDepth() const;
   // Savepoints inside the open transaction (a plain identifier as name):
@@ -141,6 +146,11 @@ public:
   void savepoint(const QString &name);
   void releaseSavepoint(const QString &name);
   void rollbackToSavepoint(const QString &name);
+  // Runs work so that it takes effect whole or not at all: inside the open
+  // transaction in a savepoint of its own (a failure undoes only the work and
+  // the transaction goes on, on both engines), else in a transaction of its
+  // own. What work throws is thrown on.
+  void runInSavepoint(const std::function<void()> &work);
   // Changes whenever the connection opens or closes or runs a statement that
   // may change the schema (ALTER, CREATE, DROP, IF ...), so that what was
   // read from the catalog can be kept until then.

@@ -31,13 +31,19 @@ qint64 storeFirst(Connection &c, const QString &name, const std::function<qint64
   return number;
 }
 
-template <typename Fn> qint64 inTransaction(Connection &c, bool write, Fn fn) {
-  if (write)
-    c.beginWriteTrans();
-  else
-    c.beginTrans();
+// Inside the caller's transaction the draw runs in a savepoint: a failure
+// undoes the draw alone and the caller's transaction goes on. Outside one
+// it runs in a transaction of its own (on SQLite one that takes the write
+// lock up front, so no reader has to become a writer half-way).
+template <typename Fn> qint64 guarded(Connection &c, Fn fn) {
+  qint64 number = 0;
+  if (c.inTransaction()) {
+    c.runInSavepoint([&] { number = fn(); });
+    return number;
+  }
+  c.beginWriteTrans();
   try {
-    const qint64 number = fn();
+    number = fn();
     c.commitTrans();
     return number;
   } catch (...) {
@@ -61,14 +67,14 @@ qint64 drawCounter(Connection &connection, const QString &name,
     if (!connection.inTransaction())
       if (const auto number = takeStored(connection, name))
         return *number;
-    return inTransaction(connection, false, [&] {
+    return guarded(connection, [&] {
       connection.exec(QStringLiteral("LOCK TABLE SAYACLAR IN SHARE ROW EXCLUSIVE MODE"));
       if (const auto number = takeStored(connection, name))
         return *number;
       return storeFirst(connection, name, firstNumber);
     });
   }
-  return inTransaction(connection, true, [&] {
+  return guarded(connection, [&] {
     QSqlQuery q =
         connection.exec(QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = ?"), {name});
     const bool found = q.next();

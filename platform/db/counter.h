@@ -15,7 +15,10 @@ namespace db {
 // the number (a caller computes MAX(key) + 1 or 1); it runs while the draw
 // holds the counter's lock, so two workstations never get the same number.
 // PostgreSQL: one UPDATE ... RETURNING; a missing row is added under a table
-// lock. SQLite: a BEGIN IMMEDIATE transaction. Throws SqlError.
+// lock. SQLite: a BEGIN IMMEDIATE transaction. Inside the caller's
+// transaction the draw joins it (the program's transactions on SQLite hold
+// the write lock from their start); a failed draw undoes only itself.
+// Throws SqlError.
 qint64 drawCounter(Connection &connection, const QString &name,
                    const std::function<qint64()> &firstNumber);
 

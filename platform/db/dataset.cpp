@@ -1022,10 +1022,11 @@ QVariant Dataset::storageValue(const Field *field, const QVariant &value) const 
   return toStorage(field->dataType(), value, engine());
 }
 
-QString Dataset::whereClause(const Row &row, QVariantList &params) const {
+QString Dataset::whereClause(const Row &row, QVariantList &params, bool &byKey) const {
   const std::vector<QVariant> &old = row.original();
   QStringList keyNames = table_->keys;
   keyNames.removeIf([this](const QString &k) { return !findField(k); });
+  byKey = !keyNames.isEmpty() && keyNames.size() == table_->keys.size();
   QStringList terms;
   auto addTerm = [&](const Field *f) {
     const QVariant &v = old[f->index_];
@@ -1115,11 +1116,27 @@ void Dataset::writeUpdate(const Row &before, const Row &after) {
     return;
   QString sql = QStringLiteral("UPDATE %1 SET %2")
                     .arg(bracket(table_->name), sets.join(QStringLiteral(", ")));
-  sql += whereClause(before, params);
-  QSqlQuery q = connection_->exec(sql, params);
-  if (q.numRowsAffected() == 0)
-    throw DatasetError(QStringLiteral("Row cannot be located for updating. Some values may have "
-                                      "been changed since it was last read."));
+  bool byKey = false;
+  sql += whereClause(before, params, byKey);
+  writeOneRow(sql, params, byKey);
+}
+
+void Dataset::writeOneRow(const QString &sql, const QVariantList &params, bool byKey) {
+  auto write = [&] {
+    const int changed = connection_->exec(sql, params).numRowsAffected();
+    if (changed == 0)
+      throw DatasetError(QStringLiteral("Row cannot be located for updating. Some values may have "
+                                        "been changed since it was last read."));
+    if (changed > 1)
+      throw DatasetError(QStringLiteral("Key column information is insufficient or incorrect. "
+                                        "Too many rows were affected by update."));
+  };
+  // A whole primary key finds one row at most; any other WHERE may find
+  // several, and the change is then undone.
+  if (byKey)
+    write();
+  else
+    connection_->runInSavepoint(write);
 }
 
 void Dataset::writeDelete(const Row &row) {
@@ -1128,11 +1145,9 @@ void Dataset::writeDelete(const Row &row) {
         QStringLiteral("%1: Insufficient key column information for updating").arg(objectName()));
   QVariantList params;
   QString sql = QStringLiteral("DELETE FROM %1").arg(bracket(table_->name));
-  sql += whereClause(row, params);
-  QSqlQuery q = connection_->exec(sql, params);
-  if (q.numRowsAffected() == 0)
-    throw DatasetError(QStringLiteral("Row cannot be located for updating. Some values may have "
-                                      "been changed since it was last read."));
+  bool byKey = false;
+  sql += whereClause(row, params, byKey);
+  writeOneRow(sql, params, byKey);
 }
 
 } // namespace db

@@ -237,7 +237,12 @@ private:
   void writeInsert(Row &row);
   void writeUpdate(const Row &before, const Row &after);
   void writeDelete(const Row &row);
-  QString whereClause(const Row &row, QVariantList &params) const;
+  // The WHERE clause that finds the row as it was read; byKey tells whether
+  // it names the whole primary key (so that it can match one row only).
+  QString whereClause(const Row &row, QVariantList &params, bool &byKey) const;
+  // Runs an UPDATE or DELETE of one row: refused, and undone, when it
+  // changes no row or more than one.
+  void writeOneRow(const QString &sql, const QVariantList &params, bool byKey);
   QVariant storageValue(const Field *field, const QVariant &value) const;
   bool isTableField(const Field *field) const;
   void masterChanged();

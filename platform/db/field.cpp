@@ -105,7 +105,17 @@ QString Field::displayText() const {
     return QStringLiteral("(BLOB)");
   if (type_ == FieldType::Graphic)
     return QStringLiteral("(GRAPHIC)");
-  return formattedText(type_, v, displayFormat_);
+  return displayTextOf(v);
+}
+
+QString Field::displayTextOf(const QVariant &value) const {
+  if (type_ == FieldType::Boolean && !displayValues_.isEmpty()) {
+    if (!value.isValid() || value.isNull())
+      return {};
+    const int part = coerce(value).toBool() ? 0 : 1;
+    return displayValues_.section(QLatin1Char(';'), part, part);
+  }
+  return formattedText(type_, value, displayFormat_);
 }
 
 QString Field::text() const { return formattedText(type_, value(), editFormat_); }

@@ -63,6 +63,14 @@ public:
   void setDisplayFormat(const QString &format) { displayFormat_ = format; }
   QString editFormat() const { return editFormat_; }
   void setEditFormat(const QString &format) { editFormat_ = format; }
+  // The edit mask in Delphi's notation ("!99/99/0000;1;_"); editors convert
+  // it (vcl::QtInputMask).
+  QString editMask() const { return editMask_; }
+  void setEditMask(const QString &mask) { editMask_ = mask; }
+  // Boolean fields: the texts shown for true and false, "Evet;Hayır"; empty
+  // shows the values as they are.
+  QString displayValues() const { return displayValues_; }
+  void setDisplayValues(const QString &values) { displayValues_ = values; }
   int displayWidth() const;
   void setDisplayWidth(int width) { displayWidth_ = width; }
   bool isAutoIncrement() const { return autoIncrement_; }
@@ -114,6 +122,8 @@ public:
 
   // The text shown in a grid (display format applied) and the text to edit.
   QString displayText() const;
+  // The text a value of this field shows (display format and values).
+  QString displayTextOf(const QVariant &value) const;
   QString text() const;
 
   bool isNumeric() const;
@@ -137,7 +147,7 @@ private:
   bool required_ = false;
   bool readOnly_ = false;
   int tag_ = 0;
-  QString displayFormat_, editFormat_;
+  QString displayFormat_, editFormat_, editMask_, displayValues_;
   int displayWidth_ = 0;
   bool autoIncrement_ = false;
   bool key_ = false;

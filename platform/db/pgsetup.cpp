@@ -11,7 +11,7 @@ namespace db {
 namespace {
 
 // Raise when the objects below change.
-constexpr int compatVersion = 2;
+constexpr int compatVersion = 3;
 constexpr qint64 compatLockKey = 0x53414e5452414cLL; // "SANTRAL"
 
 void run(QSqlDatabase &db, const QString &sql) {
@@ -45,9 +45,21 @@ QStringList compatObjects(bool citext) {
           "CREATE OR REPLACE FUNCTION timevalue(v text) RETURNS timestamp LANGUAGE sql IMMUTABLE "
           "AS $f$ SELECT timestamp '1899-12-30' + substring(v from "
           "'\\d{1,2}:\\d{1,2}(?::\\d{1,2}(?:\\.\\d+)?)?')::time $f$"),
+      QStringLiteral("CREATE OR REPLACE FUNCTION santral_unknown_unit(fn text, unit text) RETURNS "
+                     "integer LANGUAGE plpgsql IMMUTABLE AS $f$ BEGIN RAISE EXCEPTION '%: unknown "
+                     "unit %', fn, unit; END $f$"),
+      QStringLiteral("CREATE OR REPLACE FUNCTION santral_key(v text) RETURNS text LANGUAGE sql "
+                     "IMMUTABLE AS $f$ SELECT lower(v COLLATE \"C\") $f$"),
+      // SQL Server joins strings with "+"
+      QStringLiteral("CREATE OR REPLACE FUNCTION santral_concat(a text, b text) RETURNS text "
+                     "LANGUAGE sql IMMUTABLE AS $f$ SELECT a || b $f$"),
+      QStringLiteral("DO $d$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '+' "
+                     "AND oprleft = 'text'::regtype AND oprright = 'text'::regtype) THEN CREATE "
+                     "OPERATOR + (LEFTARG = text, RIGHTARG = text, FUNCTION = santral_concat); END "
+                     "IF; END $d$"),
       QStringLiteral(
           "CREATE OR REPLACE FUNCTION datediff(unit text, a timestamp, b timestamp) RETURNS "
-          "integer LANGUAGE sql IMMUTABLE AS $f$ SELECT (CASE lower(unit) "
+          "integer LANGUAGE plpgsql IMMUTABLE AS $f$ BEGIN RETURN (CASE lower(unit COLLATE \"C\") "
           "WHEN 'yyyy' THEN extract(year FROM b) - extract(year FROM a) "
           "WHEN 'yy' THEN extract(year FROM b) - extract(year FROM a) "
           "WHEN 'year' THEN extract(year FROM b) - extract(year FROM a) "
@@ -73,36 +85,61 @@ QStringList compatObjects(bool citext) {
           "a))) "
           "WHEN 'second' THEN floor(extract(epoch FROM date_trunc('second', b) - "
           "date_trunc('second', a))) "
-          "ELSE b::date - a::date END)::integer $f$"),
+          "WHEN 'q' THEN (extract(year FROM b) - extract(year FROM a)) * 4 + extract(quarter "
+          "FROM b) - extract(quarter FROM a) "
+          "WHEN 'qq' THEN (extract(year FROM b) - extract(year FROM a)) * 4 + extract(quarter "
+          "FROM b) - extract(quarter FROM a) "
+          "WHEN 'quarter' THEN (extract(year FROM b) - extract(year FROM a)) * 4 + "
+          "extract(quarter FROM b) - extract(quarter FROM a) "
+          // weeks: the Sundays passed (31 December 1899 was a Sunday)
+          "WHEN 'week' THEN floor((b::date - date '1899-12-31') / 7.0) - floor((a::date - date "
+          "'1899-12-31') / 7.0) "
+          "WHEN 'wk' THEN floor((b::date - date '1899-12-31') / 7.0) - floor((a::date - date "
+          "'1899-12-31') / 7.0) "
+          "WHEN 'ww' THEN floor((b::date - date '1899-12-31') / 7.0) - floor((a::date - date "
+          "'1899-12-31') / 7.0) "
+          "WHEN 'd' THEN b::date - a::date WHEN 'dd' THEN b::date - a::date "
+          "WHEN 'day' THEN b::date - a::date WHEN 'dayofyear' THEN b::date - a::date "
+          "WHEN 'y' THEN b::date - a::date WHEN 'dy' THEN b::date - a::date "
+          "ELSE santral_unknown_unit('DATEDIFF', unit) END)::integer; END $f$"),
       QStringLiteral("CREATE OR REPLACE FUNCTION host_id() RETURNS text LANGUAGE sql STABLE AS $f$ "
                      "SELECT pg_backend_pid()::text $f$"),
       QStringLiteral("CREATE OR REPLACE FUNCTION object_id(object_name text) RETURNS bigint "
                      "LANGUAGE sql STABLE AS $f$ SELECT c.oid::bigint FROM pg_class c JOIN "
                      "pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
-                     "AND c.relkind IN ('r','p','v','m') AND lower(c.relname) = "
+                     "AND c.relkind IN ('r','p','v','m') AND lower(c.relname COLLATE \"C\") = "
                      "lower(regexp_replace(regexp_replace(object_name, '^.*\\.', ''), "
-                     "'[\\[\\]\"]', '', 'g')) $f$"),
+                     "'[\\[\\]\"]', '', 'g') COLLATE \"C\") $f$"),
       QStringLiteral("CREATE OR REPLACE FUNCTION objectproperty(obj bigint, property text) "
-                     "RETURNS integer LANGUAGE sql STABLE AS $f$ SELECT CASE lower(property) WHEN "
+                     "RETURNS integer LANGUAGE sql STABLE AS $f$ SELECT CASE lower(property "
+                     "COLLATE \"C\") WHEN "
                      "'isusertable' THEN (SELECT CASE WHEN relkind IN ('r','p') THEN 1 ELSE 0 END "
                      "FROM pg_class WHERE oid = obj::oid) WHEN 'isview' THEN (SELECT CASE "
                      "WHEN relkind IN ('v','m') THEN 1 ELSE 0 END FROM pg_class WHERE oid = "
                      "obj::oid) END $f$"),
-      "CREATE OR REPLACE VIEW sysobjects AS SELECT c.oid::bigint AS id, upper(c.relname)" + name +
-          " AS name, (CASE WHEN c.relkind IN ('r','p') THEN 'U' ELSE 'V' END)::text AS xtype, "
+      // (dropped first: a view keeps the collation of its columns)
+      QStringLiteral("DROP VIEW IF EXISTS sysobjects, syscolumns, sysdatabases"),
+      "CREATE OR REPLACE VIEW sysobjects AS SELECT c.oid::bigint AS id, upper(c.relname COLLATE "
+      "\"C\")" +
+          name +
+          " COLLATE \"C\" AS name, (CASE WHEN c.relkind IN ('r','p') THEN 'U' ELSE 'V' END)::text "
+          "AS xtype, "
           "(CASE WHEN c.relkind IN ('r','p') THEN 'U' ELSE 'V' END)::text AS type FROM pg_class c "
           "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND "
           "c.relkind IN ('r','p','v','m')",
-      "CREATE OR REPLACE VIEW syscolumns AS SELECT a.attrelid::bigint AS id, upper(a.attname)" +
+      "CREATE OR REPLACE VIEW syscolumns AS SELECT a.attrelid::bigint AS id, upper(a.attname "
+      "COLLATE \"C\")" +
           name +
-          " AS name, a.attnum::integer AS colid FROM pg_attribute a JOIN pg_class c ON c.oid = "
+          " COLLATE \"C\" AS name, a.attnum::integer AS colid FROM pg_attribute a JOIN pg_class c "
+          "ON c.oid = "
           "a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = "
           "current_schema() AND a.attnum > 0 AND NOT a.attisdropped AND c.relkind IN "
           "('r','p','v','m')",
       // The maintenance database plays the part of master.
       "CREATE OR REPLACE VIEW sysdatabases AS SELECT (CASE WHEN datname = 'postgres' THEN "
-      "'MASTER' ELSE upper(datname) END)" +
-          name + " AS name, oid::bigint AS dbid FROM pg_database WHERE NOT datistemplate",
+      "'MASTER' ELSE upper(datname COLLATE \"C\") END)" +
+          name +
+          " COLLATE \"C\" AS name, oid::bigint AS dbid FROM pg_database WHERE NOT datistemplate",
       // Every login reads them, as every login reads the system tables they stand for.
       QStringLiteral("GRANT SELECT ON sysobjects, syscolumns, sysdatabases TO PUBLIC"),
       QStringLiteral("CREATE OR REPLACE FUNCTION santral_compat_version() RETURNS integer LANGUAGE "

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cmath>
 
 namespace db {
@@ -161,7 +162,8 @@ void fnDateDiff(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
              (a->date().month() - 1) / 3;
   else if (unit == "m" || unit == "mm" || unit == "month")
     result = (b->date().year() - a->date().year()) * 12 + b->date().month() - a->date().month();
-  else if (unit == "d" || unit == "dd" || unit == "day" || unit == "y" || unit == "dy")
+  else if (unit == "d" || unit == "dd" || unit == "day" || unit == "y" || unit == "dy" ||
+           unit == "dayofyear")
     result = days;
   else if (unit == "ww" || unit == "wk" || unit == "week")
     result = (a->date()
@@ -177,6 +179,135 @@ void fnDateDiff(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
   else
     return sqlite3_result_error(ctx, "DATEDIFF: unknown unit", -1);
   sqlite3_result_int64(ctx, result);
+}
+
+// DATEADD(unit, n, date): whole units (a fraction of n is dropped); a month
+// added to the 31st lands on the last day of a shorter month.
+void fnDateAdd(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  if (anyNull(argc, argv))
+    return sqlite3_result_null(ctx);
+  const QString unit = text(argv[0]);
+  const double amount = sqlite3_value_double(argv[1]);
+  const qint64 n = static_cast<qint64>(std::trunc(amount));
+  const auto at = valueDateTime(argv[2]);
+  if (!at)
+    return mismatch(ctx);
+  QDateTime result;
+  if (unit == "year")
+    result = at->addYears(static_cast<int>(n));
+  else if (unit == "quarter")
+    result = at->addMonths(static_cast<int>(n * 3));
+  else if (unit == "month")
+    result = at->addMonths(static_cast<int>(n));
+  else if (unit == "week")
+    result = at->addDays(n * 7);
+  else if (unit == "day" || unit == "dayofyear")
+    result = at->addDays(n);
+  else if (unit == "hour")
+    result = at->addSecs(n * 3600);
+  else if (unit == "minute")
+    result = at->addSecs(n * 60);
+  else if (unit == "second")
+    result = at->addSecs(n);
+  else
+    return sqlite3_result_error(ctx, "DATEADD: unknown unit", -1);
+  resultText(ctx, sqliteDateTimeText(result));
+}
+
+// a + b of operands whose type the text does not tell: two texts are joined
+// (as SQL Server joins strings), anything else is added.
+void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv) {
+  const int ta = sqlite3_value_type(argv[0]);
+  const int tb = sqlite3_value_type(argv[1]);
+  if (ta == SQLITE_NULL || tb == SQLITE_NULL)
+    return sqlite3_result_null(ctx);
+  if (ta == SQLITE_TEXT && tb == SQLITE_TEXT) {
+    QByteArray joined(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
+                      sqlite3_value_bytes(argv[0]));
+    joined.append(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])),
+                  sqlite3_value_bytes(argv[1]));
+    return sqlite3_result_text(ctx, joined.constData(), static_cast<int>(joined.size()),
+                               SQLITE_TRANSIENT);
+  }
+  if (sqlite3_value_numeric_type(argv[0]) == SQLITE_INTEGER &&
+      sqlite3_value_numeric_type(argv[1]) == SQLITE_INTEGER) {
+    sqlite3_int64 sum = 0;
+    if (!__builtin_add_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &sum))
+      return sqlite3_result_int64(ctx, sum);
+  }
+  sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) + sqlite3_value_double(argv[1]));
+}
+
+// santral_key(text): ASCII letters lower-cased, anything else kept: names
+// and keys of the program compare so on both engines.
+void fnKey(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  if (anyNull(argc, argv))
+    return sqlite3_result_null(ctx);
+  QByteArray bytes(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
+                   sqlite3_value_bytes(argv[0]));
+  for (char &c : bytes)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c + 32);
+  sqlite3_result_text(ctx, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
+// UTF-8 decoding for the collation: the code point at p, p moved past it.
+char32_t nextCodePoint(const unsigned char *&p, const unsigned char *end) {
+  const unsigned char c = *p++;
+  if (c < 0x80)
+    return c;
+  int extra = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
+  char32_t cp = c & (0x3f >> extra);
+  while (extra-- > 0 && p < end && (*p & 0xc0) == 0x80)
+    cp = (cp << 6) | (*p++ & 0x3f);
+  return cp;
+}
+
+// The sort weight of a folded character: the Turkish alphabet in its order
+// (Ç after C, Ğ after G, I (ı) before İ (i), Ö after O, Ş after S, Ü after
+// U), other characters by code point, letters after digits and signs.
+char32_t turkishWeight(char32_t c) {
+  static const char32_t alphabet[] =
+      U"abc\u00e7defg\u011fh\u0131ijklmno\u00f6pqrs\u015ftu\u00fcvwxyz";
+  static const auto table = [] {
+    std::array<char32_t, 0x180> t{};
+    for (char32_t i = 0; i < t.size(); ++i)
+      t[i] = i < 0x61 ? i : i + 0x100;
+    for (size_t k = 0; alphabet[k]; ++k)
+      t[alphabet[k]] = 0x61 + static_cast<char32_t>(k);
+    return t;
+  }();
+  return c < table.size() ? table[c] : c + 0x100;
+}
+
+// TURKISH: compares two texts ignoring case with the Turkish rules.
+int collateTurkish(void *, int lenA, const void *a, int lenB, const void *b) {
+  auto *pa = static_cast<const unsigned char *>(a);
+  auto *pb = static_cast<const unsigned char *>(b);
+  const unsigned char *ea = pa + lenA, *eb = pb + lenB;
+  while (pa < ea && pb < eb) {
+    const char32_t wa = turkishWeight(turkishFoldChar(nextCodePoint(pa, ea)));
+    const char32_t wb = turkishWeight(turkishFoldChar(nextCodePoint(pb, eb)));
+    if (wa != wb)
+      return wa < wb ? -1 : 1;
+  }
+  return pa < ea ? 1 : pb < eb ? -1 : 0;
+}
+
+// LIKE with the Turkish case rules ('ısparta' LIKE 'ISPARTA').
+void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  if (anyNull(argc, argv))
+    return sqlite3_result_null(ctx);
+  unsigned int escape = 0;
+  if (argc == 3) {
+    const QString e = text(argv[2]);
+    if (e.size() != 1)
+      return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+    escape = e[0].unicode();
+  }
+  const QByteArray pattern = turkishFold(text(argv[0])).toUtf8();
+  const QByteArray value = turkishFold(text(argv[1])).toUtf8();
+  sqlite3_result_int(ctx, sqlite3_strlike(pattern.constData(), value.constData(), escape) == 0);
 }
 
 QString bareObjectName(QString name) {
@@ -241,6 +372,21 @@ void fnObjectProperty(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
 int twoDigitYear(int y) { return y < 30 ? 2000 + y : 1900 + y; }
 
 } // namespace
+
+char32_t turkishFoldChar(char32_t c) {
+  if (c < 0x80)
+    return c == 'I' ? 0x131 : (c >= 'A' && c <= 'Z' ? c + 32 : c);
+  if (c == 0x130)
+    return 'i';
+  return QChar::toLower(c);
+}
+
+QString turkishFold(const QString &text) {
+  QList<uint> points = text.toUcs4();
+  for (uint &c : points)
+    c = turkishFoldChar(c);
+  return QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()), points.size());
+}
 
 std::optional<QTime> parseTimeText(const QString &s) {
   static const QRegularExpression re(
@@ -333,26 +479,22 @@ void registerSqliteFunctions(sqlite3 *handle) {
     void (*fn)(sqlite3_context *, int, sqlite3_value **);
   };
   static const Fn functions[] = {
-      {"datevalue", 1, true, fnDateValue},
-      {"timevalue", 1, true, fnTimeValue},
-      {"cdate", 1, true, fnCDate},
-      {"now", 0, false, fnNow},
-      {"date", 0, false, fnToday},
-      {"int", 1, true, fnInt},
-      {"charindex", 2, true, fnCharIndex},
-      {"charindex", 3, true, fnCharIndex},
-      {"upper", 1, true, fnUpper},
-      {"lower", 1, true, fnLower},
-      {"ucase", 1, true, fnUpper},
-      {"lcase", 1, true, fnLower},
-      {"datediff", 3, true, fnDateDiff},
-      {"object_id", 1, false, fnObjectId},
-      {"objectproperty", 2, false, fnObjectProperty},
+      {"datevalue", 1, true, fnDateValue}, {"timevalue", 1, true, fnTimeValue},
+      {"cdate", 1, true, fnCDate},         {"now", 0, false, fnNow},
+      {"date", 0, false, fnToday},         {"int", 1, true, fnInt},
+      {"charindex", 2, true, fnCharIndex}, {"charindex", 3, true, fnCharIndex},
+      {"upper", 1, true, fnUpper},         {"lower", 1, true, fnLower},
+      {"ucase", 1, true, fnUpper},         {"lcase", 1, true, fnLower},
+      {"datediff", 3, true, fnDateDiff},   {"dateadd", 3, true, fnDateAdd},
+      {"santral_add", 2, true, fnAdd},     {"santral_key", 1, true, fnKey},
+      {"like", 2, true, fnLike},           {"like", 3, true, fnLike},
+      {"object_id", 1, false, fnObjectId}, {"objectproperty", 2, false, fnObjectProperty},
   };
   for (const Fn &f : functions)
     sqlite3_create_function_v2(handle, f.name, f.args,
                                SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), nullptr,
                                f.fn, nullptr, nullptr, nullptr);
+  sqlite3_create_collation_v2(handle, "TURKISH", SQLITE_UTF8, nullptr, collateTurkish, nullptr);
 }
 
 } // namespace db

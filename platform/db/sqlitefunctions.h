@@ -13,8 +13,15 @@ struct sqlite3;
 namespace db {
 
 // Registers datevalue, timevalue, now, date(), cdate, int, charindex,
-// datediff, object_id, objectproperty and Unicode upper/lower.
+// datediff, dateadd, object_id, objectproperty, santral_add, Turkish
+// upper/lower and LIKE, and the collation TURKISH (case-insensitive, Turkish
+// letters and order; the translator adds it to the statements' comparisons).
 void registerSqliteFunctions(sqlite3 *handle);
+
+// Turkish case folding: I to ı, İ to i, any other letter to its lower case.
+// Texts that fold equal compare equal under the Turkish rules of both engines.
+char32_t turkishFoldChar(char32_t c);
+QString turkishFold(const QString &text);
 
 // Reads a date or date-time text: ISO ("2026-03-05[ 14:30[:00]]", also with
 // "T") or day first as the Turkish short date ("5.3.2026", "05/03/26",

@@ -184,7 +184,7 @@ QString DatasetModel::displayTextAt(int row, int column) const {
   if (f->isBlob())
     return f->dataType() == FieldType::Memo ? valueText(f->dataType(), v).left(255)
                                             : QStringLiteral("(BLOB)");
-  return formattedText(f->dataType(), v, f->displayFormat());
+  return f->displayTextOf(v);
 }
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const {

@@ -1,10 +1,12 @@
 #include "platform/db/translator.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include <vector>
@@ -20,6 +22,8 @@ struct Token {
   QString text; // Name: the name without quotes; String: the content, unescaped
 };
 
+constexpr size_t maxNesting = 200;
+
 [[noreturn]] void untranslatable(const QString &construct, const QString &sql) {
   throw SqlError(ErrorKind::Untranslatable, "Untranslatable SQL construct: " + construct, sql);
 }
@@ -33,6 +37,13 @@ QString lowerAscii(QString s) {
   for (QChar &c : s)
     if (c >= 'A' && c <= 'Z')
       c = QChar(c.unicode() + 32);
+  return s;
+}
+
+QString upperAscii(QString s) {
+  for (QChar &c : s)
+    if (c >= 'a' && c <= 'z')
+      c = QChar(c.unicode() - 32);
   return s;
 }
 
@@ -274,6 +285,10 @@ public:
     std::vector<int> stack;
     for (int i = 0; i < size(); ++i) {
       if (isPunct(i, "(")) {
+        // Rendering recurses once per level: deeper text is refused
+        // before it can exhaust the stack.
+        if (stack.size() >= maxNesting)
+          fail(QStringLiteral("parentheses nested deeper than %1 levels").arg(maxNesting));
         stack.push_back(i);
       } else if (isPunct(i, ")")) {
         if (stack.empty())
@@ -285,6 +300,13 @@ public:
     }
     if (!stack.empty())
       fail("unbalanced parentheses");
+    for (int i = 0; i < size() && !catalog_; ++i) {
+      if (t_[i].kind != Tk::Word && t_[i].kind != Tk::Name)
+        continue;
+      const QString name = t_[i].text.toLower();
+      catalog_ = name == "sysobjects" || name == "syscolumns" || name == "sysdatabases" ||
+                 name == "sqlite_master";
+    }
   }
 
   Translation translate() {
@@ -329,6 +351,9 @@ private:
   std::vector<bool> skip_;
   bool ddl_ = false;
   bool dropAscDesc_ = false;
+  bool updating_ = false; // the statement is an UPDATE
+  bool data_ = true;      // SELECT, INSERT, UPDATE, DELETE or WITH
+  bool catalog_ = false;  // it reads the system views (names compare as ASCII)
 
   int size() const { return count_; }
   bool pg() const { return opt_.engine == Engine::PostgreSQL; }
@@ -357,6 +382,21 @@ private:
     while (i >= b && trivia(i))
       --i;
     return i;
+  }
+
+  // The first token in [b, e) outside parentheses that is one of marks
+  // (words or punctuation); e when there is none.
+  int firstAtLevel(int b, int e, std::initializer_list<const char *> marks) const {
+    for (int i = b; i < e; ++i) {
+      if (isPunct(i, "(")) {
+        i = match_[i];
+        continue;
+      }
+      for (const char *m : marks)
+        if (isPunct(i, m) || isWord(i, m))
+          return i;
+    }
+    return e;
   }
 
   // Ranges between depth-0 separators.
@@ -405,7 +445,54 @@ private:
 
   // "+" signs in [b, e) that join strings: each chain of operands joined by
   // "+" in which one operand is a string literal.
-  QSet<int> concatPluses(int b, int e) const {
+  struct Sum {
+    int end = 0;            // one past the chain's last operand
+    std::vector<int> signs; // the "+" tokens of the chain
+  };
+  struct Pluses {
+    QSet<int> concat;        // "+" that joins strings
+    std::map<int, Sum> sums; // SQLite: chains of operands of unknown type, by first token
+  };
+
+  // Whether t is an operator that binds at least as tight as "+" or joins
+  // with it from the left, so that a chain next to it is no whole operand.
+  bool bindsWithPlus(int i) const {
+    static const QStringList ops = {"*", "/", "%", "-", "+", "||", "&", "|", "^", "~", "."};
+    return i >= 0 && i < size() && t_[i].kind == Tk::Punct && ops.contains(t_[i].text);
+  }
+
+  // SQLite adds text as numbers ('a' + 'b' = 0) where SQL Server joins it:
+  // a chain of "+" between operands of unknown type (names, calls,
+  // parameters) becomes santral_add(), which joins two texts and adds
+  // anything else. Chains next to a tighter operator stay as they are.
+  bool plainSum(int b, int e, int first, int last, const std::vector<int> &signs) const {
+    if (pg() || ddl_)
+      return false;
+    if (bindsWithPlus(prevSig(first, b)) || isWord(prevSig(first, b), "COLLATE"))
+      return false;
+    const int after = nextSig(last, e);
+    if (after < e && (bindsWithPlus(after) || isPunct(after, "(") || isWord(after, "COLLATE")))
+      return false;
+    int from = first;
+    for (size_t m = 0; m <= signs.size(); ++m) {
+      const int to = m < signs.size() ? signs[m] : last;
+      const int a = nextSig(from, to);
+      const int z = prevSig(to, from);
+      if (a >= to || t_[a].kind == Tk::Number || t_[a].kind == Tk::String || isWord(a, "CASE") ||
+          isWord(z, "END") || isWord(a, "NULL"))
+        return false;
+      from = to + 1;
+    }
+    return true;
+  }
+
+  Pluses pluses(int b, int e) const {
+    Pluses result;
+    result.concat = concatPluses(b, e, &result.sums);
+    return result;
+  }
+
+  QSet<int> concatPluses(int b, int e, std::map<int, Sum> *sums) const {
     struct Plus {
       int pos, leftStart, rightEnd;
       bool stringSide;
@@ -474,9 +561,18 @@ private:
       bool str = false;
       for (size_t m = chainStart; m <= k; ++m)
         str = str || pluses[m].stringSide;
-      if (str)
+      if (str) {
         for (size_t m = chainStart; m <= k; ++m)
           result.insert(pluses[m].pos);
+      } else if (sums) {
+        Sum sum;
+        sum.end = pluses[k].rightEnd;
+        for (size_t m = chainStart; m <= k; ++m)
+          sum.signs.push_back(pluses[m].pos);
+        const int first = pluses[chainStart].leftStart;
+        if (plainSum(b, e, first, sum.end, sum.signs))
+          sums->emplace(first, std::move(sum));
+      }
       chainStart = k + 1;
     }
     return result;
@@ -487,11 +583,119 @@ private:
       skip_[i] = true;
   }
 
+  // SQLite: text compares with the Turkish rules of the program's
+  // connections. The collation goes into statements only, never into the
+  // schema (views, indexes), so that other SQLite tools read the file.
+  bool collating() const { return !pg() && data_ && !catalog_; }
+
+  static bool isComparison(const QString &op) {
+    return op == "=" || op == "<>" || op == "!=" || op == "<" || op == ">" || op == "<=" ||
+           op == ">=";
+  }
+
+  // A literal compared with a value: the server engine's date-time
+  // 'mm.dd.yyyy[ hh:mm[:ss]]' (and ISO without seconds) becomes SQLite's
+  // stored form, so that text order is time order.
+  QString literalText(int b, int i) const {
+    const QString &text = t_[i].text;
+    if (opt_.timesOnDayZero)
+      return onDayZero(text);
+    const int before = prevSig(i, b);
+    if (pg()) {
+      // The system views hold names in ASCII upper case, and citext
+      // compares them with the Turkish rules ('oteladi' <> 'OTELADI'):
+      // a name compared with them is written the same way.
+      const bool nameCompared =
+          catalog_ && before >= b &&
+          ((t_[before].kind == Tk::Punct && isComparison(t_[before].text)) ||
+           isWord(before, "LIKE")) &&
+          isNameLike(prevSig(before, b)) &&
+          t_[prevSig(before, b)].text.compare(QLatin1String("name"), Qt::CaseInsensitive) == 0;
+      return nameCompared ? upperAscii(text) : text;
+    }
+    const bool compared =
+        (before >= b && t_[before].kind == Tk::Punct && isComparison(t_[before].text)) ||
+        isWord(before, "BETWEEN") ||
+        (isWord(before, "AND") && t_[prevSig(before, b)].kind == Tk::String &&
+         isWord(prevSig(prevSig(before, b), b), "BETWEEN"));
+    if (!compared)
+      return text;
+    static const QRegularExpression monthFirst(QStringLiteral(
+        R"(^\s*(\d{1,2})\.(\d{1,2})\.(\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
+    static const QRegularExpression isoMinutes(
+        QStringLiteral(R"(^\s*(\d{4})-(\d{2})-(\d{2})[ T](\d{1,2}):(\d{2})\s*$)"));
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+    if (const auto m = monthFirst.match(text); m.hasMatch()) {
+      mo = m.captured(1).toInt();
+      d = m.captured(2).toInt();
+      y = m.captured(3).toInt();
+      h = m.captured(4).toInt();
+      mi = m.captured(5).toInt();
+      sec = m.captured(6).toInt();
+    } else if (const auto m2 = isoMinutes.match(text); m2.hasMatch()) {
+      y = m2.captured(1).toInt();
+      mo = m2.captured(2).toInt();
+      d = m2.captured(3).toInt();
+      h = m2.captured(4).toInt();
+      mi = m2.captured(5).toInt();
+    } else {
+      return text;
+    }
+    const QDateTime when(QDate(y, mo, d), QTime(h, mi, sec));
+    return when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : text;
+  }
+
+  // ORDER BY: each item keeps the order of NULLs of the original engines
+  // (first ascending, last descending) and, on SQLite, sorts text with the
+  // Turkish rules. Returns the last index consumed.
+  int orderBy(int i, int e, int stop, QString &out) {
+    const int by = nextSig(i + 1, e);
+    out += t_[i].text + render(i + 1, by) + t_[by].text + ' ';
+    const int end =
+        firstAtLevel(by + 1, stop, {";", "LIMIT", "OFFSET", "FOR", "UNION", "EXCEPT", "INTERSECT"});
+    QStringList items;
+    for (const auto &[x, y] : split(by + 1, end, ","))
+      items << orderItem(x, y);
+    out += items.join(QLatin1String(", "));
+    if (end < stop)
+      out += ' ';
+    return end - 1;
+  }
+
+  QString orderItem(int b, int e) {
+    for (int j = b; j < e; ++j)
+      if (isWord(j, "NULLS"))
+        return render(b, e).trimmed();
+    const int last = prevSig(e, b);
+    const bool direction = isWord(last, "DESC") || isWord(last, "ASC");
+    QString text = render(b, direction ? last : e).trimmed();
+    if (collating())
+      text += QLatin1String(" COLLATE TURKISH");
+    if (direction)
+      text += ' ' + upper(last);
+    if (pg())
+      text += isWord(last, "DESC") ? QLatin1String(" NULLS LAST") : QLatin1String(" NULLS FIRST");
+    return text;
+  }
+
+  QString sumText(const Sum &sum, int first) {
+    QString text;
+    int from = first;
+    for (size_t m = 0; m <= sum.signs.size(); ++m) {
+      const int to = m < sum.signs.size() ? sum.signs[m] : sum.end;
+      const QString operand = render(from, to).trimmed();
+      text = m == 0 ? operand : "santral_add(" + text + ", " + operand + ')';
+      from = to + 1;
+    }
+    return text;
+  }
+
   // Emits [b, e) for the engine.
   QString render(int b, int e) {
     QString out;
     QString limit;
-    const QSet<int> concat = concatPluses(b, e);
+    const Pluses plus = pluses(b, e);
+    bool inSet = false; // the SET list of an UPDATE: "=" assigns there
     int trail = e;
     while (trail > b && (trivia(trail - 1) || skip_[trail - 1]))
       --trail;
@@ -502,6 +706,11 @@ private:
       }
       if (skip_[i])
         continue;
+      if (const auto sum = plus.sums.find(i); sum != plus.sums.end()) {
+        out += sumText(sum->second, i);
+        i = sum->second.end - 1;
+        continue;
+      }
       const Token &k = t_[i];
       switch (k.kind) {
       case Tk::Space:
@@ -511,7 +720,7 @@ private:
         out += k.text;
         break;
       case Tk::String:
-        out += quoteString(opt_.timesOnDayZero ? onDayZero(k.text) : k.text);
+        out += quoteString(literalText(b, i));
         break;
       case Tk::Name:
         i = emitName(i, e, out);
@@ -521,13 +730,28 @@ private:
           const int j = match_[i];
           out += '(' + render(i + 1, j) + ')';
           i = j;
-        } else if (k.text == "+" && concat.contains(i)) {
+        } else if (k.text == "+" && plus.concat.contains(i)) {
           out += QLatin1String("||");
         } else {
+          if (collating() && !inSet && isComparison(k.text))
+            out += QLatin1String(" COLLATE TURKISH ");
           out += k.text;
         }
         break;
       case Tk::Word:
+        if (isWord(i, "ORDER") && isWord(nextSig(i + 1, e), "BY")) {
+          i = orderBy(i, e, trail, out);
+          break;
+        }
+        if (isWord(i, "SET") && updating_)
+          inSet = true;
+        else if (isWord(i, "WHERE") || isWord(i, "FROM"))
+          inSet = false;
+        if (collating() &&
+            (((isWord(i, "IN") || isWord(i, "BETWEEN")) && !isWord(prevSig(i, b), "NOT")) ||
+             (isWord(i, "NOT") &&
+              (isWord(nextSig(i + 1, e), "IN") || isWord(nextSig(i + 1, e), "BETWEEN")))))
+          out += QLatin1String(" COLLATE TURKISH ");
         i = emitWord(b, i, e, out, limit);
         break;
       }
@@ -774,6 +998,10 @@ private:
     const Kind kind = kindOf(s);
     if (kind == Kind::Date && !pg())
       return "cdate(" + value + ')';
+    // SQL Server cuts the fraction off; PostgreSQL would round
+    if (pg() && (kind == Kind::Byte || kind == Kind::Small || kind == Kind::Int ||
+                 kind == Kind::Big || kind == Kind::Counter))
+      return "CAST(trunc(CAST(" + value + " AS numeric)) AS " + castType(s) + ')';
     QString result = "CAST(" + value + " AS " + castType(s) + ')';
     const QString size = s.args.value(0);
     if (!pg() && (kind == Kind::Text) && !size.isEmpty() && size != "MAX")
@@ -821,6 +1049,125 @@ private:
     return castExpr(render(open + 1, as).trimmed(), type);
   }
 
+  // The unit of DATEDIFF/DATEADD/DATEPART (a word, or a string as Jet
+  // writes it) in its canonical name; an unknown unit is refused.
+  QString dateUnit(const QString &fn, const std::pair<int, int> &part) const {
+    const int u = nextSig(part.first, part.second);
+    if (u >= part.second || nextSig(u + 1, part.second) < part.second ||
+        (t_[u].kind != Tk::Word && t_[u].kind != Tk::String))
+      fail(fn + " without a unit name");
+    static const QHash<QString, QString> units = {{"year", "year"},     {"yy", "year"},
+                                                  {"yyyy", "year"},     {"quarter", "quarter"},
+                                                  {"qq", "quarter"},    {"q", "quarter"},
+                                                  {"month", "month"},   {"mm", "month"},
+                                                  {"m", "month"},       {"dayofyear", "dayofyear"},
+                                                  {"dy", "dayofyear"},  {"y", "dayofyear"},
+                                                  {"day", "day"},       {"dd", "day"},
+                                                  {"d", "day"},         {"week", "week"},
+                                                  {"wk", "week"},       {"ww", "week"},
+                                                  {"hour", "hour"},     {"hh", "hour"},
+                                                  {"h", "hour"},        {"minute", "minute"},
+                                                  {"mi", "minute"},     {"n", "minute"},
+                                                  {"second", "second"}, {"ss", "second"},
+                                                  {"s", "second"}};
+    const QString name = lowerAscii(t_[u].text);
+    const auto it = units.constFind(name);
+    if (it == units.constEnd())
+      fail(fn + " unit " + t_[u].text);
+    return *it;
+  }
+
+  // ROUND(x, n[, f]): PostgreSQL rounds exact numbers only.
+  QString round(const QStringList &a) {
+    if (a.value(1).trimmed().startsWith('-'))
+      fail("ROUND to a negative number of places");
+    const bool truncate = a.size() == 3 && a[2].trimmed() != "0";
+    if (truncate && !pg())
+      fail("ROUND with a truncation argument");
+    if (!pg())
+      return "round(" + a[0] + ", " + a[1] + ')';
+    return QString("CAST(%1(CAST(%2 AS numeric), %3) AS double precision)")
+        .arg(truncate ? "trunc" : "round", a[0], a[1]);
+  }
+
+  // DATEADD(unit, n, date): n whole units added, as SQL Server does (a
+  // month added to the 31st lands on the month's last day).
+  QString dateAdd(int open) {
+    const auto parts = split(open + 1, match_[open], ",");
+    if (parts.size() != 3)
+      fail("DATEADD with " + QString::number(parts.size()) + " arguments");
+    const QString unit = dateUnit("DATEADD", parts[0]);
+    const QString n = render(parts[1].first, parts[1].second).trimmed();
+    const QString date = render(parts[2].first, parts[2].second).trimmed();
+    if (!pg())
+      return "dateadd(" + quoteString(unit) + ", " + n + ", " + date + ')';
+    static const QHash<QString, QString> steps = {
+        {"year", "1 year"},     {"quarter", "3 months"}, {"month", "1 month"},
+        {"dayofyear", "1 day"}, {"day", "1 day"},        {"week", "7 days"},
+        {"hour", "1 hour"},     {"minute", "1 minute"},  {"second", "1 second"}};
+    return "(CAST(" + date + " AS timestamp(3)) + CAST(trunc(CAST(" + n +
+           " AS numeric)) AS integer) * interval '" + steps.value(unit) + "')";
+  }
+
+  // DATEPART(unit, date), YEAR/MONTH/DAY(date): whole numbers.
+  QString datePart(const QString &fn, int open) {
+    const auto parts = split(open + 1, match_[open], ",");
+    QString unit = fn.toLower();
+    std::pair<int, int> value = parts[0];
+    if (fn == "DATEPART") {
+      if (parts.size() != 2)
+        fail("DATEPART with " + QString::number(parts.size()) + " arguments");
+      unit = dateUnit(fn, parts[0]);
+      value = parts[1];
+    } else if (parts.size() != 1) {
+      fail(fn + " with " + QString::number(parts.size()) + " arguments");
+    }
+    // the week and the weekday depend on the server's first day of the week
+    if (unit == "week")
+      fail("DATEPART week");
+    const QString date = render(value.first, value.second).trimmed();
+    if (pg()) {
+      static const QHash<QString, QString> fields = {
+          {"year", "year"}, {"quarter", "quarter"}, {"month", "month"},   {"dayofyear", "doy"},
+          {"day", "day"},   {"hour", "hour"},       {"minute", "minute"}, {"second", "second"}};
+      return "CAST(floor(EXTRACT(" + fields.value(unit) + " FROM CAST(" + date +
+             " AS timestamp(3)))) AS integer)";
+    }
+    static const QHash<QString, QString> formats = {
+        {"year", "%Y"}, {"quarter", "%m"}, {"month", "%m"},  {"dayofyear", "%j"},
+        {"day", "%d"},  {"hour", "%H"},    {"minute", "%M"}, {"second", "%S"}};
+    const QString part =
+        "CAST(strftime('" + formats.value(unit) + "', cdate(" + date + ")) AS INTEGER)";
+    return unit == "quarter" ? "((" + part + " + 2) / 3)" : part;
+  }
+
+  // GETDATE() + n / GETDATE() - n: n days (a fraction is part of a day).
+  // Returns the last index consumed, or -1 when no such operand follows.
+  int nowArithmetic(int close, int e, QString &out) {
+    const int op = nextSig(close + 1, e);
+    if (!isPunct(op, "+") && !isPunct(op, "-"))
+      return -1;
+    const int a = nextSig(op + 1, e);
+    if (a >= e || t_[a].kind == Tk::String)
+      return -1;
+    int end = a + 1;
+    if (isPunct(a, "("))
+      end = match_[a] + 1;
+    else if (t_[a].kind == Tk::Word && isPunct(nextSig(a + 1, e), "("))
+      end = match_[nextSig(a + 1, e)] + 1;
+    else if (t_[a].kind != Tk::Number && t_[a].kind != Tk::Param && !isNameLike(a))
+      return -1;
+    const int after = nextSig(end, e);
+    if (isPunct(after, "*") || isPunct(after, "/") || isPunct(after, "%") || isPunct(after, "."))
+      fail("GETDATE() " + t_[op].text + " an expression with " + t_[after].text);
+    const QString days = render(a, end).trimmed();
+    if (pg())
+      out += "(LOCALTIMESTAMP(0) " + t_[op].text + " (" + days + ") * interval '1 day')";
+    else
+      out += "datetime('now', 'localtime', (" + t_[op].text + '(' + days + ")) || ' days')";
+    return end - 1;
+  }
+
   // A call of a function the engines spell differently; returns false to
   // emit the call unchanged.
   bool rewriteCall(const QString &fn, int open, QString &out) {
@@ -837,7 +1184,15 @@ private:
       const QStringList a = need(args(open), 1, 2);
       out += a.size() == 2 ? "COALESCE(" + a[0] + ", " + a[1] + ')' : "((" + a[0] + ") IS NULL)";
     } else if (fn == "LEN") {
-      out += "length(" + need(args(open), 1, 1)[0] + ')';
+      // SQL Server's LEN leaves trailing blanks out
+      const QString a = need(args(open), 1, 1)[0];
+      out += "length(rtrim(" + (pg() ? "CAST(" + a + " AS text)" : a) + "))";
+    } else if (fn == "ROUND") {
+      out += round(need(args(open), 2, 3));
+    } else if (fn == "DATEADD") {
+      out += dateAdd(open);
+    } else if (fn == "DATEPART" || fn == "YEAR" || fn == "MONTH" || fn == "DAY") {
+      out += datePart(fn, open);
     } else if (fn == "GETDATE" || fn == "NOW") {
       need(args(open), 0, 0);
       out += nowText();
@@ -863,19 +1218,23 @@ private:
     } else if (fn == "CAST") {
       out += cast(open);
     } else if (fn == "CDATE" && pg()) {
-      out += "CAST(" + need(args(open), 1, 1)[0] + " AS timestamp(3))";
+      // CDate(Int(x)): the day of a date-time.
+      const int inner = nextSig(open + 1, close);
+      const int innerOpen = nextSig(inner + 1, close);
+      if (isWord(inner, "INT") && isPunct(innerOpen, "(") &&
+          nextSig(match_[innerOpen] + 1, close) >= close)
+        out += "CAST(date_trunc('day', CAST(" + render(innerOpen + 1, match_[innerOpen]).trimmed() +
+               " AS timestamp)) AS timestamp(3))";
+      else
+        out += "CAST(" + need(args(open), 1, 1)[0] + " AS timestamp(3))";
     } else if (fn == "DATEDIFF") {
       const auto parts = split(open + 1, close, ",");
       if (parts.size() != 3)
         fail("DATEDIFF with " + QString::number(parts.size()) + " arguments");
-      const int unit = nextSig(parts[0].first, parts[0].second);
-      QString unitText;
-      if (unit < parts[0].second && t_[unit].kind == Tk::Word)
-        unitText = quoteString(t_[unit].text.toLower());
-      else
-        unitText = render(parts[0].first, parts[0].second).trimmed();
-      out += "datediff(" + unitText + ", " + render(parts[1].first, parts[1].second).trimmed() +
-             ", " + render(parts[2].first, parts[2].second).trimmed() + ')';
+      const QString unit = dateUnit("DATEDIFF", parts[0]);
+      out += "datediff(" + quoteString(unit) + ", " +
+             render(parts[1].first, parts[1].second).trimmed() + ", " +
+             render(parts[2].first, parts[2].second).trimmed() + ')';
     } else {
       return false;
     }
@@ -939,6 +1298,11 @@ private:
         return last;
     }
     const int n = nextSig(i + 1, e);
+    if ((w == "GETDATE" || w == "NOW") && isPunct(n, "(") && nextSig(n + 1, e) == match_[n]) {
+      const int last = nowArithmetic(match_[n], e, out);
+      if (last >= 0)
+        return last;
+    }
     if (isPunct(n, "(") && rewriteCall(w, n, out))
       return match_[n];
     if (isPunct(n, "(")) {
@@ -1182,14 +1546,144 @@ private:
     out << "ALTER TABLE " + table + ' ' + render(k, e).trimmed();
   }
 
+  int depthZero(int from, int e, const char *word) const {
+    const int at = firstAtLevel(from, e, {word});
+    return at < e ? at : -1;
+  }
+
+  // One table of a FROM list: its name, an alias, and the ON condition that
+  // joined it.
+  struct TableRef {
+    int nameAt = 0, nameStop = 0;
+    QString alias;
+    int onAt = -1, onStop = -1;
+  };
+
+  // "UPDATE t SET ... FROM a INNER JOIN b ON c [WHERE w]" (t one of the
+  // tables or aliases) becomes "UPDATE t SET ... FROM <the others> WHERE c
+  // AND (w)" on both engines. Returns false for an UPDATE without FROM.
+  bool updateFrom(int e, int targetAt, QStringList &out) {
+    const int targetStop = nameEnd(targetAt, e);
+    const int set = nextSig(targetStop, e);
+    if (!isWord(set, "SET"))
+      return false;
+    const int from = depthZero(set + 1, e, "FROM");
+    if (from < 0)
+      return false;
+    const int where = depthZero(from + 1, e, "WHERE");
+    const int stop = where < 0 ? e : where;
+    static const QStringList joins = {"INNER", "JOIN",  "LEFT", "RIGHT", "FULL",
+                                      "CROSS", "OUTER", "ON",   "WHERE"};
+    auto keyword = [&](int i) { return t_[i].kind == Tk::Word && joins.contains(upper(i)); };
+    std::vector<TableRef> refs;
+    int i = nextSig(from + 1, stop);
+    bool joined = false;
+    while (i < stop) {
+      if (!isNameLike(i) || keyword(i))
+        fail("UPDATE ... FROM with " + (i < stop ? t_[i].text : QString()));
+      TableRef ref;
+      ref.nameAt = i;
+      ref.nameStop = nameEnd(i, stop);
+      int j = nextSig(ref.nameStop, stop);
+      if (isWord(j, "AS"))
+        j = nextSig(j + 1, stop);
+      if (j < stop && isNameLike(j) && !keyword(j)) {
+        ref.alias = t_[j].text;
+        j = nextSig(j + 1, stop);
+      }
+      if (joined) {
+        if (!isWord(j, "ON"))
+          fail("UPDATE ... FROM ... JOIN without ON");
+        ref.onAt = j + 1;
+        ref.onStop =
+            firstAtLevel(j + 1, stop, {",", "INNER", "JOIN", "LEFT", "RIGHT", "FULL", "CROSS"});
+        j = nextSig(ref.onStop, stop);
+      }
+      refs.push_back(ref);
+      if (j >= stop)
+        break;
+      if (isPunct(j, ",")) {
+        joined = false;
+      } else if (isWord(j, "INNER") && isWord(nextSig(j + 1, stop), "JOIN")) {
+        j = nextSig(j + 1, stop);
+        joined = true;
+      } else if (isWord(j, "JOIN")) {
+        joined = true;
+      } else {
+        fail("UPDATE ... FROM ... " + upper(j) + " JOIN");
+      }
+      i = nextSig(j + 1, stop);
+    }
+    const QString target = t_[prevSig(targetStop, targetAt)].text;
+    auto named = [&](const TableRef &r) {
+      const QString table = t_[prevSig(r.nameStop, r.nameAt)].text;
+      return r.alias.isEmpty() ? table.compare(target, Qt::CaseInsensitive) == 0
+                               : r.alias.compare(target, Qt::CaseInsensitive) == 0;
+    };
+    const auto updated = std::find_if(refs.begin(), refs.end(), named);
+    if (updated == refs.end())
+      fail("UPDATE ... FROM without the updated table");
+    // "SET t.COLUMN = ...": the engines take the column alone
+    for (const auto &[x, y] : split(set + 1, from, ",")) {
+      const int c = nextSig(x, y);
+      if (isNameLike(c) && isPunct(nextSig(c + 1, y), ".") &&
+          isNameLike(nextSig(nextSig(c + 1, y) + 1, y)))
+        skipRange(c, nextSig(nextSig(c + 1, y) + 1, y));
+    }
+    QString text = "UPDATE " + render(updated->nameAt, updated->nameStop).trimmed();
+    if (!updated->alias.isEmpty())
+      text += " AS " + quoteName(updated->alias);
+    text += ' ' + render(set, from).trimmed();
+    QStringList others, conditions;
+    for (const TableRef &r : refs) {
+      if (&r != &*updated)
+        others << render(r.nameAt, r.nameStop).trimmed() +
+                      (r.alias.isEmpty() ? QString() : ' ' + quoteName(r.alias));
+      if (r.onAt >= 0)
+        conditions << '(' + render(r.onAt, r.onStop).trimmed() + ')';
+    }
+    if (where >= 0)
+      conditions << '(' + render(where + 1, e).trimmed() + ')';
+    if (!others.isEmpty())
+      text += " FROM " + others.join(", ");
+    if (!conditions.isEmpty())
+      text += " WHERE " + conditions.join(" AND ");
+    out << text;
+    return true;
+  }
+
+  // "SELECT ... INTO t FROM ...": a new table from the query.
+  bool selectInto(int b, int e, QStringList &out) {
+    const int into = depthZero(b, e, "INTO");
+    if (into < 0)
+      return false;
+    const int name = nextSig(into + 1, e);
+    if (!isNameLike(name))
+      fail("SELECT ... INTO without a table");
+    const int nameStop = nameEnd(name, e);
+    const bool temporary = t_[name].text.startsWith('#');
+    const QString table = temporary ? quoteName(t_[name].text) : render(name, nameStop).trimmed();
+    skipRange(into, nameStop);
+    out << QString(temporary ? "CREATE TEMP TABLE " : "CREATE TABLE ") + table + " AS " +
+               render(b, e).trimmed();
+    return true;
+  }
+
   void statement(int b, int e, QStringList &out) {
     const int w1 = nextSig(b, e);
     const int w2 = nextSig(w1 + 1, e);
     const QString first = t_[w1].kind == Tk::Word ? upper(w1) : QString();
     const QString second = w2 < e && t_[w2].kind == Tk::Word ? upper(w2) : QString();
     ddl_ = first == "CREATE" || first == "ALTER";
+    updating_ = first == "UPDATE";
+    data_ = first == "SELECT" || first == "INSERT" || first == "UPDATE" || first == "DELETE" ||
+            first == "WITH" || (first.isEmpty() && isPunct(w1, "("));
     dropAscDesc_ = pg() && ddl_ && second == "TABLE";
-    if (first == "CREATE" && second == "TABLE") {
+    if (first == "UPDATE" && updateFrom(e, w2, out)) {
+      // written above
+    } else if (first == "SELECT" && selectInto(b, e, out)) {
+      // written above
+    } else if (first == "CREATE" && second == "TABLE") {
       createTable(e, nextSig(w2 + 1, e), out);
     } else if (first == "ALTER" && second == "TABLE") {
       alterTable(e, nextSig(w2 + 1, e), out);
@@ -1197,7 +1691,9 @@ private:
       if (!pg())
         fail("CREATE DATABASE");
       const int n = nextSig(w2 + 1, e);
-      out << "CREATE DATABASE " + render(n, nameEnd(n, e)).trimmed();
+      // text compares and sorts as a Turkish installation does
+      out << "CREATE DATABASE " + render(n, nameEnd(n, e)).trimmed() +
+                 " LOCALE_PROVIDER icu ICU_LOCALE 'tr-TR' TEMPLATE template0";
     } else if (first == "ALTER" && second == "DATABASE") {
       // recovery model and file sizes: nothing to do on these engines
     } else if (first == "SET" &&

@@ -16,6 +16,21 @@
 // CAST(x AS type) with the styles 8, 20, 21, 23, 101-105, 108, 110-112,
 // 120, 121, 126; DATEDIFF(d, a, b) gets its unit quoted; @@IDENTITY and
 // SCOPE_IDENTITY() the session's last key; COLLATE x is dropped.
+// LEN leaves trailing blanks out; CAST/CONVERT to an integer type cut the
+// fraction off (PostgreSQL would round); ROUND(x, n) rounds floats on
+// PostgreSQL too; DATEADD, DATEPART, YEAR, MONTH and DAY take the units of
+// SQL Server and Jet (an unknown unit, and the week parts that depend on the
+// server's first weekday, are refused); GETDATE() +/- n adds days; on SQLite
+// "+" between operands of unknown type becomes santral_add() (joins two
+// texts; PostgreSQL has a text + text operator). ORDER BY puts NULLs first
+// ascending and last descending, as the original engines do. SQLite: text
+// comparisons, IN, BETWEEN and ORDER BY of data statements get COLLATE
+// TURKISH (never DDL, which other SQLite tools must read, nor statements on
+// the system views, whose names compare as ASCII), and a server date-time
+// literal 'mm.dd.yyyy[ hh:mm[:ss]]' compared with a value becomes the stored
+// form. "UPDATE t SET ... FROM a INNER JOIN b ON ..." and "SELECT ... INTO t"
+// are rewritten for both engines. Text nested more than 200 parentheses deep
+// is refused.
 // Functions left in place and defined on both engines: CHARINDEX (ignores
 // case), DATEVALUE, TIMEVALUE, CDATE, INT (SQLite), DATEDIFF, OBJECT_ID,
 // OBJECTPROPERTY, HOST_ID (PostgreSQL); the tables sysobjects, syscolumns
@@ -28,7 +43,7 @@
 // ASC/DESC in key lists; ALTER TABLE ADD CONSTRAINT (primary key, unique)
 // becomes a unique index on SQLite; ALTER COLUMN changes nothing on SQLite
 // (any column holds any value); ALTER DATABASE and SET NOCOUNT/ANSI_... are
-// no-ops; CREATE DATABASE runs on PostgreSQL only.
+// no-ops; CREATE DATABASE runs on PostgreSQL only, with the ICU locale tr-TR.
 // Column types (SQLite declared type / PostgreSQL type, comment):
 //   NVARCHAR/VARCHAR/CHAR/NCHAR(n): the same COLLATE NOCASE (Jet TEXT(n):
 //     VARCHAR(n)) / citext; NTEXT, TEXT, MEMO, NVARCHAR(MAX): NTEXT or TEXT COLLATE NOCASE /

@@ -1,7 +1,6 @@
 #include "platform/report/expression.h"
 
 #include "platform/db/dataset.h"
-#include "platform/db/valuetext.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/strutils.h"
 

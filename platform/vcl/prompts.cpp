@@ -3,11 +3,13 @@
 #include "platform/vcl/modalresult.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QHash>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <cstdio>
 
 namespace vcl {
@@ -134,6 +136,9 @@ PromptReply showMessageBox(const PromptRequest &request) {
   if (!buttons)
     buttons = QMessageBox::Ok;
   box.setStandardButtons(buttons);
+  for (const ButtonInfo &b : buttonTable)
+    if (request.defaultButton & b.button)
+      box.setDefaultButton(b.standard);
   box.exec();
   const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
   for (const ButtonInfo &b : buttonTable)
@@ -240,6 +245,21 @@ void setPromptPresenter(const QString &name, PromptPresenter presenter) {
     presenters().remove(name.toLower());
 }
 
+int execFormAsPrompt(QDialog &form, const QString &dialogClass, const QString &text) {
+  setPromptPresenter(dialogClass, [&form](const PromptRequest &) {
+    return PromptReply{form.exec(), {}};
+  });
+  const auto unregister = qScopeGuard([&] { setPromptPresenter(dialogClass, {}); });
+  PromptRequest request;
+  request.kind = PromptKind::Message;
+  request.type = MessageType::Custom;
+  request.buttons = mbOK | mbCancel;
+  request.title = form.windowTitle();
+  request.text = text;
+  request.dialogClass = dialogClass;
+  return prompt(request).result;
+}
+
 void showMessage(const QString &text, const QString &title) {
   PromptRequest request;
   request.kind = PromptKind::Message;
@@ -252,10 +272,16 @@ void showMessage(const QString &text, const QString &title) {
 
 int messageDlg(const QString &text, MessageType type, MessageButtons buttons,
                const QString &title) {
+  return messageDlgDefault(text, type, buttons, 0, title);
+}
+
+int messageDlgDefault(const QString &text, MessageType type, MessageButtons buttons,
+                      MessageButtons defaultButton, const QString &title) {
   PromptRequest request;
   request.kind = PromptKind::Message;
   request.type = type;
   request.buttons = buttons;
+  request.defaultButton = defaultButton;
   request.title = title;
   request.text = text;
   return prompt(request).result;

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+class QDialog;
+
 namespace vcl {
 
 enum class PromptKind {
@@ -37,6 +39,7 @@ struct PromptRequest {
   PromptKind kind = PromptKind::Message;
   MessageType type = MessageType::Information;
   MessageButtons buttons = mbOK;
+  MessageButtons defaultButton = 0; // the button Enter presses; 0: the dialog's own choice
   QString title;
   QString text;         // message or input prompt
   QString defaultValue; // input default, start folder or file name
@@ -69,10 +72,18 @@ using PromptPresenter = std::function<PromptReply(const PromptRequest &request)>
 // Registers the presenter under name; an empty presenter removes it.
 void setPromptPresenter(const QString &name, PromptPresenter presenter);
 
+// Shows form modally as the prompt named dialogClass (so responders and the
+// unattended mode answer it in its place); returns the modal result.
+int execFormAsPrompt(QDialog &form, const QString &dialogClass, const QString &text = {});
+
 // Conveniences over prompt().
 void showMessage(const QString &text, const QString &title = {});
 int messageDlg(const QString &text, MessageType type, MessageButtons buttons,
                const QString &title = {});
+// The same with the button that Enter presses (mbNo for a question whose safe
+// answer is No).
+int messageDlgDefault(const QString &text, MessageType type, MessageButtons buttons,
+                      MessageButtons defaultButton, const QString &title = {});
 bool inputQuery(const QString &title, const QString &label, QString &value);
 bool passwordQuery(const QString &title, const QString &label, QString &value);
 // File and folder choosers: true and the chosen path in fileName / folder, false

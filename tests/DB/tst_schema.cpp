@@ -349,7 +349,7 @@ void TestSchema::sentenceScriptLoads() {
   QVERIFY2(result.ok(), qPrintable(result.failures.value(0).message));
   QVERIFY(result.executed >= 10);
   QSqlQuery q = c.exec("SELECT COUNT(*) FROM LANGSENT WHERE FORMNAME = '' AND "
-                       "LANGSENT = 'kullanici kodunu giriniz'");
+                       "LANGSENT = 'kullanıcı kodunu gırınız'");
   QVERIFY(q.next());
   QCOMPARE(q.value(0).toInt(), 1);
   c.exec("DELETE FROM LANGSENT");

@@ -60,6 +60,9 @@ private slots:
   void cleanupTestCase() {
     if (!unattended_.isNull())
       qputenv("SANTRAL_UNATTENDED", unattended_);
+    // the program frees the hint's window when its event loop ends; the
+    // tests run none
+    delete BalloonHint::instance();
   }
   void cleanup() {
     const QList<QWidget *> windows = QApplication::topLevelWidgets();

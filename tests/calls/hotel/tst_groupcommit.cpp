@@ -57,7 +57,7 @@ struct Written {
 // Everything the call path writes, in the order written. The time of day a
 // row was stored is the one value that may differ between two runs.
 Written written(Fixture &f) {
-  const QStringList clock{"SAAT", "KAYITSAAT", "ZAMAN"};
+  const QStringList clock{"SAAT", "KAYITSAAT", "ZAMAN", "ASAATI", "KSAATI"};
   return {tableRows(f, "SELECT * FROM SANTRAL ORDER BY [NO]", clock),
           tableRows(f, "SELECT * FROM FOLYOISL ORDER BY COUNTER", clock),
           tableRows(f, "SELECT * FROM ADISYON ORDER BY 1", clock),

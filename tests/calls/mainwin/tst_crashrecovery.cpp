@@ -5,11 +5,14 @@
 // room has one folio line.
 
 #include "calls/intakejournal.h"
+#include "calls/seriallink.h"
+#include "data/messages.h"
 #include "data/sqlfunctions.h"
 #include "programfixture.h"
 #include "tests/support/moduledb.h"
 
 #include <QSet>
+#include <QStatusBar>
 
 #include <csignal>
 #include <cstdio>
@@ -377,7 +380,10 @@ void TestCrashRecovery::cablePulledAndPutBack() {
   p.pty->socat.waitForFinished(5000);
   QTRY_VERIFY(!p.window->ComPort->connected());
   QTRY_VERIFY(p.window->Label1->text().contains("degil"));
-  QTest::qWait(3000);
+  // Tried again every two seconds, and the status line says so.
+  QTRY_VERIFY_WITH_TIMEOUT(
+      data::StatusPanel(p.window->SB, 0)->text().startsWith(calls::PortRetryText), 5000);
+  QTest::qWait(1500);
   QVERIFY(!p.window->ComPort->connected());
   p.pty = std::make_unique<PtyPair>(p.folder.path()); // and put back
   QVERIFY(p.pty->ok());

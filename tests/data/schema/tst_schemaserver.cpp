@@ -135,7 +135,7 @@ private slots:
              "'C', 'Metin')");
       QVERIFY_THROWS_EXCEPTION(db::SqlError, c.exec("INSERT INTO LANGSENT (LANGSENTID, FORMNAME, "
                                                     "COMPNAME, LANGSENT) VALUES (501, 'F', 'C', "
-                                                    "'METIN')"));
+                                                    "'METİN')"));
       QVERIFY_THROWS_EXCEPTION(db::SqlError,
                                c.exec("INSERT INTO LANGSENT (LANGSENTID) VALUES (500)"));
       c.exec("INSERT INTO LANGSENTD (LANGSENTID, LANGCODE, TRANSLATION, CTYPE) VALUES (500, 'EN', "

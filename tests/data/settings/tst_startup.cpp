@@ -7,6 +7,7 @@
 #include "data/fdysec.h"
 #include "data/fsdm_styles.h"
 #include "data/schema.h"
+#include "platform/excel/scexcelexport.h"
 #include "platform/vcl/modalresult.h"
 #include "settings_fixture.h"
 
@@ -113,7 +114,8 @@ private slots:
     QCOMPARE(fsdm->cxStyleOdd->Font().pointSize(), 11);
     QVERIFY(!fsdm->cxStyleOdd->Font().bold());
     QVERIFY(fsdm->cxStyleCOntent->Font().bold());
-    QCOMPARE(fsdm->ExcelRpr->DataBackground, QColor(Qt::white));
+    QCOMPARE(fsdm->ExcelRpr->BorderData.backColor, QColor(Qt::white));
+    QCOMPARE(fsdm->ExcelRpr->BorderSummary.backColor, QColor(Qt::white));
     QVERIFY(fsdm->cxLocalizer1->Active);
     QCOMPARE(fsdm->cxLocalizer1->Locale, 1055);
     QCOMPARE(QFileInfo(fsdm->cxLocalizer1->FileName).fileName(), QString("Turkce.ini"));

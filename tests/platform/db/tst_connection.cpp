@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSqlField>
 #include <QTemporaryDir>
@@ -283,8 +284,16 @@ private slots:
     QVERIFY(!c->inTransaction());
     c->beginWriteTrans();
     c->exec("INSERT INTO TR VALUES (2)");
-    // a failing statement undoes only itself
-    QCOMPARE(kindOf([&] { c->exec("INSERT INTO NOSUCH VALUES (3)"); }), ErrorKind::Statement);
+    // a failing statement in runInSavepoint undoes only itself and what ran
+    // before it there, on both engines
+    QCOMPARE(kindOf([&] {
+               c->runInSavepoint([&] {
+                 c->exec("INSERT INTO TR VALUES (5)");
+                 c->exec("INSERT INTO NOSUCH VALUES (3)");
+               });
+             }),
+             ErrorKind::Statement);
+    QVERIFY(c->inTransaction());
     c->exec("INSERT INTO TR VALUES (4)");
     // a time written alone, as for SQL Server, lands on the day of TIMEVALUE
     c->exec("CREATE TABLE TT (SAAT datetime)");
@@ -295,6 +304,44 @@ private slots:
     QCOMPARE(dbtest::rowsText(t), QString("1899-12-30 14:30:00"));
     QSqlQuery q = c->exec("SELECT A FROM TR ORDER BY A");
     QCOMPARE(dbtest::rowsText(q), QString("2;4"));
+    // outside runInSavepoint a failure on PostgreSQL aborts the transaction:
+    // its commit is refused, never reported as done
+    c->beginTrans();
+    c->exec("INSERT INTO TR VALUES (6)");
+    QCOMPARE(kindOf([&] { c->exec("INSERT INTO NOSUCH VALUES (3)"); }), ErrorKind::Statement);
+    if (engine == 1) {
+      QCOMPARE(kindOf([&] { c->commitTrans(); }), ErrorKind::Statement);
+      QVERIFY(!c->inTransaction());
+    } else {
+      c->commitTrans();
+    }
+    QCOMPARE(dbtest::rowCount(q = c->exec("SELECT A FROM TR WHERE A = 6")), engine == 1 ? 0 : 1);
+  }
+
+  // The program's Turkish comparisons leave nothing in the file that other
+  // SQLite tools lack: the sqlite3 shell reads, sorts, compares and checks
+  // the file the program wrote.
+  void sqliteFileStaysUsableByOtherTools() {
+    auto c = fresh(0);
+    c->exec("CREATE TABLE SEHIR (KODU nvarchar(10) NOT NULL PRIMARY KEY, ADI nvarchar(30))");
+    c->exec("CREATE INDEX IX_SEHIR_ADI ON SEHIR (ADI)");
+    c->exec("CREATE VIEW VSEHIR AS SELECT KODU, ADI FROM SEHIR WHERE ADI >= 'A' ORDER BY ADI");
+    const QStringList names = {"Isparta", "ısparta", "İzmir", "izmir", "Çanakkale", "Denizli"};
+    for (int i = 0; i < names.size(); ++i)
+      c->exec("INSERT INTO SEHIR (KODU, ADI) VALUES (?, ?)", {QString("K%1").arg(i), names[i]});
+    c->exec("UPDATE SEHIR SET ADI = ADI WHERE ADI = 'ISPARTA'");
+    c->exec("DELETE FROM SEHIR WHERE ADI = N'İZMİR'");
+    QSqlQuery q = c->exec("SELECT KODU FROM SEHIR WHERE ADI = 'ISPARTA' ORDER BY KODU");
+    QCOMPARE(dbtest::rowsText(q), QString("K0;K1"));
+    const QString file = c->database().databaseName();
+    c->close();
+    QProcess shell;
+    shell.start("sqlite3", {file, "PRAGMA integrity_check; SELECT count(*) FROM VSEHIR; SELECT "
+                                  "KODU FROM SEHIR WHERE ADI = 'Denizli' ORDER BY ADI;"});
+    QVERIFY(shell.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardError()), QString());
+    QCOMPARE(shell.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), QString("ok\n4\nK5\n"));
   }
 
   void commandTimeOut_data() { engines(); }

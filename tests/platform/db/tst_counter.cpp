@@ -96,6 +96,47 @@ private slots:
     QCOMPARE(stored(*c, "REHBER"), 45);
   }
 
+  // A draw inside a caller's transaction that has already read, while
+  // another connection draws: no "database is locked", and a failed draw
+  // leaves the caller's transaction and its work as they were.
+  void drawInsideTheCallersTransaction_data() { engines(); }
+  void drawInsideTheCallersTransaction() {
+    QFETCH(int, engine);
+    if (engine == 1)
+      SANTRAL_REQUIRE_PG();
+    const QString ado = freshAdo(engine);
+    auto c = withCounters(ado);
+    c->exec("CREATE TABLE ISLER (NO int)");
+    QCOMPARE(db::drawCounter(*c, "ISLER", [] { return 1; }), 1);
+    Connection other;
+    other.setConnectionString(ado);
+    other.setLockWait(200);
+    c->beginTrans();
+    QCOMPARE(stored(*c, "ISLER"), 2); // the caller's transaction reads
+    // the other connection draws meanwhile, or waits for the caller's lock
+    // and gives up
+    qint64 theirs = 0;
+    try {
+      theirs = db::drawCounter(other, "ISLER", [] { return 1; });
+    } catch (const db::SqlError &e) {
+      QCOMPARE(e.kind(), db::ErrorKind::Timeout);
+    }
+    const qint64 mine = db::drawCounter(*c, "ISLER", [] { return 1; });
+    QCOMPARE(mine, theirs + (theirs ? 1 : 2));
+    c->exec("INSERT INTO ISLER VALUES (?)", {mine});
+    // a draw that fails undoes only itself
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, db::drawCounter(*c, "YENI", []() -> qint64 {
+                               throw std::runtime_error("no first number");
+                             }));
+    QVERIFY(c->inTransaction());
+    c->commitTrans();
+    QCOMPARE(stored(*c, "ISLER"), mine + 1);
+    QCOMPARE(stored(*c, "YENI"), -2);
+    QSqlQuery q = c->exec("SELECT COUNT(*) FROM ISLER");
+    QCOMPARE(dbtest::rowsText(q), QString("1"));
+    QCOMPARE(db::drawCounter(other, "ISLER", [] { return 1; }), mine + 1);
+  }
+
   void twoProcessesNeverShareANumber_data() { engines(); }
   void twoProcessesNeverShareANumber() {
     QFETCH(int, engine);

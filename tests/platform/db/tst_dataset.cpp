@@ -207,6 +207,66 @@ private slots:
     QCOMPARE(dstest::scalar(conn_, "SELECT COUNT(*) FROM [HAM] WHERE [A] = 1").toInt(), 1);
   }
 
+  // Two equal rows, reached without a key (no primary key, or the key not
+  // among the dataset's columns): a change that would touch both is refused
+  // and undone, inside a transaction too, and the dataset stays as it was.
+  void changeOfSeveralRowsIsRefused_data() {
+    QTest::addColumn<QString>("create");
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<bool>("inTransaction");
+    const QString noKey = QStringLiteral("CREATE TABLE [CIFT] ([A] INT, [B] NVARCHAR(10))");
+    const QString key = QStringLiteral(
+        "CREATE TABLE [CIFT] ([ID] INT NOT NULL PRIMARY KEY, [A] INT, [B] NVARCHAR(10))");
+    QTest::newRow("no key") << noKey << QStringLiteral("SELECT * FROM [CIFT]") << false;
+    QTest::newRow("no key, in a transaction")
+        << noKey << QStringLiteral("SELECT * FROM [CIFT]") << true;
+    QTest::newRow("key not selected")
+        << key << QStringLiteral("SELECT [A],[B] FROM [CIFT]") << false;
+  }
+  void changeOfSeveralRowsIsRefused() {
+    QFETCH(QString, create);
+    QFETCH(QString, select);
+    QFETCH(bool, inTransaction);
+    connect();
+    dstest::recreateTable(conn_, QStringLiteral("CIFT"), create);
+    const bool keyed = create.contains(QLatin1String("[ID]"));
+    for (int i = 1; i <= 2; ++i)
+      conn_.exec(keyed ? QStringLiteral("INSERT INTO [CIFT] ([ID],[A],[B]) VALUES (?,1,'eş')")
+                       : QStringLiteral("INSERT INTO [CIFT] ([A],[B]) VALUES (1,'eş')"),
+                 keyed ? QVariantList{i} : QVariantList{});
+    dstest::recreateTable(conn_, QStringLiteral("IZ"),
+                          QStringLiteral("CREATE TABLE [IZ] ([X] INT)"));
+    Dataset ds;
+    openOn(ds, select);
+    if (inTransaction) {
+      conn_.beginTrans();
+      conn_.exec(QStringLiteral("INSERT INTO [IZ] ([X]) VALUES (1)"));
+    }
+    ds.edit();
+    ds.fieldByName("A")->setValue(7);
+    try {
+      ds.post();
+      QFAIL("an edit of two rows was posted");
+    } catch (const db::DatasetError &e) {
+      QVERIFY2(e.message().contains(QLatin1String("Too many rows")), qPrintable(e.message()));
+    }
+    QCOMPARE(ds.state(), DatasetState::Edit);
+    ds.cancel();
+    try {
+      ds.deleteRecord();
+      QFAIL("a delete of two rows was done");
+    } catch (const db::DatasetError &e) {
+      QVERIFY2(e.message().contains(QLatin1String("Too many rows")), qPrintable(e.message()));
+    }
+    QCOMPARE(ds.recordCount(), 2);
+    if (inTransaction) {
+      QVERIFY(conn_.inTransaction());
+      conn_.commitTrans(); // the caller's own work survives the refusal
+      QCOMPARE(dstest::scalar(conn_, "SELECT COUNT(*) FROM [IZ]").toInt(), 1);
+    }
+    QCOMPARE(dstest::scalar(conn_, "SELECT COUNT(*) FROM [CIFT] WHERE [A] = 1").toInt(), 2);
+  }
+
   void postedValuesReadBackEqual() {
     connect();
     dstest::recreateTable(conn_, QStringLiteral("KINDS"), kKinds);

@@ -43,6 +43,18 @@ const char *const fixture[] = {
     "CREATE TABLE STOK (STOKID int, ADI nvarchar(50))",
     "CREATE TABLE ERISIM (ERISIMID int IDENTITY(1,1) NOT NULL, USERID int, SUBEID int, TARIH "
     "datetime, SAAT datetime, STATU nvarchar(1))",
+    "CREATE TABLE TF (ID int NOT NULL, AD nvarchar(20), SOYAD nvarchar(20), F datetime, X float, "
+    "N int)",
+    "INSERT INTO TF VALUES (1, 'Ali  ', 'Veli', '2026-03-05 14:30:00', 2.675, 7)",
+    "INSERT INTO TF VALUES (2, N'Çağrı', N'Işık', '2026-03-05 09:15:00', 12.345, NULL)",
+    "INSERT INTO TF VALUES (3, NULL, 'Zeki', NULL, -1.5, 3)",
+    "CREATE TABLE HARF (H nvarchar(5))",
+    "INSERT INTO HARF VALUES ('D')",
+    "INSERT INTO HARF VALUES (N'Ç')",
+    "INSERT INTO HARF VALUES ('c')",
+    "INSERT INTO HARF VALUES (N'ı')",
+    "INSERT INTO HARF VALUES (N'İ')",
+    "INSERT INTO HARF VALUES ('Z')",
     "INSERT INTO USERD (KODU, FORM) VALUES ('ADM', 'FREHBER')",
     "INSERT INTO USERD (KODU, FORM) VALUES ('OPR', 'FREHBER')",
     "INSERT INTO USERD (KODU, FORM) VALUES ('YON', N'Kullanıcı İşlemleri')",
@@ -157,9 +169,8 @@ const Shape shapeTable[] = {
      "SELECT ICHAT FROM SANTRAL WHERE CAST(CONVERT(NVARCHAR(10),[TARIH],126) AS DATETIME) = "
      "{D:2026-03-06}",
      "", "101", ""},
-    {"Jet date part",
-     "SELECT ICHAT FROM SANTRAL WHERE CDate(Int([TARIH])) = DATEVALUE('06.03.2026')", "", "101",
-     "-"},
+    {"Jet date part", "SELECT ICHAT FROM SANTRAL WHERE CDate(Int([TARIH])) = {D:2026-03-06}", "",
+     "101", ""},
     {"DATEVALUE and TIMEVALUE", "SELECT DATEVALUE('5.3.2026'), TIMEVALUE('9:05')", "",
      "2026-03-05 00:00:00|1899-12-30 09:05:00", ""},
     {"GETDATE", "SELECT COUNT(*) FROM SANTRAL WHERE TARIH < GETDATE()", "", "3", ""},
@@ -427,6 +438,133 @@ private slots:
     QFETCH(QString, expected);
     const db::Translator t(engine == 0 ? Engine::SQLite : Engine::PostgreSQL);
     QCOMPARE(t.translate(sql).statements.join(";\n"), expected);
+  }
+
+  // The forms users write in report definitions and the classic forms'
+  // filters: the same rows on both engines, or the translator's refusal
+  // naming the construct ("!U:construct").
+  void dialectForms_data() {
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("expected");
+    struct Form {
+      const char *name, *sql, *check, *expected;
+    };
+    static const Form forms[] = {
+        {"UPDATE FROM INNER JOIN",
+         "UPDATE LANGSENTD SET TRANSLATION = 'Tamam!' FROM LANGSENT INNER JOIN LANGSENTD ON "
+         "LANGSENT.LANGSENTID = LANGSENTD.LANGSENTID WHERE CTYPE IS NULL AND LANGCODE='EN' AND "
+         "LANGSENT='Tamam'",
+         "SELECT LANGSENTID, TRANSLATION FROM LANGSENTD ORDER BY LANGSENTID",
+         "5|Tamam!;120|Allgemein"},
+        {"UPDATE FROM LEFT JOIN",
+         "UPDATE LANGSENTD SET TRANSLATION = 'x' FROM LANGSENT LEFT JOIN LANGSENTD ON "
+         "LANGSENT.LANGSENTID = LANGSENTD.LANGSENTID",
+         "", "!U:UPDATE ... FROM ... LEFT JOIN"},
+        {"DATEADD month to a month end", "SELECT DATEADD(month, 1, {D:2026-01-31})", "",
+         "2026-02-28 00:00:00"},
+        {"DATEADD whole hours back", "SELECT DATEADD(hh, -2.7, {D:2026-03-01})", "",
+         "2026-02-28 22:00:00"},
+        {"DATEADD of a column", "SELECT DATEADD(d, 10, F) FROM TF WHERE ID = 1", "",
+         "2026-03-15 14:30:00"},
+        {"DATEADD unknown unit", "SELECT DATEADD(fortnight, 1, F) FROM TF", "",
+         "!U:DATEADD unit fortnight"},
+        {"YEAR MONTH DAY", "SELECT YEAR(F), MONTH(F), DAY(F) FROM TF WHERE ID = 2", "", "2026|3|5"},
+        {"DATEPART",
+         "SELECT DATEPART(qq, F), DATEPART(dy, F), DATEPART(mi, F), DATEPART(ss, F) "
+         "FROM TF WHERE ID = 1",
+         "", "1|64|30|0"},
+        {"DATEPART week", "SELECT DATEPART(wk, F) FROM TF", "", "!U:DATEPART week"},
+        {"ROUND float", "SELECT ROUND(X, 1) FROM TF WHERE ID = 1", "", "2.7"},
+        {"ROUND half away from zero", "SELECT ROUND(X, 0) FROM TF WHERE ID = 3", "", "-2"},
+        {"ROUND negative places", "SELECT ROUND(X, -1) FROM TF", "",
+         "!U:ROUND to a negative number of places"},
+        {"GETDATE minus days", "SELECT DATEDIFF(d, GETDATE() - 3, GETDATE())", "", "3"},
+        {"GETDATE minus days in a filter", "SELECT COUNT(*) FROM TF WHERE F >= GETDATE() - 100000",
+         "", "2"},
+        {"LEN with trailing blanks", "SELECT LEN(AD) FROM TF WHERE ID = 1", "", "3"},
+        {"string plus string", "SELECT AD + SOYAD, SOYAD + ' ' + AD FROM TF WHERE ID = 2", "",
+         "ÇağrıIşık|Işık Çağrı"},
+        {"string plus NULL", "SELECT SOYAD + AD FROM TF WHERE ID = 3", "", "NULL"},
+        {"numbers still add", "SELECT N + ID, ID + N * 2 FROM TF WHERE ID = 1", "", "8|15"},
+        {"SELECT INTO", "SELECT ID, SOYAD INTO TF2 FROM TF WHERE ID < 3",
+         "SELECT ID, SOYAD FROM TF2 ORDER BY ID", "1|Veli;2|Işık"},
+        {"server date-time literal", "SELECT ID FROM TF WHERE F >= '03.05.2026 14:00'", "", "1"},
+        {"server date-time range",
+         "SELECT ID FROM TF WHERE F BETWEEN '03.05.2026 09:00' AND '03.05.2026 10:00'", "", "2"},
+        {"time of day",
+         "SELECT ID FROM TF WHERE SUBSTRING(CONVERT(NVARCHAR(10),F,8),1,5) >= '14:00'", "", "1"},
+        {"CAST and CONVERT truncate",
+         "SELECT CAST(X AS INT), CONVERT(INT, X), CAST(-X AS INT) FROM TF WHERE ID = 1", "",
+         "2|2|-2"},
+        {"DATEDIFF week and quarter",
+         "SELECT DATEDIFF(wk, {D:2026-03-07}, {D:2026-03-08}), DATEDIFF(wk, {D:2026-03-08}, "
+         "{D:2026-03-14}), DATEDIFF(qq, {D:2026-03-31}, {D:2026-04-01})",
+         "", "1|0|1"},
+        {"DATEDIFF unknown unit", "SELECT DATEDIFF(fortnight, F, F) FROM TF", "",
+         "!U:DATEDIFF unit fortnight"},
+        {"NULLs last descending", "SELECT TOP 1 ID FROM TF ORDER BY F DESC", "", "1"},
+        {"NULLs first ascending", "SELECT ID FROM TF ORDER BY F, ID", "", "3;2;1"},
+        {"Turkish equality", "SELECT ID FROM TF WHERE AD = N'ÇAĞRI'", "", "2"},
+        {"Turkish LIKE", "SELECT ID FROM TF WHERE SOYAD LIKE N'IŞIK'", "", "2"},
+        {"Turkish I is not i", "SELECT COUNT(*) FROM TF WHERE SOYAD = N'işik'", "", "0"},
+        {"Turkish UPPER and LOWER",
+         "SELECT UPPER('i'), LOWER('I'), UPPER(SOYAD) FROM TF WHERE ID = 2", "", "İ|ı|IŞIK"},
+        {"Turkish order", "SELECT H FROM HARF ORDER BY H", "", "c;Ç;D;ı;İ;Z"},
+        {"Turkish IN", "SELECT COUNT(*) FROM HARF WHERE H IN (N'ç', N'i')", "", "2"},
+    };
+    for (int e = 0; e < 2; ++e)
+      for (const Form &f : forms)
+        QTest::addRow("%s: %s", e == 0 ? "sqlite" : "pg", f.name)
+            << e << QString::fromUtf8(f.sql) << QString::fromUtf8(f.check)
+            << QString::fromUtf8(f.expected);
+  }
+
+  void dialectForms() {
+    QFETCH(int, engine);
+    QFETCH(QString, sql);
+    QFETCH(QString, check);
+    QFETCH(QString, expected);
+    if (engine == 1)
+      SANTRAL_REQUIRE_PG();
+    db::Connection &c = engine == 0 ? *sqlite_ : *pg_;
+    sql = literals(sql, c.engine(), QString());
+    if (expected.startsWith(QLatin1String("!U:"))) {
+      try {
+        c.exec(sql);
+        QFAIL(qPrintable("no error from: " + c.translate(sql)));
+      } catch (const SqlError &e) {
+        QCOMPARE(e.kind(), ErrorKind::Untranslatable);
+        QVERIFY2(e.message().endsWith(expected.mid(3)), qPrintable(e.message()));
+      }
+      return;
+    }
+    QSqlQuery q;
+    try {
+      q = c.exec(sql);
+      if (!check.isEmpty())
+        q = c.exec(check);
+    } catch (const SqlError &e) {
+      QFAIL(qPrintable(e.message() + "\n  " + e.sql() + "\n  as: " + c.translate(e.sql())));
+    }
+    QCOMPARE(dbtest::rowsText(q), expected);
+  }
+
+  // Nesting is bounded: deep text is refused with the translator's message,
+  // never a crash.
+  void deepNestingIsRefused() {
+    const db::Translator t(Engine::SQLite);
+    QVERIFY(
+        !t.translate("SELECT " + QString(150, '(') + '1' + QString(150, ')')).statements.isEmpty());
+    const QString deep = "SELECT " + QString(15000, '(') + '1' + QString(15000, ')');
+    try {
+      t.translate(deep);
+      QFAIL("translated");
+    } catch (const SqlError &e) {
+      QCOMPARE(e.kind(), ErrorKind::Untranslatable);
+      QVERIFY2(e.message().contains(QLatin1String("deeper than 200")), qPrintable(e.message()));
+    }
   }
 
   void untranslatableNamesTheConstruct_data() {

@@ -19,6 +19,22 @@ QStringList pdfPages(const QString &pdf) {
   return pages;
 }
 
+// Lines printed into the PDF file with a 10-point fixed font.
+bool printLines(const QString &pdf, const QStringList &lines, int *pageCount = nullptr) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  print::TextDevice device(printer);
+  device.setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
+  if (!device.begin(QStringLiteral("test")))
+    return false;
+  for (const QString &line : lines)
+    device.writeLine(line);
+  if (pageCount)
+    *pageCount = device.pageCount();
+  return device.end();
+}
+
 } // namespace
 
 class TestTextDevice : public QObject {
@@ -51,20 +67,13 @@ void TestTextDevice::pages() {
   QFETCH(QStringList, lines);
   QFETCH(QStringList, pages);
   const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(pdf);
-  print::TextDevice device(printer);
-  device.setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
-  QVERIFY(device.begin(QStringLiteral("test")));
-  for (const QString &line : lines)
-    device.writeLine(line);
-  QVERIFY(device.end());
+  int pageCount = 0;
+  QVERIFY(printLines(pdf, lines, &pageCount));
   const QStringList read = pdfPages(pdf);
   if (pages.isEmpty()) {
     // 200 lines of 10 points do not fit one A4 page: every line is printed once, in order.
     QVERIFY(read.size() >= 3);
-    QCOMPARE(device.pageCount(), read.size());
+    QCOMPARE(pageCount, read.size());
     QStringList words = read.join(QLatin1Char(' ')).simplified().split(QLatin1Char(' '));
     QCOMPARE(words, lines);
     return;
@@ -79,15 +88,7 @@ void TestTextDevice::controlCharacters() {
                                                "AB\tC\fD\r")),
            QStringLiteral("ABC\fD"));
   const QString pdf = dir.filePath(QStringLiteral("codes.pdf"));
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(pdf);
-  print::TextDevice device(printer);
-  device.setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
-  QVERIFY(device.begin(QStringLiteral("codes")));
-  device.writeLine(QStringLiteral("\x1b\x0fXY"));
-  device.writeLine(QStringLiteral("XY"));
-  QVERIFY(device.end());
+  QVERIFY(printLines(pdf, {QStringLiteral("\x1b\x0fXY"), QStringLiteral("XY")}));
   // The codes take no room: both lines start in the same column.
   const QStringList rows = pdfPages(pdf).first().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   QCOMPARE(rows.mid(0, 2), (QStringList{"XY", "XY"}));

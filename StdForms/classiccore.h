@@ -1,0 +1,249 @@
+#pragma once
+// What the two classic standard forms (TFStdAdo and TFStdDao) share: their
+// components, the design file in Tnm, the list query with its filter row,
+// sort, tabs, search and counter, the pages and the rights. The forms own a
+// ClassicCore and forward their published operations to it; where the twins
+// differ the core asks its Twin.
+//
+// The design file is "Tnm/" + the first 8 characters of the form's name (of
+// its caption for a form named FGeneric) + ".tnm". A name that is not a plain
+// file name gives the defaults, writes nothing and leaves a status text.
+
+#include <QColor>
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QCheckBox;
+class QDateEdit;
+class QDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QTabBar;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+class TDDSet;
+
+namespace db {
+class DataSource;
+class Dataset;
+class Field;
+} // namespace db
+
+namespace grid {
+class DBGrid;
+class DBGridColumn;
+} // namespace grid
+
+namespace vcl {
+class IniFile;
+}
+
+namespace stdforms {
+
+enum class Twin { Ado, Dao };
+
+// Colours that carry meaning in the list grid.
+inline const QColor SortColour(0xFF, 0xFF, 0xBB);         // $BBFFFF
+inline const QColor LookupColour(0xFF, 0xFF, 0x80);       // $80FFFF
+inline const QColor CalculatedColour(0x80, 0xFF, 0xFF);   // $FFFF80
+inline const QColor MissingFieldColour(0xFF, 0x80, 0x80); // $8080FF
+inline const QColor ZebraEven(0xE6, 0xE6, 0xE6);
+inline const QColor RecordZebraEven(0xFE, 0xEB, 0xF0); // $F0EBFE
+inline const QColor Maroon(0x80, 0x00, 0x00);
+
+// The operations a form lets descendants replace (its virtual slots).
+class ClassicHost {
+public:
+  virtual ~ClassicHost() = default;
+  virtual void RecordNoShow() = 0;
+  virtual void PCChange(QObject *sender) = 0;
+  virtual void RefreshList() = 0;
+  virtual void TabGChange() = 0;
+  virtual void SelectRecClick() = 0;
+  virtual void DBGDrawColumnCell(grid::DBGrid *grid, int recordNumber, bool selected,
+                                 QColor &background) = 0;
+};
+
+// A condition of one filter-row entry: the column's field, the text typed
+// and the rules of a twin. Empty when the text gives no condition.
+struct ConditionRules {
+  Twin twin = Twin::Ado;
+  bool serverEngine = false; // SQL Server (else Jet) spelling of the date part
+  bool datePart = false;     // Ado: compare the date column by its date part
+  bool madiBoth = false;     // MADI1 entries also search MADI2
+  QString lookupTable;       // the lookup dataset's table
+};
+QString FilterCondition(const db::Field *field, const QString &text, const ConditionRules &rules);
+
+// The extra filter is one SQL condition: no statement separator and no
+// comment outside literals; balanced quotes.
+bool IsSingleCondition(const QString &condition);
+
+class ClassicCore : public QObject {
+  Q_OBJECT
+public:
+  ClassicCore(QDialog *form, ClassicHost *host, Twin twin);
+
+  Twin twin() const { return twin_; }
+  QDialog *form() const { return form_; }
+
+  // ---- components ------------------------------------------------------------
+  QLabel *Panel1 = nullptr, *LOGO = nullptr;
+  QLabel *LogImage = nullptr, *GuvenlikImage = nullptr, *RapImg = nullptr;
+  QPushButton *btncevir = nullptr;
+  QWidget *pnlTarihFilter = nullptr;
+  QCheckBox *cbTarihFilter = nullptr;
+  QDateEdit *dtpTarihFilter = nullptr;
+  QWidget *PLogHelp = nullptr, *PHvL = nullptr;
+  QToolButton *SBHelp = nullptr, *sblOG = nullptr;
+  QTabWidget *PC = nullptr;
+  QWidget *TSG = nullptr, *TSR = nullptr, *TSD = nullptr;
+  QWidget *Panel2 = nullptr;
+  grid::DBGrid *DBG = nullptr;
+  QGroupBox *GBALt = nullptr;
+  QLabel *LBul = nullptr, *LCount = nullptr, *EkFilitre = nullptr;
+  QLineEdit *EAra = nullptr;
+  QPushButton *BBul = nullptr;
+  QCheckBox *cbTarihFiltreVar = nullptr;
+  QToolButton *SBEkFilitre = nullptr;
+  QWidget *PFilter = nullptr, *PFilitreSil = nullptr;
+  QToolButton *SBSil = nullptr;
+  QTabBar *TabG = nullptr;
+  QWidget *Panel4 = nullptr;
+  QPushButton *BtnPost = nullptr, *NewRec = nullptr, *EditRec = nullptr, *DeleteRec = nullptr,
+              *SelectRec = nullptr, *CloneRec = nullptr, *PrintRec = nullptr, *Report = nullptr,
+              *BtnDetay = nullptr, *SelectRecBYKCHE = nullptr, *btnFilitrele = nullptr;
+  QWidget *Panel5 = nullptr, *Panel6 = nullptr;
+  QPushButton *BtnVazgec = nullptr, *BtnKaydet = nullptr, *BitBtn10 = nullptr, *BitBtn22 = nullptr,
+              *KYaz = nullptr;
+  QWidget *Panel3 = nullptr, *PAltToplam = nullptr;
+  grid::DBGrid *RDBD = nullptr;
+  QScrollArea *SCB = nullptr;
+  QWidget *Panel7 = nullptr, *Panel8 = nullptr;
+  grid::DBGrid *DBD = nullptr;
+  QPushButton *BitBtn1 = nullptr, *BtnAdd = nullptr, *BitBtn3 = nullptr, *BitBtn4 = nullptr,
+              *BitBtn5 = nullptr, *BitBtn6 = nullptr, *BitBtn7 = nullptr, *BitBtn8 = nullptr,
+              *BitBtn9 = nullptr;
+  QGroupBox *GB1 = nullptr;
+  QLabel *LCountD = nullptr, *DBakiye = nullptr;
+  QLineEdit *EAraD = nullptr;
+  QPushButton *SpeedButton2 = nullptr;
+  QMenu *PupM = nullptr;
+  QMenu *StdMenu = nullptr;
+
+  // ---- state -------------------------------------------------------------------
+  bool ListWasOpen = false;
+  bool RecordDetailWasOpen = false;
+  QString ListTitle, RecordTitle, DetailTitle;
+  QString TabCondition, DateCondition;
+  QString DateField;
+  bool DateFilterOn = false, DateHasTime = false;
+  QString TabField;
+  QString ListWhere;
+  QStringList RequiredFields;
+  QString EditButtonColumn, AutoDropColumn;
+  QString ExtraFilter; // the caption of EkFilitre
+  int OpenMode() const;
+  bool SelectMode() const;
+
+  // ---- the design file ---------------------------------------------------------
+  // The file's base name (8 characters); empty when the name is not safe.
+  QString designName() const;
+  QString designPath() const;
+  // Reads a key, writing the default back when the key is missing or empty.
+  QString readDesign(const QString &section, const QString &key, const QString &def);
+  // The same from the file of the form's name alone (no FGeneric rule).
+  QString readNamedDesign(const QString &section, const QString &key, const QString &def);
+  void FormCreate();
+  void AlanlariOku();
+  void ReadTabSettings();
+
+  // ---- the list ------------------------------------------------------------------
+  TDDSet *listDataset() const;
+  // The SELECT the current filters give (also sets eTop and ListWhere).
+  QString buildSelect();
+  void refreshList();
+  void recordNoShow();
+  // The count shown by the counter (Dao through qCount).
+  int listCount() const;
+  void titleClick(grid::DBGridColumn *column);
+  void tabGChange();
+  void Bul();
+  void BBulClick();
+  void EAraChange();
+  void selectRecClick();
+  void PFilterDblClick();
+  void SBEkFilitreClick();
+  void cbTarihFiltreVarClick();
+  void dtpEFiltreCloseUp();
+  void cbTarihFilterClick();
+  // The filter-row edit of a list column (by name, as in both twins).
+  QLineEdit *filterEdit(const QString &fieldName) const;
+  QDateEdit *filterDatePicker(const QString &fieldName) const;
+
+  // ---- opening and pages -----------------------------------------------------------
+  void formShow();
+  void openListDataset();
+  void focusByMode();
+  void dropEmptyPages();
+  void applyOpenMode();
+  void setSearchField();
+  void pcChange(QObject *sender);
+  void RecordShow();
+  void BtnDetayClick(QObject *sender);
+  QString ExpandCaption() const;
+  void RFOlustur();
+  void PCResize();
+  void Panel8Resize();
+  void Panel4Resize();
+  void formClose();
+  void FormDeactivate();
+  void ApplyPermissions(const QString &userOrGroup, const QString &caption, QMenu *menu);
+  void RegisterFormName();
+  void setPanel1Colour(const QColor &colour);
+  QColor panel1Colour() const;
+
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void build();
+  void buildHeader(QWidget *parent);
+  void buildListPage();
+  void buildRecordPage();
+  void buildDetailPage();
+  void buildPopup();
+  void connectHandlers();
+  void setUpColumn(grid::DBGrid *grid, grid::DBGridColumn *column, int index, int &filterLeft,
+                   int previousWidth);
+  void addFilterEdit(grid::DBGridColumn *column, int filterLeft, bool ok);
+  void writeDefaultColumns(vcl::IniFile &ini, const QString &section, grid::DBGrid *grid);
+  void buildColumns(grid::DBGrid *grid, vcl::IniFile &ini, const QString &section,
+                    const QColor &titleColour, const QColor &titleFontColour, bool detailFont);
+  void createFileFromGrid(vcl::IniFile &ini);
+  void askRepair(TDDSet *dataset, const QString &message, bool adoWording);
+  void recordGridOnOpen();
+  QString datePartColumn() const;
+  ConditionRules rulesFor(const db::Field *field) const;
+
+  static QString pathOf(const QString &baseName);
+  static QString readBacked(const QString &path, const QString &section, const QString &key,
+                            const QString &def);
+
+  QDialog *form_;
+  ClassicHost *host_;
+  Twin twin_;
+  bool created_ = false;
+  bool headerDateFilter_ = false; // Dao: the design file turned the header date filter on
+};
+
+} // namespace stdforms

@@ -1,0 +1,1116 @@
+#include "StdForms/stddev.h"
+
+#include "StdForms/datebox.h"
+#include "StdForms/designerlink.h"
+#include "StdForms/permissions.h"
+#include "StdForms/recordfields.h"
+#include "data/config.h"
+#include "data/ddset.h"
+#include "data/formmenu.h"
+#include "data/fsdm.h"
+#include "data/globals.h"
+#include "data/launcher.h"
+#include "data/messages.h"
+#include "data/schema.h"
+#include "data/session.h"
+#include "data/sqlfunctions.h"
+#include "data/translate.h"
+#include "data/translation.h"
+#include "platform/db/datasource.h"
+#include "platform/grid/gridview.h"
+#include "platform/vcl/action.h"
+#include "platform/vcl/component.h"
+#include "platform/vcl/modalresult.h"
+#include "platform/vcl/paths.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace stdforms {
+
+namespace {
+
+template <typename T> T *child(QObject *form, const char *name) {
+  return vcl::FindComponentAs<T>(form, QString::fromLatin1(name));
+}
+
+QWidget *namedWidget(QWidget *parent, const char *name) {
+  auto *widget = new QWidget(parent);
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+QLabel *namedLabel(QWidget *parent, const char *name, const QString &text) {
+  auto *label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  return label;
+}
+
+QToolBar *namedBar(QWidget *parent, const char *name) {
+  auto *bar = new QToolBar(parent);
+  bar->setObjectName(QString::fromLatin1(name));
+  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  bar->setMovable(false);
+  return bar;
+}
+
+QString text(db::Dataset *row, const char *column) {
+  db::Field *field = row->findField(QString::fromLatin1(column));
+  return field ? field->asString() : QString();
+}
+
+int number(db::Dataset *row, const char *column, int fallback = 0) {
+  db::Field *field = row->findField(QString::fromLatin1(column));
+  if (!field || field->isNull())
+    return fallback;
+  bool ok = false;
+  const int value = static_cast<int>(field->asString().toDouble(&ok));
+  return ok ? value : fallback;
+}
+
+bool isNull(db::Dataset *row, const char *column) {
+  db::Field *field = row->findField(QString::fromLatin1(column));
+  return !field || field->isNull();
+}
+
+// The columns the FORMLAR upgrade makes sure of, with their declarations.
+struct FormlarColumn {
+  const char *name;
+  const char *type;
+};
+constexpr FormlarColumn UpgradeColumns[] = {
+    {"WIDTH", "INT NULL"},
+    {"HEIGHT", "INT NULL"},
+    {"TASARIMAKTIF", "INT NULL"},
+    {"KAYITSAYFASIAKTIF", "INT NULL"},
+    {"EFILTER", "NVARCHAR(150) NULL"},
+    {"DETAYTABLO", "NVARCHAR(30) NULL"},
+    {"DETAYKEY", "NVARCHAR(30) NULL"},
+    {"MASTERKEY", "NVARCHAR(30) NULL"},
+    {"FSCRIPT", "NTEXT NULL"},
+    {"SCRIPTEVENTS", "NTEXT NULL"},
+};
+
+// The FORMLAR columns present (upper case), read from an empty select.
+QStringList formlarColumns() {
+  TDDSet *query = nullptr;
+  try {
+    data::OpenNewQuery(query, QStringLiteral("SELECT * FROM FORMLAR WHERE 1=0"));
+  } catch (...) {
+    delete query;
+    return {};
+  }
+  std::unique_ptr<TDDSet> holder(query);
+  QStringList names;
+  if (query)
+    for (const QString &name : query->fieldNames())
+      names.append(name.toUpper());
+  return names;
+}
+
+// Widths of the FORMLAR texts the inserted row carries.
+QString cut(const QString &value, int width) { return value.left(width); }
+
+} // namespace
+
+TFStdDev::TFStdDev(QWidget *parent) : data::TFStdDev(parent) {
+  setObjectName(QStringLiteral("FStdDev"));
+  setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
+  resize(800, 570);
+  PC = child<QTabWidget>(this, "PC");
+  TSG = child<QWidget>(this, "TSG");
+  TSR = child<QWidget>(this, "TSR");
+  TSD = child<QWidget>(this, "TSD");
+  Panel3 = child<QWidget>(this, "Panel3");
+  DBG = child<grid::GridView>(this, "DBG");
+  DBD = child<grid::GridView>(this, "DBD");
+  // The classic record buttons give way to the bars.
+  if (auto *panel4 = child<QWidget>(this, "Panel4"))
+    panel4->hide();
+  DBG->setGridMode(true);
+  buildRecordPage();
+  buildDetailDataset();
+  buildActions();
+  buildBars();
+  bindHandlers();
+  SefroDesigner = CreateDesignerLink(this);
+}
+
+TFStdDev::~TFStdDev() = default;
+
+TDDSet *TFStdDev::ListDataSet() const { return ListDataSet_ ? ListDataSet_ : tDBG; }
+
+vcl::Action *TFStdDev::action(const QString &name) const { return StdActList->find(name); }
+
+// ---- layout -----------------------------------------------------------------
+
+void TFStdDev::buildRecordPage() {
+  auto *grid = namedWidget(Panel3, "cxStdRGrid");
+  auto *gridLayout = new QVBoxLayout(grid);
+  gridLayout->setContentsMargins(0, 0, 0, 0);
+  RDBD = new grid::GridView(grid);
+  RDBD->setObjectName(QStringLiteral("RDBD"));
+  RDBD->setFilterRowVisible(true);
+  RDBD->setFilterRowInfoText(QStringLiteral("Aramak Için Burayi Kullaniniz"));
+  RDBD->setNavigatorVisible(true);
+  RDBD->setAppending(true);
+  gridLayout->addWidget(RDBD);
+  Panel3->layout()->addWidget(grid);
+  auto *alt = namedWidget(Panel3, "PAltToplam");
+  alt->hide();
+  Panel3->layout()->addWidget(alt);
+  auto *panel5 = namedWidget(Panel3, "Panel5");
+  panel5->hide();
+  Panel3->layout()->addWidget(panel5);
+
+  // List page: the tab strip, and the hidden Panel1, GBAlt and logo.
+  TabG = new QTabBar(TSG);
+  TabG->setObjectName(QStringLiteral("TabG"));
+  TabG->setShape(QTabBar::RoundedSouth);
+  TabG->hide();
+  TSG->layout()->addWidget(TabG);
+  namedWidget(TSG, "Panel1")->hide();
+  auto *gbAlt = new QGroupBox(TSG);
+  gbAlt->setObjectName(QStringLiteral("GBAlt"));
+  namedLabel(gbAlt, "LCount", QString());
+  gbAlt->hide();
+  namedLabel(TSG, "SEFROLOGO", QString())->hide();
+}
+
+void TFStdDev::buildDetailDataset() {
+  TDBD = new TDDSet(this);
+  TDBD->setObjectName(QStringLiteral("TDBD"));
+  dsDBD = new db::DataSource(TDBD, this);
+  dsDBD->setObjectName(QStringLiteral("dsDBD"));
+}
+
+void TFStdDev::buildActions() {
+  StdActList = new vcl::ActionList(this);
+  StdActList->setObjectName(QStringLiteral("StdActList"));
+  struct Def {
+    const char *name;
+    const char *caption;
+    void (TFStdDev::*execute)();
+    const char *shortcut;
+  };
+  static const Def defs[] = {
+      {"AEkle", "&Ekle ", &TFStdDev::AEkleExecute, nullptr},
+      {"AYenile", "&Yenile", &TFStdDev::AYenileExecute, nullptr},
+      {"AGor", "Gör", &TFStdDev::AGorExecute, nullptr},
+      {"ASil", "&Sil", &TFStdDev::ASilExecute, nullptr},
+      {"ASec", "Se&ç", &TFStdDev::ASecExecute, nullptr},
+      {"ACogalt", "Ç&oğalt", &TFStdDev::ACogaltExecute, nullptr},
+      {"ADetay", "&Detay", &TFStdDev::ADetayExecute, nullptr},
+      {"AYazdir", "Ya&zdır", nullptr, nullptr},
+      {"AListele", "&Listele", nullptr, nullptr},
+      {"AKaydet", "&Kaydet", &TFStdDev::AKaydetExecute, nullptr},
+      {"Kapat", "Kapa&t", &TFStdDev::KapatExecute, nullptr},
+      {"ADgeri", "Geri", &TFStdDev::ADgeriExecute, nullptr},
+      {"ADYenile", "Yenile", &TFStdDev::ADYenileExecute, nullptr},
+      {"ARecSatirSil", "Satyr Sil", &TFStdDev::ARecSatirSilExecute, nullptr},
+      {"AOnceki", "Önceki", &TFStdDev::AOncekiExecute, nullptr},
+      {"ASonraki", "Sonraki", &TFStdDev::ASonrakiExecute, nullptr},
+      {"AIlkKayit", "Ilk Kayit", &TFStdDev::AIlkKayitExecute, nullptr},
+      {"ASonKayit", "Son Kayit", &TFStdDev::ASonKayitExecute, nullptr},
+      {"ATumunuSec", "Tümünü Seç", &TFStdDev::ATumunuSecExecute, "Ctrl+A"},
+      {"ATumBirak", "Tüm Seçimleri Kaldır", &TFStdDev::ATumBirakExecute, nullptr},
+      {"ACopyClip", "Seçili Olanları Clipboarda Kopyala", &TFStdDev::ACopyClipExecute, nullptr},
+      {"AOtoEdit", "Listeden Oto Edit", &TFStdDev::AOtoEditExecute, nullptr},
+      {"AFilitre", "&Filitrele", &TFStdDev::AFilitreExecute, nullptr},
+  };
+  for (const Def &def : defs) {
+    vcl::Action *a = StdActList->add(QString::fromLatin1(def.name), QString::fromUtf8(def.caption),
+                                     def.shortcut ? QKeySequence(QString::fromLatin1(def.shortcut))
+                                                  : QKeySequence());
+    if (def.execute)
+      a->setOnExecute([this, fn = def.execute] { (this->*fn)(); });
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(a);
+  }
+  auto dataset = [this] { return ListDataSet(); };
+  auto hasRows = [dataset] { return dataset()->active() && !dataset()->isEmpty(); };
+  auto browse = [dataset] { return dataset()->state() == db::DatasetState::Browse; };
+  auto editing = [dataset] {
+    return dataset()->state() == db::DatasetState::Edit ||
+           dataset()->state() == db::DatasetState::Insert;
+  };
+  auto allowed = [dataset](TDDSet::UpdateKind kind) {
+    return dataset()->eAllowedUpdateKinds().testFlag(kind);
+  };
+  auto rule = [this](const char *name, std::function<bool()> enabled) {
+    action(QString::fromLatin1(name))->setOnUpdate([enabled = std::move(enabled)](vcl::Action &a) {
+      a.setEnabled(enabled());
+    });
+  };
+  rule("AEkle", [=, this] { return permitted(Permission::Add) && allowed(TDDSet::ukInsert); });
+  rule("AYenile", [=, this] {
+    return permitted(Permission::Edit) && hasRows() && allowed(TDDSet::ukModify) && !editing();
+  });
+  rule("ASil", [=, this] {
+    return permitted(Permission::Delete) && hasRows() && allowed(TDDSet::ukDelete) && browse();
+  });
+  rule("ASec", [=, this] { return permitted(Permission::Select) && hasRows() && browse(); });
+  rule("ACogalt", [=, this] {
+    return permitted(Permission::Clone) && hasRows() && allowed(TDDSet::ukInsert) && browse();
+  });
+  rule("AKaydet", [=, this] {
+    return editing() || (dataset()->cachedUpdates() && PC->currentWidget() == TSR.data());
+  });
+  rule("AOnceki", [=] { return dataset()->active() && !dataset()->bof(); });
+  rule("AIlkKayit", [=] { return dataset()->active() && !dataset()->bof(); });
+  rule("ASonraki", [=] { return dataset()->active() && !dataset()->eof(); });
+  rule("ASonKayit", [=] { return dataset()->active() && !dataset()->eof(); });
+  rule("ADetay", [this] { return permitted(Permission::Detail); });
+  rule("AYazdir", [this] { return permitted(Permission::Print); });
+  rule("AListele", [this] { return permitted(Permission::List); });
+}
+
+void TFStdDev::buildBars() {
+  auto *outer = qobject_cast<QVBoxLayout *>(layout());
+  auto *bars = namedWidget(this, "BM");
+  auto *barsLayout = new QVBoxLayout(bars);
+  barsLayout->setContentsMargins(2, 2, 2, 0);
+  barsLayout->setSpacing(0);
+  outer->insertWidget(0, bars);
+
+  BMBarCaption = namedBar(bars, "BMBarCaption");
+  BMBarCaption->addAction(QStringLiteral("Form Yetkileri"))
+      ->setObjectName(QStringLiteral("AYetkiler2"));
+  BMBarCaption->addAction(QStringLiteral("Kayıt Geçmişi"))
+      ->setObjectName(QStringLiteral("btnKayitGecmisi"));
+  mnuFormCaption = namedLabel(BMBarCaption, "mnuFormCaption", QString());
+  mnuFormCaption->setAlignment(Qt::AlignCenter);
+  mnuFormCaption->setMinimumWidth(200);
+  QFont bold = mnuFormCaption->font();
+  bold.setBold(true);
+  bold.setPointSizeF(bold.pointSizeF() * 1.2);
+  mnuFormCaption->setFont(bold);
+  BMBarCaption->addWidget(mnuFormCaption);
+  BESubelerBox = namedWidget(BMBarCaption, "BESubelerBox");
+  auto *branchLayout = new QHBoxLayout(BESubelerBox);
+  branchLayout->setContentsMargins(0, 0, 0, 0);
+  branchLayout->addWidget(new QLabel(QStringLiteral("Sube :"), BESubelerBox));
+  BESubeler = new QLineEdit(BESubelerBox);
+  BESubeler->setObjectName(QStringLiteral("BESubeler"));
+  BESubeler->setReadOnly(true);
+  branchLayout->addWidget(BESubeler);
+  auto *branchButton = new QToolButton(BESubelerBox);
+  branchButton->setText(QStringLiteral("..."));
+  connect(branchButton, &QToolButton::clicked, this,
+          vcl::guard([this] { BESubelerPropertiesButtonClick(); }));
+  branchLayout->addWidget(branchButton);
+  branchItem_ = BMBarCaption->addWidget(BESubelerBox);
+  branchItem_->setVisible(false);
+  BMBarCaption->addAction(QStringLiteral("SQL"))->setObjectName(QStringLiteral("btnSql"));
+  barsLayout->addWidget(BMBarCaption);
+
+  BMBarSmlStd = namedBar(bars, "BMBarSmlStd");
+  for (const char *name :
+       {"AEkle", "AYenile", "AGor", "ASil", "ASec", "ACogalt", "ADetay", "AYazdir", "AListele"})
+    BMBarSmlStd->addAction(action(QString::fromLatin1(name)));
+  BMBarSmlStd->addSeparator();
+  BMBarSmlStd->addAction(action(QStringLiteral("AKaydet")));
+  btnKaydetYeni = new QToolButton(BMBarSmlStd);
+  btnKaydetYeni->setObjectName(QStringLiteral("btnKaydetYeni"));
+  btnKaydetYeni->setText(QStringLiteral("Kaydet Yeni"));
+  btnKaydetYeni->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+  connect(btnKaydetYeni, &QToolButton::clicked, this, vcl::guard([this] { btnKaydetYeniClick(); }));
+  BMBarSmlStd->addWidget(btnKaydetYeni);
+  BMBarSmlStd->addAction(action(QStringLiteral("Kapat")));
+  btnFormKapat = new QToolButton(BMBarSmlStd);
+  btnFormKapat->setObjectName(QStringLiteral("btnFormKapat"));
+  btnFormKapat->setText(QStringLiteral("Form Kapat"));
+  btnFormKapat->setShortcut(QKeySequence(QStringLiteral("Ctrl+F4")));
+  connect(btnFormKapat, &QToolButton::clicked, this, vcl::guard([this] { btnFormKapatClick(); }));
+  BMBarSmlStd->addWidget(btnFormKapat);
+  barsLayout->addWidget(BMBarSmlStd);
+
+  BMBarDBNav = namedBar(bars, "BMBarDBNav");
+  BMBarDBNav->addAction(action(QStringLiteral("AIlkKayit")));
+  BMBarDBNav->addAction(action(QStringLiteral("AOnceki")));
+  mnuRecInfo = namedLabel(BMBarDBNav, "mnuRecInfo", QStringLiteral("0/0"));
+  mnuRecInfo->setMinimumWidth(80);
+  mnuRecInfo->setAlignment(Qt::AlignCenter);
+  BMBarDBNav->addWidget(mnuRecInfo);
+  BMBarDBNav->addAction(action(QStringLiteral("ASonraki")));
+  BMBarDBNav->addAction(action(QStringLiteral("ASonKayit")));
+  BMBarDBNav->addSeparator();
+  for (const char *caption : {"Gruplama", "Grup Altı", "Liste Altı", "Ek Filtre"})
+    BMBarDBNav->addAction(QString::fromUtf8(caption))->setEnabled(false);
+  barsLayout->addWidget(BMBarDBNav);
+
+  // The date bar; its caption names the list's date column.
+  PStdT = namedBar(bars, "PStdT");
+  PStdT->setWindowTitle(QString());
+  PStdT->addWidget(new QLabel(QStringLiteral("İlk Tarih : "), PStdT));
+  SDTP1 = new DateBox(PStdT);
+  SDTP1->setObjectName(QStringLiteral("SDTP1"));
+  SDTP1->Tag = 1;
+  PStdT->addWidget(SDTP1);
+  PStdT->addWidget(new QLabel(QStringLiteral("  Son Tarih : "), PStdT));
+  SDTP2 = new DateBox(PStdT);
+  SDTP2->setObjectName(QStringLiteral("SDTP2"));
+  PStdT->addWidget(SDTP2);
+  PStdT->addAction(action(QStringLiteral("AFilitre")));
+  connect(SDTP1, &DateBox::dateChanged, this, vcl::guard([this] { SDTP1Change(); }));
+  PStdT->hide();
+  barsLayout->addWidget(PStdT);
+
+  StdMenu = new QMenuBar(this);
+  StdMenu->setObjectName(QStringLiteral("StdMenu"));
+  StdMenu->hide(); // shown once items are given to it
+  barsLayout->insertWidget(0, StdMenu);
+
+  SBar = new QStatusBar(this);
+  SBar->setObjectName(QStringLiteral("SBar"));
+  auto *panel0 = new QLabel(SBar);
+  panel0->setObjectName(QStringLiteral("Panel0"));
+  SBar->addWidget(panel0);
+  SBar->hide();
+  outer->addWidget(SBar);
+}
+
+void TFStdDev::bindHandlers() {
+  auto on = [this](auto signal, void (TFStdDev::*handler)()) {
+    connect(tDBG, signal, this, [this, handler] { (this->*handler)(); });
+  };
+  on(&db::Dataset::beforeOpen, &TFStdDev::tDBGBeforeOpen);
+  on(&db::Dataset::beforePost, &TFStdDev::tDBGBeforePost);
+  on(&db::Dataset::afterPost, &TFStdDev::tDBGAfterPost);
+  on(&db::Dataset::afterCancel, &TFStdDev::tDBGAfterCancel);
+  on(&db::Dataset::beforeDelete, &TFStdDev::tDBGBeforeDelete);
+  on(&db::Dataset::afterDelete, &TFStdDev::tDBGAfterDelete);
+  on(&db::Dataset::afterScroll, &TFStdDev::tDBGAfterScroll);
+  connect(TDBD, &db::Dataset::beforeOpen, this, [this] { TDBDBeforeOpen(); });
+  connect(dsDBG, &db::DataSource::stateChanged, this, [this] {
+    dsDBGStateChange();
+    UpdateActions();
+  });
+  connect(dsDBG, &db::DataSource::dataChanged, this, [this] { UpdateActions(); });
+  connect(DBG, &grid::GridView::filterBeforeChange, this,
+          vcl::guard([this](const grid::FilterList &criteria, const QString &filterText) {
+            DBGDataControllerFilterBeforeChange(criteria, filterText);
+          }));
+  connect(DBG, &grid::GridView::sortingChanged, this,
+          vcl::guard([this] { DBGDataControllerSortingChanged(); }));
+  connect(DBG, &grid::GridView::cellDoubleClicked, this, vcl::guard([this] { DBGCellDblClick(); }));
+  for (grid::GridView *view : {DBG, DBD.data()}) {
+    connect(view, &grid::GridView::focusedRecordChanged, this, [this, view] {
+      DBGFocusedRecordChanged(view);
+      UpdateActions();
+    });
+    connect(view, &grid::GridView::focusedItemChanged, this,
+            [this, view] { DBGFocusedItemChanged(view); });
+  }
+  connect(PC, &QTabWidget::currentChanged, this, vcl::guard([this] {
+            if (created_)
+              PCChange();
+            UpdateActions();
+          }));
+  connect(TabG, &QTabBar::currentChanged, this, vcl::guard([this] {
+            if (created_ && TabG->isVisibleTo(this))
+              TabGChange();
+          }));
+}
+
+void TFStdDev::UpdateActions() {
+  if (inUpdate_)
+    return;
+  inUpdate_ = true;
+  StdActList->updateAll();
+  inUpdate_ = false;
+}
+
+// ---- creation -----------------------------------------------------------------
+
+void TFStdDev::upgradeFormlarOnce() {
+  const QString section = QStringLiteral("Guncelleme");
+  const QString key = QStringLiteral("Formlar Tablosu Yenilendi");
+  if (data::ReadConfig(section, key, QStringLiteral("0")) != QLatin1String("0"))
+    return;
+  // Only the missing columns are added, so existing values (EFILTER's among
+  // them) stay; the marker is written once every column exists.
+  const QStringList present = formlarColumns();
+  if (present.isEmpty())
+    return;
+  for (const FormlarColumn &column : UpgradeColumns)
+    if (!present.contains(QString::fromLatin1(column.name)))
+      data::RunSqlQSilent(QStringLiteral("ALTER TABLE FORMLAR ADD ") +
+                          QString::fromLatin1(column.name) + QLatin1Char(' ') +
+                          QString::fromLatin1(column.type));
+  data::RunSqlQSilent(
+      QStringLiteral("UPDATE FORMLAR SET TASARIMAKTIF=1 WHERE TASARIMAKTIF IS NULL"));
+  const QStringList after = formlarColumns();
+  for (const FormlarColumn &column : UpgradeColumns)
+    if (!after.contains(QString::fromLatin1(column.name)))
+      return;
+  data::WriteConfig(section, key, QStringLiteral("1"));
+}
+
+void TFStdDev::SetInitialDateRange() {
+  const QString name = objectName().toUpper();
+  const QDate today = QDate::currentDate();
+  static const QStringList todayForms = {QStringLiteral("FKASA"), QStringLiteral("FBANKA"),
+                                         QStringLiteral("FGELGID"), QStringLiteral("FCARI")};
+  if (SDTP1->Tag == 1 || todayForms.contains(name)) {
+    SDTP1->setDate(today);
+    SDTP2->setDate(today);
+  } else if (SDTP1->Tag == 2) {
+    SDTP1->setDate(QDate(today.year(), today.month(), 1));
+    SDTP2->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
+  } else if (SDTP1->Tag == 3) {
+    SDTP1->setDate(QDate(today.year(), 1, 1));
+    SDTP2->setDate(QDate(today.year(), 12, 31));
+  } else {
+    SDTP1->setDate({});
+    SDTP2->setDate({});
+  }
+}
+
+void TFStdDev::FormCreate() {
+  created_ = true;
+  PC->setCurrentIndex(0);
+  if (objectName().toUpper() == QLatin1String("FSTDDEV") && !data::PendingFormName.isEmpty())
+    setObjectName(data::PendingFormName);
+  upgradeFormlarOnce();
+  SetInitialDateRange();
+
+  ListDataSet_ = data::GridDataset(DBG);
+  if (ListDataSet_ && ListDataSet_ != tDBG && !ListDataSet_->connection())
+    ListDataSet_->setConnection(tDBG->connection());
+  RecordDataSet_ = RDBD && RDBD->dataSource() ? RDBD->dataset() : nullptr;
+  DetailDataSet_ = DBD && DBD->dataSource() ? DBD->dataset() : nullptr;
+
+  const QString tnm = data::AppSubFolder(QStringLiteral("Tnm"));
+  QString layoutFolder = tnm;
+  const QString user = FSDM ? FSDM->UserCode : QString();
+  if (data::ReadConfig(QStringLiteral("Formlar"),
+                       QStringLiteral("Kolon Dizaynlari Kullaniciya Gore Degissin"),
+                       QStringLiteral("1")) == QLatin1String("1") &&
+      !user.isEmpty() && vcl::IsSafeFileName(user)) {
+    QDir().mkpath(tnm + user);
+    layoutFolder = tnm + user + QLatin1Char('/');
+  }
+  GridLayoutFileName = layoutFolder + objectName() + QStringLiteral("2.tnm");
+
+  TabCondition.clear();
+  DateCondition.clear();
+  ReadFormValues();
+
+  if (!DetailTable.isEmpty() && DBD) {
+    if (!data::IsPlainIdentifier(DetailTable) || !data::IsPlainIdentifier(DetailKey) ||
+        !data::IsPlainIdentifier(MasterKey)) {
+      data::ShowInfo(QStringLiteral("Detay tanımı geçersiz : ") + DetailTable + QLatin1Char(' ') +
+                     DetailKey + QLatin1Char(' ') + MasterKey);
+      DetailTable.clear();
+    } else {
+      TDBD->close();
+      TDBD->setETableName(DetailTable);
+      TDBD->setMasterSource(dsDBG);
+      TDBD->setEFilter(DetailKey + QStringLiteral("=:") + MasterKey);
+      dsDBD->setDataset(TDBD);
+      DBD->setDataSource(dsDBD);
+      DetailDataSet_ = TDBD;
+    }
+  }
+  LoadFormDesign();
+  SetupTabs();
+}
+
+void TFStdDev::ReadFormValues() {
+  const QString select =
+      QStringLiteral("SELECT * FROM FORMLAR WHERE FORMADI=") + data::QuoteSql(objectName());
+  auto reopen = [this, &select] {
+    TDDSet *query = nullptr;
+    const bool found = data::OpenNewQuery(query, select);
+    FormRow.reset(query);
+    return found;
+  };
+  if (!reopen()) {
+    TDDSet *list = ListDataSet();
+    const QString caption = windowTitle();
+    auto q = [](const QString &value, int width) { return data::QuoteSql(cut(value, width)); };
+    const QString rowLimit = data::FloatToSql(data::ListRowLimit.toDouble());
+    data::RunSqlQ(
+        QStringLiteral("INSERT INTO FORMLAR (FORMADI,TASARIMAKTIF,CAPTION,WSTATE,MAXKAYIT,LBASLIK,"
+                       "KBASLIK,DBASLIK,LGIRIS,DGIRIS,ETABLENAME,EFILTER,ECOLUMNS,EORDER,WIDTH,"
+                       "HEIGHT,TARIHALANI) VALUES (") +
+        q(objectName(), 50) + QStringLiteral(",1,") + q(caption, 50) + QLatin1Char(',') +
+        (isMaximized() ? QStringLiteral("2") : QStringLiteral("0")) + QLatin1Char(',') + rowLimit +
+        QLatin1Char(',') + q(caption, 50) + QLatin1Char(',') + q(caption, 50) + QLatin1Char(',') +
+        q(caption, 50) + QLatin1Char(',') +
+        (DBG->editing() ? QStringLiteral("1") : QStringLiteral("0")) + QLatin1Char(',') +
+        (DBD && DBD->editing() ? QStringLiteral("1") : QStringLiteral("0")) + QLatin1Char(',') +
+        q(list->eTableName(), 50) + QLatin1Char(',') + q(list->eFilter(), 150) + QLatin1Char(',') +
+        q(list->eColumns(), 100) + QLatin1Char(',') + q(list->eOrder(), 15) + QLatin1Char(',') +
+        data::FloatToSql(width()) + QLatin1Char(',') + data::FloatToSql(height()) +
+        QLatin1Char(',') + q(PStdT->windowTitle(), 15) + QLatin1Char(')'));
+    if (!reopen())
+      return;
+  }
+  applyFormRow(FormRow.get());
+}
+
+void TFStdDev::applyWindowState(db::Dataset *row) {
+  if (number(row, "WSTATE") == 2) {
+    setWindowState(windowState() | Qt::WindowMaximized);
+    return;
+  }
+  setWindowState(windowState() & ~Qt::WindowMaximized);
+  const int w = number(row, "WIDTH"), h = number(row, "HEIGHT");
+  resize(w > 100 ? w : width(), h > 100 ? h : height());
+  if (data::ReadConfig(QStringLiteral("Sistem"),
+                       QStringLiteral("Ana Ekranda Formlar Resim Buyuklugunde"),
+                       QStringLiteral("0")) != QLatin1String("1"))
+    return;
+  QWidget *main = data::MainWindow();
+  auto *image = main ? vcl::FindComponentAs<QWidget>(main, QStringLiteral("MainImage")) : nullptr;
+  if (!image)
+    return;
+  const QPoint origin = image->mapToGlobal(QPoint(0, 0));
+  QRect r(origin.x(), origin.y() + 45, image->width(), height());
+  if (auto *st = vcl::FindComponentAs<QWidget>(main, QStringLiteral("ST"))) {
+    r.moveTop(st->mapToGlobal(QPoint(0, 0)).y() + 25);
+    r.setHeight(height() + 90);
+  }
+  setGeometry(r);
+}
+
+void TFStdDev::applyFormRow(db::Dataset *row) {
+  RecordPageEnabled = number(row, "KAYITSAYFASIAKTIF") == 1;
+  DetailTable = text(row, "DETAYTABLO").trimmed();
+  DetailKey = text(row, "DETAYKEY").trimmed();
+  MasterKey = text(row, "MASTERKEY").trimmed();
+  DesignEnabled = isNull(row, "TASARIMAKTIF") || number(row, "TASARIMAKTIF") == 1;
+  applyWindowState(row);
+
+  const QString list = text(row, "LBASLIK");
+  ListTitle = data::Translate(list, objectName());
+  const QString record = text(row, "KBASLIK");
+  RecordTitle = record == list ? ListTitle : data::Translate(record, objectName());
+  const QString detail = text(row, "DBASLIK");
+  DetailTitle = detail == list ? ListTitle : data::Translate(detail, objectName());
+  RowLimit = text(row, "MAXKAYIT");
+  ListGridEntry = number(row, "LGIRIS") == 1;
+  DetailGridEntry = number(row, "DGIRIS") == 1;
+  applyGridEditing();
+
+  DateField = text(row, "TARIHALANI").trimmed();
+  const QString barField = PStdT->windowTitle().trimmed();
+  if (DateField.isEmpty() && !barField.isEmpty() && ListDataSet()->findField(barField)) {
+    DateField = barField;
+    row->edit();
+    row->fieldByName(QStringLiteral("TARIHALANI"))->setValue(barField);
+    row->post();
+  }
+  if (!DateField.isEmpty() && !data::IsPlainIdentifier(DateField)) {
+    data::ShowInfo(QStringLiteral("Tarih alanı geçersiz : ") + DateField);
+    DateField.clear();
+  }
+  DateFilterOn = !DateField.isEmpty();
+  PStdT->setVisible(DateFilterOn);
+
+  TabField = text(row, "TABALAN").trimmed();
+  if (!TabField.isEmpty() && !data::IsPlainIdentifier(TabField)) {
+    data::ShowInfo(QStringLiteral("Sekme alanı geçersiz : ") + TabField);
+    TabField.clear();
+  }
+  TabWidth = number(row, "TABGENISLIK");
+  TabSql = text(row, "TABSQL");
+  TabList = text(row, "TABS");
+  RequiredFields = text(row, "ZORUNLUALAN");
+  applyLabels(text(row, "ETIKETLER"));
+  markRequiredFields();
+}
+
+void TFStdDev::applyLabels(const QString &labels) {
+  int start = 0;
+  while (start < labels.size()) {
+    int end = int(labels.indexOf(QLatin1Char(';'), start));
+    if (end < 0)
+      end = int(labels.size());
+    const QString piece = labels.mid(start, end - start);
+    start = end + 1;
+    const int eq = int(piece.indexOf(QLatin1Char('=')));
+    if (eq < 0)
+      continue;
+    QObject *component = vcl::FindComponent(this, piece.left(eq).trimmed());
+    const QString caption = piece.mid(eq + 1);
+    if (auto *label = qobject_cast<QLabel *>(component))
+      label->setText(caption);
+    else if (auto *button = qobject_cast<QAbstractButton *>(component))
+      button->setText(caption);
+    else if (auto *group = qobject_cast<QGroupBox *>(component))
+      group->setTitle(caption);
+    else if (auto *a = qobject_cast<QAction *>(component))
+      a->setText(caption);
+  }
+}
+
+void TFStdDev::markRequiredFields() {
+  TDDSet *list = ListDataSet();
+  if (!list || !list->active())
+    return;
+  for (int i = 0; i < list->fieldCount(); ++i) {
+    db::Field *field = list->field(i);
+    field->setRequired(
+        RequiredFields.contains(field->fieldName() + QLatin1Char(','), Qt::CaseInsensitive));
+  }
+}
+
+void TFStdDev::applyGridEditing() {
+  TDDSet *list = ListDataSet();
+  const auto kinds = list ? list->eAllowedUpdateKinds() : TDDSet::UpdateKinds();
+  const bool edit = permitted(Permission::Edit) && kinds.testFlag(TDDSet::ukModify);
+  const bool add = permitted(Permission::Add) && kinds.testFlag(TDDSet::ukInsert);
+  DBG->setEditing(ListGridEntry && edit);
+  DBG->setInserting(ListGridEntry && add);
+  DBG->setAppending(ListGridEntry && add);
+  TDDSet *detail = qobject_cast<TDDSet *>(DetailDataSet_);
+  const auto detailKinds = detail ? detail->eAllowedUpdateKinds() : kinds;
+  if (!DBD)
+    return;
+  DBD->setEditing(DetailGridEntry && permitted(Permission::Edit) &&
+                  detailKinds.testFlag(TDDSet::ukModify));
+  DBD->setInserting(DetailGridEntry && permitted(Permission::Add) &&
+                    detailKinds.testFlag(TDDSet::ukInsert));
+}
+
+void TFStdDev::LoadFormDesign() {
+  if (data::ReadConfig(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"),
+                       QStringLiteral("1")) == QLatin1String("0") ||
+      !DesignEnabled)
+    return;
+  script::ScriptEngine *scripter = SefroDesigner->CreateScripter();
+  SefroDesigner->SetDesignRoot(Panel3, tDBG->connection() ? tDBG->connection() : MainConnection());
+  if (scripter && FSDM)
+    FSDM->RegisterScriptApi(*scripter);
+  SefroDesigner->LoadDesign();
+}
+
+void TFStdDev::RunScriptEvent(const QString &routine) {
+  if (!SefroDesigner->hasScripter())
+    return;
+  vcl::guarded([&] {
+    if (SefroDesigner->DeclaresRoutine(routine))
+      SefroDesigner->RunRoutine(routine);
+  });
+}
+
+void TFStdDev::runScriptSilently(const QString &routine) {
+  if (!SefroDesigner->hasScripter())
+    return;
+  try {
+    if (SefroDesigner->DeclaresRoutine(routine))
+      SefroDesigner->RunRoutine(routine);
+  } catch (...) {
+  }
+}
+
+// ---- show -------------------------------------------------------------------
+
+void TFStdDev::showEvent(QShowEvent *event) {
+  StdFormDialog::showEvent(event);
+  if (!created_) {
+    if (auto *screen = QGuiApplication::primaryScreen(); screen && !isMaximized())
+      move(screen->availableGeometry().center() - rect().center());
+    vcl::guarded([this] { FormCreate(); });
+  }
+  vcl::guarded([this] { FormShow(); });
+}
+
+void TFStdDev::FormShow() {
+  ReportFolder = data::RprTsrFolder() + objectName() + QLatin1Char('/');
+  data::TurkishGridTexts();
+  RunScriptEvent(QStringLiteral("onFormBeforeShow"));
+  data::BusyCursor();
+  struct Restore {
+    ~Restore() { data::NormalCursor(); }
+  } restore;
+  if (branchBoxShown())
+    BESubeler->setText(data::AllowedBranches);
+  PC->tabBar()->hide();
+  openList();
+  focusByMode();
+  Selected = false;
+  removeEmptyPages();
+  showCaptionByMode();
+  if (OpenMode == 2)
+    BtnDetayClick();
+  ApplyPermissions(this, FSDM ? FSDM->UserGroup : QString(), windowTitle(), StdMenu);
+  applyGridEditing();
+  if (OpenMode == 1)
+    dsDBG->setAutoEdit(permitted(Permission::Edit));
+  data::ApplyFormTranslations(this);
+  RegisterFormName(this);
+  data::BuildFormMenu(this);
+  StdMenu->setVisible(!StdMenu->actions().isEmpty());
+  runScriptSilently(QStringLiteral("onFormAfterShow"));
+  UpdateActions();
+}
+
+void TFStdDev::openList() {
+  TDDSet *list = ListDataSet();
+  if (!list || list->active() || (list->commandText().isEmpty() && list->eTableName().isEmpty()))
+    return;
+  if (!list->eNotClrCT() && !list->eTableName().isEmpty())
+    list->setCommandText(QString());
+  try {
+    try {
+      RefreshList();
+    } catch (const std::exception &e) {
+      const QString message = QString::fromUtf8(e.what());
+      if (!message.contains(QLatin1String("Bağlantı ")) &&
+          !message.contains(QLatin1String("Connection")))
+        throw;
+      if (FSDM)
+        FSDM->DB->close();
+      list->open();
+    }
+  } catch (const vcl::EAbort &) {
+    throw;
+  } catch (const std::exception &e) {
+    if (data::AskYesNoCancel(
+            data::Translate(QStringLiteral("Table Açılamadı, Yapısı Kontrol Edilip Versiyon "
+                                           "Düzeltilsin mi?")) +
+            QLatin1Char('\n') + data::Translate(QStringLiteral("Hata Mesajı")) +
+            QStringLiteral(" : ") + QString::fromUtf8(e.what()) + QLatin1Char(' ') +
+            list->objectName()))
+      data::SyncTableToDataSet(list);
+  }
+  markRequiredFields();
+}
+
+void TFStdDev::focusByMode() {
+  if (OpenMode >= 0 && OpenMode < PC->count())
+    PC->setCurrentIndex(OpenMode);
+  if (OpenMode == 0) {
+    try {
+      DBG->setFocus();
+      if (DBG->filterRowVisible())
+        DBG->focusFilterRow();
+      else if (DBG->rowCount() > 0)
+        DBG->setFocusedRowIndex(0);
+      const QList<grid::GridColumn *> columns = DBG->visibleColumns();
+      if (!columns.isEmpty() && !DBG->filterRowVisible())
+        DBG->setFocusedColumn(columns.first());
+    } catch (const std::exception &e) {
+      data::ShowInfo(QStringLiteral("SetFocus Hata : ") + QString::fromUtf8(e.what()));
+    }
+  } else if (OpenMode == 1 && TSR) {
+    try {
+      if (QWidget *first = TSR->nextInFocusChain(); first && TSR->isAncestorOf(first))
+        first->setFocus();
+    } catch (...) {
+    }
+  }
+}
+
+void TFStdDev::removeEmptyPages() {
+  if (TSD && DetailTable.isEmpty() && (!DBD || !DBD->dataSource())) {
+    PC->removeTab(PC->indexOf(TSD));
+    delete TSD.data();
+  }
+  if (TSR && !RecordPageEnabled) {
+    QList<QWidget *> inPanel3 = Panel3->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    inPanel3.removeIf([](QWidget *w) { return w->isWindow(); });
+    QList<QWidget *> inTsr = TSR->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    const bool onlyBase =
+        inPanel3.size() == 3 && std::all_of(inPanel3.begin(), inPanel3.end(), [](QWidget *w) {
+          const QString n = w->objectName();
+          return n == QLatin1String("cxStdRGrid") || n == QLatin1String("PAltToplam") ||
+                 n == QLatin1String("Panel5");
+        });
+    if (onlyBase && inTsr.size() == 1 && inTsr.first() == Panel3) {
+      PC->removeTab(PC->indexOf(TSR));
+      delete TSR.data();
+    }
+  }
+  if (TSR && RDBD)
+    RDBD->parentWidget()->setVisible(RDBD->dataSource() != nullptr);
+}
+
+void TFStdDev::showRecordFields() {
+  // Only where the page has nothing of the form's own to edit the record with.
+  if (!recordFields_) {
+    const QList<QWidget *> own = Panel3->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    const bool onlyBase = std::all_of(own.begin(), own.end(), [](QWidget *w) {
+      const QString n = w->objectName();
+      return w->isWindow() || n == QLatin1String("cxStdRGrid") ||
+             n == QLatin1String("PAltToplam") || n == QLatin1String("Panel5");
+    });
+    if (!onlyBase || (RDBD && RDBD->dataSource()))
+      return;
+    recordFields_ = new RecordFields(dsDBG, Panel3);
+    Panel3->layout()->addWidget(recordFields_);
+  }
+  recordFields_->rebuild();
+}
+
+bool TFStdDev::branchBoxShown() const { return branchItem_->isVisible(); }
+
+void TFStdDev::setBranchBoxShown(bool on) { branchItem_->setVisible(on); }
+
+void TFStdDev::setCaptionText(const QString &caption) { mnuFormCaption->setText(caption); }
+
+void TFStdDev::showCaptionByMode() {
+  if (OpenMode == 0 && !ListTitle.isEmpty())
+    setCaptionText(ListTitle);
+  else if (OpenMode == 2)
+    setCaptionText(ExpandCaption());
+  else if (OpenMode == 1) {
+    if (!RecordTitle.isEmpty())
+      setCaptionText(RecordTitle);
+    setCaptionText(ExpandCaption());
+  }
+}
+
+QString TFStdDev::ExpandCaption() const {
+  const QString &title = DetailTitle;
+  TDDSet *list = ListDataSet();
+  QString result;
+  int i = 0;
+  while (i < title.size()) {
+    if (title.at(i) != QLatin1Char(':')) {
+      result += title.at(i++);
+      continue;
+    }
+    int end = int(title.indexOf(QLatin1Char(' '), i + 1));
+    if (end < 0)
+      end = int(title.size());
+    const QString name = title.mid(i + 1, end - i - 1);
+    db::Field *field = name.isEmpty() || !list || !list->active() ? nullptr : list->findField(name);
+    if (field)
+      result += field->asString();
+    i = end;
+  }
+  return result;
+}
+
+// ---- pages and positions ----------------------------------------------------
+
+void TFStdDev::PCChange() {
+  data::BusyCursor();
+  struct Restore {
+    ~Restore() { data::NormalCursor(); }
+  } restore;
+  QWidget *page = PC->currentWidget();
+  const bool onDetail = TSD && page == TSD.data();
+  const bool onRecord = TSR && page == TSR.data();
+  PStdT->hide();
+  if (page == TSG.data())
+    PStdT->setVisible(DateFilterOn);
+  else if (onDetail)
+    PStdT->show();
+  if (onDetail && !DetailTable.isEmpty())
+    ReOpen(TDBD);
+  update();
+  auto activate = [](db::Dataset *dataset, bool on) {
+    if (!dataset)
+      return;
+    try {
+      dataset->setActive(on);
+    } catch (const std::exception &) {
+      if (auto *dd = qobject_cast<TDDSet *>(dataset))
+        data::SyncTableToDataSet(dd);
+    }
+  };
+  activate(DetailDataSet_, onDetail);
+  activate(RecordDataSet_, onRecord);
+  if (onRecord)
+    showRecordFields();
+  if (page == TSG.data())
+    setCaptionText(ListTitle);
+  else if (onRecord)
+    setCaptionText(RecordTitle);
+  else if (onDetail)
+    setCaptionText(ExpandCaption());
+}
+
+void TFStdDev::RecordShow() {
+  if (TSR) {
+    if (PC->currentWidget() != TSR.data())
+      PC->setCurrentWidget(TSR); // PCChange follows through currentChanged
+    else
+      PCChange();
+    return;
+  }
+  const QList<grid::GridColumn *> columns = DBG->visibleColumns();
+  if (!columns.isEmpty())
+    DBG->setFocusedColumn(columns.first());
+}
+
+void TFStdDev::RecordNoShow() {
+  TDDSet *list = ListDataSet();
+  if (!list || !list->active())
+    return;
+  const int count = list->recordCount();
+  if (list->state() == db::DatasetState::Insert)
+    mnuRecInfo->setText(QStringLiteral("%1 / %2").arg(count + 1).arg(count + 1));
+  else
+    mnuRecInfo->setText(QStringLiteral("%1 / %2").arg(list->recNo()).arg(count));
+}
+
+void TFStdDev::tDBGAfterScroll() {
+  if (DBG->providerLocked())
+    return;
+  RecordNoShow();
+  if (TSD && PC->currentWidget() == TSD.data() && !DetailTable.isEmpty())
+    ReOpen(TDBD);
+  UpdateActions();
+}
+
+void TFStdDev::DBGFocusedRecordChanged(grid::GridView *view) {
+  try {
+    if (view->filterRowFocused() && !view->editorOpen())
+      view->showEditor();
+    RecordNoShow();
+  } catch (...) {
+  }
+}
+
+void TFStdDev::DBGFocusedItemChanged(grid::GridView *view) {
+  try {
+    if (view->filterRowFocused() && !view->editorOpen())
+      view->showEditor();
+  } catch (...) {
+  }
+}
+
+QString TFStdDev::StateText(int state) {
+  switch (db::DatasetState(state)) {
+  case db::DatasetState::Inactive:
+    return QStringLiteral("Aktif Değil");
+  case db::DatasetState::Browse:
+    return QString();
+  case db::DatasetState::Edit:
+    return QStringLiteral("Düzelt");
+  case db::DatasetState::Insert:
+    return QStringLiteral("Yeni Kayıt");
+  case db::DatasetState::CalcFields:
+    return QStringLiteral("dsCalcFields");
+  }
+  return QString();
+}
+
+void TFStdDev::dsDBGStateChange() {
+  if (auto *panel = SBar->findChild<QLabel *>(QStringLiteral("Panel0")))
+    panel->setText(StateText(int(dsDBG->state())));
+}
+
+void TFStdDev::resizeEvent(QResizeEvent *event) {
+  data::TFStdDev::resizeEvent(event);
+  FormResize();
+}
+
+void TFStdDev::FormResize() { mnuFormCaption->setMinimumWidth(std::max(100, width() - 260)); }
+
+void TFStdDev::changeEvent(QEvent *event) {
+  data::TFStdDev::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+    FormDeactivate();
+}
+
+void TFStdDev::FormDeactivate() {
+  QWidget *main = data::MainWindow();
+  if (auto *tabs = main ? vcl::FindComponentAs<QTabBar>(main, QStringLiteral("PCForms")) : nullptr)
+    tabs->setCurrentIndex(-1);
+}
+
+grid::GridView *TFStdDev::CurrentView() const {
+  QWidget *page = PC->currentWidget();
+  if (TSR && page == TSR.data())
+    return RDBD && RDBD->parentWidget()->isVisibleTo(TSR) ? RDBD.data() : DBG;
+  if (TSD && page == TSD.data() && DBD)
+    return DBD;
+  return DBG;
+}
+
+grid::GridView *TFStdDev::CurrentGrid() const {
+  QWidget *page = PC->currentWidget();
+  if (TSR && page == TSR.data())
+    return RDBD && RDBD->parentWidget()->isVisibleTo(TSR) ? RDBD.data() : nullptr;
+  return CurrentView();
+}
+
+db::Dataset *TFStdDev::CurrentDataSet() const {
+  grid::GridView *view = CurrentView();
+  return view ? view->dataset() : nullptr;
+}
+
+// ---- closing ------------------------------------------------------------------
+
+bool TFStdDev::FormCloseQuery() {
+  TDDSet *list = ListDataSet();
+  if (TSR && PC->currentWidget() == TSR.data() && list && list->active() &&
+      list->state() != db::DatasetState::Browse)
+    return data::Confirm(QStringLiteral("Kaydetmeden kapatıyorsunuz. Emin misiniz?"));
+  return true;
+}
+
+void TFStdDev::closeEvent(QCloseEvent *event) {
+  if (!closeConfirmed_ && !FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  closeConfirmed_ = true;
+  data::TFStdDev::closeEvent(event);
+  closeConfirmed_ = false;
+}
+
+void TFStdDev::reject() {
+  if (closeConfirmed_ || FormCloseQuery())
+    data::TFStdDev::reject();
+}
+
+void TFStdDev::closeForm(int result) { done(result); }
+
+void TFStdDev::FormClose() {
+  runScriptSilently(QStringLiteral("onFormBeforeClose"));
+  db::Dataset *list = DBG->dataset();
+  if (list && list->active() && list->state() != db::DatasetState::Browse) {
+    try {
+      list->post();
+    } catch (const std::exception &e) {
+      data::ShowInfo(QString::fromUtf8(e.what()) +
+                     QStringLiteral(" : Form Kapanacaktır ! Kayıt Yapılamadı."));
+      list->cancel();
+    }
+  }
+  try {
+    if (list)
+      list->close();
+    data::SetStatusText(QString(), 0);
+    if (TSD && DBD && DBD->dataSource() && DBD->dataset()) {
+      DBD->dataset()->cancel();
+      DBD->dataset()->close();
+    }
+  } catch (const std::exception &e) {
+    data::ShowInfo(QString::fromUtf8(e.what()) + QStringLiteral(" : Table Kapatılamıyor"));
+  }
+  SelectMode = false;
+}
+
+// ---- registration -------------------------------------------------------------
+
+void RegisterStdDevForm() {
+  vcl::ClassRegistry::instance().registerClass(QStringLiteral("TFStdDev"), [](QObject *parent) {
+    return static_cast<QObject *>(new TFStdDev(qobject_cast<QWidget *>(parent)));
+  });
+}
+
+} // namespace stdforms

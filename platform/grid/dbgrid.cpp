@@ -1,0 +1,488 @@
+#include "platform/grid/dbgrid.h"
+
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/db/tablemodel.h"
+#include "platform/vcl/editmask.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace grid {
+
+namespace {
+
+// Titles drawn with each column's colours, font and alignment.
+class DBGridHeader : public QHeaderView {
+public:
+  DBGridHeader(DBGrid *grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {
+    setSectionsClickable(true);
+    setSortIndicatorShown(false);
+    setHighlightSections(false);
+    setSectionResizeMode(QHeaderView::Interactive);
+    setMinimumSectionSize(1);
+  }
+
+protected:
+  void paintSection(QPainter *painter, const QRect &rect, int logical) const override {
+    DBGridColumn *column = grid_->columnAtSection(logical);
+    if (!column) {
+      QHeaderView::paintSection(painter, rect, logical);
+      return;
+    }
+    painter->save();
+    const QColor face =
+        column->titleColor().isValid() ? column->titleColor() : palette().color(QPalette::Button);
+    painter->fillRect(rect, face);
+    painter->setPen(palette().color(QPalette::Mid));
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter->setFont(column->titleFont());
+    painter->setPen(column->titleFontColor().isValid() ? column->titleFontColor()
+                                                       : palette().color(QPalette::ButtonText));
+    painter->drawText(rect.adjusted(2, 0, -3, 0), int(column->titleAlignment()),
+                      column->shownTitle());
+    painter->restore();
+  }
+
+  QSize sectionSizeFromContents(int logical) const override {
+    QSize size = QHeaderView::sectionSizeFromContents(logical);
+    if (DBGridColumn *column = grid_->columnAtSection(logical))
+      size.setHeight(std::max(size.height(), QFontMetrics(column->titleFont()).height() + 6));
+    return size;
+  }
+
+private:
+  DBGrid *grid_;
+};
+
+class DBGridDelegate : public QStyledItemDelegate {
+public:
+  DBGridDelegate(DBGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const override {
+    DBGridColumn *column = grid_->columnAtSection(index.column());
+    if (grid_->readOnly() || (column && column->readOnly()))
+      return nullptr;
+    db::Field *field = column ? column->field() : nullptr;
+    if (field && !field->editMask().isEmpty()) {
+      // A masked field edits its text in a line edit, as a TDBGrid does.
+      auto *line = new QLineEdit(parent);
+      line->setInputMask(vcl::QtInputMask(field->editMask()));
+      return line;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
+  }
+
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override {
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+      DBGridColumn *column = grid_->columnAtSection(index.column());
+      db::Field *field = column ? column->field() : nullptr;
+      if (field && field->dataset()) {
+        line->setText(field->text());
+        return;
+      }
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+  }
+
+  void setModelData(QWidget *editor, QAbstractItemModel *model,
+                    const QModelIndex &index) const override {
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+      model->setData(index, line->text(), Qt::EditRole);
+      return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+  }
+
+protected:
+  void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    grid_->prepareCell(index, *option);
+  }
+
+private:
+  DBGrid *grid_;
+};
+
+} // namespace
+
+// ---- DBGridColumn -------------------------------------------------------------
+
+db::Field *DBGridColumn::field() const {
+  db::Dataset *ds = grid_->dataset();
+  return ds ? ds->findField(fieldName_) : nullptr;
+}
+
+int DBGridColumn::index() const {
+  for (int i = 0; i < grid_->columnCount(); ++i)
+    if (grid_->column(i) == this)
+      return i;
+  return -1;
+}
+
+QString DBGridColumn::shownTitle() const {
+  if (!title_.isEmpty())
+    return title_;
+  db::Field *f = field();
+  return f ? f->displayLabel() : fieldName_;
+}
+
+void DBGridColumn::setTitle(const QString &title) {
+  title_ = title;
+  grid_->horizontalHeader()->viewport()->update();
+}
+
+void DBGridColumn::setTitleColor(const QColor &color) {
+  titleColor_ = color;
+  grid_->horizontalHeader()->viewport()->update();
+}
+
+void DBGridColumn::setTitleFont(const QFont &font) {
+  titleFont_ = font;
+  grid_->horizontalHeader()->viewport()->update();
+}
+
+void DBGridColumn::setTitleFontColor(const QColor &color) {
+  titleFontColor_ = color;
+  grid_->horizontalHeader()->viewport()->update();
+}
+
+void DBGridColumn::setTitleAlignment(Qt::Alignment alignment) {
+  titleAlignment_ = alignment;
+  grid_->horizontalHeader()->viewport()->update();
+}
+
+void DBGridColumn::setColor(const QColor &color) {
+  color_ = color;
+  grid_->viewport()->update();
+}
+
+void DBGridColumn::setWidth(int width) {
+  width_ = std::max(0, width);
+  const int section = grid_->sectionOf(this);
+  if (section >= 0 && !grid_->applying_)
+    grid_->horizontalHeader()->resizeSection(section, width_ + 1);
+}
+
+// ---- DBGrid -------------------------------------------------------------------
+
+DBGrid::DBGrid(QWidget *parent) : QTableView(parent), model_(new db::DatasetModel(this)) {
+  model_->setAllFields(true);
+  setModel(model_);
+  setHorizontalHeader(new DBGridHeader(this));
+  setItemDelegate(new DBGridDelegate(this));
+  verticalHeader()->setFixedWidth(IndicatorWidth);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  verticalHeader()->setHighlightSections(false);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setWordWrap(false);
+  setFrameShape(QFrame::Box);
+  setLineWidth(1);
+  setFrameShadow(QFrame::Plain);
+  connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::modelReset);
+  connect(model_, &db::DatasetModel::currentRecordMoved, this, &DBGrid::syncFromDataset);
+  connect(model_, &QAbstractItemModel::dataChanged, this, &DBGrid::syncFromDataset);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, &DBGrid::syncFromDataset);
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, &DBGrid::syncFromDataset);
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
+    if (DBGridColumn *c = columnAtSection(logical))
+      emit titleClick(c);
+  });
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+          [this](int logical, int, int size) {
+            if (applying_)
+              return;
+            if (DBGridColumn *c = columnAtSection(logical))
+              c->width_ = std::max(0, size - 1);
+          });
+  connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+    if (DBGridColumn *c = columnAtSection(index.column()))
+      emit cellClick(c);
+  });
+}
+
+DBGrid::~DBGrid() = default;
+
+db::DataSource *DBGrid::dataSource() const { return model_->dataSource(); }
+
+void DBGrid::setDataSource(db::DataSource *source) {
+  model_->setDataSource(source);
+  modelReset();
+}
+
+db::Dataset *DBGrid::dataset() const { return model_->dataset(); }
+
+DBGridColumn *DBGrid::column(int index) const {
+  return index >= 0 && index < columnCount() ? columns_[size_t(index)].get() : nullptr;
+}
+
+DBGridColumn *DBGrid::columnByFieldName(const QString &fieldName) const {
+  for (const auto &c : columns_)
+    if (c->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+      return c.get();
+  return nullptr;
+}
+
+DBGridColumn *DBGrid::addColumn(const QString &fieldName) {
+  if (defaultColumns_) {
+    columns_.clear();
+    defaultColumns_ = false;
+  }
+  columns_.push_back(std::make_unique<DBGridColumn>(this, fieldName));
+  DBGridColumn *c = columns_.back().get();
+  if (db::Field *f = c->field()) {
+    if (f->isNumeric())
+      c->setTitleAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  }
+  c->titleFont_ = font();
+  applyColumns();
+  return c;
+}
+
+void DBGrid::clearColumns() {
+  columns_.clear();
+  defaultColumns_ = false;
+  applyColumns();
+}
+
+void DBGrid::createDefaultColumns() {
+  columns_.clear();
+  defaultColumns_ = true;
+  db::Dataset *ds = dataset();
+  if (ds && ds->active()) {
+    const QFontMetrics metrics(font());
+    for (int i = 0; i < ds->fieldCount(); ++i) {
+      db::Field *f = ds->field(i);
+      if (!f->visible() || f->secret())
+        continue;
+      columns_.push_back(std::make_unique<DBGridColumn>(this, f->fieldName()));
+      DBGridColumn *c = columns_.back().get();
+      c->titleFont_ = font();
+      const int chars = std::max<int>(int(f->displayLabel().size()), f->displayWidth());
+      c->width_ = std::max(metrics.averageCharWidth() * std::min(chars, 40) + 4, 24);
+    }
+  }
+  applyColumns();
+}
+
+int DBGrid::sectionOf(const DBGridColumn *c) const {
+  db::Field *f = c->field();
+  return f ? model_->columnOf(f) : -1;
+}
+
+bool DBGrid::columnShown(int index) const {
+  DBGridColumn *c = column(index);
+  return c && sectionOf(c) >= 0;
+}
+
+DBGridColumn *DBGrid::columnAtSection(int logical) const {
+  db::Field *f = model_->fieldAt(logical);
+  if (!f)
+    return nullptr;
+  for (const auto &c : columns_)
+    if (c->fieldName().compare(f->fieldName(), Qt::CaseInsensitive) == 0)
+      return c.get();
+  return nullptr;
+}
+
+int DBGrid::columnLeft(int index) const {
+  int x = frameWidth() + IndicatorWidth;
+  for (int i = 0; i < index && i < columnCount(); ++i)
+    x += column(i)->width() + 1;
+  return x - horizontalScrollBar()->value();
+}
+
+void DBGrid::modelReset() {
+  if (defaultColumns_)
+    createDefaultColumns();
+  else
+    applyColumns();
+  syncFromDataset();
+}
+
+void DBGrid::applyColumns() {
+  applying_ = true;
+  QHeaderView *header = horizontalHeader();
+  const int sections = model_->columnCount();
+  std::vector<bool> used(size_t(std::max(sections, 0)), false);
+  int visual = 0;
+  for (const auto &c : columns_) {
+    const int section = sectionOf(c.get());
+    if (section < 0 || used[size_t(section)])
+      continue;
+    used[size_t(section)] = true;
+    header->setSectionHidden(section, false);
+    const int from = header->visualIndex(section);
+    if (from != visual)
+      header->moveSection(from, visual);
+    header->resizeSection(section, c->width() + 1);
+    ++visual;
+  }
+  for (int s = 0; s < sections; ++s)
+    if (!used[size_t(s)])
+      header->setSectionHidden(s, true);
+  applying_ = false;
+  viewport()->update();
+}
+
+void DBGrid::syncFromDataset() {
+  if (syncing_)
+    return;
+  const int row = model_->currentRow();
+  if (row < 0)
+    return;
+  syncing_ = true;
+  int section = currentIndex().isValid() ? currentIndex().column() : -1;
+  if (section < 0 || horizontalHeader()->isSectionHidden(section))
+    section = horizontalHeader()->logicalIndex(0);
+  if (section >= 0) {
+    const QModelIndex target = model_->index(row, section);
+    if (target != currentIndex())
+      selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+  }
+  syncing_ = false;
+}
+
+void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
+  QTableView::currentChanged(current, previous);
+  if (!syncing_ && current.isValid()) {
+    db::Dataset *ds = dataset();
+    const int record = model_->recordOfRow(current.row());
+    if (ds && ds->active() && record > 0 && ds->recNo() != record &&
+        ds->state() == db::DatasetState::Browse) {
+      syncing_ = true;
+      ds->setRecNo(record);
+      syncing_ = false;
+    }
+  }
+  const int index = selectedIndex();
+  if (index != lastColumn_) {
+    lastColumn_ = index;
+    emit colEnter();
+  }
+  viewport()->update();
+}
+
+void DBGrid::setReadOnly(bool on) {
+  readOnly_ = on;
+  setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                     : QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+}
+
+int DBGrid::selectedIndex() const {
+  DBGridColumn *c = currentIndex().isValid() ? columnAtSection(currentIndex().column()) : nullptr;
+  return c ? c->index() : -1;
+}
+
+void DBGrid::setSelectedIndex(int index) {
+  DBGridColumn *c = column(index);
+  const int section = c ? sectionOf(c) : -1;
+  if (section < 0)
+    return;
+  const int row = std::max(0, currentIndex().row());
+  setCurrentIndex(model_->index(row, section));
+}
+
+void DBGrid::setMultiSelect(bool on) {
+  multiSelect_ = on;
+  if (!on)
+    selected_.clear();
+  viewport()->update();
+}
+
+QList<db::Bookmark> DBGrid::selectedBookmarks() const {
+  db::Dataset *ds = dataset();
+  QList<db::Bookmark> out;
+  for (db::Bookmark b : selected_)
+    if (ds && ds->bookmarkValid(b))
+      out.append(b);
+  return out;
+}
+
+bool DBGrid::isSelectedRecord(int recordNumber) const {
+  db::Dataset *ds = dataset();
+  if (!ds || selected_.isEmpty())
+    return false;
+  return selected_.contains(ds->bookmarkAt(recordNumber - 1));
+}
+
+void DBGrid::selectCurrentRecord(bool on) {
+  db::Dataset *ds = dataset();
+  if (!ds || !ds->active() || ds->isEmpty())
+    return;
+  const db::Bookmark b = ds->bookmark();
+  if (on && !selected_.contains(b)) {
+    if (!multiSelect_)
+      selected_.clear();
+    selected_.append(b);
+  } else if (!on) {
+    selected_.removeAll(b);
+  }
+  viewport()->update();
+}
+
+void DBGrid::clearSelectedRecords() {
+  selected_.clear();
+  viewport()->update();
+}
+
+void DBGrid::selectAllRecords() {
+  db::Dataset *ds = dataset();
+  selected_.clear();
+  if (ds && ds->active())
+    for (int r = 0; r < ds->recordCount(); ++r)
+      selected_.append(ds->bookmarkAt(r));
+  viewport()->update();
+}
+
+void DBGrid::setDrawCellHook(DrawCellHook hook) {
+  drawHook_ = std::move(hook);
+  viewport()->update();
+}
+
+void DBGrid::prepareCell(const QModelIndex &index, QStyleOptionViewItem &option) const {
+  DBGridCell cell;
+  cell.column = columnAtSection(index.column());
+  cell.recordNumber = model_->recordOfRow(index.row());
+  cell.current = index.row() == currentIndex().row();
+  cell.selected = isSelectedRecord(cell.recordNumber) || (option.state & QStyle::State_Selected);
+  if (cell.column && cell.column->color().isValid() && !cell.selected)
+    option.backgroundBrush = cell.column->color();
+  if (drawHook_)
+    drawHook_(cell, option);
+}
+
+void DBGrid::focusInEvent(QFocusEvent *event) {
+  QTableView::focusInEvent(event);
+  if (event->reason() != Qt::PopupFocusReason)
+    emit enter();
+}
+
+void DBGrid::focusOutEvent(QFocusEvent *event) {
+  QTableView::focusOutEvent(event);
+  if (event->reason() != Qt::PopupFocusReason && !isAncestorOf(QApplication::focusWidget()))
+    emit exit();
+}
+
+void DBGrid::mouseDoubleClickEvent(QMouseEvent *event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (index.isValid())
+    setCurrentIndex(index);
+  emit dblClick();
+  event->accept();
+}
+
+} // namespace grid

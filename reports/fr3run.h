@@ -1,0 +1,44 @@
+#pragma once
+// Running report designs of the FastReport folder over the program's
+// datasets: one dataset with the detail queries a design declares, or up
+// to six datasets shown or printed.
+
+#include <QString>
+
+#include <array>
+
+namespace db {
+class Dataset;
+}
+
+namespace reports {
+
+class TFFastReport3;
+struct TextReportRun;
+
+// Runs the design over dataset: the action dialog above level 5 (not while
+// the report query form is open), then the preview. A missing design is
+// created and designed on request.
+void RunFr3Design(const QString &name, db::Dataset *dataset);
+// Runs the design over up to six datasets (null: not given); prints when
+// printDirectly or when the action dialog chooses print.
+void RunFr3DesignMulti(const QString &name, const std::array<db::Dataset *, 6> &datasets,
+                       bool printDirectly);
+
+// Fills Picture1, PictureLogo, PictureLogo2, Unvan1, Unvan2, Kosullar,
+// Baslik, YetkiliAdi, Yetkili and Yetkili2 when the design holds them.
+void FillStandardObjects(TFFastReport3 &holder);
+// The picture LOGO\LOGO.JPG beside the program ("" when missing).
+QString LogoPicturePath();
+
+// The name and extension in upper case, the name's last extension replaced.
+QString ChangeFileExtUpper(const QString &name, const QString &extension);
+
+// The report preview built from the run's template; the design twin
+// Fr3Folder/<template base name>.FR3 is saved when missing.
+void ConvertToFr3Output(TextReportRun &run);
+
+// Installs the runners as the report outputs and the data layer's hooks.
+void RegisterFastReport();
+
+} // namespace reports

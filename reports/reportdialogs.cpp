@@ -1,0 +1,41 @@
+#include "reports/reportdialogs.h"
+
+#include "data/fsdm.h"
+#include "data/launcher.h"
+#include "platform/db/datasource.h"
+#include "platform/vcl/component.h"
+#include "reports/excelexport.h"
+#include "reports/fgrafik.h"
+#include "reports/outputchoice.h"
+#include "reports/reportoutputs.h"
+
+#include <QPointer>
+
+namespace reports {
+
+namespace {
+
+template <typename T> void registerDialog(const char *name) {
+  vcl::ClassRegistry::instance().registerClass(
+      QString::fromLatin1(name),
+      [](QObject *parent) -> QObject * { return new T(qobject_cast<QWidget *>(parent)); });
+}
+
+} // namespace
+
+void ShowChartForm(db::Dataset *result) {
+  if (FSDM && FSDM->dsGrafik)
+    FSDM->dsGrafik->setDataset(result);
+  QPointer<TFGrafik> form;
+  data::ShowFormChecked(form, 0);
+}
+
+void RegisterReportDialogs() {
+  registerDialog<TFGrafik>("TFGrafik");
+  registerDialog<TFLCTuru>("TFLCTuru");
+  registerDialog<TFRPFSec>("TFRPFSec");
+  reportOutputs().showChart = ShowChartForm;
+  excelexport::RegisterExcelExport();
+}
+
+} // namespace reports

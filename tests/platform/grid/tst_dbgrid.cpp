@@ -1,0 +1,212 @@
+// The plain data grid over datasets on SQLite and PostgreSQL: its own column
+// collection, title clicks without sorting, the cell-draw hook, column
+// positions, the cursor both ways, bookmarks, read-only and edit masks.
+
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/tablemodel.h"
+#include "platform/grid/dbgrid.h"
+#include "platform/vcl/editmask.h"
+#include "tests/platform/db/tst_dataset_fixture.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+using grid::DBGrid;
+
+namespace {
+const QString kPgDatabase = QStringLiteral("santral_dbgrid");
+} // namespace
+
+class TestDBGrid : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+  db::Connection conn_;
+
+  struct Bound {
+    db::Dataset ds;
+    db::DataSource source{&ds};
+    DBGrid grid;
+  };
+
+  std::unique_ptr<Bound> open() {
+    dstest::recreateTable(conn_, QStringLiteral("KISI"),
+                          QStringLiteral("CREATE TABLE [KISI] ([ID] INT NOT NULL PRIMARY KEY, "
+                                         "[ADI] NVARCHAR(20), [YAS] INT, [TARIH] DATETIME)"));
+    const QStringList names = {"Ali", "Veli", "Ayşe", "Can"};
+    for (int i = 1; i <= 4; ++i)
+      conn_.exec(QStringLiteral("INSERT INTO [KISI] ([ID],[ADI],[YAS],[TARIH]) VALUES (?,?,?,?)"),
+                 {i, names[i - 1], 20 + i, QDateTime(QDate(2024, 1, i), QTime(0, 0))});
+    auto b = std::make_unique<Bound>();
+    b->grid.setDataSource(&b->source);
+    b->ds.setConnection(&conn_);
+    b->ds.setCommandText(QStringLiteral("SELECT * FROM [KISI] ORDER BY [ID]"));
+    b->ds.open();
+    b->grid.resize(600, 300);
+    b->grid.show();
+    return b;
+  }
+
+  int shownSections(DBGrid &grid) {
+    int n = 0;
+    for (int s = 0; s < grid.model()->columnCount(); ++s)
+      n += grid.horizontalHeader()->isSectionHidden(s) ? 0 : 1;
+    return n;
+  }
+
+private slots:
+  void initTestCase_data() { dstest::engineRows(); }
+  void initTestCase() {
+    if (!testsupport::pgConnInfo().isEmpty())
+      dstest::recreatePgDatabase(kPgDatabase);
+  }
+  void init() {
+    if (dstest::isPg())
+      SANTRAL_REQUIRE_PG();
+    DSTEST_CONNECT(conn_, dir_, kPgDatabase);
+  }
+  void cleanup() { conn_.close(); }
+
+  void columnsAreTheGridsOwn() {
+    auto b = open();
+    QVERIFY(b->grid.defaultColumns());
+    QCOMPARE(b->grid.columnCount(), 4);
+    b->ds.findField(QStringLiteral("YAS"))->setVisible(false);
+    b->grid.addColumn(QStringLiteral("YAS"))->setWidth(40);
+    b->grid.addColumn(QStringLiteral("YOK"));
+    b->grid.addColumn(QStringLiteral("adi"))->setTitle(QStringLiteral("Adı"));
+    QVERIFY(!b->grid.defaultColumns());
+    QCOMPARE(b->grid.columnCount(), 3);
+    // An invisible field still shows as a column; a missing one does not.
+    QCOMPARE(shownSections(b->grid), 2);
+    QVERIFY(b->grid.columnShown(0));
+    QVERIFY(!b->grid.columnShown(1));
+    const int yas = b->grid.datasetModel()->columnOf(b->ds.findField(QStringLiteral("YAS")));
+    const int adi = b->grid.datasetModel()->columnOf(b->ds.findField(QStringLiteral("ADI")));
+    QCOMPARE(b->grid.horizontalHeader()->visualIndex(yas), 0);
+    QCOMPARE(b->grid.horizontalHeader()->visualIndex(adi), 1);
+    QCOMPARE(b->grid.horizontalHeader()->sectionSize(yas), 41);
+    // Reopening keeps the columns.
+    b->ds.close();
+    b->ds.open();
+    QCOMPARE(b->grid.columnCount(), 3);
+    QCOMPARE(shownSections(b->grid), 2);
+    QCOMPARE(b->grid.column(2)->shownTitle(), QStringLiteral("Adı"));
+  }
+
+  void columnPositionsCountTheIndicator() {
+    auto b = open();
+    b->grid.clearColumns();
+    b->grid.addColumn(QStringLiteral("ID"))->setWidth(30);
+    b->grid.addColumn(QStringLiteral("ADI"))->setWidth(80);
+    b->grid.addColumn(QStringLiteral("YAS"))->setWidth(50);
+    QCOMPARE(b->grid.columnLeft(0), b->grid.frameWidth() + DBGrid::IndicatorWidth);
+    QCOMPARE(b->grid.columnLeft(1), b->grid.columnLeft(0) + 31);
+    QCOMPARE(b->grid.columnLeft(2), b->grid.columnLeft(1) + 81);
+    // The drawn columns start where columnLeft says.
+    const int section = b->grid.datasetModel()->columnOf(b->ds.findField(QStringLiteral("YAS")));
+    QCOMPARE(
+        b->grid.viewport()->mapTo(&b->grid, QPoint(b->grid.columnViewportPosition(section), 0)).x(),
+        b->grid.columnLeft(2));
+  }
+
+  void titleClickDoesNotSort() {
+    auto b = open();
+    QSignalSpy clicks(&b->grid, &DBGrid::titleClick);
+    b->grid.horizontalHeader()->sectionClicked(1);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(clicks.at(0).at(0).value<grid::DBGridColumn *>()->fieldName(), QStringLiteral("ADI"));
+    b->ds.first();
+    QCOMPARE(b->ds.fieldByName(QStringLiteral("ID"))->asInteger(), 1);
+    QCOMPARE(b->grid.model()->index(0, 0).data().toString(), QStringLiteral("1"));
+  }
+
+  void drawHookLearnsRecordAndSelection() {
+    auto b = open();
+    QList<int> records;
+    bool sawSelected = false;
+    b->grid.setMultiSelect(true);
+    b->ds.setRecNo(3);
+    b->grid.selectCurrentRecord(true);
+    b->grid.setDrawCellHook([&](const grid::DBGridCell &cell, QStyleOptionViewItem &option) {
+      records << cell.recordNumber;
+      if (cell.selected && cell.recordNumber == 3)
+        sawSelected = true;
+      option.backgroundBrush = QColor(Qt::red);
+    });
+    b->grid.grab();
+    QVERIFY(records.contains(1));
+    QVERIFY(records.contains(4));
+    QVERIFY(sawSelected);
+    QCOMPARE(b->grid.selectedBookmarks().size(), 1);
+    b->ds.setRecNo(1);
+    b->grid.selectCurrentRecord(true);
+    QCOMPARE(b->grid.selectedBookmarks().size(), 2);
+    b->grid.clearSelectedRecords();
+    QVERIFY(b->grid.selectedBookmarks().isEmpty());
+  }
+
+  void cursorFollowsBothWays() {
+    auto b = open();
+    QSignalSpy colEnter(&b->grid, &DBGrid::colEnter);
+    b->ds.setRecNo(3);
+    QCOMPARE(b->grid.currentIndex().row(), 2);
+    b->grid.setCurrentIndex(b->grid.model()->index(1, 1));
+    QCOMPARE(b->ds.recNo(), 2);
+    QCOMPARE(b->grid.selectedIndex(), 1);
+    QVERIFY(colEnter.count() >= 1);
+    b->grid.setSelectedIndex(2);
+    QCOMPARE(b->grid.selectedColumn()->fieldName(), QStringLiteral("YAS"));
+  }
+
+  void readOnlyRefusesEditors() {
+    auto b = open();
+    QVERIFY(b->grid.setProperty("readOnly", true));
+    QVERIFY(b->grid.readOnly());
+    b->grid.setCurrentIndex(b->grid.model()->index(0, 1));
+    b->grid.edit(b->grid.currentIndex());
+    QVERIFY(!b->grid.findChild<QLineEdit *>());
+    b->grid.setReadOnly(false);
+    b->grid.column(1)->setReadOnly(true);
+    b->grid.edit(b->grid.currentIndex());
+    QVERIFY(!b->grid.findChild<QLineEdit *>());
+    // An edit in a writable column posts the record; the mask comes from the field.
+    b->ds.findField(QStringLiteral("TARIH"))->setEditMask(QStringLiteral("!99/99/0000;1;_"));
+    b->grid.setCurrentIndex(b->grid.model()->index(0, 3));
+    b->grid.edit(b->grid.currentIndex());
+    auto *editor = b->grid.findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QCOMPARE(editor->inputMask(), QStringLiteral("00.00.9999;_"));
+    QCOMPARE(editor->text(), QStringLiteral("01.01.2024"));
+    editor->setText(QStringLiteral("05.02.2024"));
+    b->grid.setCurrentIndex(b->grid.model()->index(0, 2)); // leaving the cell writes it
+    QCOMPARE(b->ds.fieldByName(QStringLiteral("TARIH"))->asDateTime().date(), QDate(2024, 2, 5));
+  }
+
+  void editMasks_data() {
+    QTest::addColumn<QString>("delphi");
+    QTest::addColumn<QString>("qt");
+    QTest::newRow("date, with the date separator") << "!99/99/0000;1;_"
+                                                   << "00.00.9999;_";
+    QTest::newRow("time") << "!90:00;1;_"
+                          << "09:99;_";
+    QTest::newRow("letters and a blank") << "LL-000;0; "
+                                         << "AA-999; ";
+    QTest::newRow("an escaped digit") << "\\9-00;1;_"
+                                      << "\\9-99;_";
+    QTest::newRow("a Qt special literal") << "0h0;1;_"
+                                          << "9\\h9;_";
+    QTest::newRow("no mask") << ""
+                             << "";
+  }
+  void editMasks() {
+    QFETCH(QString, delphi);
+    QFETCH(QString, qt);
+    QCOMPARE(vcl::QtInputMask(delphi), qt);
+  }
+};
+
+QTEST_MAIN(TestDBGrid)
+#include "tst_dbgrid.moc"

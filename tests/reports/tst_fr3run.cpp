@@ -1,0 +1,306 @@
+// Report designs run over the program's datasets.
+#include "data/config.h"
+#include "data/globals.h"
+#include "platform/report/report.h"
+#include "platform/vcl/modalresult.h"
+#include "platform/vcl/scriptedresponder.h"
+#include "reports/ffastreport3.h"
+#include "reports/fr3run.h"
+#include "tests/reports/reportfixture.h"
+
+#include <QImage>
+#include <QtTest>
+
+using namespace reports;
+using testsupport::ReportDb;
+using vcl::PromptKind;
+
+namespace {
+
+// A design over frDB with the standard objects and the given variables.
+void writeDesign(const QString &name, const QList<QPair<QString, QString>> &variables = {}) {
+  report::Report r;
+  r.clear();
+  report::Band b;
+  b.kind = report::BandKind::ReportTitle;
+  b.name = "ReportTitle1";
+  for (const char *memo : {"Unvan2", "Kosullar", "Baslik", "YetkiliAdi"}) {
+    report::ReportObject o;
+    o.name = memo;
+    o.text = "design";
+    b.objects.push_back(o);
+  }
+  report::ReportObject picture;
+  picture.kind = report::ObjectKind::Picture;
+  picture.name = "PictureLogo";
+  picture.geometry = QRectF(0, 0, 10, 10);
+  b.objects.push_back(picture);
+  r.design().pages[0].bands.push_back(b);
+  report::Band m;
+  m.kind = report::BandKind::MasterData;
+  m.name = "MasterData1";
+  m.dataset = "frDB";
+  report::ReportObject cell;
+  cell.name = "Adi";
+  cell.text = "[frDB.\"ADI\"]";
+  m.objects.push_back(cell);
+  r.design().pages[0].bands.push_back(m);
+  for (const auto &[n, v] : variables)
+    r.setVariable(n, v);
+  r.saveToFile(data::Fr3Folder() + name);
+}
+
+} // namespace
+
+class TestFr3Run : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<ReportDb> db_;
+  QStringList shown_; // "preview <pages>", "design", "print"
+  QStringList texts_; // memo texts of the first shown report
+
+  void record(report::Report &r, const QString &what) {
+    shown_ << what;
+    if (texts_.isEmpty())
+      for (const char *n : {"Unvan2", "Kosullar", "Baslik", "YetkiliAdi"})
+        if (report::ReportObject *o = r.findObject(n))
+          texts_ << o->text;
+    if (report::ReportObject *p = r.findObject("PictureLogo"))
+      texts_ << QString("picture %1").arg(p->picture.isNull() ? "none" : "set");
+  }
+
+  // Printing goes to the default printer; without one (no queue on the
+  // test machine) the engine's refusal shows that printing was chosen.
+  template <typename F> void runRecordingPrint(F run) {
+    try {
+      run();
+    } catch (const std::exception &e) {
+      const QString message = QString::fromUtf8(e.what());
+      QVERIFY2(message.startsWith(QString::fromUtf8("Yazıcı bulunamadı")), e.what());
+      shown_ << "print";
+    }
+  }
+
+private slots:
+  void init() {
+    db_ = std::make_unique<ReportDb>(0);
+    QVERIFY(db_->company.ok());
+    shown_.clear();
+    texts_.clear();
+    data::UserLevel = 6;
+    data::ReportQueryActive = false;
+    db_->module.UserName = "Sevgi";
+    db_->set("ftp", "Raporlari Otomatik ftp sitesinden guncelle", "0");
+    report::setPreviewPresenter([this](report::Report &r) { record(r, "preview"); });
+    report::setDesignerPresenter([this](report::Report &r) { record(r, "design"); });
+    report::setPrintDialogPresenter([this](report::Report &r, QPrinter &) {
+      record(r, "print");
+      return false;
+    });
+  }
+  void cleanup() {
+    report::setPreviewPresenter({});
+    report::setDesignerPresenter({});
+    report::setPrintDialogPresenter({});
+    db_.reset();
+  }
+
+  // The action dialog above level 5, not while the report query form is open.
+  void actionDialog_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("queryFormOpen");
+    QTest::addColumn<int>("answer"); // 0: no dialog
+    QTest::addColumn<bool>("multi");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("level 6 shows") << 6 << false << 11 << false << QStringList{"preview"};
+    QTest::newRow("print previews") << 6 << false << 14 << false << QStringList{"preview"};
+    QTest::newRow("cancel") << 6 << false << 12 << false << QStringList{};
+    QTest::newRow("query form open") << 6 << true << 0 << false << QStringList{"preview"};
+    QTest::newRow("level 5") << 5 << false << 0 << false << QStringList{"preview"};
+    QTest::newRow("design") << 6 << false << 13 << false << QStringList{"design"};
+    QTest::newRow("multi prints") << 6 << false << 14 << true << QStringList{"print"};
+    QTest::newRow("multi shows") << 6 << false << 11 << true << QStringList{"preview"};
+    QTest::newRow("multi level 5") << 5 << false << 0 << true << QStringList{"preview"};
+  }
+  void actionDialog() {
+    QFETCH(int, level);
+    QFETCH(bool, queryFormOpen);
+    QFETCH(int, answer);
+    QFETCH(bool, multi);
+    writeDesign("LISTE.FR3");
+    data::UserLevel = level;
+    data::ReportQueryActive = queryFormOpen;
+    auto q = db_->query("SELECT ADI FROM T");
+    vcl::ScriptedResponder prompts;
+    if (answer)
+      prompts.expectMessage(answer);
+    runRecordingPrint([&] {
+      if (multi)
+        RunFr3DesignMulti("LISTE.FR3", {q.get(), nullptr, nullptr, nullptr, nullptr, nullptr},
+                          false);
+      else
+        RunFr3Design("LISTE.FR3", q.get());
+    });
+    QVERIFY(prompts.verifyDone());
+    if (answer)
+      QCOMPARE(prompts.requests().first().dialogClass, QString("TFRSor"));
+    QTEST(shown_, "shown");
+    QVERIFY(!FFastReport3);
+    data::ReportQueryActive = false;
+  }
+
+  void multiPrintsDirectly() {
+    writeDesign("LISTE.FR3");
+    auto q = db_->query("SELECT ADI FROM T");
+    vcl::ScriptedResponder prompts;
+    runRecordingPrint([&] {
+      RunFr3DesignMulti("LISTE.FR3", {q.get(), nullptr, nullptr, nullptr, nullptr, nullptr}, true);
+    });
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(shown_, QStringList{"print"});
+  }
+
+  void wrongDesignPassword() {
+    writeDesign("LISTE.FR3");
+    db_->set("Sistem", "FR Rapor Tasarım", "GIZLI");
+    auto q = db_->query("SELECT ADI FROM T");
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrReportDesign)
+        .expectPassword("YANLIS", "FR Rapor Tasarım Giriniz")
+        .expectMessage(vcl::mrOk);
+    try {
+      RunFr3Design("LISTE.FR3", q.get());
+      QFAIL("no refusal");
+    } catch (const vcl::Exception &e) {
+      QCOMPARE(e.message(), QString("Tasarım Degistirme Yetkiniz Sistemde Bulunamadı."));
+    }
+    QVERIFY(shown_.isEmpty());
+    QVERIFY(!q->controlsDisabled());
+  }
+
+  void listRightRefused() {
+    writeDesign("LISTE.FR3");
+    db_->set("Raporlar", "Menudeki Raporlar Liste Yetkisi Ile Sinirli", "1");
+    db_->module.UserGroup = "GENEL";
+    db_->exec("INSERT INTO USERD (KODU, FORM, LISTE) VALUES ('GENEL', 'LISTE.FR3', 0)");
+    auto q = db_->query("SELECT ADI FROM T");
+    vcl::ScriptedResponder prompts;
+    try {
+      RunFr3Design("LISTE.FR3", q.get());
+      QFAIL("no refusal");
+    } catch (const vcl::Exception &e) {
+      QCOMPARE(e.message(), QString("LISTE.FR3 raporunu almaya yetkili degilsiniz."));
+    }
+    QVERIFY(shown_.isEmpty());
+  }
+
+  void standardObjects_data() {
+    QTest::addColumn<bool>("logo");
+    QTest::newRow("with logo") << true;
+    QTest::newRow("without logo") << false;
+  }
+  void standardObjects() {
+    QFETCH(bool, logo);
+    writeDesign("LISTE.FR3");
+    if (logo) {
+      QDir().mkpath(data::AppSubFolder("LOGO"));
+      QImage image(8, 8, QImage::Format_RGB32);
+      image.fill(Qt::red);
+      QVERIFY(image.save(data::AppSubFolder("LOGO") + "LOGO.JPG", "JPG"));
+    }
+    data::CompanyTitle2 = "Ikinci Satir";
+    data::ReportConditions = "Kosul";
+    data::ReportTitle = "";
+    data::UserLevel = 1;
+    auto q = db_->query("SELECT ADI FROM T");
+    RunFr3Design("LISTE.FR3", q.get());
+    QCOMPARE(texts_, (QStringList{"Ikinci Satir", "Kosul", "design", "Sevgi",
+                                  logo ? "picture set" : "picture none"}));
+    QCOMPARE(data::ReportConditions, QString());
+  }
+
+  // A detail SQL that is not one SELECT is left out with a message.
+  void unsafeDetailSql() {
+    writeDesign("LISTE.FR3", {{"SQLD", "DELETE FROM T"}, {"MFIELD", "ID"}, {"DFIELD", "ID"}});
+    data::UserLevel = 1;
+    auto q = db_->query("SELECT ADI FROM T");
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk, "SQLD");
+    RunFr3Design("LISTE.FR3", q.get());
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(db_->value("SELECT COUNT(*) FROM T").toInt(), 3);
+    QCOMPARE(shown_, QStringList{"preview"});
+  }
+
+  void detailFieldsMissing() {
+    writeDesign("LISTE.FR3", {{"SQLD", "SELECT * FROM T"}, {"MFIELD", "ID"}});
+    data::UserLevel = 1;
+    auto q = db_->query("SELECT ADI FROM T");
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk, "DFIELD ?");
+    RunFr3Design("LISTE.FR3", q.get());
+    QVERIFY(prompts.verifyDone());
+  }
+
+  void missingDesignIsCreated() {
+    auto q = db_->query("SELECT ADI FROM T");
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrYes, "FR3 dizaynı bulunmadı")
+        .expectMessage(vcl::mrOk, "Dizayn Dosyası Yaratıldı");
+    RunFr3Design("YENI.FR3", q.get());
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(shown_, QStringList{"design"});
+    report::Report r;
+    r.loadFromFile(data::Fr3Folder() + "YENI.FR3");
+    QCOMPARE(int(r.design().pages.size()), 1);
+  }
+
+  void foreignDesignIsRefused() {
+    const QByteArray foreign = "<?xml version=\"1.0\"?><TfrxReport Version=\"4\"/>";
+    QFile f(data::Fr3Folder() + "ESKI.FR3");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(foreign);
+    f.close();
+    auto q = db_->query("SELECT ADI FROM T");
+    try {
+      RunFr3Design("ESKI.FR3", q.get());
+      QFAIL("no refusal");
+    } catch (const std::exception &e) {
+      QVERIFY2(QString::fromUtf8(e.what()).contains("Rapor tasarımı okunamadı"), e.what());
+    }
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), foreign);
+    QVERIFY(shown_.isEmpty());
+  }
+
+  void unsafeNameIsRefused() {
+    auto q = db_->query("SELECT ADI FROM T");
+    QVERIFY_THROWS_EXCEPTION(vcl::Exception, RunFr3Design("../X.FR3", q.get()));
+  }
+
+  void changeFileExtUpper_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("empty") << "tgggl.rpr"
+                           << ""
+                           << "TGGGL";
+    QTest::newRow("xls") << "tgggl.rpr"
+                         << ".xls"
+                         << "TGGGL.XLS";
+    QTest::newRow("last dot") << "a.b.rpr"
+                              << ".fr3"
+                              << "A.B.FR3";
+    QTest::newRow("no dot") << "tgggl"
+                            << ".xls"
+                            << "TGGGL";
+  }
+  void changeFileExtUpper() {
+    QFETCH(QString, name);
+    QFETCH(QString, ext);
+    QTEST(ChangeFileExtUpper(name, ext), "result");
+  }
+};
+
+QTEST_MAIN(TestFr3Run)
+#include "tst_fr3run.moc"
