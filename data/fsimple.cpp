@@ -4,10 +4,13 @@
 #include "data/fhelp.h"
 #include "data/fsdm.h"
 #include "data/globals.h"
+#include "data/korvanedb.h"
+#include "data/korvanedesigner.h"
 #include "data/messages.h"
 #include "data/rights.h"
 #include "data/sqlfunctions.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/events.h"
 #include "platform/vcl/modalresult.h"
 
 #include <QAbstractItemView>
@@ -24,19 +27,6 @@
 namespace data {
 
 namespace {
-
-DesignerLinker &designerLinker() {
-  static DesignerLinker linker;
-  return linker;
-}
-ScriptEventRunner &scriptRunner() {
-  static ScriptEventRunner runner;
-  return runner;
-}
-DesignStarter &designStarter() {
-  static DesignStarter starter;
-  return starter;
-}
 
 QString exceptionText(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
@@ -55,10 +45,6 @@ bool inGrid(const QWidget *w) {
 }
 
 } // namespace
-
-void setDesignerLinker(DesignerLinker linker) { designerLinker() = std::move(linker); }
-void setScriptEventRunner(ScriptEventRunner runner) { scriptRunner() = std::move(runner); }
-void setDesignStarter(DesignStarter starter) { designStarter() = std::move(starter); }
 
 TFSimple::TFSimple(QWidget *parent)
     : TFormML(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -111,7 +97,7 @@ TFSimple::TFSimple(QWidget *parent)
   buttonBar->addStretch();
   buttonBar->addWidget(Panel44);
 
-  SefroDesigner = new QObject(this);
+  SefroDesigner = new TKorvaneDesigner(this);
   SefroDesigner->setObjectName(QStringLiteral("SefroDesigner"));
 
   auto *layout = new QVBoxLayout(this);
@@ -121,8 +107,8 @@ TFSimple::TFSimple(QWidget *parent)
   layout->addWidget(Panel3, 1);
   layout->addWidget(Panel1);
 
-  connect(BtnPost, &QPushButton::clicked, this, vcl::guard([this] { BtnPostClick(); }));
-  connect(BtnVazgec, &QPushButton::clicked, this, vcl::guard([this] { BtnVazgecClick(); }));
+  vcl::connectEvent(BtnPost, QStringLiteral("OnClick"), [this] { BtnPostClick(); });
+  vcl::connectEvent(BtnVazgec, QStringLiteral("OnClick"), [this] { BtnVazgecClick(); });
   connect(SBHelp, &QPushButton::clicked, this, vcl::guard([this] { SBHelpClick(); }));
   connect(btnStartDesign, &QPushButton::clicked, this,
           vcl::guard([this] { btnStartDesignClick(); }));
@@ -158,22 +144,23 @@ void TFSimple::BtnVazgecClick() { done(vcl::mrCancel); }
 
 void TFSimple::SBHelpClick() { ShowHelpFor(objectName()); }
 
-void TFSimple::btnStartDesignClick() {
-  if (designStarter())
-    designStarter()(this);
-}
+void TFSimple::btnStartDesignClick() { SefroDesigner->StartDesign(true); }
 
 void TFSimple::LinkDesigner() {
   if (ReadConfig(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"),
                  QStringLiteral("1")) == QStringLiteral("0"))
     return;
-  if (designerLinker())
-    designerLinker()(this);
+  // Without an open company database there is no stored design to restore.
+  if (!FSDM || !FSDM->DB || !FSDM->DB->isOpen())
+    return;
+  SefroDesigner->Connection = FSDM->DB;
+  SefroDesigner->Root = Panel3;
+  // A stored design or script that fails is shown; the dialog still opens.
+  vcl::guarded([this] { SefroDesigner->LoadDesign(); });
 }
 
 void TFSimple::RunScriptEvent(const QString &routineName) {
-  if (scriptRunner())
-    scriptRunner()(this, routineName);
+  SefroDesigner->RunScriptEvent(routineName);
 }
 
 void TFSimple::ApplyPermissions(const QString &userOrGroup, const QString &caption) {

@@ -7,9 +7,8 @@
 // "Sipmle Formlar" / "Yetkilendirme" = "1") and records its caption in the
 // form-name list.
 //
-// The designer and the script engine are reached through hooks their
-// modules install (setDesignerLinker, setScriptEventRunner); until then
-// both do nothing.
+// The designer link SefroDesigner restores the stored design and script; the
+// buttons' own handlers are raised around the script's bound routines.
 
 #include "data/formml.h"
 
@@ -23,18 +22,7 @@ namespace data {
 
 class TFSimple;
 
-// Connects the designer to the dialog: creates the scripters, sets the main
-// connection and Panel3 as root, registers the script API and loads the
-// dialog's design and script.
-using DesignerLinker = std::function<void(TFSimple *form)>;
-void setDesignerLinker(DesignerLinker linker);
-// Calls the routine of the dialog's script when the script declares it;
-// throws what the routine throws.
-using ScriptEventRunner = std::function<void(TFSimple *form, const QString &routine)>;
-void setScriptEventRunner(ScriptEventRunner runner);
-// Starts the run-time design of the dialog (the design button).
-using DesignStarter = std::function<void(TFSimple *form)>;
-void setDesignStarter(DesignStarter starter);
+class TKorvaneDesigner;
 
 class TFSimple : public TFormML {
   Q_OBJECT
@@ -47,9 +35,9 @@ public:
   QFrame *Panel1 = nullptr; // the button bar
   QPushButton *btnStartDesign = nullptr;
   QFrame *Panel44 = nullptr;
-  QPushButton *BtnPost = nullptr;   // "&Kaydet", mrOk
-  QPushButton *BtnVazgec = nullptr; // "&Vazgeç", mrCancel
-  QObject *SefroDesigner = nullptr; // the designer link's component
+  QPushButton *BtnPost = nullptr;            // "&Kaydet", mrOk
+  QPushButton *BtnVazgec = nullptr;          // "&Vazgeç", mrCancel
+  TKorvaneDesigner *SefroDesigner = nullptr; // the designer link
 
   // The show sequence; descendants call it first.
   void FormShow() override;

@@ -3,6 +3,7 @@
 #include "platform/script/compiler.h"
 #include "platform/script/nodes.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/events.h"
 #include "platform/vcl/prompts.h"
 
 #include <QCoreApplication>
@@ -45,33 +46,6 @@ private:
   QPointer<ScriptEngine> engine_;
   QString event_;
 };
-
-// The usual signal of a script event name.
-QMetaMethod defaultSignal(QObject *component, const QString &event) {
-  static const QHash<QString, QStringList> names = {
-      {QStringLiteral("ONCLICK"), {QStringLiteral("clicked"), QStringLiteral("triggered")}},
-      {QStringLiteral("ONCHANGE"),
-       {QStringLiteral("textChanged"), QStringLiteral("currentIndexChanged"),
-        QStringLiteral("valueChanged"), QStringLiteral("toggled"), QStringLiteral("dateChanged")}},
-      {QStringLiteral("ONDBLCLICK"), {QStringLiteral("doubleClicked")}},
-      {QStringLiteral("ONTIMER"), {QStringLiteral("timeout")}},
-  };
-  const QMetaObject *mo = component->metaObject();
-  const QStringList candidates = names.value(event.toUpper());
-  for (const QString &name : candidates) {
-    QMetaMethod best;
-    for (int i = 0; i < mo->methodCount(); ++i) {
-      const QMetaMethod m = mo->method(i);
-      if (m.methodType() != QMetaMethod::Signal || QLatin1String(m.name()) != name)
-        continue;
-      if (!best.isValid() || m.parameterCount() < best.parameterCount())
-        best = m;
-    }
-    if (best.isValid())
-      return best;
-  }
-  return {};
-}
 
 } // namespace
 
@@ -147,19 +121,30 @@ void Runtime::onStatement(detail::Stmt *s, Ctx &c) {
     throw resetError();
 }
 
-void Runtime::setScriptEvent(QObject *component, const QString &event, const Value &routine) {
-  const QString upper = event.toUpper();
+void Runtime::storeBinding(QObject *component, const QString &event, int routine, int placement,
+                           bool setByScript) {
   bindings.erase(std::remove_if(bindings.begin(), bindings.end(),
                                 [&](const detail::EventBinding &b) {
                                   return !b.component ||
-                                         (b.component == component && b.event == upper);
+                                         (b.component == component &&
+                                          b.event.compare(event, Qt::CaseInsensitive) == 0);
                                 }),
                  bindings.end());
-  if (routine.type() != Type::Routine)
+  if (routine < 0)
     return;
-  const Routine *r = program->routines[static_cast<std::size_t>(routine.routineIndex())].get();
-  bindings.push_back(
-      {component, upper, r->name, r->index, static_cast<int>(ScriptEngine::BottomCall), true});
+  const Routine *r = program->routines[static_cast<std::size_t>(routine)].get();
+  bindings.push_back({component, event, r->name, r->index, placement, setByScript});
+}
+
+void Runtime::setScriptEvent(QObject *component, const QString &event, const Value &routine) {
+  if (routine.type() != Type::Routine) {
+    storeBinding(component, event, -1, 0, false);
+    return;
+  }
+  storeBinding(component, event, routine.routineIndex(), static_cast<int>(ScriptEngine::BottomCall),
+               true);
+  vcl::connectEvent(component, event);
+  engine->installDispatcher(engine->scopeObject() ? engine->scopeObject() : component);
 }
 
 // ---- Engine ----------------------------------------------------------------
@@ -430,32 +415,65 @@ int ScriptEngine::bindEvents(QObject *form, const QString &lines) {
     const QString component = line.section(QLatin1Char(','), 0, 0).trimmed();
     const QString event = line.section(QLatin1Char(','), 1, 1).trimmed();
     const QString routine = line.section(QLatin1Char(','), 2).trimmed();
-    const Routine *r = rt_->program->routineByName(routine);
-    if (!r || !r->declared)
+    if (!hasRoutine(routine))
       missingRoutine(routine);
     QObject *target = vcl::FindComponent(form, component);
     if (!target)
       continue;
-    const QString upper = event.toUpper();
-    auto &list = rt_->bindings;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const detail::EventBinding &b) {
-                                return !b.component || (b.component == target && b.event == upper);
-                              }),
-               list.end());
-    list.push_back({target, upper, r->name, r->index, placementOfIndex(r->index)});
+    bindEvent(target, event, routine);
     ++bound;
   }
+  installDispatcher(form);
   return bound;
+}
+
+void ScriptEngine::bindEvent(QObject *component, const QString &event, const QString &routine) {
+  if (!compiled_)
+    compile();
+  const Routine *r = rt_->program->routineByName(routine);
+  if (!r || !r->declared)
+    missingRoutine(routine);
+  rt_->storeBinding(component, event, r->index, placementOfIndex(r->index), false);
+  vcl::connectEvent(component, event);
+}
+
+void ScriptEngine::unbindEvent(QObject *component, const QString &event) {
+  rt_->storeBinding(component, event, -1, 0, false);
+}
+
+QList<ScriptEngine::Binding> ScriptEngine::bindings() const {
+  QList<Binding> out;
+  for (const detail::EventBinding &b : rt_->bindings)
+    if (b.component)
+      out.append({b.component, b.event, b.routineName, static_cast<Placement>(b.placement)});
+  return out;
+}
+
+void ScriptEngine::installDispatcher(QObject *form) {
+  if (!form)
+    return;
+  QPointer<ScriptEngine> self(this);
+  vcl::setEventDispatcher(form, [self](QObject *component, const QString &event,
+                                       const vcl::OwnHandler &own, vcl::EventArgs &args) {
+    if (!self)
+      return own ? (own(), false) : false;
+    QList<Value> values;
+    for (const QVariant &v : args)
+      values.append(Value::fromVariant(v));
+    QList<Value> after;
+    const bool bound = self->runEvent(component, event, own, values, &after);
+    for (qsizetype i = 0; i < args.size() && i < after.size(); ++i)
+      args[i] = after.at(i).toVariant();
+    return bound;
+  });
 }
 
 namespace {
 
 const detail::EventBinding *findBinding(const Runtime &rt, QObject *component,
                                         const QString &event) {
-  const QString upper = event.toUpper();
   for (const detail::EventBinding &b : rt.bindings)
-    if (b.component == component && b.event == upper)
+    if (b.component == component && b.event.compare(event, Qt::CaseInsensitive) == 0)
       return &b;
   return nullptr;
 }
@@ -531,7 +549,11 @@ bool ScriptEngine::connectSignal(QObject *component, const QString &event, const
     if (idx >= 0)
       sig = component->metaObject()->method(idx);
   } else {
-    sig = defaultSignal(component, event);
+    // The component's one relay of the event, raised through the dispatcher.
+    if (!vcl::connectEvent(component, event))
+      return false;
+    installDispatcher(scopeObject() ? scopeObject() : component);
+    return true;
   }
   if (!sig.isValid())
     return false;

@@ -121,6 +121,20 @@ public:
   // lines after it are not bound. Lines naming a missing component are
   // skipped. Returns the number of bindings made.
   int bindEvents(QObject *form, const QString &lines);
+  // Binds one event; throws ScriptError for a routine the script lacks. The
+  // component's relay is made (vcl::connectEvent), so its signal raises it
+  // once the form's dispatcher is installed (bindEvents does that).
+  void bindEvent(QObject *component, const QString &event, const QString &routine);
+  void unbindEvent(QObject *component, const QString &event);
+  struct Binding {
+    QObject *component;
+    QString event; // as it was bound
+    QString routine;
+    Placement placement;
+  };
+  QList<Binding> bindings() const;
+  // Makes this engine the dispatcher of the form's events (vcl::RaiseEvent).
+  void installDispatcher(QObject *form);
   // Where the routine runs relative to the own handler (first/last call).
   Placement placementOf(const QString &routine) const;
   bool hasEvent(QObject *component, const QString &event) const;

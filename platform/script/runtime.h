@@ -131,7 +131,7 @@ enum class StepMode { None, Into, Over, Return, ToLine, Pause };
 
 struct EventBinding {
   QPointer<QObject> component;
-  QString event; // upper-cased
+  QString event; // as the binding spelled it; compared without case
   QString routineName;
   int routine = -1;
   int placement = 0;        // ScriptEngine::Placement
@@ -189,6 +189,9 @@ struct Runtime {
   // Obj.OnEvent := @Routine runs the routine after the component's own
   // handler; := nil gives the event back to that handler alone.
   void setScriptEvent(QObject *component, const QString &event, const Value &routine);
+  // Replaces the binding of the component's event (routine -1 only removes it).
+  void storeBinding(QObject *component, const QString &event, int routine, int placement,
+                    bool setByScript);
   void print(const QString &text);
   void ensureStack();
 };

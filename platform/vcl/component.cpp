@@ -4,6 +4,9 @@
 #include "platform/vcl/prompts.h"
 
 #include <QList>
+#include <QMetaProperty>
+
+#include <algorithm>
 
 namespace vcl {
 
@@ -23,13 +26,81 @@ QObject *FindComponent(QObject *owner, const QString &name) {
   return nullptr;
 }
 
+QString ClassNameOf(const QObject *object) {
+  if (!object)
+    return {};
+  const QString given = object->property("ClassName").toString();
+  if (!given.isEmpty())
+    return given;
+  const QString name = QString::fromLatin1(object->metaObject()->className());
+  return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+}
+
+bool HasPublishedProperty(const QObject *object, const QString &name) {
+  if (!object || name.isEmpty())
+    return false;
+  const QMetaObject *mo = object->metaObject();
+  for (int i = 0; i < mo->propertyCount(); ++i)
+    if (name.compare(QLatin1String(mo->property(i).name()), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+QString UniqueComponentName(const QObject *owner, const QString &className) {
+  const QString base = className.mid(1);
+  for (int n = 1; n <= 32768; ++n) {
+    const QString name = base + QString::number(n);
+    bool taken = false;
+    if (owner)
+      for (const QObject *child : owner->children())
+        if (child->objectName().compare(name, Qt::CaseInsensitive) == 0) {
+          taken = true;
+          break;
+        }
+    if (!taken)
+      return name;
+  }
+  return {};
+}
+
+void SetTabOrder(QWidget *widget, int order) {
+  if (!widget || !widget->parentWidget())
+    return;
+  widget->setProperty("TabOrder", order);
+  // The siblings that were given an order, sorted by it (equal orders keep
+  // their creation order).
+  QList<QWidget *> ordered;
+  for (QObject *child : widget->parentWidget()->children())
+    if (auto *w = qobject_cast<QWidget *>(child);
+        w && !w->isWindow() && w->property("TabOrder").isValid())
+      ordered.append(w);
+  std::stable_sort(ordered.begin(), ordered.end(), [](QWidget *a, QWidget *b) {
+    return a->property("TabOrder").toInt() < b->property("TabOrder").toInt();
+  });
+  for (qsizetype i = 1; i < ordered.size(); ++i)
+    QWidget::setTabOrder(ordered.at(i - 1), ordered.at(i));
+}
+
 ClassRegistry &ClassRegistry::instance() {
   static ClassRegistry registry;
   return registry;
 }
 
 void ClassRegistry::registerClass(const QString &name, Factory factory) {
-  items_.insert(name.toCaseFolded(), Item{name, std::move(factory)});
+  const QString key = name.toCaseFolded();
+  const bool design = items_.value(key).design;
+  items_.insert(key, Item{name, std::move(factory), design});
+}
+
+void ClassRegistry::markDesignClass(const QString &name) {
+  const auto it = items_.find(name.toCaseFolded());
+  if (it != items_.end())
+    it->design = true;
+}
+
+bool ClassRegistry::isDesignClass(const QString &name) const {
+  const auto it = items_.constFind(name.toCaseFolded());
+  return it != items_.constEnd() && it->design;
 }
 
 bool ClassRegistry::contains(const QString &name) const {

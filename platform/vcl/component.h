@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <concepts>
 #include <exception>
 #include <functional>
@@ -29,6 +30,21 @@ template <typename T> T *FindComponentAs(QObject *owner, const QString &name) {
   return qobject_cast<T *>(FindComponent(owner, name));
 }
 
+// The component's class name: its "ClassName" property when set (a class the
+// registry made under another name), else the meta-object's name without
+// namespace.
+QString ClassNameOf(const QObject *object);
+// True when object is not nullptr and its class declares a Qt property of
+// that name (case ignored); dynamic properties do not count.
+bool HasPublishedProperty(const QObject *object, const QString &name);
+// className without its first letter followed by the smallest number from 1
+// up to 32768 that no direct child of owner has as its name ("TDataSource"
+// -> "DataSource1"); empty when all are taken.
+QString UniqueComponentName(const QObject *owner, const QString &className);
+// Gives the widget the position order in its parent's tab chain (0 first);
+// siblings keep the order they were given before.
+void SetTabOrder(QWidget *widget, int order);
+
 // Class names to factories. Names compare without regard to case.
 class ClassRegistry {
 public:
@@ -40,6 +56,16 @@ public:
     registerClass(name, [](QObject *parent) -> QObject * { return new T(parent); });
   }
   bool contains(const QString &name) const;
+  // A widget class that stored form designs may create; the parent given to
+  // create() becomes the widget's parent when it is a widget.
+  template <typename T> void registerDesignClass(const QString &name) {
+    registerClass(
+        name, [](QObject *parent) -> QObject * { return new T(qobject_cast<QWidget *>(parent)); });
+    markDesignClass(name);
+  }
+  // Design classes are the ones a stored form design may create.
+  void markDesignClass(const QString &name);
+  bool isDesignClass(const QString &name) const;
   // A new object of the class with the given parent; nullptr for an unknown name.
   QObject *create(const QString &name, QObject *parent = nullptr) const;
   // The registered names as they were spelled, in no particular order.
@@ -49,6 +75,7 @@ private:
   struct Item {
     QString name;
     Factory factory;
+    bool design = false;
   };
   QHash<QString, Item> items_;
 };

@@ -1,0 +1,223 @@
+#include "data/korvanedesigner.h"
+
+#include "data/fsdm.h"
+#include "data/korvanedb.h"
+#include "data/messages.h"
+#include "data/sqlfunctions.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/fieldclasses.h"
+#include "platform/designer/controlrecord.h"
+#include "platform/grid/editors/dbeditors.h"
+#include "platform/script/engine.h"
+#include "platform/vcl/component.h"
+#include "platform/vcl/controls.h"
+#include "platform/vcl/exceptions.h"
+
+#include <QRegularExpression>
+#include <QWidget>
+
+#include <vector>
+
+namespace data {
+
+namespace {
+
+DesignModeService &designMode() {
+  static DesignModeService service;
+  return service;
+}
+
+QString text(const db::Dataset &ds, const char *name) {
+  const db::Field *f = ds.findField(QLatin1String(name));
+  return f ? f->asString().trimmed() : QString();
+}
+
+int number(const db::Dataset &ds, const char *name) {
+  const db::Field *f = ds.findField(QLatin1String(name));
+  return f && !f->isNull() ? f->asInteger() : 0;
+}
+
+designer::ControlRecord recordOf(const db::Dataset &ds) {
+  designer::ControlRecord r;
+  r.name = text(ds, "OBJEADI");
+  r.className = text(ds, "CLASSNAME");
+  r.parent = text(ds, "PARENT");
+  r.top = number(ds, "UST");
+  r.left = number(ds, "SOL");
+  r.height = number(ds, "YUKSEKLIK");
+  r.width = number(ds, "GENISLIK");
+  const db::Field *visible = ds.findField(QStringLiteral("GORUNUR"));
+  r.visible = !visible || visible->isNull() || visible->asInteger() != 0;
+  r.tabOrder = number(ds, "SIRALAMA");
+  if (const db::Field *caption = ds.findField(QStringLiteral("CAPTION"));
+      caption && !caption->isNull())
+    r.caption = caption->asString();
+  return r;
+}
+
+// Binds a new data-aware editor to the row's data source and field; adds
+// the field to a dataset with design-time fields that lacks it.
+void bindData(QObject *component, QWidget *form, const db::Dataset &row) {
+  if (!vcl::HasPublishedProperty(component, QStringLiteral("DataBinding")))
+    return;
+  auto *binding = component->property("DataBinding").value<QObject *>();
+  if (!binding)
+    return;
+  const QString fieldName = text(row, "ALANADI");
+  binding->setProperty("DataField", fieldName);
+  const QString sourceName = text(row, "TABLOADI");
+  auto *source =
+      sourceName.isEmpty() ? nullptr : vcl::FindComponentAs<db::DataSource>(form, sourceName);
+  if (!source)
+    return;
+  db::Dataset *ds = source->dataset();
+  if (ds && ds->hasPersistentFields() && !fieldName.isEmpty() && !ds->findField(fieldName)) {
+    const db::FieldType type = db::fieldTypeOfClass(text(row, "ALANTIPI"));
+    if (type != db::FieldType::Unknown) {
+      db::Field *f = ds->addField(fieldName, type, number(row, "ALANUZUNLUK"));
+      f->setDisplayLabel(text(row, "ALANETIKETI"));
+    }
+  }
+  binding->setProperty("DataSource", QVariant::fromValue<QObject *>(source));
+}
+
+bool isIdentifier(const QString &name) {
+  static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  return identifier.match(name).hasMatch();
+}
+
+} // namespace
+
+void setDesignModeService(DesignModeService service) { designMode() = std::move(service); }
+
+TKorvaneDesigner::TKorvaneDesigner(QObject *owner) : QObject(owner) {}
+
+TKorvaneDesigner::~TKorvaneDesigner() = default;
+
+void TKorvaneDesigner::RegisterDesignClasses() {
+  vcl::registerControlClasses();
+  grid::registerDataEditorClasses();
+}
+
+void TKorvaneDesigner::CreateScripters() {
+  if (scripter_)
+    return;
+  auto *form = qobject_cast<QWidget *>(parent());
+  if (!form)
+    return;
+  scripter_ = new script::ScriptEngine(form);
+  scripter_->setObjectName(QStringLiteral("Scripter"));
+  scripter_->setScopeObject(form);
+  if (FSDM)
+    FSDM->RegisterScriptApi(*scripter_);
+}
+
+void TKorvaneDesigner::LoadDesign() {
+  if (!Connection) {
+    ShowInfo(QStringLiteral("Connection not defined."));
+    return;
+  }
+  auto *form = qobject_cast<QWidget *>(parent());
+  if (!form)
+    return;
+  RegisterDesignClasses();
+  CreateScripters();
+  loadRows(form);
+  loadScript(form);
+}
+
+void TKorvaneDesigner::loadRows(QWidget *form) {
+  db::Dataset rows;
+  rows.setConnection(Connection);
+  rows.setCommandText(QStringLiteral("SELECT * FROM FORMDETAY WHERE FORMDETAY.FORMADI = ") +
+                      QuoteSql(form->objectName()));
+  rows.open();
+  std::vector<std::pair<designer::ControlRecord, QPointer<QWidget>>> placed;
+  for (rows.first(); !rows.eof(); rows.next()) {
+    vcl::guarded([&] {
+      const designer::ControlRecord r = recordOf(rows);
+      if (!isIdentifier(r.name))
+        throw vcl::Exception(QStringLiteral("'%1' is not a valid component name").arg(r.name));
+      QObject *component = vcl::FindComponent(form, r.name);
+      if (!component) {
+        if (!vcl::ClassRegistry::instance().isDesignClass(r.className))
+          return; // rows create design classes only
+        component = vcl::ClassRegistry::instance().create(r.className, form);
+        component->setObjectName(r.name);
+        bindData(component, form, rows);
+      }
+      if (auto *control = qobject_cast<QWidget *>(component); control && control != form) {
+        r.applyPlacement(control);
+        placed.emplace_back(r, control);
+      }
+    });
+  }
+  for (const auto &[r, control] : placed)
+    if (control)
+      r.applyParent(control, form);
+}
+
+void TKorvaneDesigner::loadScript(QWidget *form) {
+  db::Dataset row;
+  row.setConnection(Connection);
+  row.setCommandText(QStringLiteral("SELECT * FROM FORMLAR WHERE FORMADI=") +
+                     QuoteSql(form->objectName()));
+  row.open();
+  if (row.isEmpty() || !scripter_)
+    return;
+  const QString source = row.findField(QStringLiteral("FSCRIPT"))
+                             ? row.fieldByName(QStringLiteral("FSCRIPT"))->asString()
+                             : QString();
+  if (!source.trimmed().isEmpty()) {
+    scripter_->setSource(source);
+    scripter_->compile();
+  }
+  const QString events = text(row, "SCRIPTEVENTS");
+  if (!events.isEmpty())
+    BindScriptEvents(form, events, *scripter_);
+}
+
+void TKorvaneDesigner::RunScriptText(const QString &text) {
+  if (command_ && command_->isRunning()) {
+    script::ScriptEngine nested;
+    if (FSDM)
+      FSDM->RegisterScriptApi(nested);
+    nested.runText(text);
+    return;
+  }
+  if (!command_) {
+    command_ = std::make_unique<script::ScriptEngine>();
+    if (FSDM)
+      FSDM->RegisterScriptApi(*command_);
+  }
+  command_->setSource(text);
+  command_->execute();
+}
+
+void TKorvaneDesigner::RunScriptEvent(const QString &routine) {
+  if (!scripter_ || !scripter_->isCompiled() || !scripter_->hasRoutine(routine))
+    return;
+  scripter_->call(routine);
+}
+
+void TKorvaneDesigner::StartDesign(bool show) {
+  if (designMode().startDesign)
+    designMode().startDesign(this, show);
+}
+
+void TKorvaneDesigner::CloseToolForm() {
+  if (designMode().closeToolForm)
+    designMode().closeToolForm();
+}
+
+bool TKorvaneDesigner::IsDesigning() const {
+  return designMode().isDesigning && designMode().isDesigning(this);
+}
+
+void BindScriptEvents(QObject *form, const QString &bindings, script::ScriptEngine &scripter) {
+  scripter.bindEvents(form, bindings);
+}
+
+} // namespace data

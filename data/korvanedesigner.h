@@ -1,0 +1,77 @@
+#pragma once
+// The designer link of a form: restores the controls stored in FORMDETAY and
+// the form script with its event bindings stored in the form's FORMLAR row,
+// and runs script texts on a command engine.
+
+#include "platform/script/engine.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace db {
+class Connection;
+}
+
+namespace data {
+
+class TKorvaneDesigner;
+
+// The design-mode service (the run-time designer's windows) that StartDesign,
+// CloseToolForm and IsDesigning call; until it is installed they do nothing.
+struct DesignModeService {
+  std::function<void(TKorvaneDesigner *link, bool show)> startDesign;
+  std::function<void()> closeToolForm;
+  std::function<bool(const TKorvaneDesigner *link)> isDesigning;
+};
+void setDesignModeService(DesignModeService service);
+
+class TKorvaneDesigner : public QObject {
+  Q_OBJECT
+public:
+  explicit TKorvaneDesigner(QObject *owner);
+  ~TKorvaneDesigner() override;
+
+  db::Connection *Connection = nullptr; // FORMDETAY, FORMLAR and lookup lists
+  QPointer<QWidget> Root;               // the container design happens in
+
+  // The form scripter (nullptr before CreateScripters or without a form).
+  script::ScriptEngine *Scripter() const { return scripter_; }
+  // Makes the form scripter (owned by the owner form, its scope the form).
+  void CreateScripters();
+  // Restores the owner form's stored controls, then its script and event
+  // bindings. A failing row is shown and the next one loads; a script that
+  // does not compile or a binding naming a missing routine throws.
+  void LoadDesign();
+  // Runs a text on the command engine; throws script::ScriptError. A run
+  // started while the command engine runs gets a temporary engine.
+  void RunScriptText(const QString &text);
+  // Calls the form script's routine when the script declares it; throws
+  // what it throws.
+  void RunScriptEvent(const QString &routine);
+  void StartDesign(bool show);
+  void CloseToolForm();
+  bool IsDesigning() const;
+
+  // Registers the classes stored designs may create.
+  static void RegisterDesignClasses();
+
+private:
+  void loadRows(QWidget *form);
+  void loadScript(QWidget *form);
+
+  QPointer<script::ScriptEngine> scripter_;
+  std::unique_ptr<script::ScriptEngine> command_;
+};
+
+// Binds the "component,event,routine" lines of a SCRIPTEVENTS text on the
+// form through the scripter; throws for a routine the script lacks (the
+// lines after it stay unbound).
+void BindScriptEvents(QObject *form, const QString &bindings, script::ScriptEngine &scripter);
+
+} // namespace data

@@ -1,0 +1,158 @@
+#pragma once
+// The data-aware editors a form design may hold, under the class names the
+// designs use. Each publishes DataBinding (its DataSource and DataField) and
+// Properties (its kind's settings: Items of a radio group, EditMask of a mask
+// edit). An editor shows the field of the current record and, when the user
+// changes it, puts the dataset into edit mode (the source's AutoEdit) and
+// writes the field.
+//
+//   auto *edit = new grid::TcxDBMaskEdit(form);
+//   edit->dataBinding()->setDataSource(DSList);
+//   edit->dataBinding()->setDataField("ADI");
+
+#include "platform/db/datasource.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSpinBox>
+#include <QStringList>
+
+#include <functional>
+
+class QButtonGroup;
+
+namespace grid {
+
+class TcxDataBinding : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QObject *DataSource READ dataSourceObject WRITE setDataSourceObject)
+  Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+public:
+  explicit TcxDataBinding(QObject *editor);
+
+  db::DataSource *dataSource() const { return source_; }
+  void setDataSource(db::DataSource *source);
+  QString dataField() const { return field_; }
+  void setDataField(const QString &name);
+  // The bound field of the dataset; nullptr while unbound, closed or absent.
+  db::Field *field() const;
+  // Writes a value the user entered (edit mode first when allowed).
+  void write(const QVariant &value);
+
+  // Called with the field (or nullptr) whenever the editor must show it anew.
+  std::function<void(db::Field *)> show;
+
+private:
+  QObject *dataSourceObject() const { return source_; }
+  void setDataSourceObject(QObject *o) { setDataSource(qobject_cast<db::DataSource *>(o)); }
+  void refresh();
+
+  QPointer<db::DataSource> source_;
+  QString field_;
+  QMetaObject::Connection links_[3];
+  bool writing_ = false;
+};
+
+// The settings of an editor kind.
+class TcxProperties : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QStringList Items READ items WRITE setItems NOTIFY changed)
+  Q_PROPERTY(QString EditMask READ editMask WRITE setEditMask NOTIFY changed)
+public:
+  using QObject::QObject;
+  QStringList items() const { return items_; }
+  void setItems(const QStringList &items) {
+    items_ = items;
+    emit changed();
+  }
+  QString editMask() const { return editMask_; }
+  void setEditMask(const QString &mask) {
+    editMask_ = mask;
+    emit changed();
+  }
+signals:
+  void changed();
+
+private:
+  QStringList items_;
+  QString editMask_;
+};
+
+#define SANTRAL_DB_EDITOR                                                                          \
+  Q_PROPERTY(QObject *DataBinding READ dataBindingObject)                                          \
+  Q_PROPERTY(QObject *Properties READ propertiesObject)                                            \
+public:                                                                                            \
+  TcxDataBinding *dataBinding() const { return binding_; }                                         \
+  TcxProperties *properties() const { return properties_; }                                        \
+                                                                                                   \
+private:                                                                                           \
+  QObject *dataBindingObject() const { return binding_; }                                          \
+  QObject *propertiesObject() const { return properties_; }                                        \
+  TcxDataBinding *binding_ = new TcxDataBinding(this);                                             \
+  TcxProperties *properties_ = new TcxProperties(this);
+
+class TcxDBLabel : public QLabel {
+  Q_OBJECT
+  SANTRAL_DB_EDITOR
+public:
+  explicit TcxDBLabel(QWidget *parent = nullptr);
+};
+
+class TcxDBMaskEdit : public QLineEdit {
+  Q_OBJECT
+  SANTRAL_DB_EDITOR
+public:
+  explicit TcxDBMaskEdit(QWidget *parent = nullptr);
+};
+
+class TcxDBDateEdit : public QDateEdit {
+  Q_OBJECT
+  SANTRAL_DB_EDITOR
+public:
+  explicit TcxDBDateEdit(QWidget *parent = nullptr);
+};
+
+class TcxDBCheckBox : public QCheckBox {
+  Q_OBJECT
+  SANTRAL_DB_EDITOR
+public:
+  explicit TcxDBCheckBox(QWidget *parent = nullptr);
+};
+
+// The items of Properties as radio buttons; the field holds the index of
+// the checked one.
+class TcxDBRadioGroup : public QGroupBox {
+  Q_OBJECT
+  SANTRAL_DB_EDITOR
+public:
+  explicit TcxDBRadioGroup(QWidget *parent = nullptr);
+  int itemIndex() const;
+
+private:
+  void rebuild();
+  QButtonGroup *group_;
+};
+
+class TcxDBCurrencyEdit : public QDoubleSpinBox {
+  Q_OBJECT
+  SANTRAL_DB_EDITOR
+public:
+  explicit TcxDBCurrencyEdit(QWidget *parent = nullptr);
+};
+
+class TcxDBSpinEdit : public QSpinBox {
+  Q_OBJECT
+  SANTRAL_DB_EDITOR
+public:
+  explicit TcxDBSpinEdit(QWidget *parent = nullptr);
+};
+
+// Registers the editors above by name as design classes.
+void registerDataEditorClasses();
+
+} // namespace grid
