@@ -602,6 +602,15 @@ private slots:
     SESSION_DB(m, engine);
     addUsers(m);
     m.exec("UPDATE [USER] SET DIL=" + QuoteSql(code) + " WHERE KODU='U1'");
+    // Paths outside the test folder may exist already on a shared machine:
+    // what counts is that the sign-in makes none of them.
+    const QDir base(m.folder.path());
+    const QStringList outside = {QDir::cleanPath(base.filePath("RPR_" + code.toLower())),
+                                 QDir::cleanPath(base.filePath("x")),
+                                 QDir::cleanPath(base.filePath("../x"))};
+    QList<bool> existed;
+    for (const QString &path : outside)
+      existed << QFileInfo::exists(path);
     LoginHooks hooks(true);
     TFLogin form;
     form.show();
@@ -612,10 +621,8 @@ private slots:
     QVERIFY(!form.SignedIn);
     QCOMPARE(m.module.UserCode, QString());
     QCOMPARE(RprFolderName, QString("RPR"));
-    const QDir base(m.folder.path());
-    QVERIFY(!QFileInfo::exists(QDir::cleanPath(base.filePath("RPR_" + code.toLower()))));
-    QVERIFY(!QFileInfo::exists(QDir::cleanPath(base.filePath("x"))));
-    QVERIFY(!QFileInfo::exists(QDir::cleanPath(base.filePath("../x"))));
+    for (qsizetype i = 0; i < outside.size(); ++i)
+      QCOMPARE(QFileInfo::exists(outside[i]), existed[i]);
   }
 
   void plainLanguageCodes_data() {
