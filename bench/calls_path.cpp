@@ -16,6 +16,8 @@
 //
 // CALLS_BENCH_ENGINES (for example "sqlite" to profile one engine) names the
 // engines to run: sqlite, postgresql-durable, postgresql-test-fsyncoff.
+// CALLS_BENCH_MODES ("bare one burst" by default) names the modes, so a
+// profile can take one of them alone.
 #include "calls/callpathsettings.h"
 #include "calls/fdm.h"
 #include "calls/folioposting.h"
@@ -286,6 +288,12 @@ bool benchEngine(const QString &engine, const QString &ado, int lines, int runs,
   calls::IntakeJournal journal(QDir(home).filePath(QStringLiteral("SANTRAL_") + engine));
   intake.startJournal(&journal);
 
+  const QStringList modes =
+      qEnvironmentVariable("CALLS_BENCH_MODES", QStringLiteral("bare one burst"))
+          .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  const bool runOne = modes.contains(QStringLiteral("one"));
+  const bool runBurst = modes.contains(QStringLiteral("burst"));
+  const bool runBare = modes.contains(QStringLiteral("bare"));
   QList<double> bare, oneRates, burstRates, lineMs;
   bool ok = true;
   int posted = 0;
@@ -294,14 +302,20 @@ bool benchEngine(const QString &engine, const QString &ado, int lines, int runs,
     QStringList oneByOne;
     for (const QString &l : generated)
       oneByOne << l + QLatin1Char('\r');
-    bare << bareInsertsPerSecond(module, generated);
-    const Run one = feed(module, intake, source, oneByOne);
-    oneRates << lines / one.seconds;
-    lineMs << one.lineMs;
-    const Run burst = feed(module, intake, source, {oneByOne.join(QString())});
-    burstRates << lines / burst.seconds;
+    if (runBare)
+      bare << bareInsertsPerSecond(module, generated);
+    Run one, burst;
+    if (runOne) {
+      one = feed(module, intake, source, oneByOne);
+      oneRates << lines / one.seconds;
+      lineMs << one.lineMs;
+    }
+    if (runBurst) {
+      burst = feed(module, intake, source, {oneByOne.join(QString())});
+      burstRates << lines / burst.seconds;
+    }
     posted += one.posted + burst.posted;
-    if (one.stored != lines || burst.stored != lines) {
+    if ((runOne && one.stored != lines) || (runBurst && burst.stored != lines)) {
       std::fprintf(stderr, "%s: lines lost (%d and %d of %d stored)\n", qPrintable(engine),
                    one.stored, burst.stored, lines);
       ok = false;
@@ -311,8 +325,10 @@ bool benchEngine(const QString &engine, const QString &ado, int lines, int runs,
   std::printf("%-22s bare inserts  %6d rows   median %9.1f rows/s   (%d runs; %d folio lines "
               "posted)\n",
               qPrintable(engine), lines, bareMedian, runs, posted);
-  report(engine, "one per read", lines, oneRates, bareMedian, lineMs);
-  report(engine, "burst", lines, burstRates, bareMedian);
+  if (runOne)
+    report(engine, "one per read", lines, oneRates, bareMedian, lineMs);
+  if (runBurst)
+    report(engine, "burst", lines, burstRates, bareMedian);
   if (posted == 0) {
     std::fprintf(stderr, "%s: no folio posting\n", qPrintable(engine));
     ok = false;

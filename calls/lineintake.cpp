@@ -385,6 +385,13 @@ bool CallLineIntake::storeBatch(qsizetype limit) {
     // Done once for the lines of one transaction: the working date and the
     // rooms and stays the folio posting looks up are read, tSantral opened.
     const data::ProgramDateHold date;
+    {
+      // The lines go to the daily call file before their database work,
+      // with one write of the file for the batch.
+      const data::ActionFileBatch daily(DailyCallFileName());
+      for (qsizetype i = 0; i < count; ++i)
+        firstAttempt(queue_[i]);
+    }
     const FrontOfficeLookupHold lookups;
     const CallStoreHold store;
     auto batch = [&] {
@@ -503,23 +510,32 @@ void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine) {
     runGuarded("Database aktarmada hata :", [&] { storeCallRecord(); });
 }
 
-void CallLineIntake::processLine(ReceivedLine &line) {
-  if (line.text.contains(ProcessedMark) || line.text.size() <= 10)
-    return; // never a call: nothing to do, nothing to redo after a crash
+bool CallLineIntake::isCallCandidate(const ReceivedLine &line) {
+  return !line.text.contains(ProcessedMark) && line.text.size() > 10;
+}
+
+void CallLineIntake::firstAttempt(ReceivedLine &line) {
+  if (!isCallCandidate(line) || line.attempted)
+    return;
+  ++taken_;
   CurrentCallLine = line.text;
-  if (!line.attempted) {
-    ++taken_;
-    if (multiRecordMode() &&
-        settingIs(okuma, QStringLiteral("& Isareti 2. Satirda"), QLatin1String("0")) &&
-        CurrentCallLine.contains(QLatin1Char('&'))) {
-      CurrentCallLine = alignAmpersand(CurrentCallLine);
-      line.text = CurrentCallLine;
-      view_.setLine(view_.indexOfTag(line.end), CurrentCallLine);
-    }
-    if (CallPath.WriteIncomingLine)
-      data::AppendSqlAudit(DailyCallFileName(), CurrentCallLine);
-    line.attempted = true;
+  if (multiRecordMode() &&
+      settingIs(okuma, QStringLiteral("& Isareti 2. Satirda"), QLatin1String("0")) &&
+      CurrentCallLine.contains(QLatin1Char('&'))) {
+    CurrentCallLine = alignAmpersand(CurrentCallLine);
+    line.text = CurrentCallLine;
+    view_.setLine(view_.indexOfTag(line.end), CurrentCallLine);
   }
+  if (CallPath.WriteIncomingLine)
+    data::AppendSqlAudit(DailyCallFileName(), CurrentCallLine);
+  line.attempted = true;
+}
+
+void CallLineIntake::processLine(ReceivedLine &line) {
+  if (!isCallCandidate(line))
+    return; // never a call: nothing to do, nothing to redo after a crash
+  firstAttempt(line);
+  CurrentCallLine = line.text;
   const QString viewLine = line.text;
 
   // Each line under its own savepoint of the batch's transaction: a line

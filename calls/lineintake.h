@@ -145,6 +145,8 @@ private:
   void take(const QString &text);
   void processLines();
   bool storeBatch(qsizetype limit);
+  static bool isCallCandidate(const ReceivedLine &line);
+  void firstAttempt(ReceivedLine &line);
   void processLine(ReceivedLine &line);
   void lineSteps(ReceivedLine &line, const QString &viewLine);
   bool isValidCall(const QString &viewLine) const;

@@ -114,13 +114,38 @@ void WriteLog(const QString &tableName, const QString &recordNo, const QString &
   }
 }
 
+namespace {
+// The action file's path in the folder Actions; empty for an unsafe name.
+QString actionFilePath(const QString &fileName) {
+  const QString name = actionFileName(fileName);
+  if (!vcl::IsSafeFileName(name))
+    return {};
+  return QDir(vcl::ProgramSubFolder(QStringLiteral("Actions"))).filePath(name);
+}
+} // namespace
+
+struct ActionFileBatch::Held {
+  vcl::IniFile::AppendBatch batch;
+};
+
+ActionFileBatch::ActionFileBatch(const QString &fileName) {
+  try {
+    const QString path = actionFilePath(fileName);
+    if (!path.isEmpty())
+      held_.reset(new Held{vcl::IniFile::AppendBatch(path)});
+  } catch (...) {
+    // the lines are then written one by one
+  }
+}
+
+ActionFileBatch::~ActionFileBatch() = default;
+
 void AppendSqlAudit(const QString &fileName, const QString &line) {
   try {
-    const QString name = actionFileName(fileName);
-    if (!vcl::IsSafeFileName(name))
+    const QString path = actionFilePath(fileName);
+    if (path.isEmpty())
       return;
-    const QString folder = vcl::ProgramSubFolder(QStringLiteral("Actions"));
-    vcl::IniFile ini(QDir(folder).filePath(name));
+    vcl::IniFile ini(path);
     const QString stamp = vcl::DateTimeToStr(QDateTime::currentDateTime());
     const QString section = QStringLiteral("Liste");
     ini.WriteVerbatim(section, freeKey(ini, section, stamp), line);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace data {
 
 // A LOG row on DB, whether or not a user is signed in.
@@ -11,6 +13,19 @@ void WriteLog(const QString &tableName, const QString &recordNo, const QString &
               const QString &changeText);
 // Appends a line to an action file in the folder Actions (INI, section "Liste").
 void AppendSqlAudit(const QString &fileName, const QString &line);
+// While one lives, the lines appended to that action file are written to
+// disk with one write when it ends (a burst of lines).
+class ActionFileBatch {
+public:
+  explicit ActionFileBatch(const QString &fileName);
+  ~ActionFileBatch();
+  ActionFileBatch(const ActionFileBatch &) = delete;
+  ActionFileBatch &operator=(const ActionFileBatch &) = delete;
+
+private:
+  struct Held;
+  std::unique_ptr<Held> held_;
+};
 // Shown and/or written to Errors/ErrorLog.Txt by the settings.
 void ReportError(const QString &text);
 // A line of Errors/ErrorLog.Txt (INI): section today's date, key the time,

@@ -79,6 +79,7 @@ struct Connection::Private {
   int depth = 0;
   bool transactionLost = false;    // see dropConnection()
   bool transactionAborted = false; // PostgreSQL: a statement failed in the transaction
+  bool fileChecked = false;        // SQLite: the file was there in this transaction
   int savepointDepth = 0;          // runInSavepoint() nesting
   bool citext = false;
   sqlite3 *sqlite = nullptr;
@@ -147,6 +148,22 @@ struct Connection::Private {
     // A transaction cut off with its connection stays counted until its
     // owner rolls it back: until then no statement runs outside it.
     transactionLost = depth > 0;
+  }
+
+  // With write-ahead logging a write to a database file removed under us
+  // would still succeed (into the log) and be lost: such a file counts as a
+  // lost connection before anything is written. Checked before every
+  // statement outside a transaction; inside one before its first statement
+  // and again at its commit.
+  void checkFileThere(const QString &sql) {
+    if (!sqlite || (depth > 0 && fileChecked))
+      return;
+    if (!QFileInfo(desc.filePath).isFile()) {
+      dropConnection();
+      throw SqlError(ErrorKind::ConnectionLost,
+                     lostPrefix + QStringLiteral("database file is gone: ") + desc.filePath, sql);
+    }
+    fileChecked = depth > 0;
   }
 
   void checkTransactionLost(const QString &sql) const {
@@ -525,14 +542,7 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params) {
     open();
   if (mayChangeSchema(sql))
     ++d_->schemaVersion;
-  // With write-ahead logging a write to a database file removed under us
-  // would still succeed (into the log) and be lost: such a file counts as a
-  // lost connection before anything is written.
-  if (d_->sqlite && !QFileInfo(d_->desc.filePath).isFile()) {
-    d_->dropConnection();
-    throw SqlError(ErrorKind::ConnectionLost,
-                   lostPrefix + QStringLiteral("database file is gone: ") + d_->desc.filePath, sql);
-  }
+  d_->checkFileThere(sql);
   const Translation &tr = d_->translation(sql);
   d_->startDeadline();
   const auto stop = qScopeGuard([&] { d_->clearDeadline(); });
@@ -581,6 +591,7 @@ void Connection::beginWriteTrans() {
       throw d_->error(d_->db.lastError(), QStringLiteral("BEGIN"));
     }
     d_->transactionAborted = false;
+    d_->fileChecked = false;
   }
   ++d_->depth;
 }
@@ -604,6 +615,7 @@ void Connection::commitTrans() {
                    QStringLiteral("The transaction was rolled back: a statement in it failed"),
                    QStringLiteral("COMMIT"));
   }
+  d_->checkFileThere(QStringLiteral("COMMIT")); // closing the connection rolls back
   if (!d_->db.commit()) {
     const SqlError e = d_->error(d_->db.lastError(), QStringLiteral("COMMIT"));
     if (d_->open)

@@ -14,6 +14,9 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+#include <time.h>
+
 namespace vcl {
 
 namespace {
@@ -74,44 +77,61 @@ struct IniFile::Data {
   QString lastWriteError;
   QString readError; // the file exists but could not be read
   std::optional<QFileDevice::Permissions> writeMode;
-  qint64 knownSize = -1;
-  QDateTime knownTime;
+  // The file as last read or written: size, modification time (ns since
+  // the epoch) and inode; -1 for a missing file.
+  struct FileState {
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    quint64 inode = 0;
+    bool operator==(const FileState &) const = default;
+  };
+  FileState known;
   QByteArray raw; // the file's bytes as last read or written
+  // An append batch (AppendBatch): the file is checked once, and appended
+  // keys wait in pending until the batch ends.
+  int batchDepth = 0;
+  bool batchChecked = false;
+  QByteArray pending;
 
-  void rememberFileState() {
-    const QFileInfo info(fileName);
-    knownSize = info.exists() ? info.size() : -1;
-    knownTime = info.exists() ? info.fileTime(QFileDevice::FileModificationTime) : QDateTime();
+  static FileState stateOf(const QString &name) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(name).constData(), &st) != 0)
+      return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            quint64(st.st_ino)};
   }
-  // Size and time tell most changes. File times are coarse (a few ms), so a
-  // file changed within the last seconds is also compared at its head and
-  // tail: another program that rewrote it to the same size shows there, and
-  // a log written line by line is not read whole at every line.
+  void rememberFileState() { known = stateOf(fileName); }
+  // Size, time and inode tell most changes. File times are coarse (a few
+  // ms), so a file changed within the last seconds is also compared at its
+  // head and tail: another program that rewrote it to the same size shows
+  // there, and a log written line by line is not read whole at every line.
   bool fileChanged() const {
-    const QFileInfo info(fileName);
-    const qint64 size = info.exists() ? info.size() : -1;
-    if (size != knownSize)
+    const FileState now = stateOf(fileName);
+    if (now != known)
       return true;
-    if (!info.exists())
+    if (now.size < 0)
       return false;
-    const QDateTime time = info.fileTime(QFileDevice::FileModificationTime);
-    if (time != knownTime)
-      return true;
-    if (time.msecsTo(QDateTime::currentDateTime()) > 2000)
+    timespec clock{};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    const qint64 nowNs = qint64(clock.tv_sec) * 1000000000 + clock.tv_nsec;
+    if (nowNs - now.mtimeNs > qint64(2000) * 1000000)
       return false;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
       return true;
     constexpr qint64 probe = 4096;
-    if (size <= 2 * probe)
+    if (now.size <= 2 * probe)
       return file.readAll() != raw;
     if (file.read(probe) != raw.left(probe))
       return true;
-    return !file.seek(size - probe) || file.read(probe) != raw.right(probe);
+    return !file.seek(now.size - probe) || file.read(probe) != raw.right(probe);
   }
   void ensureLoaded() {
-    if (!loaded || fileChanged())
+    const bool checked = batchDepth > 0 && batchChecked;
+    if (!loaded || (!checked && fileChanged()))
       load();
+    if (batchDepth > 0)
+      batchChecked = true;
   }
   void reindexSections() {
     sectionIndex.clear();
@@ -127,6 +147,8 @@ struct IniFile::Data {
   void load();
   void save();
   bool appendText(const QString &text);
+  bool appendBytes(QByteArray bytes);
+  void flushPending();
   // False (with the reason) when the file must not be written.
   bool writable() {
     if (readError.isEmpty())
@@ -197,6 +219,7 @@ void IniFile::Data::load() {
 }
 
 void IniFile::Data::save() {
+  pending.clear(); // what waited to be appended is part of the whole file
   QString text;
   for (const Section &s : sections) {
     if (s.header)
@@ -226,15 +249,25 @@ void IniFile::Data::save() {
   rememberFileState();
 }
 
-// Appends text to the end of the file, on a line of its own.
+// Appends text to the end of the file, on a line of its own; in a batch it
+// waits in pending.
 bool IniFile::Data::appendText(const QString &text) {
   if (!readError.isEmpty())
     return false;
+  QByteArray bytes = text.toUtf8();
+  if (batchDepth == 0)
+    return appendBytes(bytes);
+  if (!pending.isEmpty() && !pending.endsWith('\n')) // the file's own end: appendBytes()
+    bytes.prepend('\n');
+  pending += bytes;
+  return true;
+}
+
+bool IniFile::Data::appendBytes(QByteArray bytes) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
     return false;
   applyMode(file);
-  QByteArray bytes = text.toUtf8();
   if (file.size() > 0 && file.seek(file.size() - 1) && file.read(1) != QByteArray("\n"))
     bytes.prepend('\n');
   lastWriteOk = file.write(bytes) == bytes.size() && file.flush();
@@ -248,6 +281,18 @@ bool IniFile::Data::appendText(const QString &text) {
   raw += bytes;
   rememberFileState();
   return lastWriteOk;
+}
+
+// The end of a batch: what waited is appended with one write. When another
+// program changed the file meanwhile, it is read again at the next call.
+void IniFile::Data::flushPending() {
+  if (pending.isEmpty())
+    return;
+  const bool changed = fileChanged();
+  if (!appendBytes(std::exchange(pending, {})))
+    return;
+  if (changed)
+    loaded = false;
 }
 
 namespace {
@@ -272,6 +317,18 @@ std::shared_ptr<IniFile::Data> sharedData(const QString &fileName) {
 } // namespace
 
 IniFile::IniFile(const QString &fileName) : fileName_(fileName), d_(sharedData(fileName)) {}
+
+IniFile::AppendBatch::AppendBatch(const QString &fileName) : d_(sharedData(fileName)) {
+  QMutexLocker lock(&d_->mutex);
+  if (d_->batchDepth++ == 0)
+    d_->batchChecked = false;
+}
+
+IniFile::AppendBatch::~AppendBatch() {
+  QMutexLocker lock(&d_->mutex);
+  if (--d_->batchDepth == 0)
+    d_->flushPending();
+}
 
 void IniFile::Refresh() {
   QMutexLocker lock(&d_->mutex);

@@ -1,9 +1,9 @@
 #pragma once
 // INI files with TIniFile's behaviour: sections and keys without regard to
 // case, raw values, keys that hold blanks, colons and parentheses, key order
-// kept, every write stored on disk at once. Written as UTF-8; a file whose
-// bytes are not UTF-8 is read as Windows-1254. In names the Turkish i, ı,
-// I and İ count as one letter.
+// kept, every write stored on disk at once (within an AppendBatch, once for
+// the batch). Written as UTF-8; a file whose bytes are not UTF-8 is read as
+// Windows-1254. In names the Turkish i, ı, I and İ count as one letter.
 //
 // The parsed file stays in memory between calls, shared by the objects of the
 // same path in this process (an action log opened for every entry costs no
@@ -25,6 +25,8 @@ namespace vcl {
 
 class IniFile {
 public:
+  struct Data; // the parsed file, shared by every IniFile of the same path
+
   explicit IniFile(const QString &fileName);
 
   const QString &FileName() const { return fileName_; }
@@ -75,7 +77,21 @@ public:
   // kept for every object of the path in this process.
   void setWriteMode(QFileDevice::Permissions mode);
 
-  struct Data; // the parsed file, shared by every IniFile of the same path
+  // While one lives, new keys at the end of the file (a log written line by
+  // line) are gathered and appended with one write when the last batch of
+  // the path ends; the file is checked for others' changes once, at the
+  // batch's first call. Reads in the meantime see the gathered keys; any
+  // other write stores the whole file at once, as always.
+  class AppendBatch {
+  public:
+    explicit AppendBatch(const QString &fileName);
+    ~AppendBatch();
+    AppendBatch(const AppendBatch &) = delete;
+    AppendBatch &operator=(const AppendBatch &) = delete;
+
+  private:
+    std::shared_ptr<Data> d_;
+  };
 
 private:
   void write(const QString &section, const QString &key, const QString &text);

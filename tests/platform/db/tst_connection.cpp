@@ -415,12 +415,30 @@ private slots:
     QCOMPARE(dbtest::rowsText(q), QString("1"));
   }
 
+  // A file removed under the connection: the next statement fails, or inside
+  // a transaction at the latest its commit.
+  void lostDatabaseFile_data() {
+    QTest::addColumn<bool>("inTransaction");
+    QTest::newRow("statement") << false;
+    QTest::newRow("transaction") << true;
+  }
   void lostDatabaseFile() {
+    QFETCH(bool, inTransaction);
     auto c = fresh(0);
     c->exec("CREATE TABLE F (A int)");
     c->exec("INSERT INTO F VALUES (1)");
+    if (inTransaction) {
+      c->beginTrans();
+      c->exec("INSERT INTO F VALUES (?)", {2});
+    }
     QVERIFY(QFile::remove(dir_.filePath(QString("db%1.mdb").arg(files_))));
-    QCOMPARE(kindOf([&] { c->exec("INSERT INTO F VALUES (?)", {2}); }), ErrorKind::ConnectionLost);
+    QCOMPARE(kindOf([&] {
+               c->exec("INSERT INTO F VALUES (?)", {3});
+               if (inTransaction)
+                 c->commitTrans();
+             }),
+             ErrorKind::ConnectionLost);
+    QVERIFY(!c->inTransaction());
     QVERIFY(!c->isOpen());
     c->setCreateIfMissing(false);
     QCOMPARE(kindOf([&] { c->exec("SELECT 1"); }), ErrorKind::NotConnected);

@@ -231,6 +231,37 @@ private slots:
     QCOMPARE(ini.ReadSectionValues("Liste"), QStringList({"k1=101  0212", "k2=changed"}));
   }
 
+  // In an append batch new keys at the end wait and go to disk with one
+  // write; reads see them meanwhile, and a rewrite of the file keeps them.
+  void appendBatchWritesOnce_data() {
+    QTest::addColumn<bool>("rewriteInBatch");
+    QTest::newRow("appends only") << false;
+    QTest::newRow("rewrite in the batch") << true;
+  }
+  void appendBatchWritesOnce() {
+    QFETCH(bool, rewriteInBatch);
+    const QString file = path(QString("batch%1.ini").arg(rewriteInBatch));
+    writeBytes(file, "[Liste]\nk0=no line break");
+    IniFile ini(file);
+    {
+      const IniFile::AppendBatch batch(file);
+      ini.WriteVerbatim("Liste", "k1", " 101 ");
+      IniFile::AppendBatch nested(file);
+      ini.WriteVerbatim("Liste", "k2", "102");
+      QCOMPARE(ini.ReadVerbatim("Liste", "k1"), QString(" 101 "));
+      if (rewriteInBatch)
+        ini.WriteString("Liste", "k0", "changed");
+      else
+        QCOMPARE(readBytes(file), QByteArray("[Liste]\nk0=no line break"));
+      ini.WriteVerbatim("Liste", "k3", "103");
+    }
+    const QByteArray head =
+        rewriteInBatch ? "[Liste]\nk0=changed\n" : "[Liste]\nk0=no line break\n";
+    QCOMPARE(readBytes(file), head + "k1= 101 \nk2=102\nk3=103\n");
+    ini.Refresh();
+    QCOMPARE(ini.ReadSection("Liste"), QStringList({"k0", "k1", "k2", "k3"}));
+  }
+
   // Values are raw: no quoting, escaping or list syntax.
   void valuesAreRaw() {
     const QString file = path("raw.ini");
