@@ -33,8 +33,8 @@ namespace {
 
 using db::FieldType;
 
-void addLookup(TDDSet *dataset, const char *name, int size, TDDSet *source, const char *key,
-               const char *lookupKey, const char *result, const QString &label) {
+db::Field *addLookup(TDDSet *dataset, const char *name, int size, TDDSet *source, const char *key,
+                     const char *lookupKey, const char *result, const QString &label) {
   db::Field *f =
       dataset->addField(QString::fromLatin1(name), FieldType::String, size, db::FieldKind::Lookup);
   f->setLookupDataset(source);
@@ -42,32 +42,38 @@ void addLookup(TDDSet *dataset, const char *name, int size, TDDSet *source, cons
   f->setLookupKeyFields(QString::fromLatin1(lookupKey));
   f->setLookupResultField(QString::fromLatin1(result));
   f->setDisplayLabel(label);
+  return f;
 }
 
-// The call table's columns with the two look-ups beside the values they name.
+// The call table's columns with the two look-ups beside the values they
+// name; the widths (in characters) the list opens with.
 void addCallFields(TDDSet *calls, TDDSet *phoneBook, TDDSet *extensions) {
-  auto add = [calls](const char *name, FieldType type, int size, const char *label) {
+  auto add = [calls](const char *name, FieldType type, int size, const char *label, int width) {
     db::Field *f = calls->addField(QString::fromLatin1(name), type, size);
     f->setDisplayLabel(QString::fromUtf8(label));
+    f->setDisplayWidth(width);
     return f;
   };
-  add("TARIH", FieldType::DateTime, 0, "Tarih");
-  add("SAAT", FieldType::DateTime, 0, "Saat");
-  add("ICHAT", FieldType::String, 10, "İç Hat");
-  addLookup(calls, "ODANO", 30, extensions, "ICHAT", "KODU", "YERI", QStringLiteral("Oda No"));
-  add("ARANANNO", FieldType::String, 50, "Aranan No");
-  addLookup(calls, "ADI", 25, phoneBook, "ARANANNO", "TEL", "ADISOYADI", QStringLiteral("Adı"));
-  add("SURE", FieldType::String, 8, "Süre");
-  add("KONTUR", FieldType::Integer, 0, "Kontür");
-  add("FIYAT", FieldType::Float, 0, "Fiyat")->setDisplayFormat(QStringLiteral("#,##0.00"));
-  add("NOTE", FieldType::String, 80, "Not");
-  add("AKTARILDI", FieldType::Boolean, 0, "Aktarıldı");
-  add("KCN", FieldType::String, 1, "KCN");
-  db::Field *no = add("NO", FieldType::Integer, 0, "No");
+  add("TARIH", FieldType::DateTime, 0, "Tarih", 12);
+  add("SAAT", FieldType::DateTime, 0, "Saat", 7)->setDisplayFormat(QStringLiteral("hh:nn"));
+  add("ICHAT", FieldType::String, 10, "İç Hat", 7);
+  addLookup(calls, "ODANO", 30, extensions, "ICHAT", "KODU", "YERI", QStringLiteral("Oda No"))
+      ->setDisplayWidth(8);
+  add("ARANANNO", FieldType::String, 50, "Aranan No", 15);
+  addLookup(calls, "ADI", 25, phoneBook, "ARANANNO", "TEL", "ADISOYADI", QStringLiteral("Adı"))
+      ->setDisplayWidth(18);
+  add("SURE", FieldType::String, 8, "Süre", 10);
+  add("KONTUR", FieldType::Integer, 0, "Kontür", 8);
+  add("FIYAT", FieldType::Float, 0, "Fiyat", 9)->setDisplayFormat(QStringLiteral("#,##0.00"));
+  add("NOTE", FieldType::String, 80, "Not", 24);
+  add("AKTARILDI", FieldType::Boolean, 0, "Aktarıldı", 9)
+      ->setDisplayValues(QStringLiteral("Evet;Hayır"));
+  add("KCN", FieldType::String, 1, "KCN", 4);
+  db::Field *no = add("NO", FieldType::Integer, 0, "No", 6);
   no->setAutoIncrement(true);
   no->setReadOnly(true);
-  add("ARAMAKODU", FieldType::String, 50, "Arama Kodu");
-  add("SACIKLAMA", FieldType::String, 100, "Açıklama");
+  add("ARAMAKODU", FieldType::String, 50, "Arama Kodu", 12);
+  add("SACIKLAMA", FieldType::String, 100, "Açıklama", 20);
 }
 
 QLabel *label(QWidget *parent, const char *name, const QString &caption) {
@@ -100,6 +106,7 @@ TFGorusme::TFGorusme(QWidget *parent) : stdforms::TFStdDao(parent) {
   connect(tSantral3, &db::Dataset::beforePost, this, &calls::CutTextsToFieldSizes);
 
   stdforms::ClassicCore *c = core();
+  c->Panel1->setText(windowTitle());
   c->DBG->setDataSource(dsSantral2);
   c->DBG->setDrawCellHook([this](const grid::DBGridCell &cell, QStyleOptionViewItem &option) {
     DBGDrawColumnCell(cell, option);

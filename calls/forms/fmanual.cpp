@@ -81,6 +81,7 @@ void TFManualImage::resizeEvent(QResizeEvent *event) {
 TFManual::TFManual(QWidget *parent) : stdforms::TFStdAdo(parent) {
   setObjectName(QStringLiteral("FManual"));
   setWindowTitle(QStringLiteral("Manual"));
+  core()->Panel1->setText(windowTitle()); // until the design file gives the title
   tDBG->setConnection(FSDM ? FSDM->DB : nullptr);
   tDBG->setETableName(QStringLiteral("MANUAL"));
   tDBG->setEOrder(QStringLiteral("KONUNO"));

@@ -8,12 +8,14 @@
 #include "platform/grid/dbgrid.h"
 
 #include <QGroupBox>
+#include <QLabel>
 
 namespace callforms {
 
 TFRehber::TFRehber(QWidget *parent) : stdforms::TFStdDao(parent) {
   setObjectName(QStringLiteral("FRehber"));
   setWindowTitle(QStringLiteral("FRehber"));
+  core()->Panel1->setText(windowTitle()); // until the design file gives the title
   tRehber = CreateTableDataset(this, "tRehber", FSDM ? FSDM->DB : nullptr, "REHBER", "ADISOYADI");
   dsRehber = CreateDataSource(this, "dsRehber", tRehber);
   connect(tRehber, &db::Dataset::newRecord, this, [](db::Dataset *dataset) {

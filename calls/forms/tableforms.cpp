@@ -7,6 +7,7 @@
 #include "platform/db/field.h"
 #include "platform/grid/dbgrid.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace callforms {
@@ -16,6 +17,7 @@ namespace callforms {
 TFCIN2::TFCIN2(QWidget *parent) : stdforms::TFStdDao(parent) {
   setObjectName(QStringLiteral("FCIN2"));
   setWindowTitle(QStringLiteral("Oda Listesi"));
+  core()->Panel1->setText(windowTitle()); // until the design file gives the title
   core()->DBG->setDataSource(FDM ? FDM->dsCIn2 : nullptr);
   core()->DBG->setReadOnly(true);
 }
@@ -34,6 +36,7 @@ void TFCIN2::FormShow() {
 TFTELTARIFE::TFTELTARIFE(QWidget *parent) : stdforms::TFStdDao(parent) {
   setObjectName(QStringLiteral("FTELTARIFE"));
   setWindowTitle(QStringLiteral("Tel Tarife"));
+  core()->Panel1->setText(windowTitle()); // until the design file gives the title
   tTELTARIFE = CreateTableDataset(this, "tTELTARIFE", FSDM ? FSDM->DB : nullptr, "TELTARIFE");
   tTELTARIFE->addField(QStringLiteral("TARIFEID"), db::FieldType::Integer)
       ->setDisplayLabel(QStringLiteral("Tarife No"));

@@ -2,6 +2,7 @@
 // the lira calculator, the manual's picture, the phone book's numbering, the
 // room list and the tariffs.
 
+#include "calls/forms/fdestek.h"
 #include "calls/forms/fmanual.h"
 #include "calls/forms/frehber.h"
 #include "calls/forms/fytlcevir.h"
@@ -11,6 +12,7 @@
 #include "platform/grid/dbgrid.h"
 #include "platform/vcl/scriptedresponder.h"
 #include "tests/calls/callmodules.h"
+#include "tests/calls/forms/screens.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -121,6 +123,7 @@ private slots:
       QVERIFY2(qAbs(form.q->fieldByName("KUR2")->asFloat() - newLira) < 1e-9,
                qPrintable(QString::number(form.q->fieldByName("KUR2")->asFloat(), 'f', 12)));
       QCOMPARE(edit->text(), typed); // the typed amount is never overwritten
+      saveScreen(&form, "lira");
       QCOMPARE(f.value("SELECT COUNT(*) FROM DOVIZISL WHERE KODU = 'XXX'").toInt(), 1);
       form.BitBtn1->click();
       QVERIFY(!form.q->active());
@@ -148,6 +151,9 @@ private slots:
     QCOMPARE(form->tDBG->state(), db::DatasetState::Edit);
     form->tDBG->post();
     QCOMPARE(form->DBImage1->picture().size(), QSize(4, 3));
+    form->core()->PC->setCurrentWidget(form->core()->TSR);
+    form->PCManual->setCurrentIndex(1);
+    saveScreen(form.form, "manual");
     const QByteArray stored =
         f.value("SELECT RESIM FROM MANUAL WHERE KONUID = " + QString::number(id)).toByteArray();
     QVERIFY(stored.startsWith("BM"));
@@ -200,6 +206,9 @@ private slots:
     QCOMPARE(form->findChild<QGroupBox *>("GBIsAdresi")->title(), QStringLiteral("İş Adresi"));
     QCOMPARE(form->findChild<QGroupBox *>("GBEvAdresi")->title(), QStringLiteral("Ev Adresi"));
     QVERIFY(form->core()->TSR); // the record page stays: it has controls of its own
+    saveScreen(form.form, "rehber-list");
+    form->core()->PC->setCurrentWidget(form->core()->TSR);
+    saveScreen(form.form, "rehber-record");
   }
 
   // The room list shows the stays and changes nothing.
@@ -215,6 +224,7 @@ private slots:
     QCOMPARE(form->core()->DBG->dataSource(), FDM->dsCIn2);
     QVERIFY(FDM->tCIn2->active());
     QCOMPARE(FDM->tCIn2->recordCount(), 1);
+    saveScreen(form.form, "roomlist");
     QVERIFY(form->core()->DBG->readOnly());
     for (QPushButton *b : {form->core()->NewRec, form->core()->DeleteRec, form->core()->CloneRec})
       QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
@@ -239,6 +249,21 @@ private slots:
     }
     QCOMPARE(f.value("SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = 'TELTARIFE'").toInt(), 42);
     QCOMPARE(f.value("SELECT COUNT(*) FROM TELTARIFE").toInt(), 2);
+    saveScreen(form.form, "tariffs");
+  }
+
+  // The information window names the program and its version; Escape closes it.
+  void aboutWindow() {
+    QPointer<callforms::TFDestek> form = new callforms::TFDestek;
+    form->show();
+    QCOMPARE(form->windowTitle(), QStringLiteral("Tanitim ve Destek"));
+    QVERIFY(form->LVersion->text().contains(callforms::ProgramVersion()));
+    QVERIFY(!callforms::ProgramVersion().isEmpty());
+    saveScreen(form, "destek");
+    QTest::keyClick(form, Qt::Key_Escape);
+    QVERIFY(!form || !form->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!form); // a modeless show frees the window on close
   }
 };
 

@@ -10,6 +10,7 @@
 #include "platform/grid/dbgrid.h"
 #include "platform/vcl/formatsettings.h"
 #include "tests/calls/forms/callprogram.h"
+#include "tests/calls/forms/screens.h"
 
 #include <QAction>
 #include <QApplication>
@@ -149,6 +150,8 @@ void TestCallList::endToEnd() {
       QCOMPARE(column->color() == QColor(Qt::yellow), !editable);
     }
     QCOMPARE(redRows(form), QStringList{numberB});
+    form->tSantral3->locate("NO", callNo(p, numberA));
+    saveScreen(form, "calllist");
     showTab(form, 1);
     QCOMPARE(listed(form), QStringList{numberA});
     showTab(form, 2);
