@@ -5,13 +5,14 @@
 #include "StdForms/stddev.h"
 #include "calls/fdm.h"
 #include "calls/fmain.h"
+#include "calls/forms/callforms.h"
 #include "data/connectionsetup.h"
 #include "data/fsdm.h"
 #include "data/globals.h"
 #include "platform/vcl/component.h"
 #include "reports/fcikti.h"
-#include "reports/fraportas.h"
 #include "reports/fr3run.h"
+#include "reports/fraportas.h"
 #include "reports/reportdialogs.h"
 #include "reports/reportfiles.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char *argv[]) {
   stdforms::RegisterStdDevForm();
   reports::RegisterFastReport();
   reports::RegisterReportDesigner();
+  callforms::RegisterCallForms();
 
   auto module = std::make_unique<TFSDM>();
   module->setObjectName(QStringLiteral("FSDM"));

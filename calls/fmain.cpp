@@ -192,7 +192,16 @@ void TFMain::buildPanels() {
     ToolBar1->addWidget(button);
     ToolButtons << button;
   }
-  connect(ToolButtons[5], &QToolButton::clicked, this, vcl::guard([this] { SpeedButton4Click(); }));
+  auto onClick = [this](int index, void (TFMain::*handler)()) {
+    connect(ToolButtons[index], &QToolButton::clicked, this,
+            vcl::guard([this, handler] { (this->*handler)(); }));
+  };
+  onClick(0, &TFMain::Hatlar1Click);
+  onClick(1, &TFMain::Grmeler1Click);
+  onClick(2, &TFMain::Rehber1Click);
+  onClick(3, &TFMain::DuruVivi1Click);
+  onClick(4, &TFMain::OdaListesi1Click);
+  onClick(5, &TFMain::SpeedButton4Click);
   connect(ToolButtons[6], &QToolButton::clicked, this, [this] { close(); });
   ToolBar1->installEventFilter(this);
   top->addWidget(ToolBar1, 1);
@@ -265,16 +274,36 @@ void TFMain::buildMenus() {
   // The serial link connects its own command.
   item(setup, QStringLiteral("Ayarlar1"), QStringLiteral("Iletisim &Ayarlari"), QKeySequence(),
        nullptr);
+  item(system, QStringLiteral("TantmDestek1"), QStringLiteral("Tanitim && Destek"), QKeySequence(),
+       &TFMain::TantmDestek1Click);
   system->addSeparator();
   item(system, QStringLiteral("Kapat1"), QStringLiteral("&Çikis"), QKeySequence(),
        &TFMain::Kapat1Click);
 
   QMenu *santral = MM->addMenu(QStringLiteral("San&tral"));
   santral->setObjectName(QStringLiteral("Santral1"));
+  item(santral, QStringLiteral("Grmeler1"), QStringLiteral("Görüsmel&er"), QKeySequence(Qt::Key_F4),
+       &TFMain::Grmeler1Click);
+  item(santral, QStringLiteral("Rehber1"), QStringLiteral("Reh&ber"), QKeySequence(Qt::Key_F5),
+       &TFMain::Rehber1Click);
+  item(santral, QStringLiteral("OdaListesi1"), QStringLiteral("Oda Listesi"),
+       QKeySequence(Qt::Key_F6), &TFMain::OdaListesi1Click);
+  item(santral, QStringLiteral("DuruVivi1"), QStringLiteral("DuruVivi"), QKeySequence(Qt::Key_F7),
+       &TFMain::DuruVivi1Click);
+  item(santral, QStringLiteral("Hatlar1"), QStringLiteral("Iç &Hatlar"), QKeySequence(),
+       &TFMain::Hatlar1Click);
+  item(santral, QStringLiteral("ExtracretlenecekTelefonlar1"),
+       QStringLiteral("Extra Ücretlenecek Telefonlar"), QKeySequence(),
+       &TFMain::ExtracretlenecekTelefonlar1Click);
   QMenu *service = santral->addMenu(QStringLiteral("&Servis"));
   service->setObjectName(QStringLiteral("Servis1"));
   item(service, QStringLiteral("Eskilistea1"), QStringLiteral("Es&ki liste aç"), QKeySequence(),
        &TFMain::Eskilistea1Click);
+
+  QMenu *operators = MM->addMenu(QStringLiteral("Operatör Tanımları"));
+  operators->setObjectName(QStringLiteral("OperatorTanimlari1"));
+  item(operators, QStringLiteral("Fiyattarifesi1"), QStringLiteral("Fiyat Tarifesi"),
+       QKeySequence(), &TFMain::Fiyattarifesi1Click);
 
   PM = new QMenu(this);
   PM->setObjectName(QStringLiteral("PM"));
@@ -644,6 +673,24 @@ void TFMain::LoadOldList(const QString &fileName) {
     if (!line.isEmpty())
       view->addLine(line.startsWith(ProcessedMark) ? line : ProcessedMark + line);
 }
+
+namespace {
+
+// A form of a higher layer by its class name, in list mode with its rights checked.
+void showFormNamed(const char *className) {
+  QPointer<QWidget> form;
+  data::ShowFormChecked(data::FormClass::named(QString::fromLatin1(className)), form, 0);
+}
+
+} // namespace
+
+void TFMain::Grmeler1Click() { showFormNamed("TFGorusme"); }
+void TFMain::Rehber1Click() { showFormNamed("TFRehber"); }
+void TFMain::OdaListesi1Click() { showFormNamed("TFCIN2"); }
+void TFMain::Hatlar1Click() { data::OpenTableForm(QStringLiteral("ICHAT")); }
+void TFMain::ExtracretlenecekTelefonlar1Click() { data::OpenTableForm(QStringLiteral("EXTRATEL")); }
+void TFMain::Fiyattarifesi1Click() { showFormNamed("TFTELTARIFE"); }
+void TFMain::TantmDestek1Click() { showFormNamed("TFDestek"); }
 
 void TFMain::SpeedButton4Click() {
   const QPoint at(x() + ToolButtons[5]->x(), y() + ToolButtons[5]->height() + 42);

@@ -121,6 +121,15 @@ public slots:
   void Eskilistea1Click();
   void SpeedButton4Click();
   void Kapat1Click() { close(); }
+  // The forms of the call program, opened by class name (list mode, rights checked).
+  void Grmeler1Click();
+  void Rehber1Click();
+  void OdaListesi1Click();
+  void DuruVivi1Click() {}
+  void Hatlar1Click();
+  void ExtracretlenecekTelefonlar1Click();
+  void Fiyattarifesi1Click();
+  void TantmDestek1Click();
 
 protected:
   void showEvent(QShowEvent *event) override;

@@ -57,6 +57,19 @@ QString callLine(const QString &ichat, const QString &number, int pulses) {
          QString::number(pulses).rightJustified(5, '0') + QStringLiteral(" T01");
 }
 
+// The statements of the demo seed without its comment lines; empty when
+// the file is missing.
+inline QString demoSeedText() {
+  QFile script(QStringLiteral(SANTRAL_SOURCE_DIR "/tools/demo-seed.sql"));
+  if (!script.open(QIODevice::ReadOnly))
+    return {};
+  QString text;
+  for (const QString &line : QString::fromUtf8(script.readAll()).split('\n'))
+    if (!line.trimmed().startsWith("--"))
+      text += line + '\n';
+  return text;
+}
+
 // A socat pseudo-terminal pair: the program's end and the exchange's end.
 struct PtyPair {
   QProcess socat;
@@ -196,15 +209,11 @@ struct Program {
   }
 
   bool seed(const QString &file) {
-    QFile script(QStringLiteral(SANTRAL_SOURCE_DIR "/tools/demo-seed.sql"));
-    if (!script.open(QIODevice::ReadOnly)) {
+    const QString text = demoSeedText();
+    if (text.isEmpty()) {
       error = "no demo seed";
       return false;
     }
-    QString text;
-    for (const QString &line : QString::fromUtf8(script.readAll()).split('\n'))
-      if (!line.trimmed().startsWith("--"))
-        text += line + '\n';
     {
       QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "seed");
       db.setDatabaseName(file);

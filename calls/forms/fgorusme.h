@@ -1,0 +1,72 @@
+#pragma once
+// The call list "Görüşme Listesi": the stored calls of one day, optionally of
+// one extension, on three tabs (all, posted, unposted), and the manual
+// transfer of a call to a room's folio ("&Aktar"). A classic TFStdDao over
+// its own tSantral3 with the look-ups ADI (phone book) and ODANO (the
+// extension's room).
+//
+// The date edit ETarih, the extension edit EIcHat and the tabs TabG below the
+// grid choose the calls: a tab change and entering or leaving either edit
+// rebuild the list. The inherited filter row and title sort build their
+// SELECT from the table (SANTRAL, newest first) and leave the day, tab and
+// extension out until the next tab change or edit exit.
+
+#include "StdForms/classicforms.h"
+
+#include <QStyleOptionViewItem>
+
+class QAction;
+class QLineEdit;
+class QToolButton;
+class TDDSet;
+
+namespace db {
+class DataSource;
+}
+
+namespace grid {
+struct DBGridCell;
+}
+
+namespace callforms {
+
+class TFGorusme : public stdforms::TFStdDao {
+  Q_OBJECT
+public:
+  explicit TFGorusme(QWidget *parent = nullptr);
+
+  TDDSet *tSantral3 = nullptr;
+  TDDSet *tRehber = nullptr; // the phone-book view QFO_REHBER
+  TDDSet *tIcHat = nullptr;
+  db::DataSource *dsSantral2 = nullptr;
+  QLineEdit *ETarih = nullptr;
+  QLineEdit *EIcHat = nullptr;
+  QToolButton *SpeedButton1 = nullptr;
+  QAction *F5Rehber1 = nullptr;
+
+  void FormShow() override;
+  void FormClose() override;
+  void TabGChange() override;
+  void SelectRecClick() override;
+  using stdforms::TFStdDao::DBGDrawColumnCell;
+  // A call not posted, priced and of a known room is written in red; other
+  // rows as the standard form draws them.
+  void DBGDrawColumnCell(const grid::DBGridCell &cell, QStyleOptionViewItem &option);
+  // The red rule for a record of the list (1-based).
+  bool IsPendingRoomCall(int recordNumber) const;
+  void F5Rehber1Click();
+  void SpeedButton1Click();
+
+  // The SELECT of the list for a tab, a date and an extension (empty: all).
+  static QString ListSelect(int tab, const QDate &date, const QString &extension);
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void buildFilterPanel();
+  void openPhoneBook();
+  bool refreshing_ = false;
+};
+
+} // namespace callforms
