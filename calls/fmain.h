@@ -119,6 +119,7 @@ public slots:
   void Giri1Click();
   void ifreDeitir1Click();
   void Eskilistea1Click();
+  void RaporHazrla1Click();
   void SpeedButton4Click();
   void Kapat1Click() { close(); }
 
