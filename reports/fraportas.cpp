@@ -62,6 +62,13 @@ namespace {
 
 const QString kRefused = QStringLiteral("Bu tablolarla bu islemler yapilamaz");
 const QString kDesignSection = QStringLiteral("Rapor Tasarim");
+
+// A table name as the title shows it: "[SANTRAL]" (the SQL builder's form) is SANTRAL.
+QString unbracketed(const QString &name) {
+  return name.size() > 2 && name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))
+             ? name.mid(1, name.size() - 2)
+             : name;
+}
 const QString kRuler = QStringLiteral(
     ".........1.........2.........3.........4.........5.........6.........7.........8........."
     "9.........100(A4).......110");
@@ -525,7 +532,7 @@ void TFRaporTas::openQuery(const QString &sql) {
   DBG->createAllColumns();
   RCLABEL->setText(QStringLiteral(" Listelenen  : ") + QString::number(q->recordCount()));
   if (EBaslik->text().isEmpty())
-    EBaslik->setText(q->TableNameFind() + QStringLiteral(" Listesi"));
+    EBaslik->setText(unbracketed(q->TableNameFind()) + QStringLiteral(" Listesi"));
 }
 
 void TFRaporTas::SqlCalistirClick() {

@@ -25,7 +25,7 @@ namespace querybuilder {
 namespace {
 
 constexpr int kBoxWidth = 170;
-constexpr int kBoxHeight = 190;
+constexpr int kBoxHeight = 240;
 constexpr int kBoxGap = 60;
 
 QStringList splitField(const QMimeData *mime) {

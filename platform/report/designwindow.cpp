@@ -154,7 +154,7 @@ QSize DesignCanvas::sizeHint() const {
   int height = static_cast<int>(page_->marginTop * kPxPerMm);
   for (const Band &b : page_->bands)
     height += kCaption + static_cast<int>(b.height) + kGap;
-  height = std::max(height, static_cast<int>(paper.height() / 3));
+  height = std::max(height, static_cast<int>(paper.height()));
   return {static_cast<int>(paper.width()) + 40, height + 60};
 }
 
@@ -412,7 +412,9 @@ void DesignWindow::buildControls() {
   action(QStringLiteral("ALine"), QStringLiteral("Çizgi"), [this] { addObject(ObjectKind::Line); });
   action(QStringLiteral("ARemoveObject"), QStringLiteral("Nesneyi Sil"),
          [this] { removeSelectedObject(); });
-  tools->addSeparator();
+  outer->addWidget(tools);
+  // The page's settings on a bar of their own.
+  tools = new QToolBar(this);
   tools->addWidget(new QLabel(QStringLiteral(" Sayfa: "), tools));
   orientation_ = new QComboBox(tools);
   orientation_->setObjectName(QStringLiteral("orientation"));

@@ -350,6 +350,7 @@ void TestReportDesigner::sqlBuilderPage() {
            QString("SELECT TOP 100 [SANTRAL].[ICHAT], [SANTRAL].[KONTUR] FROM [SANTRAL]\nlayout"));
   form.SqlCalistirClick();
   QCOMPARE(gridColumn(form, 1), QStringList({"3", "5", "7", "10"}));
+  QCOMPARE(form.EBaslik->text(), QString("SANTRAL Listesi"));
   if (!shots.isEmpty())
     form.grab().save(shots + "/raportas.png");
   // The syntax memo holds at most 1000 characters.
