@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 using report::BandKind;
@@ -88,6 +89,7 @@ private slots:
   void builtInWindowPreparesAsCoded_data();
   void builtInWindowPreparesAsCoded();
   void closingAsksAboutChanges();
+  void previewShowsTheUnsavedDesign();
   void foreignDesignRefused_data();
   void foreignDesignRefused();
 
@@ -196,6 +198,22 @@ void TestDesignWindow::closingAsksAboutChanges() {
   report::Report again;
   again.loadFromFile(path);
   QCOMPARE(again.design().pages[0].bands.size(), size_t(2));
+}
+
+void TestDesignWindow::previewShowsTheUnsavedDesign() {
+  report::Report r;
+  DesignWindow w(r);
+  w.select({w.addBand(BandKind::ReportTitle), -1});
+  w.addObject(ObjectKind::Memo);
+  w.findChild<QPlainTextEdit *>("objText")->setPlainText("Önizleme [1+2]");
+  QStringList shown;
+  report::setPreviewPresenter([&](report::Report &rep) { shown = pageTexts(rep); });
+  const auto reset = qScopeGuard([] { report::setPreviewPresenter({}); });
+  w.preview();
+  QCOMPARE(shown, (QStringList{"-- page 1", "Memo1: Önizleme 3"}));
+  // The report keeps its design until the window saves.
+  QVERIFY(r.design().pages[0].bands.empty());
+  QVERIFY(w.isModified());
 }
 
 void TestDesignWindow::foreignDesignRefused_data() {
