@@ -276,6 +276,8 @@ void TFMain::buildMenus() {
        nullptr);
   item(system, QStringLiteral("TantmDestek1"), QStringLiteral("Tanitim && Destek"), QKeySequence(),
        &TFMain::TantmDestek1Click);
+  item(system, QStringLiteral("RaporHazrla1"), QStringLiteral("Rapor Tasarim"),
+       QKeySequence(Qt::CTRL | Qt::Key_F12), &TFMain::RaporHazrla1Click);
   system->addSeparator();
   item(system, QStringLiteral("Kapat1"), QStringLiteral("&Çikis"), QKeySequence(),
        &TFMain::Kapat1Click);
@@ -651,6 +653,14 @@ void TFMain::Giri1Click() {
 void TFMain::ifreDeitir1Click() {
   QPointer<data::TFSifreD> dialog;
   data::ShowFormChecked(dialog, 0);
+}
+
+// The text-report designer of the report layer, behind its entry password.
+void TFMain::RaporHazrla1Click() {
+  if (!data::AskNamedPassword(QString::fromUtf8("Rapor Tasarıma Giriş Şifresi")))
+    return;
+  QPointer<QWidget> designer;
+  data::ShowFormChecked(data::FormClass::named(QStringLiteral("TFRaporTas")), designer, 0);
 }
 
 void TFMain::Eskilistea1Click() {

@@ -119,6 +119,7 @@ public slots:
   void Giri1Click();
   void ifreDeitir1Click();
   void Eskilistea1Click();
+  void RaporHazrla1Click();
   void SpeedButton4Click();
   void Kapat1Click() { close(); }
   // The forms of the call program, opened by class name (list mode, rights checked).

@@ -1,7 +1,10 @@
 #include "reports/fraportas.h"
 
+#include "reports/excelexport.h"
 #include "reports/falansec.h"
 #include "reports/ffilitre.h"
+#include "reports/gridoutput.h"
+#include "reports/reportdesignwindow.h"
 #include "reports/reportoutputs.h"
 
 #include "data/config.h"
@@ -18,6 +21,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/tablemodel.h"
 #include "platform/grid/gridview.h"
+#include "platform/querybuilder/querybuilder.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
@@ -31,6 +35,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -44,7 +49,9 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -55,6 +62,13 @@ namespace {
 
 const QString kRefused = QStringLiteral("Bu tablolarla bu islemler yapilamaz");
 const QString kDesignSection = QStringLiteral("Rapor Tasarim");
+
+// A table name as the title shows it: "[SANTRAL]" (the SQL builder's form) is SANTRAL.
+QString unbracketed(const QString &name) {
+  return name.size() > 2 && name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))
+             ? name.mid(1, name.size() - 2)
+             : name;
+}
 const QString kRuler = QStringLiteral(
     ".........1.........2.........3.........4.........5.........6.........7.........8........."
     "9.........100(A4).......110");
@@ -322,8 +336,16 @@ void TFRaporTas::buildControls() {
     connect(b, &QPushButton::clicked, this, [this, handler] { guarded(handler); });
     gridTools->addWidget(b);
   };
+  gridButton(QStringLiteral("BHtml"), QStringLiteral("HTML Gönder"), &TFRaporTas::HtmlGonderClick);
   gridButton(QStringLiteral("BOtoGenislik"), QStringLiteral("Oto Genişlik"),
              &TFRaporTas::OtoGenislikClick);
+  auto *hideAll = named(new QPushButton(QStringLiteral("Tümünü Gizle"), designPage),
+                        QStringLiteral("BTumunuGizle"));
+  hideAll->setEnabled(false);
+  gridTools->addWidget(hideAll);
+  gridButton(QStringLiteral("BYazdir"), QStringLiteral("Yazdır"), &TFRaporTas::YazdirClick);
+  gridButton(QStringLiteral("BExcel"), QStringLiteral("Excel e Gonder"),
+             &TFRaporTas::ExcelGonderClick);
   gridButton(QStringLiteral("BKorvaneExcel"), QStringLiteral("Korvane Excel"),
              &TFRaporTas::KorvaneExcelClick);
   gridButton(QStringLiteral("BGridKaydet"), QStringLiteral("Tasarımı Kaydet"),
@@ -362,13 +384,56 @@ void TFRaporTas::buildControls() {
   dbg2->setModel(plainModel);
   dataLayout->addWidget(dbg2);
   PC->addTab(dataPage, QStringLiteral("Data"));
+
+  auto *builderPage = new QWidget(PC);
+  auto *builderLayout = new QVBoxLayout(builderPage);
+  QB = named(new querybuilder::QueryBuilder(builderPage), QStringLiteral("QB"));
+  builderLayout->addWidget(QB, 3);
+  SQLMemo = named(new QPlainTextEdit(builderPage), QStringLiteral("SQLMemo"));
+  SQLMemo->setReadOnly(true);
+  SQLMemo->setMaximumHeight(90);
+  builderLayout->addWidget(SQLMemo);
+  auto *builderButtons = new QHBoxLayout;
+  auto builderButton = [&](const QString &name, const QString &text,
+                           void (TFRaporTas::*handler)()) {
+    auto *b = named(new QPushButton(text, builderPage), name);
+    connect(b, &QPushButton::clicked, this, [this, handler] { guarded(handler); });
+    builderButtons->addWidget(b);
+  };
+  builderButton(QStringLiteral("BSqlHazirla"), QStringLiteral("Sql Hazırla"),
+                &TFRaporTas::SqlHazirlaClick);
+  builderButton(QStringLiteral("BTasarimaGonder"), QStringLiteral("Tasarıma Gönder"),
+                &TFRaporTas::TasarimaGonderClick);
+  builderButtons->addStretch();
+  builderLayout->addLayout(builderButtons);
+  PC->addTab(builderPage, QStringLiteral("SQL Sihirbazı"));
   connect(PC, &QTabWidget::currentChanged, this, &TFRaporTas::pageChanged);
   outer->addWidget(PC, 1);
   resize(1100, 760);
   setWindowState(Qt::WindowMaximized);
 }
 
-void TFRaporTas::pageChanged(int index) { plainModel->setDataSource(index == 1 ? ds : nullptr); }
+void TFRaporTas::pageChanged(int index) {
+  plainModel->setDataSource(index == 1 ? ds : nullptr);
+  if (index == 2)
+    guarded(&TFRaporTas::connectBuilder);
+}
+
+void TFRaporTas::connectBuilder() {
+  if (FSDM && QB->connection() != FSDM->DB)
+    QB->setConnection(FSDM->DB);
+}
+
+void TFRaporTas::SqlHazirlaClick() {
+  SQLMemo->setPlainText((QStringLiteral("SELECT TOP 100 ") + QB->sql().mid(7)).left(1000));
+}
+
+void TFRaporTas::TasarimaGonderClick() {
+  QString text = SQLMemo->toPlainText();
+  text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  setFirstLine(text);
+  PC->setCurrentIndex(0);
+}
 
 void TFRaporTas::newResult() {
   ds->setDataset(nullptr);
@@ -467,7 +532,7 @@ void TFRaporTas::openQuery(const QString &sql) {
   DBG->createAllColumns();
   RCLABEL->setText(QStringLiteral(" Listelenen  : ") + QString::number(q->recordCount()));
   if (EBaslik->text().isEmpty())
-    EBaslik->setText(q->TableNameFind() + QStringLiteral(" Listesi"));
+    EBaslik->setText(unbracketed(q->TableNameFind()) + QStringLiteral(" Listesi"));
 }
 
 void TFRaporTas::SqlCalistirClick() {
@@ -501,8 +566,7 @@ QList<LayoutColumn> TFRaporTas::layoutColumns() const {
 }
 
 void TFRaporTas::SablonClick() {
-  if (!q || !q->active())
-    throw vcl::Exception(data::Translate(QStringLiteral("Önce SQL i Yazıp, Çalıştırmalısınız.")));
+  requireResult();
   if (MM->blockCount() >= 4 &&
       !data::Confirm(QStringLiteral("Önceki Tasarım Silinmemiş ; Emin misiniz ?  ")))
     return;
@@ -656,8 +720,7 @@ void TFRaporTas::GridTasarimAcClick() {
 }
 
 void TFRaporTas::XmlKaydetClick() {
-  if (!q || !q->active())
-    throw vcl::Exception(data::Translate(QStringLiteral("Önce SQL i Yazıp, Çalıştırmalısınız.")));
+  requireResult();
   db::SaveAdoXml(*q, vcl::ProgramFilePath(QStringLiteral("Rapor.XML")));
 }
 
@@ -673,6 +736,36 @@ void TFRaporTas::KorvaneExcelClick() {
     q->field(i)->setVisible(c && c->visible());
   }
   ExportToExcel(q.get(), windowTitle());
+}
+
+void TFRaporTas::requireResult() const {
+  if (!q || !q->active())
+    throw vcl::Exception(data::Translate(QStringLiteral("Önce SQL i Yazıp, Çalıştırmalısınız.")));
+}
+
+void TFRaporTas::exportGrid(const QString &extension) {
+  requireResult();
+  const QString name = windowTitle() + QLatin1Char('.') + extension;
+  if (!vcl::IsSafeFileName(name))
+    throw vcl::Exception(name + data::Translate(QStringLiteral(" : geçersiz dosya adı")));
+  const QString path = vcl::ProgramFilePath(name);
+  const GridRows rows = ShownGridRows(*DBG);
+  if (extension == QLatin1String("html"))
+    SaveGridHtml(rows, windowTitle(), path);
+  else
+    SaveGridExcel(rows, excelexport::SheetName(windowTitle()), path);
+  if (vcl::isUnattended())
+    return;
+  QTimer::singleShot(1000, this, [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+}
+
+void TFRaporTas::ExcelGonderClick() { exportGrid(QStringLiteral("xlsx")); }
+
+void TFRaporTas::HtmlGonderClick() { exportGrid(QStringLiteral("html")); }
+
+void TFRaporTas::YazdirClick() {
+  requireResult();
+  PreviewGridRows(ShownGridRows(*DBG), EBaslik->text());
 }
 
 void TFRaporTas::OtoGenislikClick() {
@@ -718,6 +811,7 @@ void TFRaporTas::BuyukHarfClick() {
 }
 
 void RegisterReportDesigner() {
+  InstallReportDesignWindow();
   vcl::ClassRegistry::instance().registerClass(QStringLiteral("TFRaporTas"), [](QObject *parent) {
     return static_cast<QObject *>(new TFRaporTas(qobject_cast<QWidget *>(parent)));
   });

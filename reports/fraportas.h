@@ -32,6 +32,9 @@ class DatasetModel;
 namespace grid {
 class GridView;
 }
+namespace querybuilder {
+class QueryBuilder;
+}
 
 namespace reports {
 
@@ -88,6 +91,11 @@ public:
   void BuyukHarfClick();
   void KapatClick();
   void tableCBDropDown();
+  void SqlHazirlaClick();
+  void ExcelGonderClick();
+  void HtmlGonderClick();
+  void YazdirClick();
+  void TasarimaGonderClick();
 
   TDDSet *result() const { return q.get(); }
   // The designer's grid columns as the default layout sees them.
@@ -103,6 +111,9 @@ public:
   QTreeView *dbg2 = nullptr;
   QTabWidget *PC = nullptr;
   QAction *AListeDegisiklik = nullptr;
+  // Page "SQL Sihirbazı": the builder and its read-only syntax memo.
+  querybuilder::QueryBuilder *QB = nullptr;
+  QPlainTextEdit *SQLMemo = nullptr;
   db::DataSource *ds = nullptr;
 
 protected:
@@ -119,6 +130,11 @@ private:
   void openQuery(const QString &sql);
   QString gridDesignFolder() const;
   void pageChanged(int index);
+  void connectBuilder();
+  void requireResult() const;
+  // The shown rows under the form's caption in the program folder, opened
+  // a second later.
+  void exportGrid(const QString &extension);
 
   std::unique_ptr<TDDSet> q;
   db::DatasetModel *plainModel = nullptr;
@@ -127,7 +143,8 @@ private:
   bool holdsQueryActive_ = false;
 };
 
-// Registers "TFRaporTas" in the class registry.
+// Registers "TFRaporTas" in the class registry and the design window as the
+// band reports' designer.
 void RegisterReportDesigner();
 
 } // namespace reports

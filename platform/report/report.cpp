@@ -136,12 +136,18 @@ QStringList Report::variableNames() const {
 }
 
 void Report::setDataset(const QString &name, db::Dataset *dataset, bool opensOnDemand) {
+  datasetNames_.removeIf(
+      [&](const QString &n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
   if (!dataset) {
     datasets_.remove(name.toUpper());
     return;
   }
   datasets_.insert(name.toUpper(), DatasetBinding{dataset, opensOnDemand});
+  datasetNames_ << name;
+  datasetNames_.sort(Qt::CaseInsensitive);
 }
+
+QStringList Report::datasetNames() const { return datasetNames_; }
 
 db::Dataset *Report::dataset(const QString &name) const {
   return datasets_.value(name.toUpper()).dataset;

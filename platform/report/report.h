@@ -54,6 +54,8 @@ public:
   // demand prints no rows while closed; none is ever closed by the report.
   void setDataset(const QString &name, db::Dataset *dataset, bool opensOnDemand = true);
   db::Dataset *dataset(const QString &name) const;
+  // The names the datasets were bound under, in name order.
+  QStringList datasetNames() const;
 
   // Runs the design; false with the reason when it cannot.
   bool prepare(QString *error = nullptr);
@@ -84,6 +86,7 @@ private:
   Design design_;
   QString fileName_;
   QHash<QString, DatasetBinding> datasets_;
+  QStringList datasetNames_; // as bound
   PreparedReport pages_;
   bool prepared_ = false;
 };

@@ -1,22 +1,34 @@
 // The text-report designer on both engines: running SQL into the grid, the
-// refused and the guarded statements, the default layout, the field chooser
-// and the table list.
+// refused and the guarded statements, the default layout, the field chooser,
+// the table list, the SQL builder page, the grid outputs and the design
+// window as the band reports' designer.
 #include "queryfixture.h"
+#include "tests/platform/report/reportfixture.h"
+#include "tests/support/xlsxread.h"
 
 #include "data/passwords.h"
 #include "platform/db/field.h"
 #include "platform/grid/gridview.h"
+#include "platform/querybuilder/querybuilder.h"
+#include "platform/report/designwindow.h"
+#include "platform/report/report.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/inifile.h"
 #include "reports/falansec.h"
+#include "reports/ffastreport3.h"
 #include "reports/fraportas.h"
+#include "reports/gridoutput.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 using reports::LayoutColumn;
@@ -67,6 +79,11 @@ private slots:
   void tableNames();
   void gridDesign_data() { engineRows(); }
   void gridDesign();
+  void sqlBuilderPage_data() { engineRows(); }
+  void sqlBuilderPage();
+  void designWindowIsTheDesigner();
+  void gridOutputs_data() { engineRows(); }
+  void gridOutputs();
 };
 
 void TestReportDesigner::runSelect() {
@@ -299,6 +316,118 @@ void TestReportDesigner::gridDesign() {
   // A title that is not a plain file name is refused.
   form.EBaslik->setText("../x");
   QVERIFY_THROWS_EXCEPTION(vcl::Exception, form.GridTasarimKaydetClick());
+}
+
+void TestReportDesigner::sqlBuilderPage() {
+  QFETCH(int, engine);
+  SANTRAL_MODULE_DB(QueryDb, db, engine);
+  Q_UNUSED(db);
+  TFRaporTas form;
+  form.FormShow();
+  form.PC->setCurrentIndex(2);
+  QCOMPARE(form.PC->tabText(2), QString("SQL Sihirbazı"));
+  QVERIFY(!form.QB->tableList()->findItems("SANTRAL", Qt::MatchExactly).isEmpty());
+  form.QB->addTable("SANTRAL");
+  form.QB->setFieldChecked("SANTRAL", "ICHAT", true);
+  form.QB->setFieldChecked("SANTRAL", "KONTUR", true);
+  form.findChild<QPushButton *>("BSqlHazirla")->click();
+  QCOMPARE(form.SQLMemo->toPlainText(),
+           QString("SELECT TOP 100 [SANTRAL].[ICHAT], [SANTRAL].[KONTUR]\nFROM [SANTRAL]"));
+  const QString shots = qEnvironmentVariable("SANTRAL_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) {
+    form.QB->addTable("USER");
+    form.QB->addLink({"SANTRAL", "ICHAT", "USER", "KODU"});
+    form.QB->setFieldChecked("USER", "ADI", true);
+    form.setWindowState(Qt::WindowNoState);
+    form.resize(1280, 800);
+    form.grab().save(shots + "/sqlsihirbazi.png");
+    form.QB->removeTable("USER");
+  }
+  form.MM->setPlainText("SELECT * FROM SANTRAL\nlayout");
+  form.findChild<QPushButton *>("BTasarimaGonder")->click();
+  QCOMPARE(form.PC->currentIndex(), 0);
+  QCOMPARE(form.MM->toPlainText(),
+           QString("SELECT TOP 100 [SANTRAL].[ICHAT], [SANTRAL].[KONTUR] FROM [SANTRAL]\nlayout"));
+  form.SqlCalistirClick();
+  QCOMPARE(gridColumn(form, 1), QStringList({"3", "5", "7", "10"}));
+  QCOMPARE(form.EBaslik->text(), QString("SANTRAL Listesi"));
+  if (!shots.isEmpty())
+    form.grab().save(shots + "/raportas.png");
+  // The syntax memo holds at most 1000 characters.
+  form.QB->columnGrid()
+      ->item(0, querybuilder::QueryBuilder::ColWhere)
+      ->setText("<> '" + QString(1200, 'x') + "'");
+  form.findChild<QPushButton *>("BSqlHazirla")->click();
+  QCOMPARE(form.SQLMemo->toPlainText().size(), 1000);
+  QVERIFY(form.SQLMemo->toPlainText().endsWith("xxxx"));
+  form.FormClose();
+}
+
+void TestReportDesigner::designWindowIsTheDesigner() {
+  reports::RegisterReportDesigner();
+  const auto reset = qScopeGuard([] { report::setDesignerPresenter({}); });
+  reports::TFFastReport3 holder;
+  holder.frxDesigner1.openDir = "/tmp/acilis";
+  holder.frxDesigner1.saveDir = "/tmp/kayit";
+  QStringList seen;
+  QTimer::singleShot(0, this, [&] {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *window = qobject_cast<report::DesignWindow *>(w); window && window->isVisible()) {
+        seen << window->openDir() << window->saveDir() << QString::number(window->isModal());
+        window->reject();
+      }
+  });
+  holder.fr->designReport();
+  QCOMPARE(seen, QStringList({"/tmp/acilis", "/tmp/kayit", "1"}));
+}
+
+void TestReportDesigner::gridOutputs() {
+  QFETCH(int, engine);
+  SANTRAL_MODULE_DB(QueryDb, db, engine);
+  TFRaporTas form;
+  form.FormShow();
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk, "Önce SQL i Yazıp");
+    form.findChild<QPushButton *>("BExcel")->click();
+    QVERIFY(prompts.verifyDone());
+  }
+  form.MM->setPlainText("SELECT ICHAT, KONTUR, SACIKLAMA FROM SANTRAL ORDER BY KONTUR");
+  form.SqlCalistirClick();
+  // The shown rows only: a hidden column and the filter row count.
+  form.DBG->columnByFieldName("KONTUR")->setVisible(false);
+  form.DBG->setFilterRowText(form.DBG->columnByFieldName("ICHAT"), "300");
+  form.DBG->applyFilterRow();
+  QCOMPARE(form.DBG->rowCount(), 1);
+  form.findChild<QPushButton *>("BExcel")->click();
+  QString error;
+  const testsupport::XlsxSheet sheet =
+      testsupport::firstSheet(testsupport::readXlsx(db.programFile("Rapor Tasarim .xlsx"), &error));
+  QVERIFY2(error.isEmpty(), qPrintable(error));
+  QCOMPARE(sheet.value("A1").toString(), QString("ICHAT"));
+  QCOMPARE(sheet.value("B1").toString(), QString("SACIKLAMA"));
+  QCOMPARE(sheet.value("A2").toString(), QString("300"));
+  QCOMPARE(sheet.value("B2").toString(), QString("x\" OR 1=1 --"));
+  QVERIFY(!sheet.has("A3") && !sheet.has("C1"));
+
+  form.findChild<QPushButton *>("BHtml")->click();
+  const QString html = vcl::readTextFile(db.programFile("Rapor Tasarim .html"));
+  QVERIFY(html.contains("<tr><th>ICHAT</th><th>SACIKLAMA</th></tr>"));
+  QVERIFY(html.contains("<tr><td>300</td><td>x&quot; OR 1=1 --</td></tr>"));
+  QCOMPARE(html.count("<tr>"), 2);
+
+  // The print pages: the title above the captions and rows.
+  form.DBG->clearFilter();
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const QString pdf = db.programFile("liste.pdf");
+  printer.setOutputFileName(pdf);
+  reports::PrintGridRows(reports::ShownGridRows(*form.DBG), "Dahili Listesi", printer);
+  const QString text = reporttest::pdfText(pdf);
+  QVERIFY2(text.contains("Dahili Listesi") && text.contains("SACIKLAMA") && text.contains("VELİ") &&
+               text.contains("O'NEIL") && !text.contains("KONTUR"),
+           qPrintable(text));
+  form.FormClose();
 }
 
 QTEST_MAIN(TestReportDesigner)

@@ -2,6 +2,11 @@
 
 #include "programfixture.h"
 
+#include "platform/vcl/component.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -26,6 +31,8 @@ private slots:
   void altZeroChangesOnlyTheCaption();
   void programEndGoesThroughTheClosingChecks();
   void consoleIndicatorAndSize();
+  void reportDesignerEntry_data();
+  void reportDesignerEntry();
 };
 
 void TestMainWindow::startsAndStoresLinesFromThePort() {
@@ -446,6 +453,46 @@ void TestMainWindow::consoleIndicatorAndSize() {
   QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
   QTRY_COMPARE(p.window->size(), QSize(1000, 620));
   QVERIFY(prompts.verifyDone());
+}
+
+void TestMainWindow::reportDesignerEntry_data() {
+  QTest::addColumn<QString>("entry");
+  QTest::addColumn<int>("opened");
+  QTest::newRow("right password") << "55" << 1;
+  QTest::newRow("wrong password") << "5" << 0;
+}
+
+void TestMainWindow::reportDesignerEntry() {
+  QFETCH(QString, entry);
+  QFETCH(int, opened);
+  PROGRAM(p);
+  {
+    vcl::ScriptedResponder quiet;
+    p.create();
+    p.set("Sistem", "Rapor Tasarıma Giriş Şifresi", data::HashPassword("55"));
+    QVERIFY(quiet.verifyDone());
+  }
+  // The designer lives in the report layer; a dialog under its class name
+  // shows whether the entry opens it.
+  static int created;
+  created = 0;
+  vcl::ClassRegistry::instance().registerClass("TFRaporTas", [](QObject *parent) -> QObject * {
+    ++created;
+    auto *dialog = new QDialog(qobject_cast<QWidget *>(parent));
+    QTimer::singleShot(0, dialog, [dialog] { dialog->done(vcl::mrOk); });
+    return dialog;
+  });
+  auto *action = p.window->findChild<QAction *>("RaporHazrla1");
+  QVERIFY(action);
+  QCOMPARE(action->text(), QString("Rapor Tasarim"));
+  QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F12));
+  vcl::ScriptedResponder prompts;
+  prompts.expectPassword(entry, "Rapor Tasarıma Giriş Şifresi Giriniz");
+  if (!opened)
+    prompts.expectMessage(vcl::mrOk, data::NoPermissionText);
+  action->trigger();
+  QVERIFY(prompts.verifyDone());
+  QCOMPARE(created, opened);
 }
 
 QTEST_MAIN(TestMainWindow)
