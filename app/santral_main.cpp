@@ -3,6 +3,7 @@
 // main window closes.
 #include "StdForms/classicforms.h"
 #include "StdForms/stddev.h"
+#include "StdForms/translation/fcevir.h"
 #include "calls/fdm.h"
 #include "calls/fmain.h"
 #include "data/connectionsetup.h"
@@ -10,8 +11,8 @@
 #include "data/globals.h"
 #include "platform/vcl/component.h"
 #include "reports/fcikti.h"
-#include "reports/fraportas.h"
 #include "reports/fr3run.h"
+#include "reports/fraportas.h"
 #include "reports/reportdialogs.h"
 #include "reports/reportfiles.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char *argv[]) {
   stdforms::RegisterStdDevForm();
   reports::RegisterFastReport();
   reports::RegisterReportDesigner();
+  stdforms::RegisterWebTranslator();
 
   auto module = std::make_unique<TFSDM>();
   module->setObjectName(QStringLiteral("FSDM"));
