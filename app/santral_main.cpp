@@ -4,6 +4,7 @@
 #include "StdForms/classicforms.h"
 #include "StdForms/stddev.h"
 #include "StdForms/translation/fcevir.h"
+#include "StdForms/translation/flangsentd.h"
 #include "calls/fdm.h"
 #include "calls/fmain.h"
 #include "data/connectionsetup.h"
@@ -36,6 +37,7 @@ int main(int argc, char *argv[]) {
   reports::RegisterFastReport();
   reports::RegisterReportDesigner();
   stdforms::RegisterWebTranslator();
+  stdforms::RegisterTranslationEditors();
 
   auto module = std::make_unique<TFSDM>();
   module->setObjectName(QStringLiteral("FSDM"));
