@@ -3,6 +3,8 @@
 // main window closes.
 #include "StdForms/classicforms.h"
 #include "StdForms/stddev.h"
+#include "StdForms/translation/fcevir.h"
+#include "StdForms/translation/flangsentd.h"
 #include "calls/fdm.h"
 #include "calls/fmain.h"
 #include "calls/forms/callforms.h"
@@ -36,6 +38,8 @@ int main(int argc, char *argv[]) {
   reports::RegisterFastReport();
   reports::RegisterReportDesigner();
   callforms::RegisterCallForms();
+  stdforms::RegisterWebTranslator();
+  stdforms::RegisterTranslationEditors();
 
   auto module = std::make_unique<TFSDM>();
   module->setObjectName(QStringLiteral("FSDM"));

@@ -193,6 +193,29 @@ void setCaption(QObject *o, const QString &text) {
   }
 }
 
+// The item texts of a standard list (a combo box, tab control or radio
+// buttons) joined as a comma text: an item holding a blank, a comma or a
+// double quote goes between double quotes, its quotes doubled.
+QString commaText(const QStringList &items) {
+  QStringList parts;
+  for (const QString &item : items) {
+    if (item.contains(QLatin1Char(' ')) || item.contains(QLatin1Char(',')) ||
+        item.contains(QLatin1Char('"')))
+      parts << QLatin1Char('"') +
+                   QString(item).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
+                   QLatin1Char('"');
+    else
+      parts << item;
+  }
+  return parts.join(QLatin1Char(','));
+}
+
+// The designer's own editors (class names of the Tcx family) join their
+// items plainly; the standard controls as a comma text.
+bool joinsPlainly(const QObject *o) {
+  return vcl::ClassNameOf(o).startsWith(QStringLiteral("Tcx"), Qt::CaseInsensitive);
+}
+
 // A field of one of the form's datasets named as Delphi names field
 // components: the dataset's name followed by the field's.
 db::Field *formField(QWidget *form, const QString &compName) {
@@ -337,10 +360,105 @@ void ApplyFormTranslations(QWidget *form) {
     if (neverTranslated(component))
       continue;
     if (rows->fieldByName(QStringLiteral("CTYPE"))->asInteger() != 0)
-      setItemTexts(component, translation.split(QLatin1Char(',')));
+      setItemTexts(component, SplitCommaText(translation));
     else
       setCaption(component, translation);
   }
+}
+
+QStringList SplitCommaText(const QString &text) {
+  QStringList parts;
+  qsizetype i = 0;
+  while (i <= text.size()) {
+    QString part;
+    if (i < text.size() && text[i] == QLatin1Char('"')) {
+      ++i;
+      while (i < text.size()) {
+        if (text[i] == QLatin1Char('"')) {
+          if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+            part += QLatin1Char('"');
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        part += text[i++];
+      }
+      const qsizetype comma = text.indexOf(QLatin1Char(','), i);
+      i = comma < 0 ? text.size() + 1 : comma + 1;
+    } else {
+      const qsizetype comma = text.indexOf(QLatin1Char(','), i);
+      part = text.mid(i, comma < 0 ? -1 : comma - i);
+      i = comma < 0 ? text.size() + 1 : comma + 1;
+    }
+    parts << part;
+  }
+  return parts;
+}
+
+bool TranslatableCaption(const QObject *o, QString &caption) {
+  caption.clear();
+  if (const auto *action = qobject_cast<const QAction *>(o)) {
+    caption = action->text();
+    return true;
+  }
+  if (const auto *menu = qobject_cast<const QMenu *>(o)) {
+    caption = menu->title();
+    return true;
+  }
+  if (const auto *w = qobject_cast<const QWidget *>(o)) {
+    int index = -1;
+    if (QTabWidget *tabs = tabPageOwner(const_cast<QWidget *>(w), index)) {
+      caption = tabs->tabText(index);
+      return true;
+    }
+    if (w->isWindow()) {
+      caption = w->windowTitle();
+      return true;
+    }
+    if (qobject_cast<const QLabel *>(w) || qobject_cast<const QAbstractButton *>(w) ||
+        qobject_cast<const QGroupBox *>(w)) {
+      caption = ControlCaption(w);
+      return true;
+    }
+  }
+  if (o->metaObject()->indexOfProperty("Caption") >= 0 ||
+      o->dynamicPropertyNames().contains("Caption")) {
+    caption = o->property("Caption").toString();
+    return true;
+  }
+  return false;
+}
+
+bool TranslatableItems(const QObject *o, QString &listText) {
+  QStringList items;
+  if (const auto *combo = qobject_cast<const QComboBox *>(o)) {
+    for (int i = 0; i < combo->count(); ++i)
+      items << combo->itemText(i);
+  } else if (const auto *tabs = qobject_cast<const QTabWidget *>(o)) {
+    for (int i = 0; i < tabs->count(); ++i)
+      items << tabs->tabText(i);
+  } else if (const auto *bar = qobject_cast<const QTabBar *>(o)) {
+    for (int i = 0; i < bar->count(); ++i)
+      items << bar->tabText(i);
+  } else if (const auto *group = qobject_cast<const QButtonGroup *>(o)) {
+    for (const QAbstractButton *button : group->buttons())
+      items << button->text();
+  } else if (const auto *box = qobject_cast<const QGroupBox *>(o)) {
+    const QList<QRadioButton *> buttons =
+        box->findChildren<QRadioButton *>(QString(), Qt::FindDirectChildrenOnly);
+    if (buttons.isEmpty())
+      return false;
+    for (const QRadioButton *button : buttons)
+      items << button->text();
+  } else if (o->property("Items").metaType().id() == QMetaType::QStringList) {
+    items = o->property("Items").toStringList();
+  } else {
+    return false;
+  }
+  listText = joinsPlainly(o) ? items.join(QLatin1Char(',')) : commaText(items);
+  return true;
 }
 
 void EditFormTranslations(QWidget *form) {

@@ -4,8 +4,11 @@
 // engine only; with the file engine texts stay Turkish).
 
 #include <QString>
+#include <QStringList>
+
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace data {
@@ -47,6 +50,18 @@ QWidget *TranslationEditorForm();
 using MachineTranslator = std::function<QString(const QString &text, const QString &code)>;
 void setMachineTranslator(MachineTranslator translator);
 void MachineTranslate(const QString &text, const QString &languageCode, QString &result);
+
+// What the harvest reads from a component, the reverse of what
+// ApplyFormTranslations gives it: the caption (true when the component has
+// one: actions, menus, tab pages, windows, labels, buttons, group boxes, a
+// Caption property) and, for the list kinds (combo boxes, tab controls,
+// radio groups, an Items list), the item texts joined with commas — the
+// standard controls as a comma text, the Tcx editors plainly.
+bool TranslatableCaption(const QObject *component, QString &caption);
+bool TranslatableItems(const QObject *component, QString &listText);
+// The items of a comma text: an item may stand between double quotes (its
+// quotes doubled), so a comma inside it does not cut it.
+QStringList SplitCommaText(const QString &text);
 
 // Stores the translation of a form component for the active language (the
 // sentence found or added by form, component and Turkish caption).
