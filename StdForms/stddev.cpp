@@ -1,7 +1,6 @@
 #include "StdForms/stddev.h"
 
 #include "StdForms/datebox.h"
-#include "StdForms/designerlink.h"
 #include "StdForms/permissions.h"
 #include "StdForms/recordfields.h"
 #include "data/config.h"
@@ -9,6 +8,7 @@
 #include "data/formmenu.h"
 #include "data/fsdm.h"
 #include "data/globals.h"
+#include "data/korvanedesigner.h"
 #include "data/launcher.h"
 #include "data/messages.h"
 #include "data/schema.h"
@@ -147,7 +147,6 @@ TFStdDev::TFStdDev(QWidget *parent) : data::TFStdDev(parent) {
   buildActions();
   buildBars();
   bindHandlers();
-  SefroDesigner = CreateDesignerLink(this);
 }
 
 TFStdDev::~TFStdDev() = default;
@@ -691,32 +690,17 @@ void TFStdDev::applyGridEditing() {
 }
 
 void TFStdDev::LoadFormDesign() {
-  if (data::ReadConfig(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"),
-                       QStringLiteral("1")) == QLatin1String("0") ||
-      !DesignEnabled)
-    return;
-  script::ScriptEngine *scripter = SefroDesigner->CreateScripter();
-  SefroDesigner->SetDesignRoot(Panel3, tDBG->connection() ? tDBG->connection() : MainConnection());
-  if (scripter && FSDM)
-    FSDM->RegisterScriptApi(*scripter);
-  SefroDesigner->LoadDesign();
+  if (DesignEnabled)
+    SefroDesigner->LinkDesign(tDBG->connection() ? tDBG->connection() : MainConnection(), Panel3);
 }
 
 void TFStdDev::RunScriptEvent(const QString &routine) {
-  if (!SefroDesigner->hasScripter())
-    return;
-  vcl::guarded([&] {
-    if (SefroDesigner->DeclaresRoutine(routine))
-      SefroDesigner->RunRoutine(routine);
-  });
+  SefroDesigner->RunScriptEventShown(routine);
 }
 
 void TFStdDev::runScriptSilently(const QString &routine) {
-  if (!SefroDesigner->hasScripter())
-    return;
   try {
-    if (SefroDesigner->DeclaresRoutine(routine))
-      SefroDesigner->RunRoutine(routine);
+    SefroDesigner->RunScriptEvent(routine);
   } catch (...) {
   }
 }

@@ -51,7 +51,6 @@ namespace stdforms {
 
 class DateBox;
 class RecordFields;
-class TKorvaneDesigner;
 
 // The eight rights the actions follow (ApplyPermissions).
 enum class Permission { Add, Edit, Delete, Select, Clone, Print, List, Detail };
@@ -83,7 +82,6 @@ public:
   vcl::ActionList *StdActList = nullptr;
   QMenuBar *StdMenu = nullptr;
   QStatusBar *SBar = nullptr;
-  TKorvaneDesigner *SefroDesigner = nullptr;
   QToolButton *btnKaydetYeni = nullptr, *btnFormKapat = nullptr;
   vcl::Action *action(const QString &name) const;
 

@@ -2,7 +2,6 @@
 // select, save, cancel, navigation, the detail grid and the script hooks
 // around posting and deleting.
 
-#include "StdForms/designerlink.h"
 #include "StdForms/stddev.h"
 #include "data/ddset.h"
 #include "data/globals.h"

@@ -3,13 +3,14 @@
 #include "data/config.h"
 #include "data/ddset.h"
 #include "data/fsdm_styles.h"
+#include "data/korvanedesigner.h"
 #include "data/messages.h"
 #include "data/programdate.h"
 #include "data/scriptapi.h"
 #include "platform/db/datasource.h"
+#include "platform/excel/scexcelexport.h"
 #include "platform/print/printdialogs.h"
 #include "platform/print/tranprn.h"
-#include "platform/excel/scexcelexport.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/savedialog.h"
@@ -188,7 +189,7 @@ TFSDM::TFSDM(QObject *owner) : QObject(owner) {
   CreateComponent<db::Dataset>(this, "tDest")->setConnection(dbUpg);
   CreateComponent<db::Dataset>(this, "tSrc")->setConnection(dbOrg);
 
-  KorvaneScripter = CreateComponent<data::CommandScripter>(this, "KorvaneScripter");
+  KorvaneScripter = CreateComponent<data::TKorvaneDesigner>(this, "KorvaneScripter");
 
   // Grid styles.
   auto *styles = CreateComponent<QObject>(this, "cxStyleRepository1");

@@ -30,7 +30,7 @@ namespace script {
 class ScriptEngine;
 }
 namespace data {
-class CommandScripter;
+class TKorvaneDesigner;
 }
 namespace vcl {
 class SaveDialog;
@@ -89,7 +89,7 @@ public:
   print::PrinterSetupDialog *PSD = nullptr;  // the setup of the shared printer
   TcxLocalizer *cxLocalizer1 = nullptr;
   QTimer *HintTimer = nullptr;
-  data::CommandScripter *KorvaneScripter = nullptr; // runs menu commands (scriptapi.h)
+  data::TKorvaneDesigner *KorvaneScripter = nullptr; // runs menu commands (RunScript, scriptapi.h)
 
   // The signed-in user.
   QString UserCode;

@@ -1,6 +1,7 @@
 // The shared module's menu clicks and the script API.
 
 #include "data/fsdm.h"
+#include "data/korvanedesigner.h"
 #include "data/launcher.h"
 #include "data/messages.h"
 #include "data/reporthooks.h"
@@ -15,29 +16,11 @@
 
 namespace data {
 
-CommandScripter::CommandScripter(QObject *owner) : QObject(owner) {}
-
-CommandScripter::~CommandScripter() = default;
-
-script::ScriptEngine &CommandScripter::CreateScripters() {
-  if (!engine_) {
-    engine_ = std::make_unique<script::ScriptEngine>();
-    engine_->setObjectName(QStringLiteral("CommandScripter"));
-  }
-  return *engine_;
-}
-
-void CommandScripter::RunScriptText(const QString &text) {
-  script::ScriptEngine &engine = CreateScripters();
-  engine.setSource(text);
-  engine.execute();
-}
-
 void RunScript(const QString &text) {
-  CommandScripter *link = FSDM ? FSDM->KorvaneScripter : nullptr;
+  TKorvaneDesigner *link = FSDM ? FSDM->KorvaneScripter : nullptr;
   if (!link)
     throw vcl::Exception(QStringLiteral("KorvaneScripter not defined."));
-  FSDM->RegisterScriptApi(link->CreateScripters());
+  link->CreateScripters();
   try {
     link->RunScriptText(text);
   } catch (const script::ScriptError &e) {

@@ -146,18 +146,7 @@ void TFSimple::SBHelpClick() { ShowHelpFor(objectName()); }
 
 void TFSimple::btnStartDesignClick() { SefroDesigner->StartDesign(true); }
 
-void TFSimple::LinkDesigner() {
-  if (ReadConfig(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"),
-                 QStringLiteral("1")) == QStringLiteral("0"))
-    return;
-  // Without an open company database there is no stored design to restore.
-  if (!FSDM || !FSDM->DB || !FSDM->DB->isOpen())
-    return;
-  SefroDesigner->Connection = FSDM->DB;
-  SefroDesigner->Root = Panel3;
-  // A stored design or script that fails is shown; the dialog still opens.
-  vcl::guarded([this] { SefroDesigner->LoadDesign(); });
-}
+void TFSimple::LinkDesigner() { SefroDesigner->LinkDesign(FSDM ? FSDM->DB : nullptr, Panel3); }
 
 void TFSimple::RunScriptEvent(const QString &routineName) {
   SefroDesigner->RunScriptEvent(routineName);

@@ -1,5 +1,6 @@
 #include "data/korvanedesigner.h"
 
+#include "data/config.h"
 #include "data/fsdm.h"
 #include "data/korvanedb.h"
 #include "data/messages.h"
@@ -83,6 +84,21 @@ void bindData(QObject *component, QWidget *form, const db::Dataset &row) {
   binding->setProperty("DataSource", QVariant::fromValue<QObject *>(source));
 }
 
+// A lookup list's text must be one SELECT statement.
+void checkLookupSql(const QString &sql) {
+  static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  QString body = sql.trimmed();
+  if (body.endsWith(QLatin1Char(';')))
+    body.chop(1);
+  if (!select.match(body + QLatin1Char(' ')).hasMatch() || body.contains(QLatin1Char(';')))
+    throw vcl::Exception(QStringLiteral("LTABLOSQL must be a single SELECT statement: ") + sql);
+}
+
+bool isClass(const QObject *component, const char *className) {
+  return vcl::ClassNameOf(component).compare(QLatin1String(className), Qt::CaseInsensitive) == 0;
+}
+
 bool isIdentifier(const QString &name) {
   static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
   return identifier.match(name).hasMatch();
@@ -101,17 +117,37 @@ void TKorvaneDesigner::RegisterDesignClasses() {
   grid::registerDataEditorClasses();
 }
 
+bool FormDesignActive() {
+  return ReadConfig(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"),
+                    QStringLiteral("1")) != QLatin1String("0");
+}
+
 void TKorvaneDesigner::CreateScripters() {
-  if (scripter_)
-    return;
   auto *form = qobject_cast<QWidget *>(parent());
-  if (!form)
+  if (!scripter_ && form) {
+    scripter_ = new script::ScriptEngine(form);
+    scripter_->setObjectName(QStringLiteral("Scripter"));
+    scripter_->setScopeObject(form);
+    if (FSDM)
+      FSDM->RegisterScriptApi(*scripter_);
+  }
+  if (!command_) {
+    command_ = std::make_unique<script::ScriptEngine>();
+    command_->setObjectName(QStringLiteral("CommandScripter"));
+    if (FSDM)
+      FSDM->RegisterScriptApi(*command_);
+  }
+}
+
+void TKorvaneDesigner::LinkDesign(db::Connection *connection, QWidget *root) {
+  // Without an open company database there is no stored design to restore.
+  if (!FormDesignActive() || !connection || !connection->isOpen())
     return;
-  scripter_ = new script::ScriptEngine(form);
-  scripter_->setObjectName(QStringLiteral("Scripter"));
-  scripter_->setScopeObject(form);
-  if (FSDM)
-    FSDM->RegisterScriptApi(*scripter_);
+  CreateScripters();
+  Connection = connection;
+  Root = root;
+  // A stored design or script that fails is shown; the form still opens.
+  vcl::guarded([this] { LoadDesign(); });
 }
 
 void TKorvaneDesigner::LoadDesign() {
@@ -144,9 +180,11 @@ void TKorvaneDesigner::loadRows(QWidget *form) {
       if (!component) {
         if (!vcl::ClassRegistry::instance().isDesignClass(r.className))
           return; // rows create design classes only
-        component = vcl::ClassRegistry::instance().create(r.className, form);
-        component->setObjectName(r.name);
-        bindData(component, form, rows);
+        std::unique_ptr<QObject> created(vcl::ClassRegistry::instance().create(r.className, form));
+        created->setObjectName(r.name);
+        bindData(created.get(), form, rows);
+        bindLookup(created.get(), form, rows); // a failing row leaves no component
+        component = created.release();
       }
       if (auto *control = qobject_cast<QWidget *>(component); control && control != form) {
         r.applyPlacement(control);
@@ -157,6 +195,46 @@ void TKorvaneDesigner::loadRows(QWidget *form) {
   for (const auto &[r, control] : placed)
     if (control)
       r.applyParent(control, form);
+}
+
+// A combo box's items, and a lookup's list: the form's data source named
+// LVERIKAYNAGI, else a dataset and data source of the link's own over
+// LTABLOSQL.
+void TKorvaneDesigner::bindLookup(QObject *component, QWidget *form, const db::Dataset &row) {
+  auto *properties = component->property("Properties").value<QObject *>();
+  if (!properties)
+    return;
+  if (isClass(component, "TcxDBComboBox")) {
+    const db::Field *items = row.findField(QStringLiteral("SECIMLISTESI"));
+    if (items && !items->isNull())
+      properties->setProperty(
+          "Items", items->asString().split(QRegularExpression(QStringLiteral("\\r\\n|\\n|\\r"))));
+    return;
+  }
+  if (!isClass(component, "TcxDBLookupComboBox"))
+    return;
+  const QString sourceName = row.fieldByName(QStringLiteral("LVERIKAYNAGI"))->asString().trimmed();
+  auto *source =
+      sourceName.isEmpty() ? nullptr : vcl::FindComponentAs<db::DataSource>(form, sourceName);
+  const QString sql = text(row, "LTABLOSQL");
+  if (!source && !sql.isEmpty()) {
+    checkLookupSql(sql);
+    auto list = std::make_unique<db::Dataset>(this);
+    list->setObjectName(vcl::UniqueComponentName(this, QStringLiteral("TADODataSet")));
+    list->setConnection(Connection);
+    list->setCommandText(sql);
+    list->open();
+    source = new db::DataSource(list.get(), this);
+    source->setObjectName(vcl::UniqueComponentName(this, QStringLiteral("TDataSource")));
+    list.release();
+  }
+  if (!source)
+    return;
+  properties->setProperty("ListSource", QVariant::fromValue<QObject *>(source));
+  if (source->dataset()) {
+    properties->setProperty("ListFieldNames", text(row, "LLISTEALANI"));
+    properties->setProperty("KeyFieldNames", text(row, "LKEYALANI"));
+  }
 }
 
 void TKorvaneDesigner::loadScript(QWidget *form) {
@@ -187,11 +265,7 @@ void TKorvaneDesigner::RunScriptText(const QString &text) {
     nested.runText(text);
     return;
   }
-  if (!command_) {
-    command_ = std::make_unique<script::ScriptEngine>();
-    if (FSDM)
-      FSDM->RegisterScriptApi(*command_);
-  }
+  CreateScripters();
   command_->setSource(text);
   command_->execute();
 }
@@ -200,6 +274,10 @@ void TKorvaneDesigner::RunScriptEvent(const QString &routine) {
   if (!scripter_ || !scripter_->isCompiled() || !scripter_->hasRoutine(routine))
     return;
   scripter_->call(routine);
+}
+
+void TKorvaneDesigner::RunScriptEventShown(const QString &routine) {
+  vcl::guarded([&] { RunScriptEvent(routine); });
 }
 
 void TKorvaneDesigner::StartDesign(bool show) {

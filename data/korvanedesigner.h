@@ -1,7 +1,8 @@
 #pragma once
 // The designer link of a form: restores the controls stored in FORMDETAY and
 // the form script with its event bindings stored in the form's FORMLAR row,
-// and runs script texts on a command engine.
+// and runs script texts on a command engine. A link whose owner is no form
+// (the shared module's KorvaneScripter) has only the command engine.
 
 #include "platform/script/engine.h"
 
@@ -16,7 +17,8 @@ class QWidget;
 
 namespace db {
 class Connection;
-}
+class Dataset;
+} // namespace db
 
 namespace data {
 
@@ -42,8 +44,16 @@ public:
 
   // The form scripter (nullptr before CreateScripters or without a form).
   script::ScriptEngine *Scripter() const { return scripter_; }
-  // Makes the form scripter (owned by the owner form, its scope the form).
+  // The command engine (nullptr before CreateScripters).
+  script::ScriptEngine *commandScripter() const { return command_.get(); }
+  // Makes the form scripter (owned by the owner form, its scope the form)
+  // when the owner is a form, and the command engine, each once; both get
+  // the shared module's script API.
   void CreateScripters();
+  // CreateScripters, then LoadDesign on the connection with the root; an
+  // error is shown and goes no further. Does nothing while the setting
+  // "Tasarim" / "Form Tasarimi Aktif" is "0" or the connection is not open.
+  void LinkDesign(db::Connection *connection, QWidget *root);
   // Restores the owner form's stored controls, then its script and event
   // bindings. A failing row is shown and the next one loads; a script that
   // does not compile or a binding naming a missing routine throws.
@@ -54,6 +64,8 @@ public:
   // Calls the form script's routine when the script declares it; throws
   // what it throws.
   void RunScriptEvent(const QString &routine);
+  // RunScriptEvent with its error shown; the caller goes on.
+  void RunScriptEventShown(const QString &routine);
   void StartDesign(bool show);
   void CloseToolForm();
   bool IsDesigning() const;
@@ -63,6 +75,7 @@ public:
 
 private:
   void loadRows(QWidget *form);
+  void bindLookup(QObject *component, QWidget *form, const db::Dataset &row);
   void loadScript(QWidget *form);
 
   QPointer<script::ScriptEngine> scripter_;
@@ -73,5 +86,8 @@ private:
 // form through the scripter; throws for a routine the script lacks (the
 // lines after it stay unbound).
 void BindScriptEvents(QObject *form, const QString &bindings, script::ScriptEngine &scripter);
+
+// False while "Tasarim" / "Form Tasarimi Aktif" (default "1") is "0".
+bool FormDesignActive();
 
 } // namespace data

@@ -4,7 +4,10 @@
 #include "data/fsdm.h"
 #include "data/fsdm_styles.h"
 #include "data/globals.h"
+#include "data/korvanedb.h"
+#include "data/korvanedesigner.h"
 #include "data/launcher.h"
+#include "data/sqlfunctions.h"
 #include "data/tabbar.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
@@ -235,13 +238,42 @@ TFStdDev::TFStdDev(QWidget *parent) : StdFormDialog(parent) {
   setUpGrids(this);
   buildListDataset(this, tDBG, dsDBG);
   connectSelect(this, selectOrNothing);
+  SefroDesigner = new TKorvaneDesigner(this);
+  SefroDesigner->setObjectName(QStringLiteral("SefroDesigner"));
 }
 
 TDDSet *TFStdDev::ListDataSet() const { return tDBG; }
 
 void TFStdDev::ASecExecute() { selectOrNothing(this); }
 
+namespace {
+
+// A form's FORMLAR row enables design while TASARIMAKTIF is NULL or 1.
+bool designEnabled(db::Connection *connection, const QString &formName) {
+  db::Dataset row;
+  row.setConnection(connection);
+  row.setCommandText(QStringLiteral("SELECT TASARIMAKTIF FROM FORMLAR WHERE FORMADI=") +
+                     QuoteSql(formName));
+  row.open();
+  if (row.isEmpty())
+    return false;
+  const db::Field *on = row.field(0);
+  return on->isNull() || on->asInteger() == 1;
+}
+
+} // namespace
+
 void TFStdDev::showEvent(QShowEvent *event) {
+  if (!designLoaded_) {
+    designLoaded_ = true;
+    db::Connection *connection = FSDM ? FSDM->DB : nullptr;
+    vcl::guarded([&] {
+      if (FormDesignActive() && connection && connection->isOpen() &&
+          designEnabled(connection, objectName()))
+        SefroDesigner->LinkDesign(connection,
+                                  vcl::FindComponentAs<QWidget>(this, QStringLiteral("Panel3")));
+    });
+  }
   TurkishGridTexts();
   Selected = false;
   vcl::guarded([this] { ShowStdFormPages(this, OpenMode); });

@@ -39,6 +39,8 @@ class Dataset;
 
 namespace data {
 
+class TKorvaneDesigner;
+
 // Fields a launcher writes before the form is shown and reads afterwards.
 class StdFormProtocol {
 public:
@@ -99,13 +101,19 @@ public:
   TDDSet *tDBG = nullptr;
   db::DataSource *dsDBG = nullptr;
   TDDSet *ListDataSet() const;
+  TKorvaneDesigner *SefroDesigner = nullptr; // the designer link
   // Select (the list's select button): chooses the current record in
   // selection mode.
   void ASecExecute();
 
 protected:
+  // At the first show the stored design and script are loaded on Panel3
+  // while the form's FORMLAR row enables design (TASARIMAKTIF NULL or 1).
   void showEvent(QShowEvent *event) override;
   void FormClose() override;
+
+private:
+  bool designLoaded_ = false;
 };
 
 // The classic twin on the multi-language base; owns its list dataset tDBG.

@@ -3,6 +3,7 @@
 #include "platform/script/runtime.h"
 #include "platform/script/stringsadapter.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/events.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -14,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace script::host {
 
@@ -467,6 +470,38 @@ bool has(QObject *o, const QString &name) {
   MemberCache c;
   return resolve(o, name, -1, c) != None || findMethod(o->metaObject(), name, 0) == -2;
 }
+
+QStringList members(QObject *o) {
+  if (!o)
+    return {};
+  QStringList names;
+  const QMetaObject *mo = o->metaObject();
+  const int widgetProps = o->isWidgetType() ? QWidget::staticMetaObject.propertyCount() : 0;
+  for (int i = 0; i < mo->propertyCount(); ++i)
+    if (i >= widgetProps)
+      names << QLatin1String(mo->property(i).name());
+  for (const VirtualProperty &v : virtualProperties)
+    if (v.applies(o))
+      names << QLatin1String(v.name);
+  for (int i = QObject::staticMetaObject.methodCount(); i < mo->methodCount(); ++i) {
+    const QMetaMethod m = mo->method(i);
+    if (m.access() == QMetaMethod::Public && m.methodType() != QMetaMethod::Signal)
+      names << QString::fromLatin1(m.name());
+  }
+  for (const QByteArray &dynamic : o->dynamicPropertyNames())
+    names << QString::fromLatin1(dynamic);
+  std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
+  names.erase(std::unique(names.begin(), names.end(),
+                          [](const QString &a, const QString &b) {
+                            return a.compare(b, Qt::CaseInsensitive) == 0;
+                          }),
+              names.end());
+  return names;
+}
+
+QStringList events(QObject *o) { return o ? vcl::eventsOf(o) : QStringList(); }
 
 bool hasMethod(QObject *o, const QString &name, int argc) {
   return findVirtual(o, name) < 0 && findProperty(o->metaObject(), name) < 0 &&

@@ -17,6 +17,7 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QStringList>
 
 namespace script::host {
 
@@ -34,6 +35,13 @@ Value call(QObject *o, const QString &name, const Value *args, int argc, MemberC
 void set(QObject *o, const QString &name, const Value &v, MemberCache &cache);
 bool has(QObject *o, const QString &name);
 bool hasMethod(QObject *o, const QString &name, int argc);
+
+// The member names a script can use on the object (its class's properties,
+// the vocabulary names that apply to it, its methods and slots, its dynamic
+// properties), sorted without regard to case; for completion lists.
+QStringList members(QObject *o);
+// The events a binding may name on the object (OnClick ...).
+QStringList events(QObject *o);
 
 // True when the object's class or one of its bases has that name (case
 // ignored), or the object's dynamic property "ClassName" holds it.

@@ -3,7 +3,6 @@
 // grid filter, tabs, dates and branches, and the record actions.
 
 #include "StdForms/datebox.h"
-#include "StdForms/designerlink.h"
 #include "StdForms/stddev.h"
 #include "data/config.h"
 #include "data/ddset.h"
@@ -11,6 +10,7 @@
 #include "data/globals.h"
 #include "data/launcher.h"
 #include "data/session.h"
+#include "data/sqlfunctions.h"
 #include "data/tabbar.h"
 #include "data/translate.h"
 #include "platform/db/datasource.h"
@@ -64,19 +64,6 @@ public:
     auto *edit = new QLineEdit(Panel3);
     edit->setObjectName(QStringLiteral("EKodu"));
   }
-};
-
-// A designer link whose every routine fails.
-class FailingDesigner : public stdforms::TKorvaneDesigner {
-public:
-  using TKorvaneDesigner::TKorvaneDesigner;
-  bool hasScripter() const override { return true; }
-  bool DeclaresRoutine(const QString &) const override { return true; }
-  void RunRoutine(const QString &name) override {
-    ran.append(name);
-    throw vcl::Exception(QStringLiteral("Betik hatası ") + name);
-  }
-  static inline QStringList ran;
 };
 
 struct Env : testsupport::FormsEnv {
@@ -181,7 +168,6 @@ private slots:
   }
   void initTestCase() { stdforms::RegisterStdDevForm(); }
   void cleanup() {
-    stdforms::setDesignerLinkFactory({});
     data::setTranslateHook({});
     data::ForeignLanguage = false;
   }
@@ -662,22 +648,28 @@ private slots:
   void scriptErrorDoesNotStopThePost() {
     Env env(currentEngine());
     QVERIFY(env.open());
-    env.formRow(QStringLiteral("FTstBetik"), {QStringLiteral("KAYITSAYFASIAKTIF=1")});
-    FailingDesigner::ran.clear();
-    stdforms::setDesignerLinkFactory(
-        [](QObject *owner) -> stdforms::TKorvaneDesigner * { return new FailingDesigner(owner); });
-    env.prompts.expectMessage(vcl::mrOk, QStringLiteral("onFormBeforeShow"));
+    // Every event routine notes its call in the form's caption and fails.
+    QString script;
+    for (const char *routine :
+         {"onFormBeforeShow", "onFormAfterShow", "onRecordBeforePost", "onRecordAfterPost"})
+      script += QStringLiteral("procedure %1; begin Caption := Caption + ' %1'; "
+                               "raise Exception.Create('Betik hatası %1'); end;\n")
+                    .arg(QLatin1String(routine));
+    script += QStringLiteral("begin end.");
+    env.formRow(QStringLiteral("FTstBetik"), {QStringLiteral("KAYITSAYFASIAKTIF=1"),
+                                              QStringLiteral("FSCRIPT=") + data::QuoteSql(script)});
+    env.prompts.expectMessage(vcl::mrOk, QStringLiteral("Betik hatası onFormBeforeShow"));
     TFStdDev *form = env.openForm(QStringLiteral("FTstBetik"));
     QVERIFY(form);
+    QVERIFY(form->windowTitle().endsWith(QStringLiteral(" onFormAfterShow")));
     QVERIFY(form->action(QStringLiteral("AYenile"))->execute());
     form->tDBG->fieldByName(QStringLiteral("ADI"))->setValue(QStringLiteral("Betikli"));
-    env.prompts.expectMessage(vcl::mrOk, QStringLiteral("onRecordBeforePost"))
-        .expectMessage(vcl::mrOk, QStringLiteral("onRecordAfterPost"));
+    env.prompts.expectMessage(vcl::mrOk, QStringLiteral("Betik hatası onRecordBeforePost"))
+        .expectMessage(vcl::mrOk, QStringLiteral("Betik hatası onRecordAfterPost"));
     QVERIFY(form->action(QStringLiteral("AKaydet"))->execute());
     QVERIFY(env.prompts.verifyDone());
     QCOMPARE(env.value(QStringLiteral("SELECT ADI FROM TSTKART WHERE KARTID=1")).toString(),
              QStringLiteral("Betikli"));
-    QVERIFY(FailingDesigner::ran.contains(QStringLiteral("onFormAfterShow")));
   }
 };
 

@@ -2,6 +2,7 @@
 // run the rows' commands, and the caption files of the main window's menu.
 
 #include "data/formmenu.h"
+#include "data/korvanedesigner.h"
 #include "data/scriptapi.h"
 #include "platform/script/engine.h"
 #include "tests/data/formmenu/menufixture.h"

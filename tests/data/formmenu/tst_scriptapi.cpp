@@ -3,6 +3,7 @@
 // the report and message routines.
 
 #include "data/ddset.h"
+#include "data/korvanedesigner.h"
 #include "data/launcher.h"
 #include "data/reporthooks.h"
 #include "data/scriptapi.h"
@@ -49,7 +50,8 @@ struct Hooks {
 
 QStringList printsOf(const QString &text) {
   QStringList prints;
-  script::ScriptEngine &engine = FSDM->KorvaneScripter->CreateScripters();
+  FSDM->KorvaneScripter->CreateScripters();
+  script::ScriptEngine &engine = *FSDM->KorvaneScripter->commandScripter();
   engine.setPrintHandler([&prints](const QString &line) { prints << line; });
   data::RunScript(text);
   engine.setPrintHandler({});

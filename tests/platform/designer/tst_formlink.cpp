@@ -5,6 +5,7 @@
 #include "platform/designer/controlrecord.h"
 #include "platform/grid/editors/dbeditors.h"
 #include "platform/script/engine.h"
+#include "platform/script/host.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/controls.h"
 #include "platform/vcl/events.h"
@@ -135,6 +136,28 @@ private slots:
     engine.bindEvents(&form, QStringLiteral("Edit1,OnKeyPress,K"));
     QTest::keyClicks(edit, QStringLiteral("axb"));
     QCOMPARE(edit->text(), QStringLiteral("ab"));
+  }
+
+  void membersAndEvents() {
+    QWidget form;
+    auto *button = new vcl::TBitBtn(&form);
+    button->setProperty("Extra", 1);
+    const QStringList members = script::host::members(button);
+    for (const char *name : {"Caption", "Left", "Visible", "click", "Extra"})
+      QVERIFY2(members.contains(QLatin1String(name)), name);
+    QVERIFY(!members.contains(QStringLiteral("deleteLater")));
+    QCOMPARE(std::count_if(members.begin(), members.end(),
+                           [](const QString &m) {
+                             return m.compare(QLatin1String("visible"), Qt::CaseInsensitive) == 0;
+                           }),
+             1);
+    QStringList sorted = members;
+    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+      return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    QCOMPARE(members, sorted);
+    QVERIFY(script::host::events(button).contains(QStringLiteral("OnClick")));
+    QVERIFY(script::host::members(nullptr).isEmpty());
   }
 
   void recordApplied() {
