@@ -1,5 +1,6 @@
 #include "data/reporthooks.h"
 
+#include "platform/grid/gridview.h"
 #include "platform/vcl/exceptions.h"
 
 namespace data {
@@ -66,6 +67,57 @@ void ExportToExcelOle(db::Dataset *dataset, const QString &title) {
   if (!excelOleExporter())
     throw vcl::Exception(QStringLiteral("Rapor sistemi kurulu değil: ExportToExcelOle"));
   excelOleExporter()(dataset, title);
+}
+
+} // namespace data
+
+namespace data {
+
+namespace {
+
+Fr3MultiRunner &fr3MultiRunner() {
+  static Fr3MultiRunner hook;
+  return hook;
+}
+
+ReportChooser &reportChooser() {
+  static ReportChooser hook;
+  return hook;
+}
+
+} // namespace
+
+void setFr3MultiRunner(Fr3MultiRunner runner) { fr3MultiRunner() = std::move(runner); }
+
+void RunFr3ReportMulti(const QString &designName, const ReportDatasets &datasets,
+                       bool printDirectly) {
+  if (!fr3MultiRunner())
+    throw vcl::Exception(QStringLiteral("Rapor sistemi kurulu değil: ") + designName);
+  fr3MultiRunner()(designName, datasets, printDirectly);
+}
+
+ReportRowSelection GridRowSelection(grid::GridView *view) {
+  QPointer<grid::GridView> v = view;
+  ReportRowSelection rows;
+  rows.selectedCount = [v] { return v ? v->selectedCount() : 0; };
+  rows.selectFocused = [v] {
+    if (v)
+      v->selectFocused();
+  };
+  rows.selectedRows = [v] { return v ? v->selectedBookmarks() : QList<db::Bookmark>(); };
+  rows.focusRow = [v](db::Bookmark row) {
+    if (v && v->dataset())
+      v->dataset()->gotoBookmark(row);
+  };
+  return rows;
+}
+
+void setReportChooser(ReportChooser chooser) { reportChooser() = std::move(chooser); }
+
+void ShowReportChooser(const ReportChooserRequest &request) {
+  if (!reportChooser())
+    throw vcl::Exception(QStringLiteral("Rapor sistemi kurulu değil: TFRaporSec"));
+  reportChooser()(request);
 }
 
 } // namespace data

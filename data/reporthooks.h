@@ -5,12 +5,19 @@
 // layer installs them at start-up; until then a call raises
 // "Rapor sistemi kurulu değil: " followed by the report name.
 
-#include <QString>
+#include "platform/db/dataset.h"
 
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
 #include <functional>
 
-namespace db {
-class Dataset;
+class QWidget;
+
+namespace grid {
+class GridView;
 }
 
 namespace data {
@@ -33,5 +40,46 @@ void RunFr3Report(const QString &designName, db::Dataset *dataset);
 void ExportToExcel(db::Dataset *dataset, const QString &name);
 // The detail lists' export: the title block over all fields, sheet "Korvane".
 void ExportToExcelOle(db::Dataset *dataset, const QString &title);
+
+} // namespace data
+
+// Report-design runs over up to six datasets and the report chooser of the
+// standard forms.
+namespace data {
+
+// frDB .. frDB6; null: not given.
+using ReportDatasets = std::array<db::Dataset *, 6>;
+using Fr3MultiRunner = std::function<void(const QString &designName, const ReportDatasets &datasets,
+                                          bool printDirectly)>;
+void setFr3MultiRunner(Fr3MultiRunner runner);
+// Runs a report design over the datasets, printed directly or after the
+// action dialog.
+void RunFr3ReportMulti(const QString &designName, const ReportDatasets &datasets,
+                       bool printDirectly);
+
+// The rows of the calling form's list view, as bookmarks of its dataset.
+struct ReportRowSelection {
+  std::function<int()> selectedCount;
+  std::function<void()> selectFocused; // the focused row becomes selected
+  std::function<QList<db::Bookmark>()> selectedRows;
+  std::function<void(db::Bookmark)> focusRow; // the row becomes focused, its dataset moves
+};
+// The selection of a grid view (a null view selects nothing).
+ReportRowSelection GridRowSelection(grid::GridView *view);
+
+// What the report chooser works on.
+struct ReportChooserRequest {
+  QString folder;                      // the form's design folder
+  QStringList printers;                // the printer box's list
+  ReportDatasets datasets{};           // bound to frDB .. frDB6
+  QString designFolder;                // the designer's open and save folder
+  ReportRowSelection rows;             // the list view's rows
+  db::Dataset *recordDetail = nullptr; // behind the record detail view; closed per row
+  QWidget *parent = nullptr;
+};
+using ReportChooser = std::function<void(const ReportChooserRequest &request)>;
+void setReportChooser(ReportChooser chooser);
+// Shows the report chooser modally.
+void ShowReportChooser(const ReportChooserRequest &request);
 
 } // namespace data

@@ -625,10 +625,7 @@ void TFFilitre::BDizaynClick() {
   });
   FSDM->q->close();
   FSDM->q->setCommandText(WorkingSql);
-  std::unique_ptr<QDialog> holder(createRegisteredDialog(QStringLiteral("TFFastReport3"), this));
-  holder->setProperty("DesignFile", data::Fr3Folder() + twin);
-  holder->setProperty("ReportQuery", QVariant::fromValue<QObject *>(FSDM->q));
-  holder->exec();
+  reports::DesignFr3(twin, FSDM->q);
 }
 
 // ---- menu, rights, transfers --------------------------------------------------

@@ -21,6 +21,7 @@
 #include "platform/vcl/paths.h"
 #include "platform/vcl/prompts.h"
 #include "reports/ffastreport3.h"
+#include "reports/fraporsec.h"
 #include "reports/reportfiles.h"
 #include "reports/reportoutputs.h"
 #include "reports/textreport.h"
@@ -96,16 +97,14 @@ void linkDetail(TFFastReport3 &holder, const QString &variable, TDDSet *query, i
   }
   const QString masterFields = fr.variable(QStringLiteral("MFIELD")).trimmed();
   const QString detailFields = fr.variable(QStringLiteral("DFIELD")).trimmed();
-  if (masterFields.isEmpty()) {
+  if (masterFields.isEmpty())
     data::ShowInfo(
         data::Translate(QString::fromUtf8("Detay SQL İçin Master Field Tanımlayınız : MFIELD ?")));
-    return;
-  }
-  if (detailFields.isEmpty()) {
+  if (detailFields.isEmpty())
     data::ShowInfo(
         data::Translate(QString::fromUtf8("Detay SQL İçin Detay Field Tanımlayınız  : DFIELD ?")));
+  if (masterFields.isEmpty() || detailFields.isEmpty())
     return;
-  }
   if (!isFieldList(masterFields) || !isFieldList(detailFields)) {
     data::ShowInfo(variable + data::Translate(QString::fromUtf8(
                                   ": MFIELD ve DFIELD yalnız alan adları olabilir.")));
@@ -113,6 +112,8 @@ void linkDetail(TFFastReport3 &holder, const QString &variable, TDDSet *query, i
   }
   query->close();
   query->setCommandText(sql);
+  query->setMasterFields(masterFields);
+  query->setIndexFieldNames(detailFields);
   if (FSDM)
     query->setMasterSource(FSDM->dsq);
   holder.bindDataset(index, query);
@@ -259,6 +260,31 @@ void RunFr3DesignMulti(const QString &name, const std::array<db::Dataset *, 6> &
     holder->fr->showPreparedReport();
 }
 
+void DesignFr3Twin(const QString &name, db::Dataset *dataset) {
+  if (!vcl::IsSafeFileName(name))
+    throw vcl::Exception(name + data::Translate(QStringLiteral(" : geçersiz rapor dosyası adı")));
+  const QString path = data::Fr3Folder() + name;
+  QPointer<TFFastReport3> holder = new TFFastReport3;
+  FFastReport3 = holder;
+  const auto cleanup = qScopeGuard([&] {
+    delete holder.data();
+    data::ReportConditions.clear();
+    data::ReportTitle.clear();
+  });
+  holder->bindDataset(0, dataset);
+  if (vcl::FileExistsCaseInsensitive(path)) {
+    holder->fr->loadFromFile(vcl::FindFileCaseInsensitive(path));
+  } else {
+    createDesign(*holder, path);
+    data::ShowInfo(data::Translate(
+        QString::fromUtf8("Dizayn Dosyası Yaratıldı ; Rapor İçin FSDM.q tablosunu kullanınız...")));
+  }
+  if (holder->qFRD)
+    holder->qFRD->close();
+  linkDetail(*holder, QStringLiteral("SQLD"), holder->qFRD, 1);
+  openDesigner(*holder);
+}
+
 QString ChangeFileExtUpper(const QString &name, const QString &extension) {
   const QString upper = name.toUpper();
   const qsizetype dot = upper.lastIndexOf(QLatin1Char('.'));
@@ -292,7 +318,10 @@ void ConvertToFr3Output(TextReportRun &run) {
 void RegisterFastReport() {
   reportOutputs().runFr3Report = &RunFr3Design;
   reportOutputs().convertToFr3 = &ConvertToFr3Output;
+  reportOutputs().designFr3 = &DesignFr3Twin;
   data::setFr3Runner(&RunFr3Design);
+  data::setFr3MultiRunner(&RunFr3DesignMulti);
+  RegisterReportChooser();
   vcl::ClassRegistry::instance().registerClass(
       QStringLiteral("TFFastReport3"),
       [](QObject *parent) -> QObject * { return new TFFastReport3(parent); });

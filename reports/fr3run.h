@@ -25,6 +25,10 @@ void RunFr3Design(const QString &name, db::Dataset *dataset);
 void RunFr3DesignMulti(const QString &name, const std::array<db::Dataset *, 6> &datasets,
                        bool printDirectly);
 
+// Opens the designer on the design over dataset: a missing design is created
+// empty first; a design's SQLD links qFRD to frDB2.
+void DesignFr3Twin(const QString &name, db::Dataset *dataset);
+
 // Fills Picture1, PictureLogo, PictureLogo2, Unvan1, Unvan2, Kosullar,
 // Baslik, YetkiliAdi, Yetkili and Yetkili2 when the design holds them.
 void FillStandardObjects(TFFastReport3 &holder);

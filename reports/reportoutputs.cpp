@@ -40,6 +40,10 @@ void RunFr3Report(const QString &designName, db::Dataset *dataset) {
   registered(reportOutputs().runFr3Report, "RunFr3Report")(designName, dataset);
 }
 
+void DesignFr3(const QString &designName, db::Dataset *dataset) {
+  registered(reportOutputs().designFr3, "DesignFr3")(designName, dataset);
+}
+
 void ShowChart(db::Dataset *result) { registered(reportOutputs().showChart, "ShowChart")(result); }
 
 } // namespace reports

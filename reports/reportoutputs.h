@@ -23,6 +23,8 @@ struct ReportOutputs {
   std::function<void(db::Dataset *dataset, const QString &name)> exportToExcel;
   std::function<void(const QString &designName, db::Dataset *dataset)> runFr3Report;
   std::function<void(db::Dataset *result)> showChart;
+  // Opens the designer on a design over dataset (created when missing).
+  std::function<void(const QString &designName, db::Dataset *dataset)> designFr3;
 };
 
 // The program's registry (empty entries until registered).
@@ -34,6 +36,7 @@ void PrintReportRaw(TextReportRun &run);
 void ConvertToFr3(TextReportRun &run);
 void ExportToExcel(db::Dataset *dataset, const QString &name);
 void RunFr3Report(const QString &designName, db::Dataset *dataset);
+void DesignFr3(const QString &designName, db::Dataset *dataset);
 // The chart form over a report's result (FSDM->dsGrafik points at it).
 void ShowChart(db::Dataset *result);
 

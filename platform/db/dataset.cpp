@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <iterator>
 
 namespace db {
 
@@ -131,6 +132,7 @@ void Dataset::close() {
   editRow_.reset();
   rows_.clear();
   deletedRows_.clear();
+  linkHidden_.clear();
   table_.reset();
   cursor_ = -1;
   bof_ = eof_ = true;
@@ -175,6 +177,8 @@ void Dataset::openCursor() {
   bindFields(query, columns);
   readRows(query, columns);
   masterKey_ = masterValues();
+  linkHidden_.clear();
+  applyFieldLink();
 }
 
 void Dataset::loadTableInfo() {
@@ -774,8 +778,10 @@ void Dataset::masterChanged() {
   Dataset *master = masterSource() ? masterSource()->dataset() : nullptr;
   if (master && (master->state() == DatasetState::Edit || master->state() == DatasetState::Insert))
     return;
-  if (masterValues() == masterKey_)
+  if (masterValues() == masterKey_) {
+    followFieldLink();
     return;
+  }
   openCursor();
   cursor_ = rows_.empty() ? -1 : 0;
   bof_ = true;
@@ -1148,6 +1154,79 @@ void Dataset::writeDelete(const Row &row) {
   bool byKey = false;
   sql += whereClause(row, params, byKey);
   writeOneRow(sql, params, byKey);
+}
+
+// ---- field master link -------------------------------------------------------------
+
+void Dataset::setMasterFields(const QString &fields) {
+  masterFields_ = fields;
+  if (active())
+    followFieldLink();
+}
+
+void Dataset::setIndexFieldNames(const QString &fields) {
+  indexFieldNames_ = fields;
+  if (active())
+    followFieldLink();
+}
+
+bool Dataset::hasFieldLink() const { return masterSource() && !masterFields_.trimmed().isEmpty(); }
+
+// The master's values of the master fields; empty while the master has no
+// current record.
+QVariantList Dataset::linkMasterValues() const {
+  QVariantList values;
+  Dataset *master = masterSource() ? masterSource()->dataset() : nullptr;
+  if (!master || !master->active() || master->isEmpty())
+    return values;
+  for (const QString &name : masterFields_.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    values << master->fieldByName(name.trimmed())->value();
+  return values;
+}
+
+// Puts every row back in read order.
+void Dataset::dropFieldLink() {
+  if (linkHidden_.empty())
+    return;
+  for (auto &row : linkHidden_)
+    rows_.push_back(std::move(row));
+  linkHidden_.clear();
+  std::stable_sort(rows_.begin(), rows_.end(),
+                   [](const auto &a, const auto &b) { return a->id < b->id; });
+}
+
+// Shows the rows of the master's current record and keeps the others aside.
+void Dataset::applyFieldLink() {
+  dropFieldLink();
+  linkKey_.clear();
+  if (!hasFieldLink())
+    return;
+  const QString names = indexFieldNames_.trimmed().isEmpty() ? masterFields_ : indexFieldNames_;
+  const std::vector<int> fields = fieldIndexes(names);
+  if (std::find(fields.begin(), fields.end(), -1) != fields.end())
+    throw DatasetError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), names));
+  linkKey_ = linkMasterValues();
+  const bool none = linkKey_.isEmpty() || static_cast<size_t>(linkKey_.size()) != fields.size();
+  auto hidden = std::stable_partition(rows_.begin(), rows_.end(), [&](const auto &row) {
+    return !none && rowMatches(row->v, fields, linkKey_, 0);
+  });
+  std::move(hidden, rows_.end(), std::back_inserter(linkHidden_));
+  rows_.erase(hidden, rows_.end());
+}
+
+// After the master moved: the rows of its new record, from the first.
+void Dataset::followFieldLink() {
+  if (!hasFieldLink() && linkHidden_.empty())
+    return;
+  if (hasFieldLink() && linkMasterValues() == linkKey_)
+    return;
+  checkBrowseMode();
+  applyFieldLink();
+  cursor_ = rows_.empty() ? -1 : 0;
+  bof_ = true;
+  eof_ = rows_.empty();
+  notifyData();
+  doAfterScroll();
 }
 
 } // namespace db

@@ -143,6 +143,16 @@ public:
   void setParamValue(const QString &name, const QVariant &value);
   QVariant paramValue(const QString &name) const;
 
+  // Field master link: with master fields ("A;B") and a master source, the
+  // rows are read once and only those whose index fields ("C;D"; empty: the
+  // master fields' names) equal the master's fields of its current record
+  // are shown; moving the master shows its rows without reading again.
+  QString masterFields() const { return masterFields_; }
+  void setMasterFields(const QString &fields);
+  QString indexFieldNames() const { return indexFieldNames_; }
+  void setIndexFieldNames(const QString &fields);
+  bool hasFieldLink() const;
+
   // The stored value of a row (0-based) and field, for table models.
   QVariant valueAt(int row, int fieldIndex) const;
   // While inserting: the 0-based row the new record will take; else -1.
@@ -250,6 +260,11 @@ private:
   std::vector<int> fieldIndexes(const QString &names) const;
   bool rowMatches(const std::vector<QVariant> &values, const std::vector<int> &fields,
                   const QVariantList &keys, LocateOptions options) const;
+  // The field master link (datasetlink section of dataset.cpp).
+  QVariantList linkMasterValues() const;
+  void applyFieldLink();
+  void followFieldLink();
+  void dropFieldLink();
 
   QPointer<Connection> connection_;
   QString commandText_;
@@ -279,6 +294,10 @@ private:
   QPointer<QObject> masterSource_; // a DataSource
   QVariantList masterKey_;
   QHash<QString, QVariant> params_;
+  QString masterFields_;
+  QString indexFieldNames_;
+  QVariantList linkKey_;
+  std::vector<std::unique_ptr<Row>> linkHidden_; // rows of other master records
 };
 
 } // namespace db

@@ -231,6 +231,38 @@ private slots:
     QVERIFY(c.holder->fr->prepare());
   }
 
+  // Float and currency fields get the number format, integers none, date
+  // and time fields theirs, on both engines; the report prepares over them.
+  void fieldKinds_data() {
+    QTest::addColumn<int>("engine");
+    testsupport::addEngineRows();
+  }
+  void fieldKinds() {
+    QFETCH(int, engine);
+    if (engine == int(testsupport::CompanyDb::Engine::PostgreSQL))
+      SANTRAL_REQUIRE_PG();
+    db_.reset();
+    db_ = std::make_unique<ReportDb>(engine);
+    QVERIFY2(db_->company.ok(), qPrintable(db_->company.error()));
+    Converted c;
+    convert(c, withBand("", "{[+TUTAR ][+PARA ][+ADET ][TARIH ][SAAT ]}"),
+            "SELECT TUTAR, PARA, ADET, TARIH, SAAT FROM T ORDER BY ID");
+    QCOMPARE(c.error, QString());
+    const report::Band *m = c.band("MasterData1");
+    QCOMPARE(m->objects[1].displayFormat.format, "%2.0f");
+    QCOMPARE(m->objects[2].displayFormat.format, "%2.0f");
+    QCOMPARE(m->objects[3].displayFormat.kind, report::FormatKind::None);
+    QCOMPARE(m->objects[4].displayFormat.kind, report::FormatKind::DateTime);
+    QCOMPARE(m->objects[5].displayFormat.format, "HH:MM");
+    QString error;
+    QVERIFY2(c.holder->fr->prepare(&error), qPrintable(error));
+    QStringList texts;
+    for (const report::PreparedItem &item : c.holder->fr->prepared().pages[0].items)
+      if (item.objectName.startsWith("DataMemo"))
+        texts << item.text;
+    QCOMPARE(texts.mid(0, 5), (QStringList{"1235", "10", "12", "15.12.2026 00:00:00", "10:04"}));
+  }
+
   void noGroupRemovesGroupBands() {
     Converted c;
     data::ReportConditions = "TARIH > 01.12.2026";

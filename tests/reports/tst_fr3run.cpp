@@ -59,8 +59,14 @@ class TestFr3Run : public QObject {
   QStringList shown_; // "preview <pages>", "design", "print"
   QStringList texts_; // memo texts of the first shown report
 
+  QStringList prepared_; // memo texts of the shown report's pages
+
   void record(report::Report &r, const QString &what) {
     shown_ << what;
+    if (r.isPrepared())
+      for (const report::PreparedPage &page : r.prepared().pages)
+        for (const report::PreparedItem &item : page.items)
+          prepared_ << item.text;
     if (texts_.isEmpty())
       for (const char *n : {"Unvan2", "Kosullar", "Baslik", "YetkiliAdi"})
         if (report::ReportObject *o = r.findObject(n))
@@ -81,16 +87,23 @@ class TestFr3Run : public QObject {
     }
   }
 
+  // The fixture on one engine (init makes it on SQLite).
+  void useEngine(int engine) {
+    db_.reset();
+    db_ = std::make_unique<ReportDb>(engine);
+    QVERIFY2(db_->company.ok(), qPrintable(db_->company.error()));
+    db_->module.UserName = "Sevgi";
+    db_->set("ftp", "Raporlari Otomatik ftp sitesinden guncelle", "0");
+  }
+
 private slots:
   void init() {
-    db_ = std::make_unique<ReportDb>(0);
-    QVERIFY(db_->company.ok());
+    useEngine(0);
     shown_.clear();
+    prepared_.clear();
     texts_.clear();
     data::UserLevel = 6;
     data::ReportQueryActive = false;
-    db_->module.UserName = "Sevgi";
-    db_->set("ftp", "Raporlari Otomatik ftp sitesinden guncelle", "0");
     report::setPreviewPresenter([this](report::Report &r) { record(r, "preview"); });
     report::setDesignerPresenter([this](report::Report &r) { record(r, "design"); });
     report::setPrintDialogPresenter([this](report::Report &r, QPrinter &) {
@@ -219,8 +232,62 @@ private slots:
     QCOMPARE(data::ReportConditions, QString());
   }
 
+  // The detail SQL shows per master row the rows whose DFIELD equal its MFIELD.
+  void detailRowsPerMasterRow_data() {
+    QTest::addColumn<int>("engine");
+    testsupport::addEngineRows();
+  }
+  void detailRowsPerMasterRow() {
+    QFETCH(int, engine);
+    if (engine == int(testsupport::CompanyDb::Engine::PostgreSQL))
+      SANTRAL_REQUIRE_PG();
+    useEngine(engine);
+    db_->exec("CREATE TABLE [D] ([NO] INT, [TID] INT, [GRUP] NVARCHAR(10), [TUTAR] INT)");
+    for (const char *row : {"1, 1, 'A', 11", "2, 3, 'B', 31", "3, 1, 'A', 12", "4, 1, 'B', 13"})
+      db_->exec(QString("INSERT INTO [D] VALUES (") + row + ")");
+    report::Report r;
+    r.clear();
+    report::Band master;
+    master.kind = report::BandKind::MasterData;
+    master.name = "MasterData1";
+    master.dataset = "frDB";
+    report::ReportObject name;
+    name.name = "Adi";
+    name.text = "[frDB.\"ADI\"]";
+    master.objects.push_back(name);
+    report::Band detail;
+    detail.kind = report::BandKind::DetailData;
+    detail.name = "DetailData1";
+    detail.dataset = "frDB2";
+    report::ReportObject amount;
+    amount.name = "Tutar";
+    amount.text = "[frDB2.\"TUTAR\"]";
+    detail.objects.push_back(amount);
+    r.design().pages[0].bands = {master, detail};
+    r.setVariable("SQLD", "SELECT TID, GRUP, TUTAR FROM D ORDER BY NO");
+    r.setVariable("MFIELD", "ID;GRUP");
+    r.setVariable("DFIELD", "TID;GRUP");
+    r.saveToFile(data::Fr3Folder() + "DETAY.FR3");
+    data::UserLevel = 1;
+    FSDM->q->setCommandText("SELECT ID, ADI, GRUP FROM T ORDER BY ID");
+    FSDM->q->open();
+    vcl::ScriptedResponder prompts;
+    RunFr3Design("DETAY.FR3", FSDM->q);
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(prepared_, (QStringList{"ALI", "11", "12", "V[E]LI", "AYSE", "31"}));
+    QCOMPARE(FSDM->q->recNo(), 1);
+  }
+
   // A detail SQL that is not one SELECT is left out with a message.
+  void unsafeDetailSql_data() {
+    QTest::addColumn<int>("engine");
+    testsupport::addEngineRows();
+  }
   void unsafeDetailSql() {
+    QFETCH(int, engine);
+    if (engine == int(testsupport::CompanyDb::Engine::PostgreSQL))
+      SANTRAL_REQUIRE_PG();
+    useEngine(engine);
     writeDesign("LISTE.FR3", {{"SQLD", "DELETE FROM T"}, {"MFIELD", "ID"}, {"DFIELD", "ID"}});
     data::UserLevel = 1;
     auto q = db_->query("SELECT ADI FROM T");
