@@ -69,3 +69,53 @@ void ExportToExcelOle(db::Dataset *dataset, const QString &title) {
 }
 
 } // namespace data
+
+namespace data {
+
+namespace {
+
+TextReportPrinter &textReportPrinter() {
+  static TextReportPrinter hook;
+  return hook;
+}
+
+ListTemplateMaker &listTemplateMaker() {
+  static ListTemplateMaker hook;
+  return hook;
+}
+
+Fr3MultiRunner &fr3MultiRunner() {
+  static Fr3MultiRunner hook;
+  return hook;
+}
+
+} // namespace
+
+void setTextReportPrinter(TextReportPrinter hook) { textReportPrinter() = std::move(hook); }
+
+void setListTemplateMaker(ListTemplateMaker hook) { listTemplateMaker() = std::move(hook); }
+
+void setFr3MultiRunner(Fr3MultiRunner hook) { fr3MultiRunner() = std::move(hook); }
+
+void PrintTextReport(const QString &templateName, db::Dataset *header, db::Dataset *band,
+                     const QString &printerName) {
+  if (!textReportPrinter())
+    notInstalled(templateName);
+  textReportPrinter()(templateName, header, band, printerName);
+}
+
+void MakeDefaultTemplate(const std::vector<report::ListColumn> &columns, db::Dataset *dataset,
+                         const QString &fileName, const QString &title) {
+  if (!listTemplateMaker())
+    notInstalled(fileName);
+  listTemplateMaker()(columns, dataset, fileName, title);
+}
+
+void RunFr3ReportMulti(const QString &designName, const std::array<db::Dataset *, 6> &datasets,
+                       bool printDirectly) {
+  if (!fr3MultiRunner())
+    notInstalled(designName);
+  fr3MultiRunner()(designName, datasets, printDirectly);
+}
+
+} // namespace data

@@ -35,3 +35,36 @@ void ExportToExcel(db::Dataset *dataset, const QString &name);
 void ExportToExcelOle(db::Dataset *dataset, const QString &title);
 
 } // namespace data
+
+// ---- the text-report run, the default list template and multi-dataset designs --------
+
+#include "platform/report/listtemplate.h"
+
+#include <array>
+#include <vector>
+
+namespace data {
+
+using TextReportPrinter = std::function<void(const QString &templateName, db::Dataset *header,
+                                             db::Dataset *band, const QString &printerName)>;
+using ListTemplateMaker =
+    std::function<void(const std::vector<report::ListColumn> &columns, db::Dataset *dataset,
+                       const QString &fileName, const QString &title)>;
+using Fr3MultiRunner = std::function<void(
+    const QString &designName, const std::array<db::Dataset *, 6> &datasets, bool printDirectly)>;
+
+void setTextReportPrinter(TextReportPrinter printer);
+void setListTemplateMaker(ListTemplateMaker maker);
+void setFr3MultiRunner(Fr3MultiRunner runner);
+
+// Runs a text template (Tsr) over the header and band datasets.
+void PrintTextReport(const QString &templateName, db::Dataset *header, db::Dataset *band,
+                     const QString &printerName = {});
+// Writes Tsr/<fileName> with the default list layout when it does not exist.
+void MakeDefaultTemplate(const std::vector<report::ListColumn> &columns, db::Dataset *dataset,
+                         const QString &fileName, const QString &title);
+// Runs a report design over up to six datasets (null: not given).
+void RunFr3ReportMulti(const QString &designName, const std::array<db::Dataset *, 6> &datasets,
+                       bool printDirectly);
+
+} // namespace data

@@ -293,6 +293,7 @@ void RegisterFastReport() {
   reportOutputs().runFr3Report = &RunFr3Design;
   reportOutputs().convertToFr3 = &ConvertToFr3Output;
   data::setFr3Runner(&RunFr3Design);
+  data::setFr3MultiRunner(&RunFr3DesignMulti);
   vcl::ClassRegistry::instance().registerClass(
       QStringLiteral("TFFastReport3"),
       [](QObject *parent) -> QObject * { return new TFFastReport3(parent); });

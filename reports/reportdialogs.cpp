@@ -1,6 +1,7 @@
 #include "reports/reportdialogs.h"
 
 #include "data/fsdm.h"
+#include "data/reporthooks.h"
 #include "data/launcher.h"
 #include "platform/db/datasource.h"
 #include "platform/vcl/component.h"
@@ -8,6 +9,7 @@
 #include "reports/fgrafik.h"
 #include "reports/outputchoice.h"
 #include "reports/reportoutputs.h"
+#include "reports/textreport.h"
 
 #include <QPointer>
 
@@ -35,6 +37,8 @@ void RegisterReportDialogs() {
   registerDialog<TFLCTuru>("TFLCTuru");
   registerDialog<TFRPFSec>("TFRPFSec");
   reportOutputs().showChart = ShowChartForm;
+  data::setTextReportPrinter(&PrintTextReport);
+  data::setListTemplateMaker(&MakeDefaultTemplate);
   excelexport::RegisterExcelExport();
 }
 
