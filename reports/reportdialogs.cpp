@@ -1,8 +1,8 @@
 #include "reports/reportdialogs.h"
 
 #include "data/fsdm.h"
-#include "data/reporthooks.h"
 #include "data/launcher.h"
+#include "data/reporthooks.h"
 #include "platform/db/datasource.h"
 #include "platform/vcl/component.h"
 #include "reports/excelexport.h"
@@ -38,7 +38,13 @@ void RegisterReportDialogs() {
   registerDialog<TFRPFSec>("TFRPFSec");
   reportOutputs().showChart = ShowChartForm;
   data::setTextReportPrinter(&PrintTextReport);
-  data::setListTemplateMaker(&MakeDefaultTemplate);
+  data::setListTemplateMaker([](const std::vector<report::ListColumn> &columns,
+                                db::Dataset *dataset, const QString &file, const QString &title) {
+    std::vector<TemplateColumn> templateColumns;
+    for (const report::ListColumn &c : columns)
+      templateColumns.push_back({c.fieldName, c.caption, c.widthPixels});
+    MakeDefaultTemplate(templateColumns, dataset, file, title);
+  });
   excelexport::RegisterExcelExport();
 }
 

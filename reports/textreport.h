@@ -4,8 +4,6 @@
 // in braces repeated per record (with totals, groups and sub-groups) and an
 // optional embedded SQL statement that feeds the band.
 
-#include "platform/report/listtemplate.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -125,7 +123,11 @@ void SaveTextLines(const QStringList &lines, const QString &path);
 void SaveReportTextFile(TextReportRun &run);
 
 // A column of the grid a default list template is made from.
-using TemplateColumn = report::ListColumn;
+struct TemplateColumn {
+  QString fieldName;
+  QString caption;
+  int widthPixels = 0;
+};
 // Writes Tsr/<fileName> with the default list layout for the columns when
 // it does not exist; never overwrites. dataset (may be null) gives the field
 // types that make a column numeric.

@@ -3,6 +3,8 @@
 #include "reports/reportoutputs.h"
 #include "reports/textreport.h"
 
+#include "platform/report/listtemplate.h"
+
 #include "data/config.h"
 #include "data/fsdm.h"
 #include "data/globals.h"
@@ -293,7 +295,10 @@ void MakeDefaultTemplate(const std::vector<TemplateColumn> &columns, db::Dataset
   report::ListTemplateText text;
   text.title = title;
   text.foreignLanguage = data::ForeignLanguage;
-  const QStringList lines = report::DefaultListTemplate(columns, dataset, text);
+  std::vector<report::ListColumn> listColumns;
+  for (const TemplateColumn &c : columns)
+    listColumns.push_back({c.fieldName, c.caption, c.widthPixels});
+  const QStringList lines = report::DefaultListTemplate(listColumns, dataset, text);
   if (!vcl::writeTextFile(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")))
     throw vcl::Exception(QStringLiteral("Cannot create file \"%1\"").arg(path));
 }
