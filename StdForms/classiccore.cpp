@@ -240,6 +240,9 @@ ClassicCore::ClassicCore(QDialog *form, ClassicHost *host, Twin twin)
   setObjectName(QStringLiteral("ClassicCore"));
   build();
   connectHandlers();
+  connectRecordHandlers();
+  connectToolHandlers();
+  installKeyPreview();
 }
 
 int ClassicCore::OpenMode() const {
@@ -575,7 +578,6 @@ void ClassicCore::connectHandlers() {
   connect(SBSil, &QToolButton::clicked, this, guard([this] { PFilterDblClick(); }));
   connect(BBul, &QPushButton::clicked, this, guard([this] { BBulClick(); }));
   connect(EAra, &QLineEdit::textChanged, this, guard([this] { EAraChange(); }));
-  connect(BtnPost, &QPushButton::clicked, form_, &QDialog::close);
   connect(BtnDetay, &QPushButton::clicked, this, guard([this] { BtnDetayClick(BtnDetay); }));
   connect(PC, &QTabWidget::currentChanged, this, guard([this] { host_->PCChange(PC); }));
   if (SBEkFilitre)
@@ -615,6 +617,11 @@ bool ClassicCore::eventFilter(QObject *watched, QEvent *event) {
       Panel4Resize();
   } else if (event->type() == QEvent::MouseButtonDblClick && watched == PFilter) {
     vcl::guarded([this] { PFilterDblClick(); });
+  } else if (event->type() == QEvent::MouseButtonRelease) {
+    bool clicked = false;
+    vcl::guarded([&] { clicked = headerClick(watched); });
+    if (clicked)
+      return true;
   } else if (event->type() == QEvent::KeyPress) {
     auto *key = static_cast<QKeyEvent *>(event);
     if (watched == EAra) {
@@ -650,11 +657,6 @@ bool ClassicCore::eventFilter(QObject *watched, QEvent *event) {
         }
       });
       return handled;
-    }
-    if (watched->parent() == PFilter && qobject_cast<QLineEdit *>(watched) &&
-        (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-      vcl::guarded([this] { host_->RefreshList(); });
-      return true;
     }
   }
   return QObject::eventFilter(watched, event);
@@ -1830,6 +1832,7 @@ void ClassicCore::RFOlustur() {
         x = 15;
       }
       auto *label = new QLabel(f->displayLabel() + QLatin1Char(' '), content);
+      label->installEventFilter(this);
       label->setObjectName(QStringLiteral("L") + f->fieldName());
       label->setGeometry(x, top + 3, 110, 18);
       label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

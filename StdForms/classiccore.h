@@ -61,10 +61,15 @@ inline const QColor ZebraEven(0xE6, 0xE6, 0xE6);
 inline const QColor RecordZebraEven(0xFE, 0xEB, 0xF0); // $F0EBFE
 inline const QColor Maroon(0x80, 0x00, 0x00);
 
-// The operations a form lets descendants replace (its virtual slots).
+class ClassicCore;
+
+// The operations a form lets descendants replace (its virtual slots). The
+// record operations run the shared ones of the core unless replaced; the
+// form's controls are bound to these.
 class ClassicHost {
 public:
   virtual ~ClassicHost() = default;
+  virtual ClassicCore *classicCore() const = 0;
   virtual void RecordNoShow() = 0;
   virtual void PCChange(QObject *sender) = 0;
   virtual void RefreshList() = 0;
@@ -72,6 +77,23 @@ public:
   virtual void SelectRecClick() = 0;
   virtual void DBGDrawColumnCell(grid::DBGrid *grid, int recordNumber, bool selected,
                                  QColor &background) = 0;
+
+  // Record operations.
+  virtual void ZorunluAlanKontrol();
+  virtual void BtnKaydetClick();
+  virtual void BtnVazgecClick();
+  virtual void NewRecClick();
+  virtual void EditRecClick();
+  virtual void KayitSil();
+  virtual void CloneRecClick();
+  virtual void BitBtn10Click();
+  virtual void KYazClick();
+  virtual void BtnPostClick();
+  // Printing.
+  virtual void ReportClick();
+  virtual void PrintRecClick();
+  virtual void BitBtn7Click();
+  virtual void BitBtn8Click();
 };
 
 // A condition of one filter-row entry: the column's field, the text typed
@@ -88,6 +110,9 @@ QString FilterCondition(const db::Field *field, const QString &text, const Condi
 // The extra filter is one SQL condition: no statement separator and no
 // comment outside literals; balanced quotes.
 bool IsSingleCondition(const QString &condition);
+
+// Moves the focus to the next (or previous) tab stop of from's window.
+void MoveFocus(QWidget *from, bool forward);
 
 class ClassicCore : public QObject {
   Q_OBJECT
@@ -213,9 +238,102 @@ public:
   void setPanel1Colour(const QColor &colour);
   QColor panel1Colour() const;
 
+  // ---- record operations ---------------------------------------------------------
+  void ZorunluAlanKontrol();
+  void BtnKaydetClick();
+  void BtnVazgecClick();
+  void NewRecClick();
+  void EditRecClick();
+  void KayitSil();
+  void CloneRecClick();
+  void BitBtn10Click();
+  void KYazClick();
+  void BtnPostClick();
+  void RDBDEnter();
+  void RDBDColEnter();
+  void SatirSil();
+  void BtnAddClick();
+  void BitBtn3Click();
+  void BitBtn4Click();
+  void BitBtn6Click();
+  void BitBtn1Click();
+  void DBDExit();
+  void BitBtn9Click();
+  void DBGColEnter();
+  void HepsiniSe1Click();
+  // The wheel over a grid: its dataset moves by the system's wheel lines.
+  bool DBGridMouseWheel(grid::DBGrid *grid, int delta);
+  static int GetNumScrollLines();
+  // The modal result, applied once the running handler has returned (as a
+  // form's ModalResult is).
+  void setModalResult(int result);
+  // True while the Ado save-and-new runs.
+  bool SaveAndNew = false;
+
+  // ---- keys ----------------------------------------------------------------------
+  // The form's key preview: true when the key is consumed.
+  bool FormKeyDown(QWidget *target, int key, Qt::KeyboardModifiers modifiers);
+
+  // ---- header and popup tools ------------------------------------------------------
+  void LOGOClick();
+  void KaytTarihesiLog1Click();
+  void YetkiTanmlar1Click();
+  void SBHelpClick();
+  void LanguageDesign1Click();
+  void AktifParametreler1Click();
+  // The phone book of the popup; the Dao key opens it as a plain modal form.
+  void TelefonRehberiClick(bool daoKey = false);
+  void HesapMakinesi1Click();
+  void LClickEvent(QLabel *label);
+  void BtncevirClick();
+  void Manual1Click();
+  // The rows of "Aktif Parametre Listesi": name and value.
+  QList<QPair<QString, QString>> ActiveParameters();
+
+  // ---- print templates ------------------------------------------------------------
+  // The form's name and its first eight and seven characters.
+  QString Name() const;
+  QString Name8() const;
+  QString Name7() const;
+  void ReportClick();
+  void PrintRecClick();
+  void BitBtn7Click();
+  void BitBtn8Click();
+  void RaporFormat1Click();
+  void YazdrFormat1Click();
+  void DetayRaporFormu1Click();
+  void DetayYazdrFormu1Click();
+  void ListektsnOtomaikDizaynEt1Click();
+  void RaporTasarm1Click();
+  void ListeyiYazdr1Click() {}
+  // Tsr/<Name8>.Lst from the grid's columns when it cannot be read.
+  void BuildListTemplate(grid::DBGrid *grid);
+  // Ado: the record report's name and whether it runs as a design; false
+  // when there is nothing to print.
+  bool ChooseRecordReport(QString &reportName, bool &useDesign);
+
+  // ---- layout tools ------------------------------------------------------------------
+  void ListeAlanlar1Click();
+  void ListeAlanlarnKaydet1Click();
+  void AlanlarListedenSe1Click();
+  // The chooser's result written to Alanlar (Ado: at most 20 sized, Dao:
+  // rewritten in the chosen order).
+  void ApplyChosenColumns(const QStringList &chosen);
+
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  void showListPage(bool runPCChange);
+  void leaveRecordPage(bool printing);
+  void closeRecordDetailUnlessOpen();
+  void connectRecordHandlers();
+  void connectToolHandlers();
+  void installKeyPreview();
+  bool headerClick(QObject *watched);
+  bool enterInGrid(grid::DBGrid *grid);
+  bool filterRowKey(QWidget *target, int key);
+  int pendingResult_ = -1;
+
   void build();
   void buildHeader(QWidget *parent);
   void buildListPage();

@@ -45,7 +45,12 @@ void TFStdAdo::DBGDrawColumnCell(grid::DBGrid *grid, int recordNumber, bool sele
   zebra(grid, recordNumber, selected, background);
 }
 
-void TFStdAdo::FormCreate() { core_->FormCreate(); }
+void TFStdAdo::FormCreate() {
+  for (grid::DBGrid *g : {core_->DBG, core_->RDBD, core_->DBD})
+    if (g)
+      g->setWheelHook([this, g](int delta) { return DBGridMouseWheel(g, delta); });
+  core_->FormCreate();
+}
 void TFStdAdo::FormShow() { core_->formShow(); }
 void TFStdAdo::FormClose() { core_->formClose(); }
 void TFStdAdo::FormDeactivate() { core_->FormDeactivate(); }

@@ -21,6 +21,7 @@ public:
   explicit TFStdAdo(QWidget *parent = nullptr);
 
   ClassicCore *core() const { return core_; }
+  ClassicCore *classicCore() const override { return core_; }
 
   // Own virtual operations.
   void RecordNoShow() override;
@@ -41,6 +42,10 @@ public:
   void BtnDetayClick(QObject *sender);
   QString ExpandCaption() const;
   void RFOlustur();
+  int GetNumScrollLines() const { return ClassicCore::GetNumScrollLines(); }
+  bool DBGridMouseWheel(grid::DBGrid *grid, int delta) {
+    return core_->DBGridMouseWheel(grid, delta);
+  }
 
 private:
   ClassicCore *core_;
@@ -52,6 +57,7 @@ public:
   explicit TFStdDao(QWidget *parent = nullptr);
 
   ClassicCore *core() const { return core_; }
+  ClassicCore *classicCore() const override { return core_; }
 
   void RecordNoShow() override;
   void PCChange(QObject *sender) override;

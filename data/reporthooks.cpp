@@ -75,6 +75,16 @@ namespace data {
 
 namespace {
 
+TextReportPrinter &textReportPrinter() {
+  static TextReportPrinter hook;
+  return hook;
+}
+
+ListTemplateMaker &listTemplateMaker() {
+  static ListTemplateMaker hook;
+  return hook;
+}
+
 Fr3MultiRunner &fr3MultiRunner() {
   static Fr3MultiRunner hook;
   return hook;
@@ -118,6 +128,24 @@ void ShowReportChooser(const ReportChooserRequest &request) {
   if (!reportChooser())
     throw vcl::Exception(QStringLiteral("Rapor sistemi kurulu değil: TFRaporSec"));
   reportChooser()(request);
+}
+
+void setTextReportPrinter(TextReportPrinter hook) { textReportPrinter() = std::move(hook); }
+
+void setListTemplateMaker(ListTemplateMaker hook) { listTemplateMaker() = std::move(hook); }
+
+void PrintTextReport(const QString &templateName, db::Dataset *header, db::Dataset *band,
+                     const QString &printerName) {
+  if (!textReportPrinter())
+    notInstalled(templateName);
+  textReportPrinter()(templateName, header, band, printerName);
+}
+
+void MakeDefaultTemplate(const std::vector<report::ListColumn> &columns, db::Dataset *dataset,
+                         const QString &fileName, const QString &title) {
+  if (!listTemplateMaker())
+    notInstalled(fileName);
+  listTemplateMaker()(columns, dataset, fileName, title);
 }
 
 } // namespace data

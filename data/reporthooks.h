@@ -83,3 +83,30 @@ void setReportChooser(ReportChooser chooser);
 void ShowReportChooser(const ReportChooserRequest &request);
 
 } // namespace data
+
+// ---- the text-report run, the default list template and multi-dataset designs --------
+
+#include "platform/report/listtemplate.h"
+
+#include <array>
+#include <vector>
+
+namespace data {
+
+using TextReportPrinter = std::function<void(const QString &templateName, db::Dataset *header,
+                                             db::Dataset *band, const QString &printerName)>;
+using ListTemplateMaker =
+    std::function<void(const std::vector<report::ListColumn> &columns, db::Dataset *dataset,
+                       const QString &fileName, const QString &title)>;
+
+void setTextReportPrinter(TextReportPrinter printer);
+void setListTemplateMaker(ListTemplateMaker maker);
+
+// Runs a text template (Tsr) over the header and band datasets.
+void PrintTextReport(const QString &templateName, db::Dataset *header, db::Dataset *band,
+                     const QString &printerName = {});
+// Writes Tsr/<fileName> with the default list layout when it does not exist.
+void MakeDefaultTemplate(const std::vector<report::ListColumn> &columns, db::Dataset *dataset,
+                         const QString &fileName, const QString &title);
+
+} // namespace data

@@ -1,10 +1,8 @@
 #pragma once
-// The field chooser "Alan Seçimi" of the text-report designer and the
-// list-mover base it shares with the column design dialog: a source and a
-// destination list, buttons that move the selection or everything between
-// them and two that order the chosen items.
+// The field chooser "Alan Seçimi" of the text-report designer, on the
+// list-mover base it shares with the column design dialog.
 
-#include "data/formml.h"
+#include "data/listmover.h"
 
 #include <QStringList>
 
@@ -15,38 +13,7 @@ class QPushButton;
 
 namespace reports {
 
-class TListMover : public data::TFormML {
-  Q_OBJECT
-public:
-  explicit TListMover(QWidget *parent = nullptr);
-
-  QListWidget *SrcList = nullptr, *DstList = nullptr;
-  QPushButton *IncludeBtn = nullptr, *IncAllBtn = nullptr;
-  QPushButton *ExcludeBtn = nullptr, *ExAllBtn = nullptr;
-  QPushButton *UpBtn = nullptr, *DownBtn = nullptr;
-  QPushButton *OkBtn = nullptr, *CancelBtn = nullptr;
-
-  void IncludeBtnClick() { moveSelected(SrcList, DstList); }
-  void ExcludeBtnClick() { moveSelected(DstList, SrcList); }
-  void IncAllBtnClick() { moveAll(SrcList, DstList); }
-  void ExAllBtnClick() { moveAll(DstList, SrcList); }
-  void UpBtnClick() { shiftChosen(-1); }
-  void DownBtnClick() { shiftChosen(1); }
-
-  QStringList items(const QListWidget *list) const;
-  void setSourceItems(const QStringList &items);
-  // The four move buttons follow whether their source list holds items.
-  void SetButtons();
-
-protected:
-  // Holds the two lists and the buttons; descendants add rows below.
-  QWidget *body = nullptr;
-
-private:
-  void moveSelected(QListWidget *from, QListWidget *to);
-  void moveAll(QListWidget *from, QListWidget *to);
-  void shiftChosen(int step);
-};
+using data::TListMover;
 
 class TFAlanSec : public TListMover {
   Q_OBJECT

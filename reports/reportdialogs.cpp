@@ -2,12 +2,14 @@
 
 #include "data/fsdm.h"
 #include "data/launcher.h"
+#include "data/reporthooks.h"
 #include "platform/db/datasource.h"
 #include "platform/vcl/component.h"
 #include "reports/excelexport.h"
 #include "reports/fgrafik.h"
 #include "reports/outputchoice.h"
 #include "reports/reportoutputs.h"
+#include "reports/textreport.h"
 
 #include <QPointer>
 
@@ -35,6 +37,14 @@ void RegisterReportDialogs() {
   registerDialog<TFLCTuru>("TFLCTuru");
   registerDialog<TFRPFSec>("TFRPFSec");
   reportOutputs().showChart = ShowChartForm;
+  data::setTextReportPrinter(&PrintTextReport);
+  data::setListTemplateMaker([](const std::vector<report::ListColumn> &columns,
+                                db::Dataset *dataset, const QString &file, const QString &title) {
+    std::vector<TemplateColumn> templateColumns;
+    for (const report::ListColumn &c : columns)
+      templateColumns.push_back({c.fieldName, c.caption, c.widthPixels});
+    MakeDefaultTemplate(templateColumns, dataset, file, title);
+  });
   excelexport::RegisterExcelExport();
 }
 

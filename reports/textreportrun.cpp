@@ -3,6 +3,8 @@
 #include "reports/reportoutputs.h"
 #include "reports/textreport.h"
 
+#include "platform/report/listtemplate.h"
+
 #include "data/config.h"
 #include "data/fsdm.h"
 #include "data/globals.h"
@@ -219,11 +221,6 @@ void sendLines(TextReportRun &run, Output output, const QString &upper) {
   }
 }
 
-bool isNumericColumn(const db::Field *f) {
-  return db::isNumericType(f->dataType()) || f->dataType() == db::FieldType::Boolean ||
-         f->isAutoIncrement();
-}
-
 } // namespace
 
 void PrintTextReport(const QString &templateName, db::Dataset *header, db::Dataset *band,
@@ -295,40 +292,13 @@ void MakeDefaultTemplate(const std::vector<TemplateColumn> &columns, db::Dataset
   const QString path = data::TsrFolder() + fileName;
   if (vcl::FileExistsCaseInsensitive(path))
     return;
-  const bool turkish = !data::ForeignLanguage;
-  const auto field = [](const QString &name, int width) {
-    return QLatin1Char('[') + vcl::PadRight(name, width) + QLatin1Char(']');
-  };
-  QStringList lines;
-  lines << QString();
-  lines << vcl::PadRight(QStringLiteral(" Korvane Bilisim"), 86) +
-               (turkish ? QStringLiteral(" Tarih : ") : QStringLiteral(" Date  : ")) +
-               QStringLiteral("[BUGUN   ]");
-  lines << QLatin1Char(' ') + field(QStringLiteral("UNVAN1"), 83) +
-               (turkish ? QStringLiteral(" Saat  : ") : QStringLiteral(" Time  : ")) +
-               QStringLiteral("[>BUSAAT ]");
-  lines << QLatin1Char(' ') + field(QStringLiteral("UNVAN2"), 83) +
-               (turkish ? QStringLiteral(" Yetki.: ") : QStringLiteral(" User  : ")) +
-               QStringLiteral("[PYETKILI]");
-  lines << QLatin1Char(' ') + title;
-  lines << QString();
-  QString titles, dashes;
-  QStringList placeholders;
-  for (const TemplateColumn &c : columns) {
-    QString name = c.fieldName;
-    const db::Field *f = dataset ? dataset->findField(c.fieldName) : nullptr;
-    if (f && isNumericColumn(f))
-      name.prepend(data::ForeignLanguage ? QLatin1Char('|') : QLatin1Char('>'));
-    int width = std::max(c.widthPixels / 8, static_cast<int>(name.size()) + 2);
-    const QString upperName = vcl::AnsiUpperCase(name);
-    if (upperName == QLatin1String("TARIH") || upperName == QStringLiteral("TARİH"))
-      width = std::max(width, 10);
-    titles += QLatin1Char(' ') + vcl::PadRight(c.caption, width);
-    dashes += QLatin1Char(' ') + QString(width, QLatin1Char('-'));
-    placeholders << field(name, width - 2);
-  }
-  lines << titles << dashes;
-  lines << QLatin1Char('{') + placeholders.join(QLatin1Char(' ')) + QLatin1Char('}');
+  report::ListTemplateText text;
+  text.title = title;
+  text.foreignLanguage = data::ForeignLanguage;
+  std::vector<report::ListColumn> listColumns;
+  for (const TemplateColumn &c : columns)
+    listColumns.push_back({c.fieldName, c.caption, c.widthPixels});
+  const QStringList lines = report::DefaultListTemplate(listColumns, dataset, text);
   if (!vcl::writeTextFile(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")))
     throw vcl::Exception(QStringLiteral("Cannot create file \"%1\"").arg(path));
 }

@@ -24,6 +24,12 @@ namespace db {
 SqlError::SqlError(ErrorKind kind, const QString &message, const QString &sql)
     : std::runtime_error(message.toStdString()), kind_(kind), message_(message), sql_(sql) {}
 
+void SqlError::setNative(const QString &code, bool foreignKey, const QString &referencingTable) {
+  nativeCode_ = code;
+  foreignKey_ = foreignKey;
+  referencingTable_ = referencingTable;
+}
+
 namespace {
 
 QAtomicInt connectionCounter;
@@ -185,7 +191,32 @@ struct Connection::Private {
       dropConnection();
       return SqlError(kind, lostPrefix + messageOf(e), sql);
     }
-    return SqlError(kind, messageOf(e), sql);
+    SqlError error(kind, messageOf(e), sql);
+    setForeignKey(error, e);
+    return error;
+  }
+
+  // PostgreSQL names the referencing table last: ... violates foreign key
+  // constraint "c" on table "t"; SQLite names none.
+  void setForeignKey(SqlError &error, const QSqlError &e) const {
+    QString code = e.nativeErrorCode();
+    if (sqlite && code.isEmpty())
+      code = QString::number(sqlite3_extended_errcode(sqlite));
+    if (engine() == Engine::PostgreSQL) {
+      QString table;
+      const QString text = messageOf(e);
+      const qsizetype at = text.lastIndexOf(QLatin1String("on table \""));
+      if (at >= 0) {
+        const qsizetype from = at + 10, to = text.indexOf(QLatin1Char('"'), from);
+        if (to > from)
+          table = text.mid(from, to - from).toUpper();
+      }
+      error.setNative(code, code == QLatin1String("23503"), table);
+      return;
+    }
+    const bool fk = code.toInt() == SQLITE_CONSTRAINT_FOREIGNKEY ||
+                    (sqlite && sqlite3_extended_errcode(sqlite) == SQLITE_CONSTRAINT_FOREIGNKEY);
+    error.setNative(code, fk);
   }
 
   void applyLockWait() {
@@ -714,9 +745,8 @@ QStringList Connection::tableNames() {
                            "c.relnamespace WHERE n.nspname = current_schema() AND c.relkind IN "
                            "('r', 'v', 'p') ORDER BY c.relname");
   QSqlQuery q = d_->run(sql, {}, {});
-  static const QStringList compatibility = {QStringLiteral("SYSOBJECTS"),
-                                            QStringLiteral("SYSCOLUMNS"),
-                                            QStringLiteral("SYSDATABASES")};
+  static const QStringList compatibility = {
+      QStringLiteral("SYSOBJECTS"), QStringLiteral("SYSCOLUMNS"), QStringLiteral("SYSDATABASES")};
   QStringList result;
   while (q.next()) {
     const QString name = programName(q.value(0).toString());

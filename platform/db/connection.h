@@ -71,11 +71,21 @@ public:
   QString message() const { return message_; }
   QString sql() const { return sql_; }
   bool connectionLost() const { return kind_ == ErrorKind::ConnectionLost; }
+  // The engine's own error code (PostgreSQL SQLSTATE, SQLite extended code).
+  QString nativeCode() const { return nativeCode_; }
+  // A foreign key refused the statement (PostgreSQL 23503, SQLite's
+  // FOREIGN KEY constraint); the referencing table when the engine names it.
+  bool foreignKey() const { return foreignKey_; }
+  QString referencingTable() const { return referencingTable_; }
+  void setNative(const QString &code, bool foreignKey, const QString &referencingTable = {});
 
 private:
   ErrorKind kind_;
   QString message_;
   QString sql_;
+  QString nativeCode_;
+  bool foreignKey_ = false;
+  QString referencingTable_;
 };
 
 // A column of a table as the program declares it: type is one of NVARCHAR(n),

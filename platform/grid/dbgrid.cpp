@@ -6,6 +6,7 @@
 #include "platform/vcl/editmask.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace grid {
@@ -73,6 +75,8 @@ public:
     if (grid_->readOnly() || (column && column->readOnly()))
       return nullptr;
     db::Field *field = column ? column->field() : nullptr;
+    if (field && field->fieldKind() == db::FieldKind::Lookup && field->lookupDataset())
+      return lookupEditor(parent, field);
     if (field && !field->editMask().isEmpty()) {
       // A masked field edits its text in a line edit, as a TDBGrid does.
       auto *line = new QLineEdit(parent);
@@ -82,7 +86,29 @@ public:
     return QStyledItemDelegate::createEditor(parent, option, index);
   }
 
+  // The lookup rows by their result text, each holding its key value.
+  QWidget *lookupEditor(QWidget *parent, db::Field *field) const {
+    auto *combo = new QComboBox(parent);
+    db::Dataset *lookup = field->lookupDataset();
+    if (!lookup->active())
+      lookup->open();
+    db::Field *key = lookup->findField(field->lookupKeyFields());
+    db::Field *result = lookup->findField(field->lookupResultField());
+    if (key && result)
+      for (int r = 0; r < lookup->recordCount(); ++r)
+        combo->addItem(lookup->valueAt(r, result->index()).toString(),
+                       lookup->valueAt(r, key->index()));
+    lastLookupEditor = combo;
+    return combo;
+  }
+
   void setEditorData(QWidget *editor, const QModelIndex &index) const override {
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+      db::Field *field = fieldOf(index);
+      db::Field *key = field ? field->dataset()->findField(field->keyFields()) : nullptr;
+      combo->setCurrentIndex(key ? combo->findData(key->value()) : -1);
+      return;
+    }
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
       DBGridColumn *column = grid_->columnAtSection(index.column());
       db::Field *field = column ? column->field() : nullptr;
@@ -96,6 +122,16 @@ public:
 
   void setModelData(QWidget *editor, QAbstractItemModel *model,
                     const QModelIndex &index) const override {
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+      db::Field *field = fieldOf(index);
+      db::Field *key = field ? field->dataset()->findField(field->keyFields()) : nullptr;
+      if (key && combo->currentIndex() >= 0) {
+        if (key->dataset()->state() == db::DatasetState::Browse)
+          key->dataset()->edit();
+        key->setValue(combo->currentData());
+      }
+      return;
+    }
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
       model->setData(index, line->text(), Qt::EditRole);
       return;
@@ -109,7 +145,14 @@ protected:
     grid_->prepareCell(index, *option);
   }
 
+public:
+  mutable QPointer<QComboBox> lastLookupEditor;
+
 private:
+  db::Field *fieldOf(const QModelIndex &index) const {
+    DBGridColumn *column = grid_->columnAtSection(index.column());
+    return column ? column->field() : nullptr;
+  }
   DBGrid *grid_;
 };
 
@@ -483,6 +526,85 @@ void DBGrid::mouseDoubleClickEvent(QMouseEvent *event) {
     setCurrentIndex(index);
   emit dblClick();
   event->accept();
+}
+
+} // namespace grid
+
+namespace grid {
+
+int DBGrid::deleteSelectedRecords() {
+  db::Dataset *ds = dataset();
+  if (!ds || !ds->active())
+    return 0;
+  std::vector<std::pair<int, db::Bookmark>> rows;
+  for (db::Bookmark b : selectedBookmarks()) {
+    ds->gotoBookmark(b);
+    rows.emplace_back(ds->recNo(), b);
+  }
+  std::sort(rows.begin(), rows.end(),
+            [](const auto &a, const auto &b) { return a.first > b.first; });
+  int deleted = 0;
+  for (const auto &row : rows) {
+    ds->gotoBookmark(row.second);
+    ds->deleteRecord();
+    selected_.removeAll(row.second);
+    ++deleted;
+  }
+  viewport()->update();
+  return deleted;
+}
+
+db::Field *DBGrid::selectedField() const {
+  DBGridColumn *c = selectedColumn();
+  return c ? c->field() : nullptr;
+}
+
+bool DBGrid::selectNextColumn() {
+  for (int i = selectedIndex() + 1; i < columnCount(); ++i)
+    if (columnShown(i)) {
+      setSelectedIndex(i);
+      return true;
+    }
+  return false;
+}
+
+void DBGrid::appendRecord() {
+  if (db::Dataset *ds = dataset())
+    ds->append();
+  for (int i = 0; i < columnCount(); ++i)
+    if (columnShown(i)) {
+      setSelectedIndex(i);
+      break;
+    }
+}
+
+bool DBGrid::openLookupList() {
+  db::Field *f = selectedField();
+  if (readOnly() || !f || f->fieldKind() != db::FieldKind::Lookup || !f->lookupDataset() ||
+      !currentIndex().isValid())
+    return false;
+  // The model keeps lookup cells read-only: the editor writes the key field.
+  auto *delegate = static_cast<DBGridDelegate *>(itemDelegate());
+  const QPersistentModelIndex index = currentIndex();
+  openPersistentEditor(index);
+  QPointer<QComboBox> combo = delegate->lastLookupEditor;
+  if (!combo)
+    return false;
+  connect(combo, &QComboBox::activated, this, [this, delegate, combo, index] {
+    if (combo && index.isValid())
+      delegate->setModelData(combo, model(), index);
+    closePersistentEditor(index);
+  });
+  combo->showPopup();
+  return true;
+}
+
+void DBGrid::wheelEvent(QWheelEvent *event) {
+  if (wheelHook_ && wheelHook_(event->angleDelta().y())) {
+    event->accept();
+    return;
+  }
+  QTableView::wheelEvent(event);
 }
 
 } // namespace grid

@@ -139,6 +139,25 @@ public:
   void selectCurrentRecord(bool on);
   void clearSelectedRecords();
   void selectAllRecords();
+  // Deletes the selected rows, positioning the dataset on each from the last
+  // to the first; the count deleted. An error stops at the row that failed.
+  int deleteSelectedRecords();
+
+  // ---- editing -------------------------------------------------------------
+  // The field of the current cell (nullptr without one).
+  db::Field *selectedField() const;
+  // Moves to the next shown column; false when the current one is the last.
+  bool selectNextColumn();
+  // Appends a row and selects the first column.
+  void appendRecord();
+  // Opens the drop-down list of the current cell's lookup field (in an
+  // editor over the lookup dataset); false when the cell has none or the
+  // grid is read-only.
+  bool openLookupList();
+  // Called with the wheel's delta before the grid scrolls; true takes the
+  // wheel from the grid.
+  using WheelHook = std::function<bool(int delta)>;
+  void setWheelHook(WheelHook hook) { wheelHook_ = std::move(hook); }
 
   // ---- drawing -------------------------------------------------------------
   // Called for every cell before it is drawn; may change the background
@@ -164,6 +183,7 @@ protected:
   void focusInEvent(QFocusEvent *event) override;
   void focusOutEvent(QFocusEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
   void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
@@ -176,6 +196,7 @@ private:
   db::DatasetModel *model_ = nullptr;
   std::vector<std::unique_ptr<DBGridColumn>> columns_;
   DrawCellHook drawHook_;
+  WheelHook wheelHook_;
   QList<db::Bookmark> selected_;
   bool readOnly_ = false;
   bool multiSelect_ = false;
