@@ -397,6 +397,10 @@ TFUserGrup::TFUserGrup(QWidget *parent) : TFStdDev(parent) {
                       {"YAZDIR", "Yazdır"},
                       {"DETAY", "Detay"},
                       {"RAPOR", "Listele"}});
+    // Columns the grid made before the titles were set follow the fields.
+    for (int i = 0; i < RDBD->columnCount(); ++i)
+      if (db::Field *f = RDBD->column(i)->field())
+        RDBD->column(i)->setVisible(f->visible());
   });
   connect(tUSERD, &db::Dataset::newRecord, this, [this] {
     tUSERD->fieldByName(QStringLiteral("KODU"))

@@ -32,7 +32,7 @@ int main(int argc, char *argv[]) {
   data::ProgName = QStringLiteral("SANTRAL");
   data::RightsOn = false;
   data::UserLevel = 7;
-  TFSDM module;
+  TFSDM module(&app);
   module.setObjectName(QStringLiteral("FSDM"));
   module.DB->setConnectionString(dbinit::fileConnectionString(database));
   module.DB->open();
