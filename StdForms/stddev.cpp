@@ -6,6 +6,7 @@
 #include "data/config.h"
 #include "data/ddset.h"
 #include "data/formmenu.h"
+#include "data/formrights.h"
 #include "data/fsdm.h"
 #include "data/globals.h"
 #include "data/korvanedesigner.h"
@@ -24,6 +25,7 @@
 #include "platform/vcl/paths.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -240,6 +242,10 @@ void TFStdDev::buildActions() {
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(a);
   }
+  // The rights of this form's caption (also the caption bar's AYetkiler2).
+  vcl::Action *rights = StdActList->add(QStringLiteral("AYetkiler"),
+                                        QStringLiteral("Form Yetki Tanımları"), QKeySequence());
+  rights->setOnExecute([this] { data::OpenFormRights(this); });
   auto dataset = [this] { return ListDataSet(); };
   auto hasRows = [dataset] { return dataset()->active() && !dataset()->isEmpty(); };
   auto browse = [dataset] { return dataset()->state() == db::DatasetState::Browse; };
@@ -287,8 +293,10 @@ void TFStdDev::buildBars() {
   outer->insertWidget(0, bars);
 
   BMBarCaption = namedBar(bars, "BMBarCaption");
-  BMBarCaption->addAction(QStringLiteral("Form Yetkileri"))
-      ->setObjectName(QStringLiteral("AYetkiler2"));
+  QAction *rights = BMBarCaption->addAction(QStringLiteral("Form Yetkileri"));
+  rights->setObjectName(QStringLiteral("AYetkiler2"));
+  rights->setToolTip(QStringLiteral("Form Yetkileri"));
+  connect(rights, &QAction::triggered, this, vcl::guard([this] { data::OpenFormRights(this); }));
   BMBarCaption->addAction(QStringLiteral("Kayıt Geçmişi"))
       ->setObjectName(QStringLiteral("btnKayitGecmisi"));
   mnuFormCaption = namedLabel(BMBarCaption, "mnuFormCaption", QString());

@@ -1,6 +1,7 @@
 // The call-accounting program: the shared data module, the call path's data
 // module and the main window, in this order, then the message loop until the
 // main window closes.
+#include "StdForms/admin/adminforms.h"
 #include "StdForms/classicforms.h"
 #include "StdForms/stddev.h"
 #include "StdForms/translation/fcevir.h"
@@ -40,6 +41,7 @@ int main(int argc, char *argv[]) {
   callforms::RegisterCallForms();
   stdforms::RegisterWebTranslator();
   stdforms::RegisterTranslationEditors();
+  stdforms::RegisterAdminForms();
 
   auto module = std::make_unique<TFSDM>();
   module->setObjectName(QStringLiteral("FSDM"));

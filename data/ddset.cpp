@@ -1,5 +1,7 @@
 #include "data/ddset.h"
 
+#include "data/auditmask.h"
+
 #include "data/korvanedb.h"
 #include "data/scriptfield.h"
 #include "data/sqlfunctions.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -324,6 +327,10 @@ void TDDSet::writeAuditRow(const QString &operation) {
       continue;
     if (!deleting && f->dataType() == db::FieldType::Blob)
       continue;
+    const bool masked = data::AuditMasked(this, f);
+    auto shown = [f, masked](const QVariant &v) {
+      return masked && !db::isNullValue(v) ? QStringLiteral("****") : f->textOf(v);
+    };
     const QVariant old = f->oldValue();
     const QVariant now = f->value();
     const bool exactDecimal = f->dataType() == db::FieldType::BCD && !db::isNullValue(old);
@@ -331,12 +338,12 @@ void TDDSet::writeAuditRow(const QString &operation) {
         editing && !exactDecimal &&
         (db::isNullValue(old) != db::isNullValue(now) || (!db::isNullValue(old) && old != now));
     if (changed)
-      changes += f->fieldName() + QLatin1Char(':') + f->textOf(old) + QStringLiteral("->") +
-                 f->textOf(now) + QStringLiteral(" / ");
+      changes += f->fieldName() + QLatin1Char(':') + shown(old) + QStringLiteral("->") +
+                 shown(now) + QStringLiteral(" / ");
     QString line = f->fieldName().leftJustified(12, QLatin1Char(' ')) + QLatin1Char(':');
     if (changed)
-      line += QLatin1Char(' ') + f->textOf(old) + QStringLiteral("\t-->");
-    line += QLatin1Char(' ') + f->textOf(now) + QLatin1Char('\r');
+      line += QLatin1Char(' ') + shown(old) + QStringLiteral("\t-->");
+    line += QLatin1Char(' ') + shown(now) + QLatin1Char('\r');
     if (deleting || line.size() < 1000)
       contents += line;
   }
@@ -470,3 +477,30 @@ void AddMissingFields(TDDSet *dataset) {
   }
   dataset->open();
 }
+
+namespace data {
+
+namespace {
+QHash<const TDDSet *, AuditMask> &auditMasks() {
+  static QHash<const TDDSet *, AuditMask> masks;
+  return masks;
+}
+} // namespace
+
+void SetAuditMask(TDDSet *dataset, AuditMask mask) {
+  if (!mask) {
+    auditMasks().remove(dataset);
+    return;
+  }
+  const bool known = auditMasks().contains(dataset);
+  auditMasks().insert(dataset, std::move(mask));
+  if (!known)
+    QObject::connect(dataset, &QObject::destroyed, [dataset] { auditMasks().remove(dataset); });
+}
+
+bool AuditMasked(const TDDSet *dataset, const db::Field *field) {
+  const auto it = auditMasks().constFind(dataset);
+  return it != auditMasks().cend() && (*it)(field);
+}
+
+} // namespace data

@@ -1,6 +1,7 @@
 #include "data/formml.h"
 
 #include "data/config.h"
+#include "data/formrights.h"
 #include "data/fsdm.h"
 #include "data/globals.h"
 #include "data/messages.h"
@@ -69,15 +70,17 @@ void TFormML::FormClose() { RemoveFormTabOf(objectName()); }
 
 void TFormML::Label20DblClick(QWidget *control) { EditLabelText(control); }
 
-void TFormML::OpenFormRights() {
-  if (!AskSystemPassword())
+void TFormML::OpenFormRights() { data::OpenFormRights(this); }
+
+void OpenFormRights(QWidget *form) {
+  if (!form || !AskSystemPassword())
     return;
-  const QString caption = windowTitle();
+  const QString caption = form->windowTitle();
   RightsFormCaption = caption;
   OpenFormModal(QStringLiteral("TFYetkiTDev"),
                 QStringLiteral("(FORM=") + QuoteSql(caption) + QStringLiteral(" OR FORM=") +
                     QuoteSql(caption + QStringLiteral(" Menu")) + QStringLiteral(")"),
-                this);
+                form);
 }
 
 void TFormML::EditLabelText(QWidget *control) {

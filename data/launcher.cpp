@@ -6,6 +6,7 @@
 #include "data/fsdm.h"
 #include "data/globals.h"
 #include "data/messages.h"
+#include "data/passwords.h"
 #include "data/rights.h"
 #include "data/schema.h"
 #include "data/session.h"
@@ -526,6 +527,9 @@ void OpenDataDrivenForm(const QString &formName, int mode, bool withLabel) {
 void FormNotDefined(const QString &formName) {
   vcl::showMessage(Translate(QStringLiteral("Form Adını Tanımlamayı Unutmayınız! Form Adı : ")) +
                    formName);
+  // The form list edits every form's definition: the system password first.
+  if (!AskSystemPassword())
+    return;
   QPointer<QWidget> ref;
   OpenForm(registeredOr(QStringLiteral("TFFormList"), FormClass::of<TFFormList>()), ref, 1, true,
            QStringLiteral("FORMADI=") + QuoteSql(formName));

@@ -2,10 +2,12 @@
 // each, record mode and the list filter, refusals, record selection, the
 // users form's level, data-driven forms and table forms.
 
+#include "data/config.h"
 #include "data/ddset.h"
 #include "data/fsdm.h"
 #include "data/globals.h"
 #include "data/launcher.h"
+#include "data/passwords.h"
 #include "data/session.h"
 #include "data/stdformbase.h"
 #include "data/tabbar.h"
@@ -403,6 +405,7 @@ private slots:
     QVERIFY(env.open());
     env.prompts.expectMessage(
         vcl::mrOk, QStringLiteral("Form Adını Tanımlamayı Unutmayınız! Form Adı : FDENEME"));
+    env.prompts.expectPassword(QString(), QStringLiteral("System Password"));
     env.prompts.expectMessage(
         vcl::mrOk, QStringLiteral("Aradığınız kayıt olmadığından yeni kayıt açılacaktır!"));
     bool formList = false, inserting = false;
@@ -424,6 +427,24 @@ private slots:
     QCOMPARE(data::PendingFormName, QStringLiteral("FDENEME"));
     QCOMPARE(topLevelsNamed(QStringLiteral("FDENEME")), 0);
     QCOMPARE(topLevelsNamed(QStringLiteral("FFormList")), 0);
+  }
+  // The form list opens only after the system password.
+  void dataDrivenFormWithoutRowNeedsThePassword() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    data::WriteConfig(data::PasswordSection, data::SystemPasswordKey, data::HashPassword("gizli"));
+    env.prompts.expectMessage(
+        vcl::mrOk, QStringLiteral("Form Adını Tanımlamayı Unutmayınız! Form Adı : FDENEME"));
+    env.prompts.expectPassword(QStringLiteral("yanlis"), QStringLiteral("System Password"));
+    env.prompts.expectMessage(vcl::mrOk, QStringLiteral("Yetkiniz Yok"));
+    bool opened = false;
+    whenModal([&](QWidget *form) { opened = form != nullptr; }, 5);
+    data::OpenDataDrivenForm(QStringLiteral("FDENEME"), 0, true);
+    // The watcher's retries run out here, not in a later test.
+    for (int i = 0; i < 10; ++i)
+      QCoreApplication::processEvents();
+    QVERIFY(env.prompts.verifyDone());
+    QVERIFY(!opened);
   }
 
   void dataDrivenFormFromItsRow() {

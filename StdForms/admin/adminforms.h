@@ -1,0 +1,197 @@
+#pragma once
+// The administration screens on the standard forms: users (TFUser), user
+// groups with their rights (TFUserGrup), the rights of one form for every
+// user and group (TFYetkiTDev, and its classic twin TFYetkiT), and the audit
+// log with the undo of a deletion (TFLog). RegisterAdminForms registers them
+// by class name for the launchers.
+
+#include "StdForms/classicforms.h"
+#include "StdForms/stddev.h"
+
+#include <QPointer>
+
+class QAction;
+class QTabWidget;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolBar;
+
+namespace stdforms {
+
+// A record-page editor bound to a field (see platform/grid/editors).
+QWidget *addFieldEditor(QWidget *page, const QString &label, QWidget *editor);
+
+class TFUser : public TFStdDev {
+  Q_OBJECT
+public:
+  explicit TFUser(QWidget *parent = nullptr);
+
+  QPushButton *SpeedButton1 = nullptr;   // "Grup"
+  QLineEdit *EUserSubeKodlari = nullptr; // SKODU
+  QLabel *LGrupAdi = nullptr;            // the group's name
+  TDDSet *tDepo = nullptr;               // the store list DEPO
+
+  void FormShow() override;
+  void SpeedButton1Click();
+  void EUserSubeKodlariPropertiesButtonClick();
+  void EUserSubeKodlariPropertiesChange();
+  void ReportClick();
+  void NewRecClick();
+  void tUSERNewRecord();
+  void ModlleriEkle1Click() {}
+  void RDBDMouseUp() {}
+
+private:
+  void showGroupName();
+};
+
+class TFUserGrup : public TFStdDev {
+  Q_OBJECT
+public:
+  explicit TFUserGrup(QWidget *parent = nullptr);
+
+  TDDSet *tUSERD = nullptr; // the group's rights rows
+  QPushButton *SBTumYetkileriKaldir = nullptr, *SBTumYetkileriVer = nullptr,
+              *SBTumModulleriEkle = nullptr;
+
+  void tDBGNewRecord();
+  void SBTumYetkileriKaldirClick();
+  void SBTumYetkileriVerClick();
+  void SBTumModulleriEkleClick();
+};
+
+class TFYetkiTDev : public TFStdDev {
+  Q_OBJECT
+public:
+  explicit TFYetkiTDev(QWidget *parent = nullptr);
+
+  QLabel *Panel1Caption = nullptr;
+  QToolBar *RightsBar = nullptr;
+  QAction *KullanclarEkle1 = nullptr, *GruplarEkle1 = nullptr, *HepsiniVer1 = nullptr,
+          *mYetkileriAl1 = nullptr;
+
+  void FormShow() override;
+  void KullanclarEkle1Click();
+  void GruplarEkle1Click();
+  void HepsiniVer1Click();
+  void mYetkileriAl1Click();
+  void tDBGNewRecord();
+  void DBGMouseUp() {}
+  void KullancTanmlarFormu1Click() {}
+};
+
+class TFYetkiT : public TFStdAdo {
+  Q_OBJECT
+public:
+  explicit TFYetkiT(QWidget *parent = nullptr);
+
+  QLabel *LForm = nullptr;
+  QPushButton *KullanclarEkle1 = nullptr, *GruplarEkle1 = nullptr, *HepsiniVer1 = nullptr,
+              *mYetkileriAl1 = nullptr, *KullancTanmlarFormu1 = nullptr;
+
+  void FormShow() override;
+  void KullanclarEkle1Click();
+  void GruplarEkle1Click();
+  void HepsiniVer1Click();
+  void mYetkileriAl1Click();
+  void tDBGNewRecord();
+  // A click on a Boolean column of the focused grid toggles it on every
+  // selected row (the current one is selected first).
+  void DBGMouseUp(const QString &fieldName);
+  void KullancTanmlarFormu1Click();
+};
+
+class TFLog : public TFStdDev {
+  Q_OBJECT
+public:
+  explicit TFLog(QWidget *parent = nullptr);
+
+  QPlainTextEdit *DBMemo1 = nullptr;
+  QPushButton *SpeedButton1 = nullptr; // "Silinen Kayıdı Geri Al"
+  QAction *RaporTasarmaGnder1 = nullptr;
+
+  void FormShow() override;
+  void SpeedButton1Click();
+  void RaporTasarmaGnder1Click();
+};
+
+// The settings table CONFIG; secret values show as "****" and are stored
+// hashed or sealed.
+class TFConfig : public TFStdDev {
+  Q_OBJECT
+public:
+  explicit TFConfig(QWidget *parent = nullptr);
+
+  QLabel *LDB = nullptr;
+  QLineEdit *EDegeri = nullptr; // the value typed; empty for a secret
+
+  void FormShow() override;
+  // Whether the current row holds a secret.
+  bool currentIsSecret() const;
+
+protected:
+  void FormClose() override;
+
+private:
+  void showValue();
+  void tDBGBeforePost();
+};
+
+class BoundChoice;
+class BoundMemo;
+
+// The signed-in user's messages: unread ones, or all with CBHEPSI.
+class TFMesaj : public TFStdDev {
+  Q_OBJECT
+public:
+  explicit TFMesaj(QWidget *parent = nullptr);
+
+  TDDSet *tUser = nullptr;
+  QCheckBox *CBHEPSI = nullptr, *chkAll = nullptr;
+  QWidget *dbchkOKUNDU = nullptr;
+  BoundMemo *MemoMesaj = nullptr;
+  BoundChoice *dblkcbbALANKODU = nullptr;
+  QAction *OkunmusMesajlar = nullptr;
+
+  void FormShow() override;
+  void tDBGBeforeOpen() override;
+  void CBHepsiClick();
+  void tDBGNewRecord();
+  void tDBGBeforePostMessage();
+  void dsDBGStateChangeMessage();
+  void AEkleExecuteMessage();
+  void AKaydetExecute() override;
+  // The list's condition: messages to the user, unread unless CBHEPSI.
+  QString MessageFilter() const;
+
+private:
+  void sendToAll();
+  void fillRecipients();
+};
+
+// The FORMLAR rows of the data-driven forms, with each form's designed
+// controls (FORMDETAY) in the record grid.
+class TFFormList : public TFStdDev {
+  Q_OBJECT
+public:
+  explicit TFFormList(QWidget *parent = nullptr);
+
+  TDDSet *tFormDetay = nullptr;
+  db::DataSource *dsFormDetay = nullptr;
+  QTabWidget *PCFormList = nullptr;
+
+  void FormCreate() override;
+  void tDBGNewRecord();
+  void Panel5Click();
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// Registers the forms above by class name.
+void RegisterAdminForms();
+
+} // namespace stdforms

@@ -1,0 +1,647 @@
+// The users, user groups and form rights screens.
+
+#include "StdForms/admin/adminforms.h"
+#include "StdForms/admin/boundeditors.h"
+#include "StdForms/admin/rightsrows.h"
+#include "data/branches.h"
+#include "data/ddset.h"
+#include "data/formml.h"
+#include "data/fsdm.h"
+#include "data/launcher.h"
+#include "data/messages.h"
+#include "data/rights.h"
+#include "data/sqlfunctions.h"
+#include "data/translate.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/grid/dbgrid.h"
+#include "platform/grid/editors/dbeditors.h"
+#include "platform/grid/gridview.h"
+#include "platform/vcl/action.h"
+#include "platform/vcl/component.h"
+#include "platform/vcl/exceptions.h"
+#include "platform/vcl/modalresult.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace stdforms {
+
+namespace {
+
+template <typename T> T *named(QWidget *parent, const char *name) {
+  auto *w = new T(parent);
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+// A record-page editor of type T bound to a field of source.
+template <typename T>
+T *boundEditor(QWidget *parent, const char *name, db::DataSource *source, const char *field) {
+  auto *editor = named<T>(parent, name);
+  editor->dataBinding()->setDataSource(source);
+  editor->dataBinding()->setDataField(QString::fromLatin1(field));
+  return editor;
+}
+
+// The level 0 to 7 chosen from a list, bound to a field.
+BoundChoice *levelBox(QWidget *parent, db::DataSource *source) {
+  QStringList levels;
+  for (int level = 0; level <= 7; ++level)
+    levels.append(QString::number(level));
+  return new BoundChoice(parent, source, QStringLiteral("YETKISI"), levels);
+}
+
+// The record page's own area on Panel3, above the record grid.
+QFormLayout *recordArea(TFStdDev *form) {
+  auto *area = named<QWidget>(form->Panel3, "PKayit");
+  auto *layout = new QFormLayout(area);
+  if (auto *box = qobject_cast<QBoxLayout *>(form->Panel3->layout()))
+    box->insertWidget(0, area);
+  else
+    form->Panel3->layout()->addWidget(area);
+  return layout;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text) {
+  auto *b = named<QPushButton>(parent, name);
+  b->setText(text);
+  return b;
+}
+
+struct FieldTitle {
+  const char *name;
+  const char *title;
+};
+
+// Titles for the listed fields; every other field of the open dataset hidden.
+void showOnly(db::Dataset *dataset, std::initializer_list<FieldTitle> shown) {
+  for (int i = 0; i < dataset->fieldCount(); ++i)
+    dataset->field(i)->setVisible(false);
+  for (const FieldTitle &t : shown)
+    if (db::Field *f = dataset->findField(QString::fromLatin1(t.name))) {
+      f->setVisible(true);
+      if (t.title)
+        f->setDisplayLabel(QString::fromUtf8(t.title));
+    }
+}
+
+const std::initializer_list<FieldTitle> &rightsTitles() {
+  static const std::initializer_list<FieldTitle> titles = {
+      {"LISTE", "Liste"},   {"EKLE", "Ekle"},   {"YENILE", "Yenile"},
+      {"SIL", "Sil"},       {"SEC", "Seç"},     {"COGALT", "Çoğalt"},
+      {"YAZDIR", "Yazdır"}, {"DETAY", "Detay"}, {"RAPOR", "Listele"}};
+  return titles;
+}
+
+// The list of a rights form: the caption's rows and its menu's, matched folded.
+QString rightsListFilter(const QString &caption) {
+  const QString form = data::CaptionFoldSql(QStringLiteral("FORM"));
+  return QStringLiteral("(") + form + QLatin1Char('=') + data::QuoteSql(data::CaptionKey(caption)) +
+         QStringLiteral(" OR ") + form + QLatin1Char('=') +
+         data::QuoteSql(data::CaptionKey(caption + QStringLiteral(" Menu"))) + QLatin1Char(')');
+}
+
+// The persistent fields of a USERD list: the key, the code, the code's name
+// looked up in USER, the caption and the nine flags.
+void addRightsFields(TDDSet *list, TDDSet *users) {
+  list->addField(QStringLiteral("USERDID"), db::FieldType::Integer)->setVisible(false);
+  list->addField(QStringLiteral("KODU"), db::FieldType::String, 15)
+      ->setDisplayLabel(QStringLiteral("Grup Kodu"));
+  db::Field *name =
+      list->addField(QStringLiteral("ADI"), db::FieldType::String, 30, db::FieldKind::Lookup);
+  name->setDisplayLabel(QStringLiteral("Grup Adı"));
+  name->setLookupDataset(users);
+  name->setKeyFields(QStringLiteral("KODU"));
+  name->setLookupKeyFields(QStringLiteral("KODU"));
+  name->setLookupResultField(QStringLiteral("ADI"));
+  list->addField(QStringLiteral("FORM"), db::FieldType::String, 50)
+      ->setDisplayLabel(QStringLiteral("Form Adı"));
+  for (const FieldTitle &t : rightsTitles())
+    list->addField(QString::fromLatin1(t.name), db::FieldType::Boolean)
+        ->setDisplayLabel(QString::fromUtf8(t.title));
+}
+
+TDDSet *userNames(QObject *owner) {
+  auto *users = new TDDSet(owner);
+  users->setObjectName(QStringLiteral("tUserAdi"));
+  users->setETableName(QStringLiteral("USER"));
+  users->setEColumns(QStringLiteral("KODU,ADI"));
+  return users;
+}
+
+void openUserNames(TDDSet *users, db::Connection *connection) {
+  if (!users->connection())
+    users->setConnection(connection);
+  if (!users->active())
+    users->open();
+}
+
+void emptyListError(db::Dataset *list, const char *text) {
+  if (!list->active() || list->isEmpty())
+    throw vcl::Exception(data::Translate(QString::fromUtf8(text)));
+}
+
+} // namespace
+
+QWidget *addFieldEditor(QWidget *page, const QString &label, QWidget *editor) {
+  if (auto *form = qobject_cast<QFormLayout *>(page->layout()))
+    form->addRow(label, editor);
+  return editor;
+}
+
+// ---- TFUser -----------------------------------------------------------------------
+
+TFUser::TFUser(QWidget *parent) : TFStdDev(parent) {
+  setObjectName(QStringLiteral("FUser"));
+  setWindowTitle(QStringLiteral("Kullanıcı Tanımları"));
+  tDBG->setETableName(QStringLiteral("USER"));
+  tDBG->setEFilter(QStringLiteral("(YGRUBU IS NULL OR YGRUBU=0)"));
+  tDBG->setEOrder(QStringLiteral("KODU"));
+  connect(tDBG, &db::Dataset::afterOpen, this, [this] {
+    showOnly(tDBG, {{"KODU", "Kodu"},
+                    {"ADI", "Adı"},
+                    {"GOREVI", "Görevi"},
+                    {"DEPT", "Departmanı"},
+                    {"YETKISI", "Yetkisi"},
+                    {"GRUBU", "Grubu"}});
+  });
+  connect(tDBG, &db::Dataset::newRecord, this, [this] { tUSERNewRecord(); });
+
+  QFormLayout *area = recordArea(this);
+  QWidget *page = area->parentWidget();
+  area->addRow(QStringLiteral("Kodu"),
+               boundEditor<grid::TcxDBMaskEdit>(page, "EUserKodu", dsDBG, "KODU"));
+  area->addRow(QStringLiteral("Adı"),
+               boundEditor<grid::TcxDBMaskEdit>(page, "EUserAdi", dsDBG, "ADI"));
+  area->addRow(QStringLiteral("Görevi"),
+               boundEditor<grid::TcxDBMaskEdit>(page, "EUserGorevi", dsDBG, "GOREVI"));
+  auto *password = boundEditor<grid::TcxDBMaskEdit>(page, "EUserSifresi", dsDBG, "SIFRESI");
+  password->setEchoMode(QLineEdit::Password);
+  area->addRow(QStringLiteral("Şifresi"), password);
+  area->addRow(QStringLiteral("Departmanı"),
+               boundEditor<grid::TcxDBMaskEdit>(page, "EUserDept", dsDBG, "DEPT"));
+  area->addRow(QStringLiteral("Dili"),
+               boundEditor<grid::TcxDBMaskEdit>(page, "EUserDil", dsDBG, "DIL"));
+  area->addRow(QStringLiteral("Yetkisi"), levelBox(page, dsDBG));
+
+  auto *groupRow = new QWidget(page);
+  auto *groupLayout = new QHBoxLayout(groupRow);
+  groupLayout->setContentsMargins(0, 0, 0, 0);
+  groupLayout->addWidget(boundEditor<grid::TcxDBMaskEdit>(groupRow, "EUserGrubu", dsDBG, "GRUBU"));
+  SpeedButton1 = button(groupRow, "SpeedButton1", QStringLiteral("Grup"));
+  groupLayout->addWidget(SpeedButton1);
+  LGrupAdi = named<QLabel>(groupRow, "LGrupAdi");
+  groupLayout->addWidget(LGrupAdi, 1);
+  area->addRow(QStringLiteral("Grubu"), groupRow);
+
+  auto *branchRow = new QWidget(page);
+  auto *branchLayout = new QHBoxLayout(branchRow);
+  branchLayout->setContentsMargins(0, 0, 0, 0);
+  auto *branches = boundEditor<grid::TcxDBMaskEdit>(branchRow, "EUserSubeKodlari", dsDBG, "SKODU");
+  branches->setReadOnly(true);
+  EUserSubeKodlari = branches;
+  branchLayout->addWidget(branches, 1);
+  auto *branchButton = button(branchRow, "EUserSubeKodlariButton", QStringLiteral("..."));
+  branchLayout->addWidget(branchButton);
+  area->addRow(QStringLiteral("Şubeleri"), branchRow);
+  area->addRow(QStringLiteral("Varsayılan Şube"),
+               boundEditor<grid::TcxDBSpinEdit>(page, "EUserSubeId", dsDBG, "SUBEID"));
+  area->addRow(QStringLiteral("Depo"),
+               boundEditor<grid::TcxDBSpinEdit>(page, "EUserDepoId", dsDBG, "DEPOID"));
+
+  tDepo = new TDDSet(this);
+  tDepo->setObjectName(QStringLiteral("tDepo"));
+  tDepo->setETableName(QStringLiteral("DEPO"));
+
+  connect(SpeedButton1, &QPushButton::clicked, this, vcl::guard([this] { SpeedButton1Click(); }));
+  connect(branchButton, &QPushButton::clicked, this,
+          vcl::guard([this] { EUserSubeKodlariPropertiesButtonClick(); }));
+  connect(dsDBG, &db::DataSource::fieldChanged, this, vcl::guard([this](db::Field *f) {
+            if (f && f->fieldName().compare(QLatin1String("SKODU"), Qt::CaseInsensitive) == 0)
+              EUserSubeKodlariPropertiesChange();
+          }));
+  connect(dsDBG, &db::DataSource::dataChanged, this, [this] { showGroupName(); });
+  // Users' details are not printed or listed out.
+  for (const char *name : {"AYazdir", "AListele"})
+    action(QString::fromLatin1(name))->setOnExecute([this] { ReportClick(); });
+}
+
+void TFUser::FormShow() {
+  if (FSDM && FSDM->tSube) {
+    try {
+      if (!FSDM->tSube->active())
+        FSDM->tSube->open();
+    } catch (const std::exception &) {
+      AddMissingFields(FSDM->tSube);
+    }
+  }
+  TFStdDev::FormShow();
+}
+
+void TFUser::showGroupName() {
+  db::Field *group = tDBG->active() ? tDBG->findField(QStringLiteral("GRUBU")) : nullptr;
+  const QString code = group ? group->asString() : QString();
+  LGrupAdi->setText(code.isEmpty() ? QString()
+                                   : data::SqlLookup(QStringLiteral("SELECT ADI FROM [USER] WHERE "
+                                                                    "KODU=") +
+                                                     data::QuoteSql(code)));
+}
+
+void TFUser::SpeedButton1Click() {
+  const QString group = tDBG->fieldByName(QStringLiteral("GRUBU"))->asString();
+  if (!group.isEmpty()) {
+    QPointer<QWidget> ref;
+    data::OpenForm(data::FormClass::named(QStringLiteral("TFUserGrup")), ref, 1, true,
+                   QStringLiteral("KODU=") + data::QuoteSql(group));
+    return;
+  }
+  QPointer<QWidget> ref;
+  if (data::ShowSelectForm(data::FormClass::named(QStringLiteral("TFUserGrup")), ref, QString()) !=
+      vcl::mrRecordChosen)
+    return;
+  if (tDBG->state() == db::DatasetState::Browse)
+    tDBG->edit();
+  tDBG->fieldByName(QStringLiteral("GRUBU"))->setValue(data::ChosenKey);
+}
+
+void TFUser::EUserSubeKodlariPropertiesButtonClick() {
+  if (tDBG->state() == db::DatasetState::Browse)
+    tDBG->edit();
+  db::Field *field = tDBG->fieldByName(QStringLiteral("SKODU"));
+  QString list;
+  if (data::PickFromQuery(QStringLiteral("SELECT SUBEKODU+' '+SUBEADI FROM SUBELER "),
+                          field->asString(), list))
+    field->setValue(list);
+}
+
+void TFUser::EUserSubeKodlariPropertiesChange() {
+  const QString list = tDBG->fieldByName(QStringLiteral("SKODU"))->asString();
+  if (!list.isEmpty())
+    tDepo->setEFilter(data::BranchCodeFilter(list));
+  if (!tDepo->connection())
+    tDepo->setConnection(tDBG->connection());
+  if (tDepo->connection())
+    ReOpen(tDepo);
+}
+
+void TFUser::ReportClick() {
+  data::ShowInfo(QStringLiteral("Güvenlik Açısından Bu Bilgiler Yazdırılamaz"));
+}
+
+void TFUser::NewRecClick() {
+  if (auto *code = vcl::FindComponentAs<QWidget>(this, QStringLiteral("EUserKodu")))
+    code->setFocus();
+}
+
+void TFUser::tUSERNewRecord() { tDBG->fieldByName(QStringLiteral("YGRUBU"))->setValue(0); }
+
+// ---- TFUserGrup ---------------------------------------------------------------------
+
+TFUserGrup::TFUserGrup(QWidget *parent) : TFStdDev(parent) {
+  setObjectName(QStringLiteral("FUserGrup"));
+  setWindowTitle(QStringLiteral("Grup Tanımları"));
+  tDBG->setETableName(QStringLiteral("USER"));
+  tDBG->setEFilter(QStringLiteral("YGRUBU<>0"));
+  tDBG->setEOrder(QStringLiteral("KODU"));
+  connect(tDBG, &db::Dataset::afterOpen, this, [this] {
+    showOnly(tDBG, {{"KODU", "Grup Kodu"}, {"ADI", "Grup Adı"}, {"YETKISI", "Yetki Seviyesi"}});
+  });
+  connect(tDBG, &db::Dataset::newRecord, this, [this] { tDBGNewRecord(); });
+
+  QFormLayout *area = recordArea(this);
+  QWidget *page = area->parentWidget();
+  area->addRow(QStringLiteral("Grup Kodu"),
+               boundEditor<grid::TcxDBMaskEdit>(page, "EGrupKodu", dsDBG, "KODU"));
+  area->addRow(QStringLiteral("Grup Adı"),
+               boundEditor<grid::TcxDBMaskEdit>(page, "EGrupAdi", dsDBG, "ADI"));
+  area->addRow(QStringLiteral("Yetki Seviyesi (1 Liste,2 Ekle,3 Yenile, 4 Sil)"),
+               levelBox(page, dsDBG));
+  auto *isGroup = boundEditor<grid::TcxDBCheckBox>(page, "CBYGRUBU", dsDBG, "YGRUBU");
+  isGroup->setText(QStringLiteral("Yetki Grubudur"));
+  area->addRow(QString(), isGroup);
+
+  struct Flag {
+    const char *field, *caption;
+  };
+  auto flagBox = [&](const char *name, const char *title, std::initializer_list<Flag> flags) {
+    auto *box = named<QGroupBox>(page, name);
+    box->setTitle(QString::fromUtf8(title));
+    auto *layout = new QHBoxLayout(box);
+    for (const Flag &f : flags) {
+      auto *check = boundEditor<grid::TcxDBCheckBox>(box, f.field, dsDBG, f.field);
+      check->setObjectName(QStringLiteral("CB") + QString::fromLatin1(f.field));
+      check->setText(QString::fromUtf8(f.caption));
+      layout->addWidget(check);
+    }
+    return box;
+  };
+  auto *boxes = new QWidget(page);
+  auto *boxesLayout = new QHBoxLayout(boxes);
+  boxesLayout->setContentsMargins(0, 0, 0, 0);
+  boxesLayout->addWidget(flagBox("GBDovraMenu", "DOVRA Menü",
+                                 {{"MORVEL", "Morvel"},
+                                  {"SATINALMA", "Satınalma"},
+                                  {"STOK", "Stok"},
+                                  {"RAPORLAR", "Raporlar"},
+                                  {"MUHASEBE", "Muhasebe"}}));
+  boxesLayout->addWidget(flagBox("GBGirisIzinleri", "Giriş İzinleri",
+                                 {{"ONBURO", "OTEL"},
+                                  {"BRUNOLEX", "BRUNOLEX"},
+                                  {"DOVRA", "DOVRA"},
+                                  {"PERSONEL", "PERSONEL"},
+                                  {"POS", "POS"}}));
+  area->addRow(boxes);
+
+  auto *buttons = new QWidget(page);
+  auto *buttonsLayout = new QHBoxLayout(buttons);
+  buttonsLayout->setContentsMargins(0, 0, 0, 0);
+  SBTumYetkileriKaldir = button(buttons, "SBTumYetkileriKaldir",
+                                QStringLiteral("Seçili Satıdaki Tüm Yetkileri Kaldır"));
+  SBTumYetkileriVer =
+      button(buttons, "SBTumYetkileriVer", QStringLiteral("Seçili Satıdaki Tüm  Yetkileri Ver"));
+  SBTumModulleriEkle = button(buttons, "SBTumModulleriEkle", QStringLiteral("Tüm Modülleri Ekle"));
+  for (QPushButton *b : {SBTumYetkileriKaldir, SBTumYetkileriVer, SBTumModulleriEkle})
+    buttonsLayout->addWidget(b);
+  buttonsLayout->addStretch(1);
+  area->addRow(buttons);
+  connect(SBTumYetkileriKaldir, &QPushButton::clicked, this,
+          vcl::guard([this] { SBTumYetkileriKaldirClick(); }));
+  connect(SBTumYetkileriVer, &QPushButton::clicked, this,
+          vcl::guard([this] { SBTumYetkileriVerClick(); }));
+  connect(SBTumModulleriEkle, &QPushButton::clicked, this,
+          vcl::guard([this] { SBTumModulleriEkleClick(); }));
+
+  // The group's rights rows in the record grid.
+  tUSERD = new TDDSet(this);
+  tUSERD->setObjectName(QStringLiteral("tUSERD"));
+  tUSERD->setETableName(QStringLiteral("USERD"));
+  tUSERD->setEFilter(QStringLiteral("KODU=:KODU"));
+  tUSERD->setEOrder(QStringLiteral("FORM"));
+  tUSERD->setMasterSource(dsDBG);
+  connect(tUSERD, &db::Dataset::afterOpen, this, [this] {
+    showOnly(tUSERD, {{"KODU", "Kodu"},
+                      {"FORM", "Form Adı"},
+                      {"LISTE", "Liste"},
+                      {"EKLE", "Ekle"},
+                      {"YENILE", "Yenile"},
+                      {"SIL", "Sil"},
+                      {"SEC", "Seç"},
+                      {"COGALT", "Çoğalt"},
+                      {"YAZDIR", "Yazdır"},
+                      {"DETAY", "Detay"},
+                      {"RAPOR", "Listele"}});
+    // Columns the grid made before the titles were set follow the fields.
+    for (int i = 0; i < RDBD->columnCount(); ++i)
+      if (db::Field *f = RDBD->column(i)->field())
+        RDBD->column(i)->setVisible(f->visible());
+  });
+  connect(tUSERD, &db::Dataset::newRecord, this, [this] {
+    tUSERD->fieldByName(QStringLiteral("KODU"))
+        ->setValue(tDBG->fieldByName(QStringLiteral("KODU"))->value());
+  });
+  auto *source = new db::DataSource(tUSERD, this);
+  source->setObjectName(QStringLiteral("dsUSERD"));
+  RDBD->setDataSource(source);
+}
+
+void TFUserGrup::tDBGNewRecord() { tDBG->fieldByName(QStringLiteral("YGRUBU"))->setValue(1); }
+
+void TFUserGrup::SBTumYetkileriKaldirClick() { SetRowRights(tUSERD, false); }
+
+void TFUserGrup::SBTumYetkileriVerClick() { SetRowRights(tUSERD, true); }
+
+void TFUserGrup::SBTumModulleriEkleClick() {
+  if (!tDBG->active() || tDBG->isEmpty())
+    return;
+  if (tDBG->state() != db::DatasetState::Browse)
+    tDBG->post();
+  AddAllModules(tDBG->fieldByName(QStringLiteral("KODU"))->asString(),
+                tDBG->fieldByName(QStringLiteral("YETKISI"))->asInteger());
+  if (!tUSERD->connection())
+    tUSERD->setConnection(tDBG->connection());
+  tUSERD->close();
+  tUSERD->open();
+}
+
+// ---- TFYetkiTDev --------------------------------------------------------------------
+
+TFYetkiTDev::TFYetkiTDev(QWidget *parent) : TFStdDev(parent) {
+  setObjectName(QStringLiteral("FYetkiTDev"));
+  setWindowTitle(QStringLiteral("Yetki Tanımlama"));
+  tDBG->setETableName(QStringLiteral("USERD"));
+  tDBG->setEOrder(QStringLiteral("KODU"));
+  addRightsFields(tDBG, userNames(this));
+  connect(tDBG, &db::Dataset::beforeOpen, this, [this] {
+    openUserNames(qobject_cast<TDDSet *>(tDBG->findField(QStringLiteral("ADI"))->lookupDataset()),
+                  tDBG->connection());
+  });
+  connect(tDBG, &db::Dataset::newRecord, this, [this] { tDBGNewRecord(); });
+
+  if (auto *panel1 = vcl::FindComponentAs<QWidget>(this, QStringLiteral("Panel1"))) {
+    auto *layout = new QHBoxLayout(panel1);
+    layout->setContentsMargins(4, 4, 4, 4);
+    Panel1Caption = named<QLabel>(panel1, "Panel1Caption");
+    QFont bold = Panel1Caption->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    Panel1Caption->setFont(bold);
+    Panel1Caption->setAlignment(Qt::AlignCenter);
+    layout->addWidget(Panel1Caption);
+    if (auto *box = qobject_cast<QBoxLayout *>(TSG->layout()))
+      box->insertWidget(0, panel1);
+    panel1->show();
+  }
+  RightsBar = named<QToolBar>(TSG, "RightsBar");
+  RightsBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto add = [this](const char *name, const char *text, void (TFYetkiTDev::*handler)()) {
+    QAction *a = RightsBar->addAction(QString::fromUtf8(text));
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, vcl::guard([this, handler] { (this->*handler)(); }));
+    return a;
+  };
+  KullanclarEkle1 =
+      add("KullanclarEkle1", "Kullanıcıları Ekle", &TFYetkiTDev::KullanclarEkle1Click);
+  KullanclarEkle1->setVisible(false);
+  GruplarEkle1 = add("GruplarEkle1", "Grupları Ekle", &TFYetkiTDev::GruplarEkle1Click);
+  HepsiniVer1 = add("HepsiniVer1", "Kullanıcıya Tüm Yetkileri Ver", &TFYetkiTDev::HepsiniVer1Click);
+  mYetkileriAl1 =
+      add("mYetkileriAl1", "Kullanıcıdan Tüm Yetkileri Al", &TFYetkiTDev::mYetkileriAl1Click);
+  if (auto *box = qobject_cast<QBoxLayout *>(TSG->layout()))
+    box->insertWidget(1, RightsBar);
+}
+
+void TFYetkiTDev::FormShow() {
+  if (!data::RightsFormCaption.isEmpty() && !tDBG->active())
+    tDBG->setEFilter(rightsListFilter(data::RightsFormCaption));
+  TFStdDev::FormShow();
+  if (Panel1Caption)
+    Panel1Caption->setText(data::RightsFormCaption + QLatin1Char(' ') +
+                           data::Translate(QStringLiteral("Yetkileri")));
+}
+
+void TFYetkiTDev::KullanclarEkle1Click() {
+  if (!data::Confirm(QStringLiteral("Listede Olmayan Kullanıcılar Eklenecektir; Emin misiniz ?")))
+    return;
+  AddMissingRightsRows(data::RightsFormCaption, false);
+  ReOpen(tDBG);
+}
+
+void TFYetkiTDev::GruplarEkle1Click() {
+  if (!data::Confirm(QStringLiteral("Listede Olmayan Gruplar Eklenecektir; Emin misiniz ?")))
+    return;
+  AddMissingRightsRows(data::RightsFormCaption, true);
+  ReOpen(tDBG);
+}
+
+void TFYetkiTDev::HepsiniVer1Click() {
+  emptyListError(tDBG, "Önce Grup ve Kullanıcıları Ekleyiniz...");
+  SetRowRights(tDBG, true);
+}
+
+void TFYetkiTDev::mYetkileriAl1Click() {
+  emptyListError(tDBG, "Önce Grup ve Kullaıcıları Ekleyiniz...");
+  SetRowRights(tDBG, false);
+}
+
+void TFYetkiTDev::tDBGNewRecord() {
+  tDBG->fieldByName(QStringLiteral("FORM"))->setValue(data::RightsFormCaption);
+}
+
+// ---- TFYetkiT -----------------------------------------------------------------------
+
+TFYetkiT::TFYetkiT(QWidget *parent) : TFStdAdo(parent) {
+  setObjectName(QStringLiteral("FYetkiT"));
+  setWindowTitle(QStringLiteral("Yetki Tanımlama"));
+  tDBG->setETableName(QStringLiteral("USERD"));
+  tDBG->setEOrder(QStringLiteral("KODU"));
+  addRightsFields(tDBG, userNames(this));
+  connect(tDBG, &db::Dataset::beforeOpen, this, [this] {
+    openUserNames(qobject_cast<TDDSet *>(tDBG->findField(QStringLiteral("ADI"))->lookupDataset()),
+                  tDBG->connection());
+  });
+  connect(tDBG, &db::Dataset::newRecord, this, [this] { tDBGNewRecord(); });
+
+  QWidget *list = core()->TSG;
+  auto *bar = named<QWidget>(list, "PYetki");
+  auto *row = new QHBoxLayout(bar);
+  row->setContentsMargins(2, 2, 2, 2);
+  LForm = named<QLabel>(bar, "LForm");
+  row->addWidget(LForm, 1);
+  KullanclarEkle1 = button(bar, "KullanclarEkle1", QStringLiteral("Kullanıcıları Ekle"));
+  KullanclarEkle1->hide();
+  GruplarEkle1 = button(bar, "GruplarEkle1", QStringLiteral("Grupları Ekle"));
+  HepsiniVer1 = button(bar, "HepsiniVer1", QStringLiteral("Kullanıcıya Tüm Yetkileri Ver"));
+  mYetkileriAl1 = button(bar, "mYetkileriAl1", QStringLiteral("Kullanıcıdan Tüm Yetkileri Al"));
+  KullancTanmlarFormu1 =
+      button(bar, "KullancTanmlarFormu1", QStringLiteral("Kullanıcı Tanımları Formu"));
+  auto bind = [this](QPushButton *b, void (TFYetkiT::*handler)()) {
+    connect(b, &QPushButton::clicked, this, vcl::guard([this, handler] { (this->*handler)(); }));
+  };
+  bind(KullanclarEkle1, &TFYetkiT::KullanclarEkle1Click);
+  bind(GruplarEkle1, &TFYetkiT::GruplarEkle1Click);
+  bind(HepsiniVer1, &TFYetkiT::HepsiniVer1Click);
+  bind(mYetkileriAl1, &TFYetkiT::mYetkileriAl1Click);
+  bind(KullancTanmlarFormu1, &TFYetkiT::KullancTanmlarFormu1Click);
+  for (QPushButton *b :
+       {KullanclarEkle1, GruplarEkle1, HepsiniVer1, mYetkileriAl1, KullancTanmlarFormu1})
+    row->addWidget(b);
+  if (auto *box = qobject_cast<QBoxLayout *>(list->layout()))
+    box->insertWidget(0, bar);
+  connect(core()->DBG, &grid::DBGrid::cellClick, this,
+          vcl::guard([this](grid::DBGridColumn *column) {
+            if (column)
+              DBGMouseUp(column->fieldName());
+          }));
+}
+
+void TFYetkiT::FormShow() {
+  LForm->setText(data::RightsFormCaption);
+  if (!data::RightsFormCaption.isEmpty() && !tDBG->active())
+    tDBG->setEFilter(rightsListFilter(data::RightsFormCaption));
+  TFStdAdo::FormShow();
+  core()->Panel1->setText(LForm->text() + data::Translate(QStringLiteral(" Yetkileri")));
+}
+
+void TFYetkiT::KullanclarEkle1Click() {
+  if (!data::Confirm(QStringLiteral("Listede Olmayan Kullanıcılar Eklenecektir; Emin misiniz ?")))
+    return;
+  AddMissingRightsRows(LForm->text(), false);
+  ReOpen(tDBG);
+}
+
+void TFYetkiT::GruplarEkle1Click() {
+  if (!data::Confirm(QStringLiteral("Listede Olmayan Gruplar Eklenecektir; Emin misiniz ?")))
+    return;
+  AddMissingRightsRows(LForm->text(), true);
+  ReOpen(tDBG);
+}
+
+void TFYetkiT::HepsiniVer1Click() {
+  emptyListError(tDBG, "Önce Grup ve Kullanıcıları Ekleyiniz...");
+  SetRowRights(tDBG, true);
+}
+
+void TFYetkiT::mYetkileriAl1Click() {
+  emptyListError(tDBG, "Önce Grup ve Kullaıcıları Ekleyiniz...");
+  SetRowRights(tDBG, false);
+}
+
+void TFYetkiT::tDBGNewRecord() {
+  tDBG->fieldByName(QStringLiteral("FORM"))->setValue(LForm->text());
+}
+
+void TFYetkiT::DBGMouseUp(const QString &fieldName) {
+  grid::DBGrid *grid = core()->DBG;
+  db::Field *field = tDBG->active() ? tDBG->findField(fieldName) : nullptr;
+  if (!field || field->dataType() != db::FieldType::Boolean || !grid->hasFocus() || tDBG->isEmpty())
+    return;
+  grid->selectCurrentRecord(true);
+  const db::Bookmark back = tDBG->bookmark();
+  for (const db::Bookmark &mark : grid->selectedBookmarks()) {
+    try {
+      tDBG->gotoBookmark(mark);
+      tDBG->edit();
+      field->setValue(field->asBoolean() ? 0 : 1);
+      tDBG->post();
+    } catch (const std::exception &) {
+      if (tDBG->state() != db::DatasetState::Browse)
+        tDBG->cancel();
+    }
+  }
+  tDBG->gotoBookmark(back);
+}
+
+void TFYetkiT::KullancTanmlarFormu1Click() {
+  QPointer<QWidget> ref;
+  data::ShowFormChecked(data::FormClass::named(QStringLiteral("TFUser")), ref, 0);
+}
+
+// ---- registration -------------------------------------------------------------------
+
+namespace {
+template <typename T> void registerForm(const char *name) {
+  vcl::ClassRegistry::instance().registerClass(QString::fromLatin1(name), [](QObject *parent) {
+    return static_cast<QObject *>(new T(qobject_cast<QWidget *>(parent)));
+  });
+}
+} // namespace
+
+void RegisterAdminForms() {
+  registerForm<TFUser>("TFUser");
+  registerForm<TFUserGrup>("TFUserGrup");
+  registerForm<TFYetkiTDev>("TFYetkiTDev");
+  registerForm<TFYetkiT>("TFYetkiT");
+  registerForm<TFLog>("TFLog");
+  registerForm<TFConfig>("TFConfig");
+  registerForm<TFMesaj>("TFMesaj");
+  registerForm<TFFormList>("TFFormList");
+}
+
+} // namespace stdforms

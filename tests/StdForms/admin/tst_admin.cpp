@@ -1,0 +1,773 @@
+// The administration screens on a company database, on both engines: groups
+// and their rights, the rights of one form, users and the sign-in that
+// enforces what was set, and the audit log with the undo of a deletion.
+
+#include "StdForms/admin/adminforms.h"
+#include "StdForms/admin/boundeditors.h"
+#include "StdForms/admin/logundo.h"
+#include "StdForms/admin/rightsrows.h"
+#include "StdForms/classicforms.h"
+#include "StdForms/stddev.h"
+#include "data/branches.h"
+#include "data/config.h"
+#include "data/connectionsetup.h"
+#include "data/ddset.h"
+#include "data/flogin.h"
+#include "data/formml.h"
+#include "data/fsdm.h"
+#include "data/globals.h"
+#include "data/korvanedb.h"
+#include "data/launcher.h"
+#include "data/passwords.h"
+#include "data/rights.h"
+#include "data/session.h"
+#include "data/sqlfunctions.h"
+#include "data/tabbar.h"
+#include "platform/db/datasource.h"
+#include "platform/grid/dbgrid.h"
+#include "platform/grid/editors/dbeditors.h"
+#include "platform/grid/gridview.h"
+#include "platform/vcl/action.h"
+#include "platform/vcl/component.h"
+#include "platform/vcl/exceptions.h"
+#include "platform/vcl/modalresult.h"
+#include "platform/vcl/paths.h"
+#include "tests/support/formsenv.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace stdforms;
+using testsupport::currentEngine;
+
+namespace {
+
+void flushDeletes() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The report designer as the log hands a SQL text over: records its memo.
+class RecordingDesigner : public QDialog {
+public:
+  explicit RecordingDesigner(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FRaporTas"));
+    auto *memo = new QPlainTextEdit(this);
+    memo->setObjectName(QStringLiteral("MM"));
+  }
+  int exec() override {
+    seen.append(findChild<QPlainTextEdit *>(QStringLiteral("MM"))->toPlainText());
+    return vcl::mrOk;
+  }
+  static inline QStringList seen;
+};
+
+struct Env : testsupport::FormsEnv {
+  explicit Env(testsupport::CompanyDb::Engine engine) : FormsEnv(engine) {
+    data::FormNameMode = false;
+    data::AllowedBranches.clear();
+    data::RightsFormCaption.clear();
+    data::ChosenKey.clear();
+  }
+  ~Env() {
+    data::RightsOn = false;
+    QList<QPointer<QWidget>> forms;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (qobject_cast<data::TFStdDev *>(w) || qobject_cast<data::TFStdAdo *>(w))
+        forms.append(w);
+    for (const QPointer<QWidget> &form : forms)
+      delete form.data();
+    flushDeletes();
+  }
+
+  bool open() {
+    if (!FormsEnv::open())
+      return false;
+    fsdm->UserCode = QStringLiteral("S");
+    fsdm->UserGroup = QStringLiteral("GENEL");
+    exec(QStringLiteral("INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU) VALUES "
+                        "('GENEL','Genel Grup',7,1)"));
+    exec(QStringLiteral("INSERT INTO [USER] (KODU,ADI,SIFRESI,YETKISI,GRUBU,YGRUBU) VALUES "
+                        "('S','Sistem','',7,'GENEL',0)"));
+    exec(QStringLiteral(
+        "CREATE TABLE TSTKART ([KARTID] [int] NOT NULL, [KODU] [nvarchar] (10) NULL, "
+        "CONSTRAINT [PK_TSTKART] PRIMARY KEY ([KARTID]))"));
+    exec(QStringLiteral("INSERT INTO TSTKART (KARTID,KODU) VALUES (1,'A1')"));
+    exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,CAPTION,LBASLIK,ETABLENAME,EORDER) VALUES "
+                        "('FTstKart','Kartlar','Kartlar','TSTKART','KARTID')"));
+    QObject::connect(fsdm->DB, &db::Connection::willExecute, fsdm.get(),
+                     [this](const QString &sql) { statements.append(sql); });
+    return true;
+  }
+  int count(const QString &sql) { return value(sql).toInt(); }
+  void writeUsersCfg(const QStringList &captions) {
+    QFile file(vcl::ProgramFilePath(QStringLiteral("Users.Cfg")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write((captions.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+  }
+  QStringList statements;
+};
+
+template <typename T> T *child(QObject *form, const char *name) {
+  T *found = vcl::FindComponentAs<T>(form, QString::fromLatin1(name));
+  if (!found)
+    qWarning("no component %s", name);
+  return found;
+}
+
+// Types into a bound line edit as a user does.
+void type(QObject *form, const char *name, const QString &text) {
+  auto *edit = child<QLineEdit>(form, name);
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
+// The actions' enabled state after the form's rights were applied.
+QString enabledActions(TFStdDev *form) {
+  QStringList on;
+  for (const char *name : {"AEkle", "AYenile", "ASil", "ASec"})
+    if (form->action(QString::fromLatin1(name))->isEnabled())
+      on.append(QString::fromLatin1(name));
+  return on.join(QLatin1Char(','));
+}
+
+// Opens the data-driven form FTstKart for the signed-in session.
+TFStdDev *openCards() {
+  data::OpenDataDrivenForm(QStringLiteral("FTstKart"), 0, false);
+  return qobject_cast<TFStdDev *>(data::FindOpenForm(QStringLiteral("FTstKart")));
+}
+
+// The session as the sign-in leaves it, through the log-in form.
+void signIn(const QString &code, const QString &password) {
+  data::setWindowsTurkishCheck([] { return true; });
+  data::TFLogin login;
+  login.show();
+  login.EUserKodu->setText(code);
+  login.ESifre->setText(password);
+  login.ESifre->setFocus();
+  login.BtnOkClick();
+  QVERIFY(login.SignedIn);
+  login.close();
+  data::setWindowsTurkishCheck({});
+}
+
+// The LOG row of a deletion from table, newest first.
+LoggedDeletion lastDeletion(Env &env, const QString &table) {
+  TDDSet *row = nullptr;
+  data::OpenNewQuery(row, QStringLiteral("SELECT LOGID,ISLEM,TABLOADI,ICERIK1 FROM LOGLISTESI "
+                                         "WHERE ISLEM='SIL' AND TABLOADI=") +
+                              data::QuoteSql(table) + QStringLiteral(" ORDER BY LOGID DESC"));
+  std::unique_ptr<TDDSet> holder(row);
+  Q_UNUSED(env);
+  if (!row || row->isEmpty())
+    return {};
+  return {row->fieldByName("LOGID")->asString(), row->fieldByName("ISLEM")->asString(),
+          row->fieldByName("TABLOADI")->asString(), row->fieldByName("ICERIK1")->asString()};
+}
+
+// Inserts a row through the program's dataset and deletes it again, so that
+// the audit writer logs it.
+void insertAndDelete(const QString &table, const QVariantMap &values) {
+  TDDSet set;
+  set.setConnection(FSDM->DB);
+  set.setETableName(table);
+  set.setEFilter(QStringLiteral("1=0"));
+  set.open();
+  set.insert();
+  for (auto it = values.begin(); it != values.end(); ++it)
+    set.fieldByName(it.key())->setValue(it.value());
+  set.post();
+  set.deleteRecord();
+}
+
+} // namespace
+
+class TestAdmin : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase_data() {
+    QTest::addColumn<int>("engine");
+    testsupport::addEngineRows();
+  }
+  void initTestCase() {
+    RegisterStdDevForm();
+    RegisterClassicForms();
+    RegisterAdminForms();
+    vcl::ClassRegistry::instance().registerClass(QStringLiteral("TFRaporTas"), [](QObject *parent) {
+      return static_cast<QObject *>(new RecordingDesigner(qobject_cast<QWidget *>(parent)));
+    });
+  }
+
+  // ---- rights end to end -----------------------------------------------------------
+
+  // A group made on the groups form, its rights given on the rights form,
+  // a user of it made on the users form: signed in as that user, the form
+  // follows the rights.
+  void groupRightsAreEnforcedAfterSignIn() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    {
+      TFUserGrup groups;
+      groups.show();
+      groups.AEkleExecute();
+      type(&groups, "EGrupKodu", QStringLiteral("MUHASEBE"));
+      type(&groups, "EGrupAdi", QStringLiteral("Muhasebe Grubu"));
+      auto *level = groups.findChild<QComboBox *>();
+      QVERIFY(level);
+      level->setCurrentIndex(7);
+      emit level->activated(7);
+      groups.AKaydetExecute();
+      groups.close();
+    }
+    QCOMPARE(env.count("SELECT COUNT(*) FROM [USER] WHERE KODU='MUHASEBE' AND YGRUBU=1 AND "
+                       "YETKISI=7"),
+             1);
+
+    // The rights of the form "Kartlar", from the form itself.
+    data::WriteConfig(data::PasswordSection, data::SystemPasswordKey, data::HashPassword("gizli"));
+    TFStdDev *cards = openCards();
+    QVERIFY(cards);
+    bool listed = false;
+    testsupport::whenModal([&](QWidget *form) {
+      auto *rights = qobject_cast<TFYetkiTDev *>(form);
+      QVERIFY(rights);
+      QCOMPARE(rights->Panel1Caption->text(), QStringLiteral("Kartlar Yetkileri"));
+      rights->GruplarEkle1->trigger();
+      TDDSet *list = rights->tDBG;
+      QVERIFY(list->locate(QStringLiteral("KODU"), QStringLiteral("MUHASEBE")));
+      QCOMPARE(list->fieldByName("ADI")->asString(), QStringLiteral("Muhasebe Grubu"));
+      QCOMPARE(list->fieldByName("FORM")->asString(), QStringLiteral("Kartlar"));
+      list->edit();
+      list->fieldByName("SIL")->setValue(0);
+      list->post();
+      listed = true;
+    });
+    env.prompts.expectPassword(QStringLiteral("gizli"), QStringLiteral("System Password"));
+    env.prompts.expectMessage(vcl::mrOk, QStringLiteral("Listede Olmayan Gruplar Eklenecektir"));
+    cards->action(QStringLiteral("AYetkiler"))->execute();
+    QVERIFY(env.prompts.verifyDone());
+    QVERIFY(listed);
+    delete cards;
+    flushDeletes();
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='MUHASEBE' AND FORM='Kartlar' AND "
+                       "LISTE=1 AND EKLE=1 AND YENILE=1 AND SIL=0"),
+             1);
+
+    // The user, in that group.
+    {
+      TFUser users;
+      users.show();
+      users.AEkleExecute();
+      type(&users, "EUserKodu", QStringLiteral("AYSE"));
+      type(&users, "EUserAdi", QStringLiteral("Ayse Kaya"));
+      type(&users, "EUserSifresi", QStringLiteral("G7"));
+      type(&users, "EUserGrubu", QStringLiteral("MUHASEBE"));
+      QCOMPARE(child<QLineEdit>(&users, "EUserSifresi")->echoMode(), QLineEdit::Password);
+      users.AKaydetExecute();
+    }
+    QCOMPARE(env.count("SELECT COUNT(*) FROM [USER] WHERE KODU='AYSE' AND GRUBU='MUHASEBE' AND "
+                       "YGRUBU=0 AND SIFRESI='G7'"),
+             1);
+
+    signIn(QStringLiteral("AYSE"), QStringLiteral("G7"));
+    QCOMPARE(env.fsdm->UserGroup, QStringLiteral("MUHASEBE"));
+    QCOMPARE(data::UserLevel, 7);
+    data::RightsOn = true;
+    cards = openCards();
+    QVERIFY(cards);
+    QCOMPARE(enabledActions(cards), QStringLiteral("AEkle,AYenile,ASec"));
+  }
+
+  // Without a row for the caption the level decides; a row in lower-case
+  // Turkish letters governs the upper-case caption and is in its rights list.
+  void levelFallbackAndFoldedCaption() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.exec(QStringLiteral("INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU) VALUES "
+                            "('UC','Üçüncü',3,1)"));
+    env.fsdm->UserGroup = QStringLiteral("UC");
+    data::UserLevel = 3;
+    data::RightsOn = true;
+    TFStdDev *cards = openCards();
+    QVERIFY(cards);
+    QCOMPARE(enabledActions(cards), QStringLiteral("AEkle,AYenile,ASec"));
+    delete cards;
+
+    env.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,"
+                            "RAPOR,DETAY) VALUES ('UC','kartlar şubesi',1,0,0,0,1,1,1,1,1)"));
+    const data::FormRights rights =
+        data::ReadFormRights(QStringLiteral("UC"), QStringLiteral("KARTLAR ŞUBESİ"));
+    QVERIFY(!rights[0] && !rights[1] && !rights[2] && rights[3]);
+
+    data::RightsOn = false;
+    data::RightsFormCaption = QStringLiteral("KARTLAR ŞUBESİ");
+    TFYetkiTDev list;
+    list.show();
+    QCOMPARE(list.tDBG->recordCount(), 1);
+    QCOMPARE(list.tDBG->fieldByName("FORM")->asString(), QStringLiteral("kartlar şubesi"));
+  }
+
+  // ---- bulk adds ---------------------------------------------------------------------
+
+  void groupsAddedByTheirLevel() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.exec(QStringLiteral("INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU) VALUES "
+                            "('IKI','İki',2,1)"));
+    env.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE) VALUES (NULL,'Kartlar',1)"));
+    env.exec(
+        QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,SIL) VALUES ('GENEL','KARTLAR',1,0)"));
+    QCOMPARE(AddMissingRightsRows(QStringLiteral("Kartlar"), true), 1);
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='IKI' AND FORM='Kartlar' AND "
+                       "LISTE=1 AND EKLE=1 AND YENILE=0 AND SIL=0 AND SEC=1 AND RAPOR=1"),
+             1);
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='GENEL'"), 1);
+    QCOMPARE(AddMissingRightsRows(QStringLiteral("Kartlar"), true), 0);
+    // Users are added apart from groups.
+    QCOMPARE(AddMissingRightsRows(QStringLiteral("Kartlar"), false), 1);
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='S' AND SIL=1"), 1);
+  }
+
+  void allModulesOnceAndTheMissingFile() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    QVERIFY_THROWS_EXCEPTION(vcl::Exception, AddAllModules(QStringLiteral("GENEL"), 2));
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD"), 0);
+    env.writeUsersCfg({QStringLiteral("Kartlar"), QStringLiteral("Rehber")});
+    QCOMPARE(AddAllModules(QStringLiteral("GENEL"), 2), 2);
+    QCOMPARE(AddAllModules(QStringLiteral("GENEL"), 2), 0);
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='GENEL'"), 4);
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE FORM='Rehber' AND LISTE=1 AND EKLE=1 AND "
+                       "YENILE=0 AND SIL=0 AND DETAY=1"),
+             1);
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE FORM='Rehber Menu' AND LISTE=1 AND "
+                       "SIL=1 AND DETAY=1"),
+             1);
+  }
+
+  // Give and take walk down the rows; an empty list has its own texts.
+  void giveAndTakeWalkTheRows() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    data::RightsFormCaption = QStringLiteral("Kartlar");
+    TFYetkiTDev form;
+    form.show();
+    env.prompts.expectMessage(vcl::mrOk, QStringLiteral("Önce Grup ve Kullanıcıları Ekleyiniz..."));
+    env.prompts.expectMessage(vcl::mrOk, QStringLiteral("Önce Grup ve Kullaıcıları Ekleyiniz..."));
+    form.HepsiniVer1->trigger();
+    form.mYetkileriAl1->trigger();
+    QVERIFY(env.prompts.verifyDone());
+    env.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,SIL) VALUES ('A','Kartlar',0,0)"));
+    env.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,SIL) VALUES ('B','Kartlar',0,0)"));
+    ReOpen(form.tDBG);
+    form.tDBG->first();
+    form.HepsiniVer1->trigger();
+    form.HepsiniVer1->trigger();
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE LISTE=1 AND SIL=1 AND DETAY=1"), 2);
+    form.tDBG->first();
+    form.mYetkileriAl1->trigger();
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='A' AND LISTE=0 AND SIL=0"), 1);
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='B' AND LISTE=1"), 1);
+    // A new row takes the caption.
+    form.tDBG->insert();
+    QCOMPARE(form.tDBG->fieldByName("FORM")->asString(), QStringLiteral("Kartlar"));
+    form.tDBG->fieldByName("KODU")->setValue(QStringLiteral("C"));
+    form.tDBG->post();
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='C' AND FORM='Kartlar'"), 1);
+  }
+
+  // The classic rights form: the caption's rows, the bulk add, and a click
+  // on a flag column toggling it on every selected row.
+  void classicRightsForm() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,SIL) VALUES ('A','Kartlar',0,0)"));
+    env.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,SIL) VALUES ('B','KARTLAR',0,1)"));
+    env.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,SIL) VALUES ('C','Rehber',0,0)"));
+    data::RightsFormCaption = QStringLiteral("Kartlar");
+    TFYetkiT form;
+    form.show();
+    QCOMPARE(form.LForm->text(), QStringLiteral("Kartlar"));
+    QCOMPARE(form.core()->Panel1->text(), QStringLiteral("Kartlar Yetkileri"));
+    QCOMPARE(form.tDBG->recordCount(), 2);
+    env.prompts.expectMessage(vcl::mrOk, QStringLiteral("Listede Olmayan Gruplar Eklenecektir"));
+    form.GruplarEkle1->click();
+    QVERIFY(env.prompts.verifyDone());
+    QCOMPARE(form.tDBG->recordCount(), 3);
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='GENEL' AND FORM='Kartlar'"), 1);
+
+    QApplication::setActiveWindow(&form);
+    form.core()->DBG->setFocus();
+    QVERIFY(form.core()->DBG->hasFocus());
+    form.core()->DBG->setMultiSelect(true);
+    QVERIFY(form.tDBG->locate(QStringLiteral("KODU"), QStringLiteral("A")));
+    form.core()->DBG->selectCurrentRecord(true);
+    QVERIFY(form.tDBG->locate(QStringLiteral("KODU"), QStringLiteral("B")));
+    form.DBGMouseUp(QStringLiteral("SIL"));
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='A' AND SIL=1"), 1);
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='B' AND SIL=0"), 1);
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='C' AND SIL=0"), 1);
+    // Not a flag column: nothing changes.
+    form.DBGMouseUp(QStringLiteral("KODU"));
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='A'"), 1);
+  }
+
+  // ---- users -------------------------------------------------------------------------
+
+  void usersListAndTheGroupButton() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    TFUser form;
+    form.show();
+    QCOMPARE(form.tDBG->recordCount(), 1); // S; the group GENEL is not listed
+    QVERIFY(!form.DBG->columnByFieldName(QStringLiteral("SIFRESI")));
+    QVERIFY(!form.DBG->selectionText().contains(QStringLiteral("SIFRESI")));
+    // With a group: the group's record page.
+    QString shown;
+    testsupport::whenModal([&](QWidget *w) {
+      if (auto *groups = qobject_cast<TFUserGrup *>(w)) {
+        shown = groups->tDBG->fieldByName("KODU")->asString() + QLatin1Char('/') +
+                QString::number(groups->OpenMode);
+        groups->tDBG->cancel();
+      }
+    });
+    form.SpeedButton1Click();
+    QCOMPARE(shown, QStringLiteral("GENEL/1"));
+    // Without one: the group chosen.
+    form.tDBG->edit();
+    form.tDBG->fieldByName("GRUBU")->clear();
+    testsupport::whenModal([&](QWidget *w) {
+      if (auto *groups = qobject_cast<TFUserGrup *>(w))
+        groups->ASecExecute();
+    });
+    form.SpeedButton1Click();
+    QCOMPARE(form.tDBG->fieldByName("GRUBU")->asString(), QStringLiteral("GENEL"));
+    form.tDBG->cancel();
+  }
+
+  void branchPickerWritesTheListAndFiltersStores() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.exec(
+        QStringLiteral("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'A','Merkez')"));
+    env.exec(QStringLiteral("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (2,'B','Şube')"));
+    env.exec(QStringLiteral("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (3,'C','Üç')"));
+    env.exec(QStringLiteral("INSERT INTO DEPO (DEPOID,DEPOADI,SUBEID) VALUES (1,'D1',1)"));
+    env.exec(QStringLiteral("INSERT INTO DEPO (DEPOID,DEPOADI,SUBEID) VALUES (2,'D2',2)"));
+    env.exec(QStringLiteral("INSERT INTO DEPO (DEPOID,DEPOADI,SUBEID) VALUES (3,'D3',3)"));
+    data::setCheckListChooser([](const QString &, QList<data::CheckListItem> &items) {
+      for (data::CheckListItem &item : items)
+        item.checked = !item.text.startsWith(QLatin1Char('C'));
+      return true;
+    });
+    TFUser form;
+    form.show();
+    form.EUserSubeKodlariPropertiesButtonClick();
+    data::setCheckListChooser({});
+    QCOMPARE(form.tDBG->fieldByName("SKODU")->asString(), QStringLiteral(",A,B,"));
+    QCOMPARE(form.tDepo->recordCount(), 2);
+    form.tDBG->cancel();
+  }
+
+  // ---- settings ------------------------------------------------------------------------
+
+  void settingsAreReadAnewAfterClose() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    data::ParameterCacheOn = true;
+    QCOMPARE(data::ReadConfig("Santral", "Deneme Ayari", "1"), QStringLiteral("1"));
+    {
+      TFConfig form;
+      form.show();
+      QVERIFY(form.tDBG->locate(QStringLiteral("KEYNAME"), QStringLiteral("Deneme Ayari")));
+      QCOMPARE(form.tDBG->fieldByName("DEGERI")->asString(), QStringLiteral("1"));
+      QVERIFY(!form.LDB->text().isEmpty());
+      form.EDegeri->setFocus();
+      form.EDegeri->selectAll();
+      QTest::keyClicks(form.EDegeri, QStringLiteral("5"));
+      form.tDBG->post();
+      form.close();
+    }
+    QCOMPARE(data::ReadConfig("Santral", "Deneme Ayari", "1"), QStringLiteral("5"));
+    data::ParameterCacheOn = false;
+  }
+
+  void secretSettingsAreMaskedAndStoredHashed() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.fsdm->DB->setEUserCode(QStringLiteral("S (pc)"));
+    data::ReadConfig(data::PasswordSection, "Rapor Tasarıma Giriş Şifresi", "");
+    TFConfig form;
+    form.show();
+    QVERIFY(form.tDBG->locate(QStringLiteral("KEYNAME"),
+                              QStringLiteral("Rapor Tasarıma Giriş Şifresi")));
+    QVERIFY(form.currentIsSecret());
+    form.EDegeri->setFocus();
+    QTest::keyClicks(form.EDegeri, QStringLiteral("Gizli42"));
+    form.tDBG->post();
+    QCOMPARE(form.tDBG->fieldByName("DEGERI")->asString(), QStringLiteral("****"));
+    QCOMPARE(form.EDegeri->text(), QString());
+    const QString stored =
+        env.value("SELECT VALUESTR FROM CONFIG WHERE KEYNAME='Rapor Tasarıma Giriş Şifresi'")
+            .toString();
+    QVERIFY(data::IsPasswordHash(stored));
+    QVERIFY(data::PasswordMatches(stored, QStringLiteral("Gizli42")));
+    QCOMPARE(env.count("SELECT COUNT(*) FROM LOG WHERE ICERIK1 LIKE '%Gizli42%' OR "
+                       "DEGISIKLIK LIKE '%Gizli42%' OR ICERIK1 LIKE '%argon2%'"),
+             0);
+    QVERIFY(env.count("SELECT COUNT(*) FROM LOG WHERE [TABLE]='CONFIG'") > 0);
+    QCOMPARE(env.count("SELECT COUNT(*) FROM CONFIG WHERE VALUESTR LIKE '%Gizli42%'"), 0);
+  }
+
+  // ---- messages --------------------------------------------------------------------------
+
+  void messagesOfTheUser() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.exec(
+        QStringLiteral("INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU) VALUES ('AYSE','Ayşe',3,0)"));
+    env.exec(QStringLiteral("INSERT INTO MESAJ (ID,TARIH,OKUNDU,MESAJ,GONDEREN,ALAN) VALUES "
+                            "(1,'2026-03-01 10:00:00',0,'okunmadi','AYSE','S')"));
+    env.exec(QStringLiteral("INSERT INTO MESAJ (ID,TARIH,OKUNDU,MESAJ,GONDEREN,ALAN) VALUES "
+                            "(2,'2026-03-02 10:00:00',1,'okundu','AYSE','S')"));
+    env.exec(QStringLiteral("INSERT INTO MESAJ (ID,TARIH,OKUNDU,MESAJ,GONDEREN,ALAN) VALUES "
+                            "(3,'2026-03-03 10:00:00',0,'baskasina','S','AYSE')"));
+    TFMesaj form;
+    form.show();
+    QCOMPARE(form.tDBG->recordCount(), 1);
+    QCOMPARE(form.tDBG->fieldByName("GONDERENADI")->asString(), QStringLiteral("Ayşe"));
+    form.CBHEPSI->click();
+    QCOMPARE(form.tDBG->recordCount(), 2);
+    QVERIFY(form.OkunmusMesajlar->isChecked());
+
+    // Reading a message marks it.
+    QVERIFY(form.tDBG->locate(QStringLiteral("ID"), 1));
+    form.AYenileExecute();
+    QCOMPARE(form.action(QStringLiteral("AKaydet"))->text(), QStringLiteral("&Okudum"));
+    form.AKaydetExecute();
+    QCOMPARE(env.count("SELECT COUNT(*) FROM MESAJ WHERE ID=1 AND OKUNDU=1"), 1);
+
+    // A new message: defaults, captions, Enter in the memo, trimming.
+    form.action(QStringLiteral("AEkle"))->execute();
+    QCOMPARE(form.tDBG->fieldByName("GONDEREN")->asString(), QStringLiteral("S"));
+    QCOMPARE(form.tDBG->fieldByName("OKUNDU")->asInteger(), 0);
+    QVERIFY(qAbs(form.tDBG->fieldByName("TARIH")->asDateTime().secsTo(
+                QDateTime::currentDateTime())) < 60);
+    QCOMPARE(form.action(QStringLiteral("AKaydet"))->text(), QStringLiteral("&Gönder"));
+    QVERIFY(!form.dbchkOKUNDU->isVisibleTo(&form));
+    form.MemoMesaj->setFocus();
+    QTest::keyClicks(form.MemoMesaj, QStringLiteral("  merhaba"));
+    QTest::keyClick(form.MemoMesaj, Qt::Key_Return);
+    QTest::keyClicks(form.MemoMesaj, QStringLiteral("dunya  "));
+    QVERIFY(form.tDBG->state() == db::DatasetState::Insert);
+    // Without a recipient the message is refused.
+    QVERIFY_THROWS_EXCEPTION(vcl::Exception, form.AKaydetExecute());
+    form.tDBG->fieldByName("ALAN")->setValue(QStringLiteral("AYSE"));
+    form.AKaydetExecute();
+    QCOMPARE(env.value("SELECT MESAJ FROM MESAJ WHERE ALAN='AYSE' AND GONDEREN='S' AND ID<>3")
+                 .toString(),
+             QStringLiteral("merhaba\ndunya"));
+
+    // To everybody: one copy per user, not per group.
+    form.action(QStringLiteral("AEkle"))->execute();
+    form.tDBG->fieldByName("MESAJ")->setValue(QStringLiteral("herkese"));
+    form.chkAll->setChecked(true);
+    form.AKaydetExecute();
+    QCOMPARE(env.count("SELECT COUNT(*) FROM MESAJ WHERE MESAJ LIKE 'herkese'"), 2);
+    QCOMPARE(env.count("SELECT COUNT(*) FROM MESAJ WHERE MESAJ LIKE 'herkese' AND ALAN='GENEL'"),
+             0);
+    QCOMPARE(form.PC->currentWidget(), form.TSG.data());
+  }
+
+  // ---- the form list -----------------------------------------------------------------------
+
+  void formListNewRowAndTheWidening() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    if (currentEngine() == testsupport::CompanyDb::Engine::PostgreSQL)
+      env.exec(QStringLiteral("ALTER TABLE FORMLAR ALTER COLUMN TABSQL NVARCHAR(100)"));
+    data::ListRowLimit = QStringLiteral("250");
+    env.statements.clear();
+    for (int i = 0; i < 2; ++i) {
+      TFFormList form;
+      form.show();
+      if (i == 0) {
+        form.AEkleExecute();
+        QCOMPARE(form.tDBG->fieldByName("CLASSNAME")->asString(), QStringLiteral("TFStdDev"));
+        QCOMPARE(form.tDBG->fieldByName("MAXKAYIT")->asInteger(), 250);
+        QCOMPARE(form.tDBG->fieldByName("TASARIMAKTIF")->asInteger(), 1);
+        auto *check = child<grid::TcxDBCheckBox>(&form, "CBKAYITAKTIF");
+        QCOMPARE(check->dataBinding()->dataField(), QStringLiteral("KAYITSAYFASIAKTIF"));
+        form.tDBG->cancel();
+      }
+    }
+    data::ListRowLimit = QStringLiteral("1000");
+    int alters = 0;
+    for (const QString &sql : env.statements)
+      alters += sql.contains(QLatin1String("ALTER COLUMN TABSQL")) ? 1 : 0;
+    QVERIFY(alters <= 1);
+    if (currentEngine() == testsupport::CompanyDb::Engine::PostgreSQL)
+      QCOMPARE(alters, 1);
+  }
+
+  // ---- the log and the undo ------------------------------------------------------------
+
+  void undoRestoresTheDeletedRecord_data() {
+    QTest::addColumn<QString>("table");
+    QTest::newRow("call") << "SANTRAL";
+    QTest::newRow("message") << "MESAJ";
+  }
+  void undoRestoresTheDeletedRecord() {
+    QFETCH(QString, table);
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.fsdm->DB->setEUserCode(QStringLiteral("S (pc)"));
+    const QString memo = QStringLiteral("ALAN: x\nikinci satır ") + QString(1500, QLatin1Char('m'));
+    if (table == QLatin1String("SANTRAL"))
+      insertAndDelete(table, {{"TARIH", QDateTime(QDate(2026, 3, 5), QTime(0, 0))},
+                              {"SAAT", QDateTime(QDate(1899, 12, 30), QTime(10, 15))},
+                              {"ICHAT", "201"},
+                              {"FIYAT", 12.5},
+                              {"AKTARILDI", 1},
+                              {"KONTUR", 3}});
+    else
+      insertAndDelete(table, {{"ID", 5},
+                              {"TARIH", QDateTime(QDate(2026, 3, 5), QTime(14, 30, 5))},
+                              {"OKUNDU", 1},
+                              {"MESAJ", memo},
+                              {"GONDEREN", "S"},
+                              {"ALAN", "AYSE"}});
+    QCOMPARE(env.count(QStringLiteral("SELECT COUNT(*) FROM ") + table), 0);
+    const LoggedDeletion row = lastDeletion(env, table);
+    QVERIFY(!row.logId.isEmpty());
+    env.prompts.expectMessage(vcl::mrOk, QStringLiteral("Silinen kayıt tabloya tekrar eklendi."));
+    QVERIFY(UndoDeletion(row));
+    QVERIFY(env.prompts.verifyDone());
+
+    TDDSet *back = nullptr;
+    data::OpenNewQuery(back, QStringLiteral("SELECT * FROM ") + table);
+    std::unique_ptr<TDDSet> holder(back);
+    QCOMPARE(back->recordCount(), 1);
+    if (table == QLatin1String("SANTRAL")) {
+      QCOMPARE(back->fieldByName("SAAT")->asDateTime(),
+               QDateTime(QDate(1899, 12, 30), QTime(10, 15)));
+      QCOMPARE(back->fieldByName("TARIH")->asDateTime().date(), QDate(2026, 3, 5));
+      QCOMPARE(back->fieldByName("FIYAT")->asFloat(), 12.5);
+      QCOMPARE(back->fieldByName("AKTARILDI")->asInteger(), 1);
+      QCOMPARE(back->fieldByName("ICHAT")->asString(), QStringLiteral("201"));
+      QVERIFY(back->fieldByName("NOTE")->isNull());
+    } else {
+      QCOMPARE(back->fieldByName("ID")->asInteger(), 5);
+      QCOMPARE(back->fieldByName("TARIH")->asDateTime(),
+               QDateTime(QDate(2026, 3, 5), QTime(14, 30, 5)));
+      QCOMPARE(back->fieldByName("MESAJ")->asString(), memo);
+      QCOMPARE(back->fieldByName("ALAN")->asString(), QStringLiteral("AYSE"));
+    }
+    QCOMPARE(env.count(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ISLEM='GERIAL' AND "
+                                      "KAYITNO='") +
+                       row.logId + QLatin1Char('\'')),
+             1);
+    // A second undo of the same row is refused.
+    QVERIFY_THROWS_EXCEPTION(vcl::Exception, UndoDeletion(row));
+    QCOMPARE(back->recordCount(), 1);
+    QCOMPARE(env.count(QStringLiteral("SELECT COUNT(*) FROM ") + table), 1);
+  }
+
+  // Lines of a dropped column and empty values are skipped, the key is
+  // drawn anew, a non-number becomes 0.
+  void undoSkipsWhatTheTableCannotTake() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    const QString lines = QStringLiteral("NO          : 77\rICHAT       : 305\rNOTE        : \r"
+                                         "KONTUR      : abc\rESKIALAN    : 9\r");
+    env.prompts.expectMessage(vcl::mrOk, QStringLiteral("tekrar eklendi"));
+    QVERIFY(UndoDeletion(
+        {QStringLiteral("900"), QStringLiteral("SIL"), QStringLiteral("SANTRAL"), lines}));
+    QCOMPARE(env.count("SELECT COUNT(*) FROM SANTRAL WHERE ICHAT='305' AND KONTUR=0 AND NO<>77 "
+                       "AND NOTE IS NULL"),
+             1);
+  }
+
+  void undoRefusals_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("edit row") << "YENILE"
+                              << "SANTRAL"
+                              << "Sadece Silinen LOG";
+    QTest::newRow("statement in the name") << "SIL"
+                                           << "SANTRAL;DELETE"
+                                           << "Geçersiz tablo adı";
+    QTest::newRow("users") << "SIL"
+                           << "USER"
+                           << "Kullanıcı kayıtları";
+    QTest::newRow("bracketed users") << "SIL"
+                                     << "[user]"
+                                     << "Kullanıcı kayıtları";
+  }
+  void undoRefusals() {
+    QFETCH(QString, operation);
+    QFETCH(QString, table);
+    QFETCH(QString, error);
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.statements.clear();
+    try {
+      UndoDeletion({QStringLiteral("1"), operation, table, QStringLiteral("ICHAT       : 1\r")});
+      QFAIL("no refusal");
+    } catch (const vcl::Exception &e) {
+      QVERIFY2(e.message().contains(error), qPrintable(e.message()));
+    }
+    QVERIFY2(env.statements.isEmpty(), qPrintable(env.statements.join(QLatin1Char('|'))));
+  }
+
+  void undoOfADuplicateKeyInsertsNothing() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.exec(QStringLiteral("INSERT INTO MESAJ (ID,MESAJ) VALUES (5,'duran')"));
+    env.prompts.expectMessage(vcl::mrOk, QStringLiteral("tekrar eklenemedi. Nedeni : "));
+    QVERIFY(!UndoDeletion({QStringLiteral("3"), QStringLiteral("SIL"), QStringLiteral("MESAJ"),
+                           QStringLiteral("ID          : 5\rMESAJ       : yeni\r")}));
+    QVERIFY(env.prompts.verifyDone());
+    QCOMPARE(env.count("SELECT COUNT(*) FROM MESAJ"), 1);
+    QCOMPARE(env.count("SELECT COUNT(*) FROM LOG WHERE ISLEM='GERIAL'"), 0);
+  }
+
+  // The log takes nothing new, whatever the rights; the SQL of a row goes
+  // to the designer with its apostrophes back.
+  void logIsReadOnlyAndHandsSqlOver() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.exec(QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],ICERIK1) VALUES "
+                            "('2026-03-05','10:00:00','S','SQL','SANTRAL',"
+                            "'SELECT * FROM SANTRAL WHERE ICHAT=\"201\"')"));
+    data::UserLevel = 7;
+    TFLog form;
+    form.show();
+    QCOMPARE(form.tDBG->recordCount(), 1);
+    for (const char *name : {"AEkle", "ASil", "ACogalt"})
+      QVERIFY2(!form.action(QString::fromLatin1(name))->isEnabled(), name);
+    QVERIFY(!form.DBG->editing() && !form.DBG->inserting());
+    QVERIFY(!form.dsDBG->autoEdit());
+    form.action(QStringLiteral("ASil"))->execute();
+    try {
+      form.tDBG->deleteRecord();
+    } catch (const std::exception &) {
+    }
+    QCOMPARE(env.count("SELECT COUNT(*) FROM LOG"), 1);
+    RecordingDesigner::seen.clear();
+    form.RaporTasarmaGnder1->trigger();
+    QCOMPARE(RecordingDesigner::seen,
+             QStringList{QStringLiteral("SELECT * FROM SANTRAL WHERE ICHAT='201'")});
+  }
+};
+
+QTEST_MAIN(TestAdmin)
+#include "tst_admin.moc"

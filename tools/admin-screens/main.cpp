@@ -1,0 +1,88 @@
+// The groups form (record page with a group's rights) and the log (list and
+// record page of a deleted call) on a fresh SQLite company database:
+//   admin-screens DIR     PNG files in DIR
+#include "StdForms/admin/adminforms.h"
+#include "StdForms/classicforms.h"
+#include "StdForms/stddev.h"
+#include "app/dbinit.h"
+#include "data/ddset.h"
+#include "data/fsdm.h"
+#include "data/globals.h"
+#include "platform/vcl/component.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+int main(int argc, char *argv[]) {
+  vcl::Application app(argc, argv);
+  const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+  QDir().mkpath(dir);
+  QTemporaryDir home;
+  qputenv("SANTRAL_HOME", home.path().toUtf8());
+  qputenv("SANTRAL_WINDIR", home.path().toUtf8());
+  QDir(home.path()).mkpath(QStringLiteral("DB"));
+  const QString database = home.filePath(QStringLiteral("DB/KORVANE.MDB"));
+  QTextStream out(stdout), err(stderr);
+  if (!dbinit::createFileDatabase(database, dbinit::builtInScript(), out, err))
+    return 1;
+  data::ProgName = QStringLiteral("SANTRAL");
+  data::RightsOn = false;
+  data::UserLevel = 7;
+  TFSDM module(&app);
+  module.setObjectName(QStringLiteral("FSDM"));
+  module.DB->setConnectionString(dbinit::fileConnectionString(database));
+  module.DB->open();
+  module.UserCode = QStringLiteral("S");
+  stdforms::RegisterStdDevForm();
+  stdforms::RegisterAdminForms();
+  for (const char *sql :
+       {"INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU,STOK,RAPORLAR,ONBURO,POS) VALUES "
+        "('MUHASEBE','Muhasebe Grubu',4,1,1,1,1,0)",
+        "INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY) VALUES "
+        "('MUHASEBE','Görüşme Listesi',1,1,1,0,1,1,1,1,1)",
+        "INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY) VALUES "
+        "('MUHASEBE','Görüşme Listesi Menu',1,1,1,1,1,1,1,1,1)",
+        "INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY) VALUES "
+        "('MUHASEBE','Rehber',1,0,0,0,1,1,1,1,1)"})
+    module.DB->exec(QString::fromUtf8(sql));
+  // A call deleted through the program's dataset, so that the log holds it.
+  module.DB->setEUserCode(QStringLiteral("S (pc)"));
+  {
+    TDDSet calls;
+    calls.setConnection(module.DB);
+    calls.setETableName(QStringLiteral("SANTRAL"));
+    calls.open();
+    calls.insert();
+    calls.fieldByName(QStringLiteral("TARIH"))->setValue(QDateTime(QDate(2026, 12, 16), {}));
+    calls.fieldByName(QStringLiteral("SAAT"))
+        ->setValue(QDateTime(QDate(1899, 12, 30), QTime(10, 15)));
+    calls.fieldByName(QStringLiteral("ICHAT"))->setValue(QStringLiteral("201"));
+    calls.fieldByName(QStringLiteral("ARANANNO"))->setValue(QStringLiteral("02125550000"));
+    calls.fieldByName(QStringLiteral("FIYAT"))->setValue(12.5);
+    calls.post();
+    calls.deleteRecord();
+  }
+
+  {
+    stdforms::TFUserGrup groups;
+    groups.show();
+    groups.PC->setCurrentWidget(groups.TSR);
+    QApplication::processEvents();
+    groups.grab().save(dir + QStringLiteral("/usergrup.png"));
+  }
+  {
+    stdforms::TFLog log;
+    log.show();
+    QApplication::processEvents();
+    log.grab().save(dir + QStringLiteral("/log-list.png"));
+    log.PC->setCurrentWidget(log.TSR);
+    QApplication::processEvents();
+    log.grab().save(dir + QStringLiteral("/log-record.png"));
+  }
+  out << "screens saved in " << dir << Qt::endl;
+  return 0;
+}
