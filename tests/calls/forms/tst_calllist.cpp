@@ -92,6 +92,8 @@ private slots:
   void endToEnd();
   void menuAndToolBarOpenTheForms_data();
   void menuAndToolBarOpenTheForms();
+  void phoneBookFromTheCallList_data();
+  void phoneBookFromTheCallList();
 };
 
 void TestCallList::endToEnd_data() {
@@ -360,6 +362,42 @@ void TestCallList::menuAndToolBarOpenTheForms() {
   else
     p.window->findChild<QToolButton *>(command)->click();
   QCOMPARE(seen, formName);
+  QVERIFY(prompts.verifyDone());
+}
+
+// "F5 Rehber" and the button beside the tabs open the phone book.
+void TestCallList::phoneBookFromTheCallList_data() {
+  QTest::addColumn<bool>("byButton");
+  QTest::newRow("F5 Rehber") << false;
+  QTest::newRow("SpeedButton1") << true;
+}
+
+void TestCallList::phoneBookFromTheCallList() {
+  QFETCH(bool, byButton);
+  CALL_PROGRAM(p, calllisttest::SQLite);
+  vcl::ScriptedResponder prompts;
+  p.start();
+  data::UserLevel = 7;
+  QPointer<TFGorusme> list =
+      qobject_cast<TFGorusme *>(data::FormClass::named("TFGorusme").create());
+  QVERIFY(list);
+  list->show();
+  QString seen;
+  QTimer::singleShot(0, [&] {
+    if (QWidget *form = QApplication::activeModalWidget()) {
+      seen = form->objectName();
+      form->close();
+    }
+  });
+  if (byButton)
+    list->SpeedButton1->click();
+  else
+    list->F5Rehber1->trigger();
+  QCOMPARE(seen, QStringLiteral("FRehber"));
+  QCOMPARE(list->F5Rehber1->shortcut(), QKeySequence(Qt::Key_F5));
+  list->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  delete list.data();
   QVERIFY(prompts.verifyDone());
 }
 
