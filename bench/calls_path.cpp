@@ -17,7 +17,8 @@
 // CALLS_BENCH_ENGINES (for example "sqlite" to profile one engine) names the
 // engines to run: sqlite, postgresql-durable, postgresql-test-fsyncoff.
 // CALLS_BENCH_MODES ("bare one burst" by default) names the modes, so a
-// profile can take one of them alone.
+// profile can take one of them alone. CALLS_BENCH_STATEMENTS set: prints the
+// statements run (the 40 most frequent, with their counts) per engine.
 #include "calls/callpathsettings.h"
 #include "calls/fdm.h"
 #include "calls/folioposting.h"
@@ -294,6 +295,10 @@ bool benchEngine(const QString &engine, const QString &ado, int lines, int runs,
   const bool runOne = modes.contains(QStringLiteral("one"));
   const bool runBurst = modes.contains(QStringLiteral("burst"));
   const bool runBare = modes.contains(QStringLiteral("bare"));
+  QHash<QString, int> statements;
+  if (qEnvironmentVariableIsSet("CALLS_BENCH_STATEMENTS"))
+    QObject::connect(module.DB, &db::Connection::willExecute,
+                     [&](const QString &sql) { ++statements[sql.left(160)]; });
   QList<double> bare, oneRates, burstRates, lineMs;
   bool ok = true;
   int posted = 0;
@@ -333,6 +338,12 @@ bool benchEngine(const QString &engine, const QString &ado, int lines, int runs,
     std::fprintf(stderr, "%s: no folio posting\n", qPrintable(engine));
     ok = false;
   }
+  QList<std::pair<int, QString>> byCount;
+  for (auto it = statements.cbegin(); it != statements.cend(); ++it)
+    byCount.append({it.value(), it.key()});
+  std::sort(byCount.begin(), byCount.end(), std::greater<>());
+  for (const auto &[n, sql] : byCount.mid(0, 40))
+    std::printf("%8d  %s\n", n, qPrintable(sql.simplified()));
   calls::ClearCallPathState();
   return ok;
 }

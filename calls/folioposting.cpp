@@ -17,6 +17,7 @@
 #include "platform/vcl/formatsettings.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSqlQuery>
 
 namespace calls {
@@ -88,7 +89,23 @@ void cancelPending(db::Dataset *dataset) {
     dataset->cancel();
 }
 
-// The line and the mark in one transaction, through fdm->tFIsl opened for one row.
+int lookupHolds = 0;
+QHash<QString, std::optional<QSqlRecord>> keptLookups;
+// The folio table left open for the next line while a hold lives.
+QPointer<TDDSet> keptFolio;
+
+bool openForPosting(TDDSet *folio) {
+  return folio->active() && folio->state() == db::DatasetState::Browse &&
+         folio->eTop() == QLatin1String("1");
+}
+
+void closeFolio(TDDSet *folio) {
+  folio->close();
+  folio->setETop(QString());
+}
+
+// The line and the mark in one transaction, through fdm->tFIsl opened for
+// one row (kept open from one line to the next while a hold lives).
 void postLineAndMark(TFDM *fdm, db::Dataset *call, const InHouseStay &stay,
                      const FolioPostingSettings &settings, const QString &ichat) {
   TDDSet *folio = fdm->tFIsl;
@@ -96,9 +113,11 @@ void postLineAndMark(TFDM *fdm, db::Dataset *call, const InHouseStay &stay,
   if (!connection)
     throw vcl::Exception(QStringLiteral("Görüşme tablosunun bağlantısı yok"));
   try {
-    folio->close();
-    folio->setETop(QStringLiteral("1"));
-    folio->open();
+    if (lookupHolds == 0 || keptFolio != folio || !openForPosting(folio)) {
+      folio->close();
+      folio->setETop(QStringLiteral("1"));
+      folio->open();
+    }
     trace(settings, QStringLiteral("Aktarım basladı asama6 ") + ichat);
     InWriteTransaction(*connection, [&] {
       writeFolioLine(folio, call, stay, settings, ichat);
@@ -107,16 +126,15 @@ void postLineAndMark(TFDM *fdm, db::Dataset *call, const InHouseStay &stay,
   } catch (...) {
     cancelPending(folio);
     cancelPending(call);
-    folio->close();
-    folio->setETop(QString());
+    closeFolio(folio);
+    keptFolio = nullptr;
     throw;
   }
-  folio->close();
-  folio->setETop(QString());
+  if (lookupHolds == 0)
+    closeFolio(folio);
+  else
+    keptFolio = folio;
 }
-
-int lookupHolds = 0;
-QHash<QString, std::optional<QSqlRecord>> keptLookups;
 
 // FrontOfficeRow, kept by its statement while a look-up hold lives.
 std::optional<QSqlRecord> heldFrontOfficeRow(const QString &sql) {
@@ -135,8 +153,12 @@ std::optional<QSqlRecord> heldFrontOfficeRow(const QString &sql) {
 FrontOfficeLookupHold::FrontOfficeLookupHold() { ++lookupHolds; }
 
 FrontOfficeLookupHold::~FrontOfficeLookupHold() {
-  if (--lookupHolds == 0)
-    keptLookups.clear();
+  if (--lookupHolds > 0)
+    return;
+  keptLookups.clear();
+  if (keptFolio)
+    closeFolio(keptFolio);
+  keptFolio = nullptr;
 }
 
 void ForgetFrontOfficeLookups() { keptLookups.clear(); }

@@ -58,7 +58,8 @@ std::optional<InHouseStay> InHouseStayOfRoom(const QString &room);
 bool IsCallChargeable(const QString &accommodation, const QString &ek3, bool postHouseUse);
 
 // While one lives, the posting's look-ups (the room of an extension, the
-// stay in a room) are asked once per extension and room and kept. The call
+// stay in a room) are asked once per extension and room and kept, and the
+// folio table it posts through stays open from one line to the next. The call
 // path holds one around each transaction of lines and forgets what it kept
 // after a step that may write the front office's tables (the minibar chain,
 // room-telephone commands).

@@ -46,11 +46,11 @@ QString num(double value) { return vcl::FloatToStr(value); }
 // bound values; false when no row came back. Errors raise to the caller, so
 // the call path never shows a box for them.
 bool lookUp(const QString &sql, const QVariantList &params, QVariant *value = nullptr) {
-  QSqlQuery q = FSDM->DB->exec(sql, params);
-  if (!q.next())
+  const std::optional<QVariant> first = FSDM->DB->firstValue(sql, params);
+  if (!first)
     return false;
   if (value)
-    *value = q.value(0);
+    *value = *first;
   return true;
 }
 

@@ -94,7 +94,9 @@ struct Connection::Private {
   mutable QHash<QString, Translation> translations;
   QHash<QString, bool> timeLiterals; // see mayRetryWithTimes()
   QHash<QString, QSqlQuery> prepared;
-  QString lastNativeCode; // of the last error
+  bool keepSelects = false; // firstValue(): its query never leaves the connection
+  QHash<QString, QSqlQuery> savepointStatements; // SQLite: prepared once per text
+  QString lastNativeCode;                        // of the last error
 
   Engine engine() const { return desc.engine; }
 
@@ -147,6 +149,7 @@ struct Connection::Private {
 
   void dropConnection() {
     prepared.clear();
+    savepointStatements.clear();
     if (db.isOpen())
       db.close();
     open = false;
@@ -237,9 +240,34 @@ struct Connection::Private {
     checkTransactionLost(sql);
     if (!open || depth == 0)
       throw SqlError(ErrorKind::Statement, QStringLiteral("No transaction is active"), sql);
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-      throw error(q.lastError(), sql);
+    if (!runControl(sql))
+      throw error(lastControlError, sql);
+  }
+
+  // A transaction-control statement (savepoints); on SQLite prepared once
+  // per text and run again (PostgreSQL cannot prepare them).
+  QSqlError lastControlError;
+  bool runControl(const QString &sql) {
+    if (!sqlite) {
+      QSqlQuery q(db);
+      if (q.exec(sql))
+        return true;
+      lastControlError = q.lastError();
+      return false;
+    }
+    auto it = savepointStatements.find(sql);
+    if (it == savepointStatements.end()) {
+      QSqlQuery q(db);
+      if (!q.prepare(sql)) {
+        lastControlError = q.lastError();
+        return false;
+      }
+      it = savepointStatements.insert(sql, q);
+    }
+    if (it->exec())
+      return true;
+    lastControlError = it->lastError();
+    return false;
   }
 
   void startDeadline() {
@@ -249,13 +277,13 @@ struct Connection::Private {
   void clearDeadline() { deadline.reset(); }
 
   QSqlQuery run(const QString &text, const QVariantList &params, const QString &original) {
-    if (params.isEmpty()) {
+    if (params.isEmpty() && !keepSelects) {
       QSqlQuery q(db);
       if (!q.exec(text))
         throw error(q.lastError(), original);
       return q;
     }
-    const bool cache = !startsWithSelect(text);
+    const bool cache = keepSelects || !startsWithSelect(text);
     const auto it = cache ? prepared.constFind(text) : prepared.constEnd();
     if (it != prepared.constEnd()) {
       // The cached statement is shared with the caller on purpose: it is
@@ -563,6 +591,11 @@ bool mayChangeSchema(const QString &sql) {
 } // namespace
 
 QSqlQuery Connection::exec(const QString &sql, const QVariantList &params) {
+  return execStatement(sql, params, false);
+}
+
+QSqlQuery Connection::execStatement(const QString &sql, const QVariantList &params,
+                                    bool keepSelect) {
   emit willExecute(sql);
   QElapsedTimer timer;
   timer.start();
@@ -576,11 +609,24 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params) {
   d_->checkFileThere(sql);
   const Translation &tr = d_->translation(sql);
   d_->startDeadline();
-  const auto stop = qScopeGuard([&] { d_->clearDeadline(); });
+  d_->keepSelects = keepSelect;
+  const auto stop = qScopeGuard([&] {
+    d_->clearDeadline();
+    d_->keepSelects = false;
+  });
   QSqlQuery result =
       d_->conditionHolds(tr, sql) ? d_->runTranslation(tr, params, sql) : QSqlQuery(d_->db);
   ok = true;
   return result;
+}
+
+std::optional<QVariant> Connection::firstValue(const QString &sql, const QVariantList &params) {
+  QSqlQuery q = execStatement(sql, params, true);
+  std::optional<QVariant> value;
+  if (q.next())
+    value = q.value(0);
+  q.finish();
+  return value;
 }
 
 QString Connection::translate(const QString &sql) const {
@@ -691,11 +737,9 @@ void Connection::runInSavepoint(const std::function<void()> &work) {
     work();
   } catch (...) {
     --d_->savepointDepth;
-    if (d_->open && !d_->transactionLost) {
-      QSqlQuery undo(d_->db);
-      if (undo.exec("ROLLBACK TO SAVEPOINT " + name) && undo.exec("RELEASE SAVEPOINT " + name))
-        d_->transactionAborted = abortedBefore;
-    }
+    if (d_->open && !d_->transactionLost && d_->runControl("ROLLBACK TO SAVEPOINT " + name) &&
+        d_->runControl("RELEASE SAVEPOINT " + name))
+      d_->transactionAborted = abortedBefore;
     throw;
   }
   --d_->savepointDepth;

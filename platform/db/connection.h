@@ -48,6 +48,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace db {
@@ -137,6 +138,10 @@ public:
   // When the translation holds several statements (a column and its
   // comment), the parameters belong to the first.
   QSqlQuery exec(const QString &sql, const QVariantList &params = {});
+  // The first column of the first row of a query (no value when it gives no
+  // row), run as exec() runs it. Its statement, SELECT too, is prepared once
+  // per text and kept: the query never leaves the connection.
+  std::optional<QVariant> firstValue(const QString &sql, const QVariantList &params = {});
 
   // The statement as the engine will receive it (several statements are
   // joined by ";\n"). Throws SqlError(Untranslatable).
@@ -197,6 +202,8 @@ signals:
   void afterDisconnect();
 
 private:
+  QSqlQuery execStatement(const QString &sql, const QVariantList &params, bool keepSelect);
+
   struct Private;
   std::unique_ptr<Private> d_;
 };

@@ -225,6 +225,30 @@ private slots:
     QCOMPARE(dbtest::rowsText(q), QString("25"));
   }
 
+  // A look-up's kept statement runs again with new values, gives no value
+  // for no row, and leaves a query of the same text from exec() alone.
+  void firstValueKeepsItsStatement_data() { engines(); }
+  void firstValueKeepsItsStatement() {
+    QFETCH(int, engine);
+    if (engine == 1)
+      SANTRAL_REQUIRE_PG();
+    auto c = fresh(engine);
+    c->exec("CREATE TABLE LK (ID int, ADI nvarchar(20))");
+    for (int i = 1; i <= 3; ++i)
+      c->exec("INSERT INTO LK VALUES (?, ?)",
+              {i, i == 2 ? QVariant() : QVariant(QString("a%1").arg(i))});
+    const QString sql = "SELECT ADI FROM LK WHERE ID >= ? ORDER BY ID";
+    QSqlQuery open = c->exec(sql, {1});
+    QVERIFY(open.next());
+    QCOMPARE(c->firstValue(sql, {3}), std::optional<QVariant>(QString("a3")));
+    QVERIFY(!c->firstValue(sql, {4}));
+    QVERIFY(c->firstValue(sql, {2})->isNull());
+    QCOMPARE(c->firstValue("SELECT COUNT(*) FROM LK")->toInt(), 3);
+    QCOMPARE(open.value(0).toString(), QString("a1"));
+    QVERIFY(open.next() && open.value(0).isNull());
+    QVERIFY(open.next() && open.value(0).toString() == "a3");
+  }
+
   void namesReachTheProgramUpperCased_data() { engines(); }
   void namesReachTheProgramUpperCased() {
     QFETCH(int, engine);
