@@ -277,6 +277,7 @@ void TFStdDev::buildActions() {
   rule("ADetay", [this] { return permitted(Permission::Detail); });
   rule("AYazdir", [this] { return permitted(Permission::Print); });
   rule("AListele", [this] { return permitted(Permission::List); });
+  buildToolActions();
 }
 
 void TFStdDev::buildBars() {
@@ -349,8 +350,8 @@ void TFStdDev::buildBars() {
   BMBarDBNav->addAction(action(QStringLiteral("ASonraki")));
   BMBarDBNav->addAction(action(QStringLiteral("ASonKayit")));
   BMBarDBNav->addSeparator();
-  for (const char *caption : {"Gruplama", "Grup Altı", "Liste Altı", "Ek Filtre"})
-    BMBarDBNav->addAction(QString::fromUtf8(caption))->setEnabled(false);
+  for (const char *name : {"AGruplama", "AGrupAltBilgi", "AAltBilgi", "AGFilitre"})
+    BMBarDBNav->addAction(action(QString::fromLatin1(name)));
   barsLayout->addWidget(BMBarDBNav);
 
   // The date bar; its caption names the list's date column.
@@ -382,6 +383,7 @@ void TFStdDev::buildBars() {
   SBar->addWidget(panel0);
   SBar->hide();
   outer->addWidget(SBar);
+  buildToolMenus();
 }
 
 void TFStdDev::bindHandlers() {
@@ -505,7 +507,8 @@ void TFStdDev::FormCreate() {
     QDir().mkpath(tnm + user);
     layoutFolder = tnm + user + QLatin1Char('/');
   }
-  GridLayoutFileName = layoutFolder + objectName() + QStringLiteral("2.tnm");
+  const QString layoutFile = objectName() + QStringLiteral("2.tnm");
+  GridLayoutFileName = vcl::IsSafeFileName(layoutFile) ? layoutFolder + layoutFile : QString();
 
   TabCondition.clear();
   DateCondition.clear();
@@ -745,6 +748,7 @@ void TFStdDev::FormShow() {
     BESubeler->setText(data::AllowedBranches);
   PC->tabBar()->hide();
   openList();
+  AlanlariOku();
   focusByMode();
   Selected = false;
   removeEmptyPages();
@@ -966,7 +970,7 @@ void TFStdDev::RecordNoShow() {
 }
 
 void TFStdDev::tDBGAfterScroll() {
-  if (DBG->providerLocked())
+  if (DBG->providerLocked() || scrollPaused_ > 0)
     return;
   RecordNoShow();
   if (TSD && PC->currentWidget() == TSD.data() && !DetailTable.isEmpty())
