@@ -236,6 +236,13 @@ void GridGrouping::refresh() {
   tree_->setVisible(grouped);
   GridFooter *footer = GridFooter::of(view_);
   footer->setAlignedHeader(grouped ? tree_->header() : nullptr);
+  // The footer stays right under the rows shown.
+  auto *layout = qobject_cast<QVBoxLayout *>(view_->layout());
+  QWidget *rows = grouped ? static_cast<QWidget *>(tree_) : view_->treeView();
+  if (layout->indexOf(footer) != layout->indexOf(rows) + 1) {
+    layout->removeWidget(footer);
+    layout->insertWidget(layout->indexOf(rows) + 1, footer);
+  }
   refreshing_ = false;
 }
 
