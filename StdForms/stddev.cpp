@@ -282,6 +282,7 @@ void TFStdDev::buildActions() {
   rule("ADetay", [this] { return permitted(Permission::Detail); });
   rule("AYazdir", [this] { return permitted(Permission::Print); });
   rule("AListele", [this] { return permitted(Permission::List); });
+  buildToolActions();
 }
 
 void TFStdDev::buildBars() {
@@ -356,8 +357,8 @@ void TFStdDev::buildBars() {
   BMBarDBNav->addAction(action(QStringLiteral("ASonraki")));
   BMBarDBNav->addAction(action(QStringLiteral("ASonKayit")));
   BMBarDBNav->addSeparator();
-  for (const char *caption : {"Gruplama", "Grup Altı", "Liste Altı", "Ek Filtre"})
-    BMBarDBNav->addAction(QString::fromUtf8(caption))->setEnabled(false);
+  for (const char *name : {"AGruplama", "AGrupAltBilgi", "AAltBilgi", "AGFilitre"})
+    BMBarDBNav->addAction(action(QString::fromLatin1(name)));
   barsLayout->addWidget(BMBarDBNav);
 
   // The date bar; its caption names the list's date column.
@@ -389,6 +390,7 @@ void TFStdDev::buildBars() {
   SBar->addWidget(panel0);
   SBar->hide();
   outer->addWidget(SBar);
+  buildToolMenus();
 }
 
 void TFStdDev::bindHandlers() {
@@ -512,7 +514,8 @@ void TFStdDev::FormCreate() {
     QDir().mkpath(tnm + user);
     layoutFolder = tnm + user + QLatin1Char('/');
   }
-  GridLayoutFileName = layoutFolder + objectName() + QStringLiteral("2.tnm");
+  const QString layoutFile = objectName() + QStringLiteral("2.tnm");
+  GridLayoutFileName = vcl::IsSafeFileName(layoutFile) ? layoutFolder + layoutFile : QString();
 
   TabCondition.clear();
   DateCondition.clear();
@@ -737,6 +740,7 @@ void TFStdDev::FormShow() {
     BESubeler->setText(data::AllowedBranches);
   PC->tabBar()->hide();
   openList();
+  AlanlariOku();
   focusByMode();
   Selected = false;
   removeEmptyPages();
@@ -958,7 +962,7 @@ void TFStdDev::RecordNoShow() {
 }
 
 void TFStdDev::tDBGAfterScroll() {
-  if (DBG->providerLocked())
+  if (DBG->providerLocked() || scrollPaused_ > 0)
     return;
   RecordNoShow();
   if (TSD && PC->currentWidget() == TSD.data() && !DetailTable.isEmpty())

@@ -31,6 +31,8 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class QAction;
+class QKeyEvent;
+class QMenu;
 
 namespace db {
 class Dataset;
@@ -40,11 +42,14 @@ namespace grid {
 class GridColumn;
 class GridView;
 class FilterList;
+class PrintLink;
+enum class EditorKind;
 struct SortEntry;
 } // namespace grid
 namespace vcl {
 class Action;
 class ActionList;
+class IniFile;
 } // namespace vcl
 
 namespace stdforms {
@@ -205,6 +210,67 @@ public:
   void tDBGAfterDelete();
   void tDBGAfterCancel();
 
+  // ---- tools (StdForms/stddev_tools.cpp) ------------------------------------
+  QMenu *mnuAraclar = nullptr; // "&Araçlar"
+  QMenu *mnuListele = nullptr; // the list button's drop-down
+  QMenu *mnuDiliDegistir = nullptr;
+  QAction *btnFormBoyutlariniKaydet = nullptr;
+  QAction *mnuListeyiClipboardYapistir = nullptr; // hidden in the base layout
+  grid::PrintLink *dxStdCPLink1 = nullptr;
+  // Layouts of DBG, RDBD and DBD in the grid layout file.
+  void AlanlariOku();
+  void ListeAlanlariniKaydet();
+  void AKolonTasSifirlaExecute();
+  void AOtoKolonGenisExecute();
+  void AEkranaSigExecute();
+  void AGruplamaExecute();
+  void AAltBilgiExecute();
+  void AGrupAltBilgiExecute();
+  void AGFilitreExecute();
+  void AListeleExecute();
+  void AExceleGonderExecute();
+  void AHTMLGonderExecute();
+  void AXMLGonderExecute();
+  void ATextGonderExecute();
+  // The file a grid export writes: the user folder, the caption and the
+  // extension; refused for a caption that is no plain file name.
+  QString ExportFileName(const QString &extension) const;
+  void AElExcelExecute();
+  void ADexcelExecute();
+  void BtnDExcelClick();
+  void AYazdirExecute();
+  void ADYazdirExecute() { AYazdirExecute(); }
+  void ARaporlamaExecute();
+  void AKayitGecmisiExecute();
+  void KaytTarihesiLog1Click();
+  void AFormTasAcExecute();
+  void AZorunluExecute();
+  void AFormDizaynExecute();
+  void AFormSilExecute();
+  void btnFormBoyutlariniKaydetClick();
+  void AMenuTasarimExecute();
+  void AShowSQLExecute();
+  QString ShowSQLText() const;
+  void elefonRehberi1Click();
+  void HesapMakinesi1Click();
+  void Manual1Click();
+  void ADizaynExecute() {}
+
+  // ---- keys and paste (StdForms/stddev_keys.cpp) ----------------------------
+  // The form-level keys; true when the key was taken.
+  virtual bool FormKeyDown(QKeyEvent *event);
+  void DBGEditKeyDown(grid::GridView *view, grid::GridColumn *column, QKeyEvent *event,
+                      bool *consumed);
+  grid::EditorKind DBGClmGetPropertiesForEdit(grid::GridColumn *column, grid::EditorKind proposed);
+  void mnuListeyiClipboardYapistirClick();
+  // Pastes tab-separated lines into the list dataset; the number of records added.
+  int PasteRows(const QString &text, bool headings);
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  // Esc is the form's own key (FormKeyDown): it never rejects the dialog.
+  void keyPressEvent(QKeyEvent *event) override;
+
 protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
@@ -235,6 +301,10 @@ private:
   QString branchCondition(const QString &list) const;
   void runScriptSilently(const QString &routine);
   void showRecordFields();
+  void buildToolActions();
+  void buildToolMenus();
+  void runGridExport(int format);
+  void restoreViewLayout(grid::GridView *view, vcl::IniFile *ini);
 
   TDDSet *ListDataSet_ = nullptr;
   db::Dataset *RecordDataSet_ = nullptr;
@@ -245,6 +315,9 @@ private:
   bool created_ = false;
   bool closeConfirmed_ = false;
   bool inUpdate_ = false;
+  const QEvent *seenKey_ = nullptr; // the key press being handed on to parents
+  QPointer<QWidget> seenReceiver_;
+  int scrollPaused_ = 0; // the list's after-scroll handler is detached while above 0
 };
 
 // Registers "TFStdDev" in vcl::ClassRegistry (the launchers build the bare

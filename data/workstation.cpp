@@ -2,6 +2,7 @@
 
 #include "data/messages.h"
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/prompts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,8 @@
 #include <QMetaProperty>
 #include <QProcess>
 #include <QSaveFile>
+
+#include <cstdio>
 
 namespace data {
 
@@ -77,6 +80,11 @@ bool OpenInNotepad(const QString &fileName) {
 }
 
 bool ShellOpen(const QString &path, const QString &folder) {
+  // Headless runs open nothing: the request is written out instead.
+  if (vcl::isUnattended()) {
+    std::fprintf(stderr, "open: %s\n", qPrintable(path));
+    return true;
+  }
   const QString dir = folder.isEmpty() ? QFileInfo(path).absolutePath() : folder;
   return startProgram(ShellOpenProgram(), {fileArgument(path)}, dir);
 }

@@ -1404,6 +1404,8 @@ void GridView::showHeaderMenu(GridColumn *column, const QPoint &globalPos) {
   if (column)
     menu.addAction(gridText(GridText::BestFit), this, [this, column] { applyBestFit(column); });
   menu.addAction(gridText(GridText::BestFitAll), this, [this] { applyBestFit(); });
+  for (const HeaderMenuHook &hook : headerMenuHooks_)
+    hook(menu, column);
   menu.exec(globalPos);
 }
 
@@ -1482,6 +1484,29 @@ TcxStyle *GridView::cellStyle(int row, GridColumn *column) const {
   TcxStyle *zebra = (row + 1) % 2 == 0 ? styleSheet_->ContentEven : styleSheet_->ContentOdd;
   return zebra ? zebra : styleSheet_->Content;
 }
+
+// ---- rows -----------------------------------------------------------------------------
+
+QList<int> GridView::modelRowsInViewOrder() const {
+  QList<int> rows;
+  for (int r = 0; r < proxy_->rowCount(); ++r) {
+    const int modelRow = modelRowOfViewRow(r);
+    if (model_->recordOfRow(modelRow) > 0)
+      rows << modelRow;
+  }
+  return rows;
+}
+
+QVariant GridView::cellValue(int modelRow, const GridColumn *column) const {
+  return column ? rowValue(modelRow, column->fieldName()) : QVariant();
+}
+
+QString GridView::cellText(int modelRow, const GridColumn *column) const {
+  const int c = column ? modelColumnOf(column->fieldName()) : -1;
+  return c >= 0 ? model_->displayTextAt(modelRow, c) : QString();
+}
+
+int GridView::recordOfModelRow(int modelRow) const { return model_->recordOfRow(modelRow); }
 
 // ---- layouts ------------------------------------------------------------------------
 

@@ -26,6 +26,7 @@
 class QAbstractItemView;
 class QKeyEvent;
 class QLabel;
+class QMenu;
 class QToolButton;
 class QTreeView;
 
@@ -289,6 +290,16 @@ public:
   bool restoreLayout(vcl::IniFile &ini, const QString &ownerName);
   QString layoutSection(const QString &ownerName) const;
 
+  // ---- rows for grouping, footers, exports and printing --------------------
+  // The model rows in the view's order, the row being inserted left out.
+  QList<int> modelRowsInViewOrder() const;
+  QVariant cellValue(int modelRow, const GridColumn *column) const;
+  QString cellText(int modelRow, const GridColumn *column) const;
+  int recordOfModelRow(int modelRow) const;
+  // Further entries of the header menu, added after the view's own.
+  using HeaderMenuHook = std::function<void(QMenu &menu, GridColumn *column)>;
+  void addHeaderMenuHook(HeaderMenuHook hook) { headerMenuHooks_.push_back(std::move(hook)); }
+
 signals:
   void filterBeforeChange(const grid::FilterList &criteria, const QString &text);
   void filterChanged();
@@ -346,6 +357,7 @@ private:
   QPointer<TcxStyle> lookupStyle_, calculatedStyle_;
   QString filterRowInfoText_, emptyText_, newItemRowText_;
   QStringList bandCaptions_;
+  std::vector<HeaderMenuHook> headerMenuHooks_;
   FilterBoxVisible filterBoxVisible_ = FilterBoxVisible::NonEmpty;
   bool gridMode_ = false;
   bool filterApplyImmediately_ = false;

@@ -2,6 +2,7 @@
 
 #include "platform/vcl/component.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -165,6 +166,165 @@ void registerDataEditorClasses() {
   registry.registerDesignClass<TcxDBRadioGroup>(QStringLiteral("TcxDBRadioGroup"));
   registry.registerDesignClass<TcxDBCurrencyEdit>(QStringLiteral("TcxDBCurrencyEdit"));
   registry.registerDesignClass<TcxDBSpinEdit>(QStringLiteral("TcxDBSpinEdit"));
+  registry.registerDesignClass<TcxDBTextEdit>(QStringLiteral("TcxDBTextEdit"));
+  registry.registerDesignClass<TcxDBMemo>(QStringLiteral("TcxDBMemo"));
+  registry.registerDesignClass<TcxDBComboBox>(QStringLiteral("TcxDBComboBox"));
+  registry.registerDesignClass<TcxDBLookupComboBox>(QStringLiteral("TcxDBLookupComboBox"));
+}
+
+// ---- text, memo and combo editors -----------------------------------------------
+
+db::Field *ValueField(db::Field *field) {
+  if (!field || field->fieldKind() != db::FieldKind::Lookup)
+    return field;
+  const QString key = field->keyFields().section(QLatin1Char(';'), 0, 0).trimmed();
+  return key.isEmpty() ? nullptr : field->dataset()->findField(key);
+}
+
+void ClearFieldValue(db::Field *field) {
+  db::Field *target = ValueField(field);
+  if (!target)
+    return;
+  db::Dataset *ds = target->dataset();
+  if (ds->state() == db::DatasetState::Browse)
+    ds->edit();
+  target->setValue(QVariant());
+}
+
+namespace {
+
+// The value the user chose into the field that takes it (edit mode first
+// when the source allows it).
+void writeChosen(TcxDataBinding *binding, const QVariant &value) {
+  db::Field *field = binding->field();
+  db::Field *target = ValueField(field);
+  if (!target)
+    return;
+  if (target == field) {
+    binding->write(value);
+    return;
+  }
+  db::Dataset *ds = target->dataset();
+  if (ds->state() == db::DatasetState::Browse) {
+    if (!binding->dataSource()->autoEdit() || !ds->canModify())
+      return;
+    ds->edit();
+  }
+  target->setValue(value);
+}
+
+} // namespace
+
+TcxDBTextEdit::TcxDBTextEdit(QWidget *parent) : QLineEdit(parent) {
+  binding_->show = [this](db::Field *f) {
+    quietly(this, [&] { setText(f ? f->asString() : QString()); });
+  };
+  connect(this, &QLineEdit::textEdited, binding_,
+          [this](const QString &t) { binding_->write(t.isEmpty() ? QVariant() : QVariant(t)); });
+}
+
+TcxDBMemo::TcxDBMemo(QWidget *parent) : QPlainTextEdit(parent) {
+  setTabChangesFocus(true);
+  binding_->show = [this](db::Field *f) {
+    const QString text = f ? f->asString() : QString();
+    if (text != toPlainText())
+      quietly(this, [&] { setPlainText(text); });
+  };
+  connect(this, &QPlainTextEdit::textChanged, binding_, [this] {
+    const QString t = toPlainText();
+    binding_->write(t.isEmpty() ? QVariant() : QVariant(t));
+  });
+}
+
+TcxDBComboBox::TcxDBComboBox(QWidget *parent) : QComboBox(parent) {
+  setEditable(true);
+  setInsertPolicy(QComboBox::NoInsert);
+  binding_->show = [this](db::Field *f) {
+    quietly(this, [&] { setEditText(f ? f->asString() : QString()); });
+  };
+  connect(properties_, &TcxProperties::changed, this, [this] {
+    const QString text = currentText();
+    quietly(this, [&] {
+      clear();
+      addItems(properties_->items());
+      setEditText(text);
+    });
+  });
+  auto write = [this](const QString &t) {
+    binding_->write(t.isEmpty() ? QVariant() : QVariant(t));
+  };
+  connect(lineEdit(), &QLineEdit::textEdited, binding_, write);
+  connect(this, &QComboBox::textActivated, binding_, write);
+}
+
+bool TcxDBComboBox::droppedDown() const { return view()->isVisible(); }
+
+TcxDBLookupComboBox::TcxDBLookupComboBox(QWidget *parent) : QComboBox(parent) {
+  binding_->show = [this](db::Field *f) {
+    db::Field *key = ValueField(f);
+    key_ = key && !key->isNull() ? key->value() : QVariant();
+    showKey();
+  };
+  connect(this, &QComboBox::activated, binding_, [this](int index) {
+    key_ = itemData(index);
+    writeChosen(binding_, key_);
+  });
+}
+
+void TcxDBLookupComboBox::setListSource(db::DataSource *source) {
+  if (listSource_)
+    disconnect(listSource_, nullptr, this, nullptr);
+  listSource_ = source;
+  if (source)
+    connect(source, &db::DataSource::datasetChanged, this, &TcxDBLookupComboBox::reloadList);
+  reloadList();
+}
+
+void TcxDBLookupComboBox::setKeyFieldNames(const QString &names) {
+  keyFieldNames_ = names;
+  reloadList();
+}
+
+void TcxDBLookupComboBox::setListFieldNames(const QString &names) {
+  listFieldNames_ = names;
+  reloadList();
+}
+
+void TcxDBLookupComboBox::setKeyValue(const QVariant &key) {
+  key_ = key;
+  showKey();
+}
+
+bool TcxDBLookupComboBox::droppedDown() const { return view()->isVisible(); }
+
+void TcxDBLookupComboBox::reloadList() {
+  quietly(this, [&] { clear(); });
+  db::Dataset *ds = listSource_ ? listSource_->dataset() : nullptr;
+  const QString keyName = keyFieldNames_.section(QLatin1Char(';'), 0, 0).trimmed();
+  const QString listName = listFieldNames_.section(QLatin1Char(';'), 0, 0).trimmed();
+  db::Field *key = ds && ds->active() && !keyName.isEmpty() ? ds->findField(keyName) : nullptr;
+  if (!key)
+    return;
+  db::Field *shown = listName.isEmpty() ? key : ds->findField(listName);
+  const int at = ds->recNo();
+  ds->disableControls();
+  quietly(this, [&] {
+    for (ds->first(); !ds->eof(); ds->next())
+      addItem(shown ? shown->asString() : key->asString(), key->value());
+  });
+  if (at > 0)
+    ds->setRecNo(at);
+  ds->enableControls();
+  showKey();
+}
+
+void TcxDBLookupComboBox::showKey() {
+  int index = -1;
+  if (key_.isValid() && !key_.isNull())
+    for (int i = 0; i < count() && index < 0; ++i)
+      if (itemData(i).toString() == key_.toString())
+        index = i;
+  quietly(this, [&] { setCurrentIndex(index); });
 }
 
 } // namespace grid

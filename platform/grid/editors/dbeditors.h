@@ -13,11 +13,13 @@
 #include "platform/db/datasource.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSpinBox>
 #include <QStringList>
@@ -154,5 +156,72 @@ public:
 
 // Registers the editors above by name as design classes.
 void registerDataEditorClasses();
+
+// ---- text, memo and combo editors -----------------------------------------------
+
+// The field that takes an editor's value: for a look-up field its (first)
+// key field, else the field itself.
+db::Field *ValueField(db::Field *field);
+// Puts the field's dataset into edit state when browsing and empties the
+// field that takes the editor's value.
+void ClearFieldValue(db::Field *field);
+
+class TcxDBTextEdit : public QLineEdit {
+  Q_OBJECT
+  SANTRAL_DB_EDITOR
+public:
+  explicit TcxDBTextEdit(QWidget *parent = nullptr);
+};
+
+// Several lines; Enter makes a new line.
+class TcxDBMemo : public QPlainTextEdit {
+  Q_OBJECT
+  SANTRAL_DB_EDITOR
+public:
+  explicit TcxDBMemo(QWidget *parent = nullptr);
+};
+
+// The Items of Properties to choose from, or free text; the field takes the text.
+class TcxDBComboBox : public QComboBox {
+  Q_OBJECT
+  SANTRAL_DB_EDITOR
+public:
+  explicit TcxDBComboBox(QWidget *parent = nullptr);
+  bool droppedDown() const;
+  void dropDown() { showPopup(); }
+};
+
+// The rows of ListSource to choose from, shown by ListFieldNames; the field
+// takes the chosen row's KeyFieldNames value (a look-up field: its key field).
+class TcxDBLookupComboBox : public QComboBox {
+  Q_OBJECT
+  SANTRAL_DB_EDITOR
+  Q_PROPERTY(QObject *ListSource READ listSourceObject WRITE setListSourceObject)
+  Q_PROPERTY(QString KeyFieldNames READ keyFieldNames WRITE setKeyFieldNames)
+  Q_PROPERTY(QString ListFieldNames READ listFieldNames WRITE setListFieldNames)
+public:
+  explicit TcxDBLookupComboBox(QWidget *parent = nullptr);
+  db::DataSource *listSource() const { return listSource_; }
+  void setListSource(db::DataSource *source);
+  QString keyFieldNames() const { return keyFieldNames_; }
+  void setKeyFieldNames(const QString &names);
+  QString listFieldNames() const { return listFieldNames_; }
+  void setListFieldNames(const QString &names);
+  // The key of the shown row (invalid when none).
+  QVariant keyValue() const { return key_; }
+  void setKeyValue(const QVariant &key);
+  bool droppedDown() const;
+  void dropDown() { showPopup(); }
+  // Fills the list from the list source's rows again.
+  void reloadList();
+
+private:
+  QObject *listSourceObject() const { return listSource_; }
+  void setListSourceObject(QObject *o) { setListSource(qobject_cast<db::DataSource *>(o)); }
+  void showKey();
+  QPointer<db::DataSource> listSource_;
+  QString keyFieldNames_, listFieldNames_;
+  QVariant key_;
+};
 
 } // namespace grid

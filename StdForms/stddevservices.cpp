@@ -1,0 +1,43 @@
+#include "StdForms/stddevservices.h"
+
+#include "platform/vcl/exceptions.h"
+
+#include <QString>
+
+namespace stdforms {
+
+namespace {
+
+ReportChooser &reportChooser() {
+  static ReportChooser chooser;
+  return chooser;
+}
+
+MenuDesigner &menuDesigner() {
+  static MenuDesigner designer;
+  return designer;
+}
+
+[[noreturn]] void missing(const char *what) {
+  throw vcl::Exception(QStringLiteral("Servis kurulu değil : ") + QString::fromLatin1(what));
+}
+
+} // namespace
+
+void setReportChooser(ReportChooser chooser) { reportChooser() = std::move(chooser); }
+
+void ShowReportChooser(TFStdDev *form) {
+  if (!reportChooser())
+    missing("TFRaporSec");
+  reportChooser()(form);
+}
+
+void setMenuDesigner(MenuDesigner designer) { menuDesigner() = std::move(designer); }
+
+bool ShowMenuDesigner(QWidget *form, QMenuBar *menu) {
+  if (!menuDesigner())
+    missing("ShowMenuDesigner");
+  return menuDesigner()(form, menu);
+}
+
+} // namespace stdforms

@@ -1,0 +1,27 @@
+#pragma once
+// Services the standard form's tools reach in higher layers: the report
+// chooser over a form's report designs and the menu designer. The layers
+// that own them install them at start-up; a tool whose service is missing
+// raises an error naming it.
+
+#include <functional>
+
+class QMenuBar;
+class QWidget;
+
+namespace stdforms {
+
+class TFStdDev;
+
+// Shows the report chooser modally for the form (its list, record and
+// detail datasets and ReportFolder); the form does the steps around it.
+using ReportChooser = std::function<void(TFStdDev *form)>;
+void setReportChooser(ReportChooser chooser);
+void ShowReportChooser(TFStdDev *form);
+
+// The menu designer on a form and its menu; true when it closed with OK.
+using MenuDesigner = std::function<bool(QWidget *form, QMenuBar *menu)>;
+void setMenuDesigner(MenuDesigner designer);
+bool ShowMenuDesigner(QWidget *form, QMenuBar *menu);
+
+} // namespace stdforms
