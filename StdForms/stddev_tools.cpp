@@ -4,12 +4,12 @@
 // reset, the window size, the menu designer and the query display; the
 // "&Araçlar" menu and the list button's drop-down.
 
-#include "StdForms/designerlink.h"
 #include "StdForms/stddev.h"
 #include "StdForms/stddevservices.h"
 #include "data/config.h"
 #include "data/ddset.h"
 #include "data/flcsecim.h"
+#include "data/korvanedesigner.h"
 #include "data/formmenu.h"
 #include "data/fsdm.h"
 #include "data/globals.h"
@@ -478,8 +478,9 @@ void TFStdDev::AFormDizaynExecute() {
     data::ShowInfo(QStringLiteral("Bu Form İçin Tasarim Aktif Değil !"));
     return;
   }
-  if (!QMetaObject::invokeMethod(SefroDesigner, "StartDesign"))
+  if (!data::DesignModeInstalled() || !SefroDesigner)
     throw vcl::Exception(QStringLiteral("Servis kurulu değil : StartDesign"));
+  SefroDesigner->StartDesign(true);
 }
 
 void TFStdDev::AFormSilExecute() {

@@ -108,6 +108,8 @@ bool isIdentifier(const QString &name) {
 
 void setDesignModeService(DesignModeService service) { designMode() = std::move(service); }
 
+bool DesignModeInstalled() { return bool(designMode().startDesign); }
+
 TKorvaneDesigner::TKorvaneDesigner(QObject *owner) : QObject(owner) {}
 
 TKorvaneDesigner::~TKorvaneDesigner() = default;

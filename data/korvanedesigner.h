@@ -32,6 +32,8 @@ struct DesignModeService {
   std::function<bool(const TKorvaneDesigner *link)> isDesigning;
 };
 void setDesignModeService(DesignModeService service);
+// True once the design-mode service is installed.
+bool DesignModeInstalled();
 
 class TKorvaneDesigner : public QObject {
   Q_OBJECT
