@@ -485,7 +485,7 @@ private slots:
     Env env(currentEngine());
     QVERIFY(env.open());
     auto detailRows = [&](const char *form) {
-      env.exec(QStringLiteral("INSERT INTO FORMDETAY (FORMADI) VALUES ('%1')")
+      env.exec(QStringLiteral("INSERT INTO FORMDETAY (FORMADI, OBJEADI) VALUES ('%1', 'XDetay')")
                    .arg(QString::fromLatin1(form)));
     };
     // A form of its own loses its rows and its layout file.

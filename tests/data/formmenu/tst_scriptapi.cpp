@@ -237,6 +237,7 @@ private slots:
       });
     if (opens == QLatin1String("form list")) {
       env.prompts.expectMessage(vcl::mrOk, QStringLiteral("Form Adı : FDENEME"));
+      env.prompts.expectPassword(QString(), QStringLiteral("System Password"));
       env.prompts.expectMessage(vcl::mrOk);
     }
     if (opens == QLatin1String("error"))
