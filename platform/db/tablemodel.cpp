@@ -66,8 +66,8 @@ void DatasetModel::reset() {
 }
 
 // A change of the rows keeps the view's selection and current cell where
-// the row count allows it: the same count repaints, the insert row coming or
-// going is one row inserted or removed, anything else resets.
+// the row count allows it: the same count repaints, the insert row coming is
+// one row inserted, anything else (the insert row cancelled too) resets.
 void DatasetModel::datasetData() {
   Dataset *ds = dataset();
   if (!ds || !ds->active() || ds != datasetSeen_ || shownFields() != columns_) {
@@ -90,10 +90,11 @@ void DatasetModel::datasetData() {
     rows_ = rows;
     endInsertRows();
   } else if (insertRow < 0 && insertRow_ >= 0 && rows == rows_ - 1) {
-    beginRemoveRows({}, insertRow_, insertRow_);
-    insertRow_ = -1;
-    rows_ = rows;
-    endRemoveRows();
+    // A cancelled insert: the model starts afresh. Removing the row in
+    // place crashed a sorting proxy above the model while it moved its
+    // persistent indexes.
+    reset();
+    return;
   } else if (insertRow < 0 && insertRow_ >= 0 && rows == rows_) {
     // The insert row became a stored row at the same place.
     insertRow_ = -1;

@@ -446,6 +446,32 @@ private slots:
     QCOMPARE(ids(), (QList<int>{1, 2, 3, 4, 5, 9}));
   }
 
+  // A cancelled insert takes its row away also while the rows are sorted
+  // by a column and the view is hidden (a record page in front of it).
+  void cancelledInsertLeavesSortedHiddenRows_data() {
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<int>("focused");
+    QTest::newRow("shown, first row") << false << 0;
+    QTest::newRow("hidden, first row") << true << 0;
+    QTest::newRow("hidden, last row") << true << 4;
+  }
+  void cancelledInsertLeavesSortedHiddenRows() {
+    QFETCH(bool, hidden);
+    QFETCH(int, focused);
+    auto b = openPeople(false);
+    b->view.setColumnSort(b->view.columnByFieldName(QStringLiteral("ADI")), Qt::DescendingOrder);
+    b->view.setFocusedRowIndex(focused);
+    if (hidden)
+      b->view.hide();
+    b->ds.insert();
+    b->ds.cancel();
+    b->view.show();
+    QCOMPARE(b->view.rowCount(), 5);
+    QCOMPARE(b->ds.state(), db::DatasetState::Browse);
+    for (int row = 0; row < 5; ++row)
+      QVERIFY(!b->view.treeView()->model()->data(cell(b->view, row, "ADI")).toString().isEmpty());
+  }
+
   void layoutsAreStoredAndRestored() {
     auto b = openPeople(true);
     GridView &view = b->view;
