@@ -193,11 +193,7 @@ TFCevir::TFCevir(QWidget *parent) : QWidget(parent, Qt::Window) {
   PB->setRange(0, 100);
   PB->setValue(0);
   PB->setTextVisible(false);
-  PGoogle = named<QLabel>(this, "PGoogle");
-  PGoogle->setText(QStringLiteral("<b><font color='#4285f4'>G</font><font color='#ea4335'>o</font>"
-                                  "<font color='#fbbc05'>o</font><font color='#4285f4'>g</font>"
-                                  "<font color='#34a853'>l</font><font color='#ea4335'>e</font>"
-                                  "</b>"));
+  PGoogle = CreateGoogleMark(this);
   PGoogle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   TLANG = new TDDSet(this);
@@ -333,6 +329,15 @@ bool TFCevir::event(QEvent *event) {
   if (event->type() == QEvent::WindowActivate)
     vcl::guarded([this] { FormActivate(); });
   return QWidget::event(event);
+}
+
+QLabel *CreateGoogleMark(QWidget *parent) {
+  auto *mark = named<QLabel>(parent, "PGoogle");
+  mark->setText(QStringLiteral("<b><font color='#4285f4'>G</font><font color='#ea4335'>o</font>"
+                               "<font color='#fbbc05'>o</font><font color='#4285f4'>g</font>"
+                               "<font color='#34a853'>l</font><font color='#ea4335'>e</font>"
+                               "</b>"));
+  return mark;
 }
 
 void RegisterWebTranslator() {

@@ -81,6 +81,10 @@ private:
 
 inline QPointer<TFCevir> FCevir;
 
+// The picture PGoogle of the translation windows: the service's name in its
+// colours, named "PGoogle".
+QLabel *CreateGoogleMark(QWidget *parent);
+
 // Installs the window as the program's machine translator.
 void RegisterWebTranslator();
 

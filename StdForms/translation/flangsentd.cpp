@@ -1,5 +1,7 @@
 #include "StdForms/translation/flangsentd.h"
 
+#include "StdForms/translation/fcevir.h"
+
 #include "StdForms/translation/harvest.h"
 #include "calls/fdm.h"
 #include "data/config.h"
@@ -47,11 +49,6 @@ void addLookup(TDDSet *dataset, const char *name, const char *label, TDDSet *fro
   field->setLookupDataset(from);
   field->setLookupKeyFields(QStringLiteral("LANGSENTID"));
   field->setLookupResultField(QLatin1String(result));
-}
-
-bool turkishActive() {
-  return data::LanguageCode.isEmpty() ||
-         data::LanguageCode.compare(QStringLiteral("tr"), Qt::CaseInsensitive) == 0;
 }
 
 void writeGoogleSetting(bool on) {
@@ -104,12 +101,7 @@ TFLangSentD::TFLangSentD(QWidget *parent) : TFStdDev(parent) {
   row->setContentsMargins(4, 2, 4, 2);
   CBG = new QCheckBox(QStringLiteral("Google Translation Aktif"), panel);
   CBG->setObjectName(QStringLiteral("CBG"));
-  PGoogle = new QLabel(QStringLiteral("<b><font color='#4285f4'>G</font><font "
-                                      "color='#ea4335'>o</font><font color='#fbbc05'>o</font>"
-                                      "<font color='#4285f4'>g</font><font "
-                                      "color='#34a853'>l</font><font color='#ea4335'>e</font></b>"),
-                       panel);
-  PGoogle->setObjectName(QStringLiteral("PGoogle"));
+  PGoogle = CreateGoogleMark(panel);
   PGoogle->setCursor(Qt::PointingHandCursor);
   PGoogle->installEventFilter(this);
   row->addWidget(CBG);
@@ -138,7 +130,7 @@ TFLangSentD::TFLangSentD(QWidget *parent) : TFStdDev(parent) {
 
 void TFLangSentD::FormShow() {
   const bool english = data::LanguageCode.compare(QStringLiteral("EN"), Qt::CaseInsensitive) == 0;
-  const bool other = !english && !turkishActive();
+  const bool other = !english && !TurkishActive();
   DBG->columnByFieldName(QStringLiteral("ENTRANSLATION"))->setVisible(other);
   for (const char *name : {"FORMNAME", "COMPNAME", "CAPTION"})
     DBG->columnByFieldName(QLatin1String(name))->setVisible(!other);
@@ -156,7 +148,7 @@ void TFLangSentD::FormShow() {
 }
 
 void TFLangSentD::requireForeignLanguage() const {
-  if (turkishActive())
+  if (TurkishActive())
     throw vcl::Exception(data::Translate(QStringLiteral("Türkçe olduğu için çevrilmez.")));
 }
 

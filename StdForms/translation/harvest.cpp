@@ -32,8 +32,7 @@ TKorvaneDB *setupConnection() {
 }
 
 void requireForeignLanguage() {
-  if (data::LanguageCode.isEmpty() ||
-      data::LanguageCode.compare(QStringLiteral("tr"), Qt::CaseInsensitive) == 0)
+  if (TurkishActive())
     throw vcl::Exception(data::Translate(QStringLiteral("Lütfen Önce Bir Dil Seçiniz.")));
 }
 
@@ -141,6 +140,11 @@ bool harvestable(const QObject *o, QString &text, QString &listText, bool &list)
 }
 
 } // namespace
+
+bool TurkishActive() {
+  return data::LanguageCode.isEmpty() ||
+         data::LanguageCode.compare(QStringLiteral("tr"), Qt::CaseInsensitive) == 0;
+}
 
 void TranslateForm(QWidget *form) {
   requireForeignLanguage();

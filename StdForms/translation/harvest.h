@@ -11,6 +11,10 @@ class QWidget;
 
 namespace stdforms {
 
+// True while Turkish (or no language) is active: there is nothing to
+// translate into.
+bool TurkishActive();
+
 // The form and its components. The texts a standard form shares with all
 // standard forms are found under "FSTDDEV" as well.
 void TranslateForm(QWidget *form);
