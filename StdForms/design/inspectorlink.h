@@ -18,11 +18,17 @@ class TKorvaneDesigner;
 
 namespace stdforms {
 
+class TFDebugForm;
+
 struct InspectorLink {
-  // Design mode starts on link->Root: the object inspector window opens.
-  // changed is called for every control whose value the inspector (or a
-  // dialog it opens) changed, so design mode marks it and moves its handles.
-  std::function<void(data::TKorvaneDesigner *link, std::function<void(QObject *changed)> changed)>
+  // Design mode starts on link->Root: the object inspector window is made
+  // on link->Connection (shown when show is true). editor is the design
+  // session's script editor window, into which the events page writes
+  // routines. changed is called for every control whose value the
+  // inspector (or a dialog it opens) changed, so design mode marks it and
+  // moves its handles.
+  std::function<void(data::TKorvaneDesigner *link, bool show, TFDebugForm *editor,
+                     std::function<void(QObject *changed)> changed)>
       open;
   // The designer's selection changed (empty: the designed form itself).
   std::function<void(const QList<QObject *> &selection)> inspect;
