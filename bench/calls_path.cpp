@@ -8,9 +8,14 @@
 //
 // Beside each path, in the same run, a bare baseline: as many durable
 // single-row inserts into SANTRAL, one transaction each, on the same database.
-// Prints per engine and mode (one line per read, one burst) the median
-// lines/s of several runs, the ratio to the baseline, and for one line per
-// read the p99 of a line's time from arrival to commit.
+// Each engine has two company databases, one under the Turkish text rules
+// and one without them (SQLite without the TURKISH collation, Turkish
+// LIKE/UPPER/LOWER and the translator's COLLATE TURKISH; PostgreSQL a
+// database in the C locale beside the ICU tr-TR one); the runs alternate
+// between them, each session after a warm-up feed. Prints per engine, rules
+// and mode (one line per read, one burst) the median lines/s of several runs,
+// the ratio to the baseline, for one line per read the p99 of a line's time
+// from arrival to commit, and the rules' cost (time with / without them).
 //
 //   bench_calls_path [lines (default 3000)] [folder on the disk to measure] [runs (default 5)]
 //
@@ -48,6 +53,7 @@
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -75,36 +81,43 @@ bool runScript(db::Connection &connection) {
 }
 
 // A fresh company database; returns its ADO connection string (empty on failure).
-QString makeSqliteDb(const QString &folder) {
-  const QString path = QDir(folder).filePath(QStringLiteral("DB/KORVANE.MDB"));
+QString makeSqliteDb(const QString &folder, bool turkish) {
+  const QString path = QDir(folder).filePath(turkish ? QStringLiteral("tr/DB/KORVANE.MDB")
+                                                     : QStringLiteral("c/DB/KORVANE.MDB"));
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile::remove(path);
   const QString ado =
       QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False")
           .arg(path);
   db::Connection c;
+  c.setTurkishTextRules(turkish);
   c.setConnectionString(ado);
   c.setCreateIfMissing(true);
   c.open();
   return runScript(c) ? ado : QString();
 }
 
-QString makePgDb(const QString &info) {
+// With the Turkish rules the database is created in the ICU locale tr-TR,
+// without them in the C locale.
+QString makePgDb(const QString &info, bool turkish) {
   const QString server = pgPart(info, "host") + QLatin1Char(',') + pgPart(info, "port");
   auto ado = [&](const QString &catalog) {
     return QStringLiteral("Provider=SQLOLEDB;User ID=%1;Password=%2;Persist Security Info=True;"
                           "Initial Catalog=%3;Data Source=%4")
         .arg(pgPart(info, "user"), pgPart(info, "password"), catalog, server);
   };
-  const QString name = QStringLiteral("santral_bench_calls");
+  const QString name =
+      turkish ? QStringLiteral("santral_bench_calls") : QStringLiteral("santral_bench_calls_c");
   {
     db::Connection master;
+    master.setTurkishTextRules(turkish);
     master.setConnectionString(ado(QStringLiteral("master")));
     master.open();
     master.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
     master.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
   }
   db::Connection company;
+  company.setTurkishTextRules(turkish);
   company.setConnectionString(ado(name));
   company.open();
   return runScript(company) ? ado(name) : QString();
@@ -270,81 +283,141 @@ void report(const QString &engine, const char *mode, int lines, const QList<doub
   std::fflush(stdout);
 }
 
-bool benchEngine(const QString &engine, const QString &ado, int lines, int runs,
-                 const QString &home) {
-  if (ado.isEmpty()) {
-    std::fprintf(stderr, "%s: no company database\n", qPrintable(engine));
-    return false;
-  }
+// One company database of an engine under one of the two rules.
+struct Database {
+  QString ado;
+  bool turkish = true;
+  bool prepared = false;
+  // medians are taken over these
+  QList<double> bare, oneRates, burstRates, lineMs;
+  int posted = 0;
+};
+
+struct Modes {
+  bool bare = false, one = false, burst = false;
+};
+
+// One session on the database: the module opened, a warm-up feed, then the
+// bare baseline and the measured feeds of this run's lines.
+bool session(const QString &engine, Database &base, const QStringList &generated,
+             const Modes &modes, const QString &home, QHash<QString, int> *statements) {
   TFSDM module;
-  module.DB->setConnectionString(ado);
+  module.DB->setTurkishTextRules(base.turkish);
+  module.DB->setConnectionString(base.ado);
   module.DB->open();
   data::CacheClear();
   TFDM fdm;
-  prepare(module);
+  if (!std::exchange(base.prepared, true)) {
+    prepare(module);
+  } else {
+    calls::CallPath = calls::ReadCallPathSettings();
+    calls::ReadLinkValues(calls::CallPath);
+  }
   QueueSource source;
   calls::CallLineIntake intake;
   calls::InstallHotelPostings(&fdm, &intake);
   intake.setSource(&source);
-  calls::IntakeJournal journal(QDir(home).filePath(QStringLiteral("SANTRAL_") + engine));
+  const QString rules = base.turkish ? QStringLiteral("_TR") : QStringLiteral("_C");
+  calls::IntakeJournal journal(QDir(home).filePath(QStringLiteral("SANTRAL_") + engine + rules));
   intake.startJournal(&journal);
+  if (statements)
+    QObject::connect(module.DB, &db::Connection::willExecute,
+                     [statements](const QString &sql) { ++(*statements)[sql.left(160)]; });
 
-  const QStringList modes =
+  auto perRead = [](const QStringList &lines) {
+    QStringList reads;
+    for (const QString &l : lines)
+      reads << l + QLatin1Char('\r');
+    return reads;
+  };
+  const int lines = static_cast<int>(generated.size());
+  feed(module, intake, source, perRead(generateLines(qMax(50, lines / 10), 4711)));
+  const QStringList oneByOne = perRead(generated);
+  if (modes.bare)
+    base.bare << bareInsertsPerSecond(module, generated);
+  Run one, burst;
+  if (modes.one) {
+    one = feed(module, intake, source, oneByOne);
+    base.oneRates << lines / one.seconds;
+    base.lineMs << one.lineMs;
+  }
+  if (modes.burst) {
+    burst = feed(module, intake, source, {oneByOne.join(QString())});
+    base.burstRates << lines / burst.seconds;
+  }
+  base.posted += one.posted + burst.posted;
+  calls::ClearCallPathState();
+  if ((modes.one && one.stored != lines) || (modes.burst && burst.stored != lines)) {
+    std::fprintf(stderr, "%s: lines lost (%d and %d of %d stored)\n", qPrintable(engine),
+                 one.stored, burst.stored, lines);
+    return false;
+  }
+  return true;
+}
+
+// The runs alternate between the database with the Turkish rules and the
+// one without them.
+bool benchEngine(const QString &engine, const QString &turkishAdo, const QString &plainAdo,
+                 int lines, int runs, const QString &home) {
+  if (turkishAdo.isEmpty() || plainAdo.isEmpty()) {
+    std::fprintf(stderr, "%s: no company database\n", qPrintable(engine));
+    return false;
+  }
+  Database bases[2];
+  bases[0].ado = turkishAdo;
+  bases[1].ado = plainAdo;
+  bases[1].turkish = false;
+  const QStringList modeNames =
       qEnvironmentVariable("CALLS_BENCH_MODES", QStringLiteral("bare one burst"))
           .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-  const bool runOne = modes.contains(QStringLiteral("one"));
-  const bool runBurst = modes.contains(QStringLiteral("burst"));
-  const bool runBare = modes.contains(QStringLiteral("bare"));
+  Modes modes;
+  modes.one = modeNames.contains(QStringLiteral("one"));
+  modes.burst = modeNames.contains(QStringLiteral("burst"));
+  modes.bare = modeNames.contains(QStringLiteral("bare"));
   QHash<QString, int> statements;
-  if (qEnvironmentVariableIsSet("CALLS_BENCH_STATEMENTS"))
-    QObject::connect(module.DB, &db::Connection::willExecute,
-                     [&](const QString &sql) { ++statements[sql.left(160)]; });
-  QList<double> bare, oneRates, burstRates, lineMs;
+  const bool countStatements = qEnvironmentVariableIsSet("CALLS_BENCH_STATEMENTS");
   bool ok = true;
-  int posted = 0;
   for (int r = 0; r < runs; ++r) {
     const QStringList generated = generateLines(lines, 20261215 + r);
-    QStringList oneByOne;
-    for (const QString &l : generated)
-      oneByOne << l + QLatin1Char('\r');
-    if (runBare)
-      bare << bareInsertsPerSecond(module, generated);
-    Run one, burst;
-    if (runOne) {
-      one = feed(module, intake, source, oneByOne);
-      oneRates << lines / one.seconds;
-      lineMs << one.lineMs;
-    }
-    if (runBurst) {
-      burst = feed(module, intake, source, {oneByOne.join(QString())});
-      burstRates << lines / burst.seconds;
-    }
-    posted += one.posted + burst.posted;
-    if ((runOne && one.stored != lines) || (runBurst && burst.stored != lines)) {
-      std::fprintf(stderr, "%s: lines lost (%d and %d of %d stored)\n", qPrintable(engine),
-                   one.stored, burst.stored, lines);
+    for (Database &base : bases)
+      ok = session(engine, base, generated, modes, home,
+                   countStatements && base.turkish ? &statements : nullptr) &&
+           ok;
+  }
+  for (const Database &base : bases) {
+    const QString name = engine + (base.turkish ? QStringLiteral(" tr") : QStringLiteral(" C"));
+    const double bareMedian = median(base.bare);
+    std::printf("%-22s bare inserts  %6d rows   median %9.1f rows/s   (%d runs; %d folio lines "
+                "posted)\n",
+                qPrintable(name), lines, bareMedian, runs, base.posted);
+    if (modes.one)
+      report(name, "one per read", lines, base.oneRates, bareMedian, base.lineMs);
+    if (modes.burst)
+      report(name, "burst", lines, base.burstRates, bareMedian);
+    if (base.posted == 0) {
+      std::fprintf(stderr, "%s: no folio posting\n", qPrintable(name));
       ok = false;
     }
   }
-  const double bareMedian = median(bare);
-  std::printf("%-22s bare inserts  %6d rows   median %9.1f rows/s   (%d runs; %d folio lines "
-              "posted)\n",
-              qPrintable(engine), lines, bareMedian, runs, posted);
-  if (runOne)
-    report(engine, "one per read", lines, oneRates, bareMedian, lineMs);
-  if (runBurst)
-    report(engine, "burst", lines, burstRates, bareMedian);
-  if (posted == 0) {
-    std::fprintf(stderr, "%s: no folio posting\n", qPrintable(engine));
-    ok = false;
-  }
+  // time with the rules / time without them (the inverse of the rates)
+  auto cost = [&](const QList<double> Database::*rates) {
+    const double with = median(bases[0].*rates), without = median(bases[1].*rates);
+    return with > 0 ? without / with : 0;
+  };
+  std::printf("%-22s rules on/off (time):", qPrintable(engine));
+  if (modes.bare)
+    std::printf("  bare %.2f", cost(&Database::bare));
+  if (modes.one)
+    std::printf("  one per read %.2f", cost(&Database::oneRates));
+  if (modes.burst)
+    std::printf("  burst %.2f", cost(&Database::burstRates));
+  std::printf("\n");
   QList<std::pair<int, QString>> byCount;
   for (auto it = statements.cbegin(); it != statements.cend(); ++it)
     byCount.append({it.value(), it.key()});
   std::sort(byCount.begin(), byCount.end(), std::greater<>());
   for (const auto &[n, sql] : byCount.mid(0, 40))
     std::printf("%8d  %s\n", n, qPrintable(sql.simplified()));
-  calls::ClearCallPathState();
   return ok;
 }
 
@@ -445,8 +518,8 @@ int main(int argc, char **argv) {
   try {
     data::SqlServerMode = false;
     if (engines.contains(QStringLiteral("sqlite")))
-      ok = benchEngine(QStringLiteral("sqlite"), makeSqliteDb(home.path()), lines, runs,
-                       home.path()) &&
+      ok = benchEngine(QStringLiteral("sqlite"), makeSqliteDb(home.path(), true),
+                       makeSqliteDb(home.path(), false), lines, runs, home.path()) &&
            ok;
     data::SqlServerMode = true;
     if (engines.contains(QStringLiteral("postgresql-durable"))) {
@@ -456,16 +529,16 @@ int main(int argc, char **argv) {
         ok = false;
       } else {
         data::CacheClear();
-        ok = benchEngine(QStringLiteral("postgresql-durable"), makePgDb(cluster.connInfo()), lines,
-                         runs, home.path()) &&
+        ok = benchEngine(QStringLiteral("postgresql-durable"), makePgDb(cluster.connInfo(), true),
+                         makePgDb(cluster.connInfo(), false), lines, runs, home.path()) &&
              ok;
       }
     }
     const QString pg = qEnvironmentVariable("SANTRAL_TEST_PG");
     if (!pg.isEmpty() && engines.contains(QStringLiteral("postgresql-test-fsyncoff"))) {
       data::CacheClear();
-      ok = benchEngine(QStringLiteral("postgresql-test-fsyncoff"), makePgDb(pg), lines, runs,
-                       home.path()) &&
+      ok = benchEngine(QStringLiteral("postgresql-test-fsyncoff"), makePgDb(pg, true),
+                       makePgDb(pg, false), lines, runs, home.path()) &&
            ok;
     }
   } catch (const std::exception &e) {

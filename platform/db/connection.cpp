@@ -79,6 +79,7 @@ struct Connection::Private {
   bool open = false;
   quint64 schemaVersion = 0;
   bool createIfMissing = false;
+  bool turkishText = true;
   int connectTimeout = 15;
   int commandTimeout = 30;
   int lockWaitMs = 0; // 0: the command time-out
@@ -99,6 +100,12 @@ struct Connection::Private {
   QString lastNativeCode;                        // of the last error
 
   Engine engine() const { return desc.engine; }
+
+  TranslatorOptions options(Engine e, bool citextColumns) const {
+    TranslatorOptions o{e, citextColumns};
+    o.turkishText = turkishText;
+    return o;
+  }
 
   const Translation &translation(const QString &sql) const {
     auto it = translations.constFind(sql);
@@ -423,7 +430,7 @@ struct Connection::Private {
     sqlite3_extended_result_codes(sqlite, 1);
     applyLockWait();
     sqlite3_progress_handler(sqlite, 1000, sqliteProgress, &deadline);
-    registerSqliteFunctions(sqlite);
+    registerSqliteFunctions(sqlite, turkishText);
     // Write-ahead logging: each commit is one synchronous append, so a stored
     // call is on disk when its line is marked, at a fraction of the rollback
     // journal's cost. A file another program holds in another mode keeps it.
@@ -446,7 +453,7 @@ struct Connection::Private {
       if (!q.exec(QString::fromLatin1(sql)))
         throw SqlError(ErrorKind::NotConnected, messageOf(q.lastError()), QString::fromLatin1(sql));
     }
-    translator.emplace(TranslatorOptions{Engine::SQLite, false});
+    translator.emplace(options(Engine::SQLite, false));
   }
 
   void openPg() {
@@ -464,7 +471,7 @@ struct Connection::Private {
       db.close();
       throw SqlError(ErrorKind::NotConnected, e.message(), e.sql());
     }
-    translator.emplace(TranslatorOptions{Engine::PostgreSQL, citext});
+    translator.emplace(options(Engine::PostgreSQL, citext));
     if (lockWaitMs > 0)
       applyLockWait();
   }
@@ -633,7 +640,7 @@ QString Connection::translate(const QString &sql) const {
   if (d_->translator)
     return d_->translation(sql).statements.join(QLatin1String(";\n"));
   const Engine e = engine();
-  return Translator(TranslatorOptions{e, e == Engine::PostgreSQL})
+  return Translator(d_->options(e, e == Engine::PostgreSQL))
       .translate(sql)
       .statements.join(QLatin1String(";\n"));
 }
@@ -760,6 +767,9 @@ bool Connection::inTransaction() const { return d_->depth > 0; }
 int Connection::transactionDepth() const { return d_->depth; }
 
 quint64 Connection::schemaVersion() const { return d_->schemaVersion; }
+
+bool Connection::turkishTextRules() const { return d_->turkishText; }
+void Connection::setTurkishTextRules(bool on) { d_->turkishText = on; }
 
 bool Connection::createIfMissing() const { return d_->createIfMissing; }
 void Connection::setCreateIfMissing(bool create) { d_->createIfMissing = create; }

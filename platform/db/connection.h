@@ -177,6 +177,14 @@ public:
   bool createIfMissing() const;
   void setCreateIfMissing(bool create);
 
+  // The Turkish text rules, on unless turned off (takes effect at the next
+  // open()): SQLite's TURKISH collation, Turkish UPPER, LOWER and LIKE and the
+  // translator's COLLATE TURKISH; PostgreSQL databases created with the ICU
+  // locale tr-TR (else the C locale). The benchmarks alone turn them off, to
+  // measure what they cost; no setting of the program reaches this.
+  bool turkishTextRules() const;
+  void setTurkishTextRules(bool on);
+
   QString qtConnectionName() const; // unique per Connection
   bool hasCitext() const;           // PostgreSQL text columns are citext
 

@@ -11,7 +11,7 @@ namespace db {
 namespace {
 
 // Raise when the objects below change.
-constexpr int compatVersion = 3;
+constexpr int compatVersion = 4;
 constexpr qint64 compatLockKey = 0x53414e5452414cLL; // "SANTRAL"
 
 void run(QSqlDatabase &db, const QString &sql) {
@@ -102,6 +102,11 @@ QStringList compatObjects(bool citext) {
           "WHEN 'day' THEN b::date - a::date WHEN 'dayofyear' THEN b::date - a::date "
           "WHEN 'y' THEN b::date - a::date WHEN 'dy' THEN b::date - a::date "
           "ELSE santral_unknown_unit('DATEDIFF', unit) END)::integer; END $f$"),
+      // DATEPART(week, t) under DATEFIRST 7: week 1 holds 1 January, each
+      // Sunday begins the next.
+      QStringLiteral("CREATE OR REPLACE FUNCTION santral_week(t timestamp) RETURNS integer "
+                     "LANGUAGE sql IMMUTABLE AS $f$ SELECT 1 + (extract(doy FROM t)::integer - "
+                     "extract(dow FROM t)::integer + 5) / 7 $f$"),
       QStringLiteral("CREATE OR REPLACE FUNCTION host_id() RETURNS text LANGUAGE sql STABLE AS $f$ "
                      "SELECT pg_backend_pid()::text $f$"),
       QStringLiteral("CREATE OR REPLACE FUNCTION object_id(object_name text) RETURNS bigint "

@@ -181,6 +181,38 @@ void fnDateDiff(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
   sqlite3_result_int64(ctx, result);
 }
 
+// santral_week(date): DATEPART(week, date) under DATEFIRST 7: week 1 holds
+// 1 January, each Sunday begins the next.
+void fnWeek(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  if (anyNull(argc, argv))
+    return sqlite3_result_null(ctx);
+  const auto at = valueDateTime(argv[0]);
+  if (!at)
+    return mismatch(ctx);
+  const int sunday0 = at->date().dayOfWeek() % 7; // Sunday 0 ... Saturday 6
+  sqlite3_result_int(ctx, 1 + (at->date().dayOfYear() - sunday0 + 5) / 7);
+}
+
+// santral_round(x, n): ROUND as SQL Server rounds, to n places or, with n
+// negative, to tens, hundreds, ...; halves away from zero. The value is
+// taken to 15 significant digits first, as PostgreSQL reads a float as an
+// exact number, so that both engines round 2.675 alike.
+void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  if (anyNull(argc, argv))
+    return sqlite3_result_null(ctx);
+  const double x = sqlite3_value_double(argv[0]);
+  const sqlite3_int64 n = sqlite3_value_int64(argv[1]);
+  if (n > 15 || !std::isfinite(x))
+    return sqlite3_result_double(ctx, x);
+  if (n < -300)
+    return sqlite3_result_double(ctx, 0.0);
+  const double scale = std::pow(10.0, static_cast<double>(n < 0 ? -n : n));
+  const double scaled = n >= 0 ? x * scale : x / scale;
+  const double whole = std::round(QString::number(scaled, 'g', 15).toDouble());
+  // + 0.0: no negative zero
+  sqlite3_result_double(ctx, (n >= 0 ? whole / scale : whole * scale) + 0.0);
+}
+
 // DATEADD(unit, n, date): whole units (a fraction of n is dropped); a month
 // added to the 31st lands on the last day of a shorter month.
 void fnDateAdd(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
@@ -471,12 +503,15 @@ QString sqliteDateTimeText(const QDateTime &value) {
   return QString(reinterpret_cast<const QChar *>(buf), 23);
 }
 
-void registerSqliteFunctions(sqlite3 *handle) {
+void registerSqliteFunctions(sqlite3 *handle, bool turkishText) {
   struct Fn {
     const char *name;
     int args;
     bool deterministic;
     void (*fn)(sqlite3_context *, int, sqlite3_value **);
+  };
+  auto turkishRule = [](const Fn &f) {
+    return f.fn == fnUpper || f.fn == fnLower || f.fn == fnLike;
   };
   static const Fn functions[] = {
       {"datevalue", 1, true, fnDateValue}, {"timevalue", 1, true, fnTimeValue},
@@ -486,15 +521,18 @@ void registerSqliteFunctions(sqlite3 *handle) {
       {"upper", 1, true, fnUpper},         {"lower", 1, true, fnLower},
       {"ucase", 1, true, fnUpper},         {"lcase", 1, true, fnLower},
       {"datediff", 3, true, fnDateDiff},   {"dateadd", 3, true, fnDateAdd},
+      {"santral_week", 1, true, fnWeek},   {"santral_round", 2, true, fnRound},
       {"santral_add", 2, true, fnAdd},     {"santral_key", 1, true, fnKey},
       {"like", 2, true, fnLike},           {"like", 3, true, fnLike},
       {"object_id", 1, false, fnObjectId}, {"objectproperty", 2, false, fnObjectProperty},
   };
   for (const Fn &f : functions)
-    sqlite3_create_function_v2(handle, f.name, f.args,
-                               SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), nullptr,
-                               f.fn, nullptr, nullptr, nullptr);
-  sqlite3_create_collation_v2(handle, "TURKISH", SQLITE_UTF8, nullptr, collateTurkish, nullptr);
+    if (turkishText || !turkishRule(f))
+      sqlite3_create_function_v2(handle, f.name, f.args,
+                                 SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),
+                                 nullptr, f.fn, nullptr, nullptr, nullptr);
+  if (turkishText)
+    sqlite3_create_collation_v2(handle, "TURKISH", SQLITE_UTF8, nullptr, collateTurkish, nullptr);
 }
 
 } // namespace db

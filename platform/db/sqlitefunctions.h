@@ -13,10 +13,13 @@ struct sqlite3;
 namespace db {
 
 // Registers datevalue, timevalue, now, date(), cdate, int, charindex,
-// datediff, dateadd, object_id, objectproperty, santral_add, Turkish
-// upper/lower and LIKE, and the collation TURKISH (case-insensitive, Turkish
-// letters and order; the translator adds it to the statements' comparisons).
-void registerSqliteFunctions(sqlite3 *handle);
+// datediff, dateadd, santral_week, santral_round, object_id, objectproperty,
+// santral_add, Turkish upper/lower and LIKE, and the collation TURKISH
+// (case-insensitive, Turkish letters and order; the translator adds it to the
+// statements' comparisons).
+// Without turkishText the Turkish functions and collation are left out and
+// SQLite's own upper, lower and LIKE stay (to measure the rules' cost).
+void registerSqliteFunctions(sqlite3 *handle, bool turkishText = true);
 
 // Turkish case folding: I to ı, İ to i, any other letter to its lower case.
 // Texts that fold equal compare equal under the Turkish rules of both engines.

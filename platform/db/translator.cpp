@@ -586,7 +586,7 @@ private:
   // SQLite: text compares with the Turkish rules of the program's
   // connections. The collation goes into statements only, never into the
   // schema (views, indexes), so that other SQLite tools read the file.
-  bool collating() const { return !pg() && data_ && !catalog_; }
+  bool collating() const { return !pg() && opt_.turkishText && data_ && !catalog_; }
 
   static bool isComparison(const QString &op) {
     return op == "=" || op == "<>" || op == "!=" || op == "<" || op == ">" || op == "<=" ||
@@ -1051,7 +1051,8 @@ private:
 
   // The unit of DATEDIFF/DATEADD/DATEPART (a word, or a string as Jet
   // writes it) in its canonical name; an unknown unit is refused.
-  QString dateUnit(const QString &fn, const std::pair<int, int> &part) const {
+  // DATEPART also takes the weekday (weekday, dw, w).
+  QString dateUnit(const QString &fn, const std::pair<int, int> &part, bool weekday = false) const {
     const int u = nextSig(part.first, part.second);
     if (u >= part.second || nextSig(u + 1, part.second) < part.second ||
         (t_[u].kind != Tk::Word && t_[u].kind != Tk::String))
@@ -1071,23 +1072,28 @@ private:
                                                   {"second", "second"}, {"ss", "second"},
                                                   {"s", "second"}};
     const QString name = lowerAscii(t_[u].text);
+    if (weekday && (name == "weekday" || name == "dw" || name == "w"))
+      return QStringLiteral("weekday");
     const auto it = units.constFind(name);
     if (it == units.constEnd())
       fail(fn + " unit " + t_[u].text);
     return *it;
   }
 
-  // ROUND(x, n[, f]): PostgreSQL rounds exact numbers only.
+  // ROUND(x, n[, f]): PostgreSQL rounds exact numbers only. SQLite's round
+  // takes no negative places: santral_round() rounds to tens, hundreds, ...
+  // there (halves away from zero, as SQL Server does) whenever n is not a
+  // number of places written out.
   QString round(const QStringList &a) {
-    if (a.value(1).trimmed().startsWith('-'))
-      fail("ROUND to a negative number of places");
     const bool truncate = a.size() == 3 && a[2].trimmed() != "0";
     if (truncate && !pg())
       fail("ROUND with a truncation argument");
-    if (!pg())
-      return "round(" + a[0] + ", " + a[1] + ')';
-    return QString("CAST(%1(CAST(%2 AS numeric), %3) AS double precision)")
-        .arg(truncate ? "trunc" : "round", a[0], a[1]);
+    if (pg())
+      return QString("CAST(%1(CAST(%2 AS numeric), %3) AS double precision)")
+          .arg(truncate ? "trunc" : "round", a[0], a[1]);
+    bool written = false;
+    const int places = a[1].trimmed().toInt(&written);
+    return (written && places >= 0 ? "round(" : "santral_round(") + a[0] + ", " + a[1] + ')';
   }
 
   // DATEADD(unit, n, date): n whole units added, as SQL Server does (a
@@ -1117,16 +1123,21 @@ private:
     if (fn == "DATEPART") {
       if (parts.size() != 2)
         fail("DATEPART with " + QString::number(parts.size()) + " arguments");
-      unit = dateUnit(fn, parts[0]);
+      unit = dateUnit(fn, parts[0], true);
       value = parts[1];
     } else if (parts.size() != 1) {
       fail(fn + " with " + QString::number(parts.size()) + " arguments");
     }
-    // the week and the weekday depend on the server's first day of the week
-    if (unit == "week")
-      fail("DATEPART week");
+    // The week and the weekday as SQL Server counts them by default (first
+    // day of the week Sunday, DATEFIRST 7): the weekday from Sunday = 1 to
+    // Saturday = 7; week 1 holds 1 January, each Sunday begins a new week.
     const QString date = render(value.first, value.second).trimmed();
+    if (unit == "week")
+      return pg() ? "santral_week(CAST(" + date + " AS timestamp(3)))"
+                  : "santral_week(" + date + ')';
     if (pg()) {
+      if (unit == "weekday")
+        return "(CAST(EXTRACT(dow FROM CAST(" + date + " AS timestamp(3))) AS integer) + 1)";
       static const QHash<QString, QString> fields = {
           {"year", "year"}, {"quarter", "quarter"}, {"month", "month"},   {"dayofyear", "doy"},
           {"day", "day"},   {"hour", "hour"},       {"minute", "minute"}, {"second", "second"}};
@@ -1134,10 +1145,12 @@ private:
              " AS timestamp(3)))) AS integer)";
     }
     static const QHash<QString, QString> formats = {
-        {"year", "%Y"}, {"quarter", "%m"}, {"month", "%m"},  {"dayofyear", "%j"},
-        {"day", "%d"},  {"hour", "%H"},    {"minute", "%M"}, {"second", "%S"}};
+        {"year", "%Y"}, {"quarter", "%m"}, {"month", "%m"},  {"dayofyear", "%j"}, {"day", "%d"},
+        {"hour", "%H"}, {"minute", "%M"},  {"second", "%S"}, {"weekday", "%w"}};
     const QString part =
         "CAST(strftime('" + formats.value(unit) + "', cdate(" + date + ")) AS INTEGER)";
+    if (unit == "weekday")
+      return "(" + part + " + 1)";
     return unit == "quarter" ? "((" + part + " + 2) / 3)" : part;
   }
 
@@ -1693,7 +1706,8 @@ private:
       const int n = nextSig(w2 + 1, e);
       // text compares and sorts as a Turkish installation does
       out << "CREATE DATABASE " + render(n, nameEnd(n, e)).trimmed() +
-                 " LOCALE_PROVIDER icu ICU_LOCALE 'tr-TR' TEMPLATE template0";
+                 (opt_.turkishText ? " LOCALE_PROVIDER icu ICU_LOCALE 'tr-TR' TEMPLATE template0"
+                                   : " LOCALE_PROVIDER libc LOCALE 'C' TEMPLATE template0");
     } else if (first == "ALTER" && second == "DATABASE") {
       // recovery model and file sizes: nothing to do on these engines
     } else if (first == "SET" &&

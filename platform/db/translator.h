@@ -18,9 +18,11 @@
 // SCOPE_IDENTITY() the session's last key; COLLATE x is dropped.
 // LEN leaves trailing blanks out; CAST/CONVERT to an integer type cut the
 // fraction off (PostgreSQL would round); ROUND(x, n) rounds floats on
-// PostgreSQL too; DATEADD, DATEPART, YEAR, MONTH and DAY take the units of
-// SQL Server and Jet (an unknown unit, and the week parts that depend on the
-// server's first weekday, are refused); GETDATE() +/- n adds days; on SQLite
+// PostgreSQL too, and to negative places (tens, hundreds, ...) on both;
+// DATEADD, DATEPART, YEAR, MONTH and DAY take the units of SQL Server and Jet
+// (an unknown unit is refused); DATEPART's week and weekday count as SQL
+// Server's default DATEFIRST 7 does (Sunday = 1; week 1 holds 1 January and
+// weeks begin on Sunday, santral_week() on both); GETDATE() +/- n adds days; on SQLite
 // "+" between operands of unknown type becomes santral_add() (joins two
 // texts; PostgreSQL has a text + text operator). ORDER BY puts NULLs first
 // ascending and last descending, as the original engines do. SQLite: text
@@ -91,6 +93,10 @@ struct TranslatorOptions {
   // no time alone as a timestamp. The connection uses it to run again a
   // statement PostgreSQL refused for such a literal.
   bool timesOnDayZero = false;
+  // The Turkish text rules: SQLite comparisons get COLLATE TURKISH, and
+  // PostgreSQL databases are created with the ICU locale tr-TR. Off (the
+  // engines' own rules, PostgreSQL's C locale) only to measure their cost.
+  bool turkishText = true;
 };
 
 class Translator {

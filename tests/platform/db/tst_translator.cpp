@@ -475,11 +475,37 @@ private slots:
          "SELECT DATEPART(qq, F), DATEPART(dy, F), DATEPART(mi, F), DATEPART(ss, F) "
          "FROM TF WHERE ID = 1",
          "", "1|64|30|0"},
-        {"DATEPART week", "SELECT DATEPART(wk, F) FROM TF", "", "!U:DATEPART week"},
+        {"DATEPART week and weekday of a column",
+         "SELECT DATEPART(week, F), DATEPART(dw, F), DATEPART(ww, F), DATEPART(weekday, F) "
+         "FROM TF ORDER BY ID",
+         "", "10|5|10|5;10|5|10|5;NULL|NULL|NULL|NULL"},
+        {"DATEPART 1 January on a Saturday",
+         "SELECT DATEPART(wk, {D:2022-01-01}), DATEPART(dw, {D:2022-01-01}), "
+         "DATEPART(wk, {D:2022-01-02}), DATEPART(weekday, {D:2022-01-02}), "
+         "DATEPART(wk, {D:2022-12-31}), DATEPART(dw, {D:2022-12-31})",
+         "", "1|7|2|1|53|7"},
+        {"DATEPART 1 January on a Sunday",
+         "SELECT DATEPART(week, {D:2023-01-01}), DATEPART(dw, {D:2023-01-01}), "
+         "DATEPART(week, {D:2023-01-07}), DATEPART(week, {D:2023-01-08}), "
+         "DATEPART(wk, {D:2023-12-31}), DATEPART(w, {D:2023-12-31})",
+         "", "1|1|1|2|53|1"},
+        {"DATEPART 31 December of a 54-week year",
+         "SELECT DATEPART(wk, {D:2000-12-30}), DATEPART(wk, {D:2000-12-31}), "
+         "DATEPART(wk, {D:2024-12-31}), DATEPART(dw, {D:2024-12-31})",
+         "", "53|54|53|3"},
+        {"DATEADD takes no weekday", "SELECT DATEADD(dw, 1, F) FROM TF", "", "!U:DATEADD unit dw"},
         {"ROUND float", "SELECT ROUND(X, 1) FROM TF WHERE ID = 1", "", "2.7"},
         {"ROUND half away from zero", "SELECT ROUND(X, 0) FROM TF WHERE ID = 3", "", "-2"},
-        {"ROUND negative places", "SELECT ROUND(X, -1) FROM TF", "",
-         "!U:ROUND to a negative number of places"},
+        {"ROUND to tens and hundreds",
+         "SELECT ROUND(X, -1), ROUND(1234.5, -2), ROUND(748.58, -4), ROUND(149, -2) FROM TF "
+         "WHERE ID = 2",
+         "", "10|1200|0|100"},
+        {"ROUND negative places, halves away from zero",
+         "SELECT ROUND(125, -1), ROUND(-125, -1), ROUND(150, - 2), ROUND(-150, (-2)), "
+         "ROUND(X, -1) FROM TF WHERE ID = 3",
+         "", "130|-130|200|-200|0"},
+        {"ROUND to places of a column", "SELECT ROUND(X * 1000, 5 - N) FROM TF ORDER BY ID", "",
+         "2700;NULL;-1500"},
         {"GETDATE minus days", "SELECT DATEDIFF(d, GETDATE() - 3, GETDATE())", "", "3"},
         {"GETDATE minus days in a filter", "SELECT COUNT(*) FROM TF WHERE F >= GETDATE() - 100000",
          "", "2"},
