@@ -90,9 +90,12 @@ QString CaptionFoldSql(const QString &column) {
   return sql;
 }
 
+QString CaptionMatchSql(const QString &column, const QString &caption) {
+  return CaptionFoldSql(column) + QLatin1Char('=') + QuoteSql(CaptionKey(caption));
+}
+
 QString CaptionCondition(const QString &caption) {
-  return QStringLiteral(" AND ") + CaptionFoldSql(QStringLiteral("FORM")) + QLatin1Char('=') +
-         QuoteSql(CaptionKey(caption));
+  return QStringLiteral(" AND ") + CaptionMatchSql(QStringLiteral("FORM"), caption);
 }
 
 bool CanList(const QString &userOrGroup, const QString &formCaption) {

@@ -27,6 +27,8 @@ namespace data {
 QString CaptionKey(const QString &caption);
 // The SQL expression of a text column folded the same way.
 QString CaptionFoldSql(const QString &column);
+// "<folded column>=<quoted key>": a caption or sentence matched so.
+QString CaptionMatchSql(const QString &column, const QString &caption);
 // " AND <folded FORM>=<quoted key>".
 QString CaptionCondition(const QString &caption);
 

@@ -5,6 +5,7 @@
 #include "data/fsdm.h"
 #include "data/globals.h"
 #include "data/messages.h"
+#include "data/rights.h"
 #include "data/session.h"
 #include "data/sqlfunctions.h"
 #include "data/texthelpers.h"
@@ -78,10 +79,14 @@ void setField(TDDSet &dataset, const char *name, const QVariant &value) {
 }
 
 // The sentence row of (formName, compName, key), added when missing; its id.
+// The stored sentence is matched folded as the key is (the shipped ones are
+// in ASCII capitals, 'GIRINIZ', which the Turkish rules tell from 'giriniz').
 QString sentenceId(const QString &formName, const QString &compName, const QString &key) {
   auto sentence = openSetup(QStringLiteral("SELECT * FROM LANGSENT WHERE ISNULL(FORMNAME,'')=") +
                             QuoteSql(formName) + QStringLiteral(" AND ISNULL(COMPNAME,'')=") +
-                            QuoteSql(compName) + QStringLiteral(" AND  LANGSENT=") + QuoteSql(key));
+                            QuoteSql(compName) + QStringLiteral(" AND ") +
+                            CaptionMatchSql(QStringLiteral("LANGSENT"), key) +
+                            QStringLiteral(" ORDER BY LANGSENTID"));
   if (sentence->isEmpty()) {
     sentence->append();
     setField(*sentence, "FORMNAME", formName);

@@ -662,6 +662,62 @@ private:
     return end - 1;
   }
 
+  // Comparisons with a constant under which the Turkish rules and NOCASE
+  // (the collation of the text columns) give the same answer run with
+  // NOCASE, so that the columns' indexes serve them (no index serves
+  // COLLATE TURKISH). Ordered (<, BETWEEN, ...): a constant of digits,
+  // blanks and signs below 'a' (numbers, dates, times), which sort before
+  // every letter under both. Equal (=, <>, IN): also any ASCII letter but
+  // I, i, K and k, onto which no other letter folds ('İ' onto 'i', the
+  // Kelvin sign onto 'k'), so that ignoring ASCII case is the Turkish rule.
+  bool plainConstant(int i, bool equality) const {
+    if (t_[i].kind == Tk::Number) // as text (a text column): digits and a point
+      return t_[i].text.size() <= 15 && !t_[i].text.contains('e', Qt::CaseInsensitive);
+    if (t_[i].kind != Tk::String)
+      return false;
+    for (const QChar c : t_[i].text) {
+      const char16_t u = c.unicode();
+      const bool letter = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+      if (u >= 0x80 || (letter && (!equality || u == 'I' || u == 'i' || u == 'K' || u == 'k')) ||
+          (!letter && u >= 0x61 && !equality))
+        return false;
+    }
+    return true;
+  }
+
+  // Whether the constant at i ends its operand: nothing joined to it.
+  bool endsOperand(int i, int e) const {
+    const int after = nextSig(i + 1, e);
+    return after >= e || t_[after].kind == Tk::Word || isPunct(after, ")") || isPunct(after, ",") ||
+           isPunct(after, ";");
+  }
+
+  // The comparison at op (=, <, ... ; IN or BETWEEN) runs as NOCASE.
+  bool plainComparison(int op, int e) const {
+    if (isWord(op, "BETWEEN")) {
+      const int low = nextSig(op + 1, e), conj = nextSig(low + 1, e), high = nextSig(conj + 1, e);
+      return low < e && plainConstant(low, false) && isWord(conj, "AND") && high < e &&
+             plainConstant(high, false) && endsOperand(high, e);
+    }
+    if (isWord(op, "IN")) {
+      const int open = nextSig(op + 1, e);
+      if (!isPunct(open, "("))
+        return false;
+      for (int j = nextSig(open + 1, e); j < match_[open]; j = nextSig(j + 1, e))
+        if (!isPunct(j, ",") && !plainConstant(j, true))
+          return false;
+      return true;
+    }
+    const QString &o = t_[op].text;
+    const int v = nextSig(op + 1, e);
+    return v < e && plainConstant(v, o == "=" || o == "<>" || o == "!=") && endsOperand(v, e);
+  }
+
+  QLatin1String collation(int op, int e) const {
+    return plainComparison(op, e) ? QLatin1String(" COLLATE NOCASE ")
+                                  : QLatin1String(" COLLATE TURKISH ");
+  }
+
   QString orderItem(int b, int e) {
     for (int j = b; j < e; ++j)
       if (isWord(j, "NULLS"))
@@ -734,7 +790,7 @@ private:
           out += QLatin1String("||");
         } else {
           if (collating() && !inSet && isComparison(k.text))
-            out += QLatin1String(" COLLATE TURKISH ");
+            out += collation(i, e);
           out += k.text;
         }
         break;
@@ -751,7 +807,7 @@ private:
             (((isWord(i, "IN") || isWord(i, "BETWEEN")) && !isWord(prevSig(i, b), "NOT")) ||
              (isWord(i, "NOT") &&
               (isWord(nextSig(i + 1, e), "IN") || isWord(nextSig(i + 1, e), "BETWEEN")))))
-          out += QLatin1String(" COLLATE TURKISH ");
+          out += collation(isWord(i, "NOT") ? nextSig(i + 1, e) : i, e);
         i = emitWord(b, i, e, out, limit);
         break;
       }

@@ -3,6 +3,7 @@
 // changed on the file engine; language copies of report files; the system
 // language test.
 #include "data/ddset.h"
+#include "data/rights.h"
 #include "data/translate.h"
 #include "data/translation.h"
 #include "platform/vcl/paths.h"
@@ -133,6 +134,47 @@ private slots:
     QCOMPARE(Translate("Kayıt Yok"), QString("Kayıt Yok"));
     QCOMPARE(m.setupValue("SELECT COUNT(*) FROM LANGSENT").toInt(), 2);
     QCOMPARE(m.setupValue("SELECT COUNT(*) FROM LANGSENTD").toInt(), 3);
+  }
+
+  // The shipped sentences are in ASCII capitals ('GIRINIZ', which the
+  // Turkish rules tell from 'giriniz'), others may be stored as typed: a
+  // sentence is found whatever its case and Turkish letters, and nothing is
+  // added for it.
+  void sentencesMatchFolded_data() {
+    QTest::addColumn<bool>("server");
+    QTest::newRow("SQLite") << false;
+    QTest::newRow("PostgreSQL") << true;
+  }
+  void sentencesMatchFolded() {
+    QFETCH(bool, server);
+    TRANSLATION_MODULE(m, server);
+    TKorvaneDB &db = server ? *m.module.DBSetup : *m.module.DB;
+    db.exec("INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES "
+            "(10,'','','KULLANICI KODUNU GIRINIZ')");
+    db.exec("INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES "
+            "(20,'','',N'Şirket kodunu giriniz')");
+    db.exec("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION) VALUES "
+            "(10,'EN','Enter the user code')");
+    db.exec("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION) VALUES "
+            "(20,'EN','Enter the company code')");
+    const std::pair<const char *, int> asked[] = {{"Kullanıcı kodunu giriniz", 10},
+                                                  {"KULLANICI KODUNU GİRİNİZ", 10},
+                                                  {"ŞİRKET KODUNU GİRİNİZ", 20},
+                                                  {"sirket kodunu giriniz", 20}};
+    for (const auto &[text, id] : asked) {
+      QSqlQuery q = db.exec("SELECT LANGSENTID FROM LANGSENT WHERE " +
+                            CaptionMatchSql("LANGSENT", SentenceKey(QString::fromUtf8(text))));
+      QVERIFY2(q.next(), text);
+      QCOMPARE(q.value(0).toInt(), id);
+      QVERIFY2(!q.next(), text);
+    }
+    if (!server)
+      return; // sentences are looked up on the server engine only
+    useLanguage("EN");
+    QCOMPARE(Translate("Kullanıcı kodunu giriniz"), QString("Enter the user code"));
+    QCOMPARE(Translate("ŞİRKET KODUNU GİRİNİZ"), QString("Enter the company code"));
+    QCOMPARE(m.setupValue("SELECT COUNT(*) FROM LANGSENT").toInt(), 2);
+    QCOMPARE(m.setupValue("SELECT COUNT(*) FROM LANGSENTD").toInt(), 2);
   }
 
   // With confirmation on, the stored translation is offered and a changed

@@ -426,6 +426,22 @@ private slots:
         << "";
     QTest::newRow("identity insert") << 0 << "SET IDENTITY_INSERT [T] ON"
                                      << "";
+    // comparisons the Turkish rules answer as NOCASE does run as NOCASE, so
+    // that the columns' indexes serve them
+    QTest::newRow("SQLite NOCASE where the answer is the same")
+        << 0 << "SELECT A FROM T WHERE A = 'abc' AND B = N'kayıt' AND C <> 'XYZ' AND D = 'Ali'"
+        << "SELECT A FROM T WHERE A  COLLATE NOCASE = 'abc' AND B  COLLATE TURKISH = 'kayıt' AND "
+           "C  COLLATE NOCASE <> 'XYZ' AND D  COLLATE TURKISH = 'Ali'";
+    QTest::newRow("SQLite NOCASE for numbers and dates")
+        << 0 << "SELECT A FROM T WHERE N = 5 AND F >= '2026-03-05 14:00' AND G < 'b'"
+        << "SELECT A FROM T WHERE N  COLLATE NOCASE = 5 AND F  COLLATE NOCASE >= '2026-03-05 "
+           "14:00:00' AND G  COLLATE TURKISH < 'b'";
+    QTest::newRow("SQLite NOCASE for BETWEEN and IN")
+        << 0
+        << "SELECT A FROM T WHERE F BETWEEN '1' AND '2' AND H IN ('x', 'y') AND H NOT IN ('x', "
+           "'k') AND A = 'x' + B"
+        << "SELECT A FROM T WHERE F  COLLATE NOCASE BETWEEN '1' AND '2' AND H  COLLATE NOCASE IN "
+           "('x', 'y') AND H  COLLATE TURKISH NOT IN ('x', 'k') AND A  COLLATE TURKISH = 'x' || B";
     QTest::newRow("text types on SQLite")
         << 0 << "CREATE TABLE T (A nvarchar(5), B Text (20), C memo, D image, E money)"
         << "CREATE TABLE T (A NVARCHAR(5) COLLATE NOCASE, B VARCHAR(20) COLLATE NOCASE, C TEXT "
@@ -539,6 +555,11 @@ private slots:
          "SELECT UPPER('i'), LOWER('I'), UPPER(SOYAD) FROM TF WHERE ID = 2", "", "İ|ı|IŞIK"},
         {"Turkish order", "SELECT H FROM HARF ORDER BY H", "", "c;Ç;D;ı;İ;Z"},
         {"Turkish IN", "SELECT COUNT(*) FROM HARF WHERE H IN (N'ç', N'i')", "", "2"},
+        {"Turkish equality of ASCII text",
+         "SELECT (SELECT COUNT(*) FROM HARF WHERE H = 'd'), (SELECT COUNT(*) FROM HARF WHERE H = "
+         "'C'), (SELECT COUNT(*) FROM HARF WHERE H = 'I'), (SELECT COUNT(*) FROM HARF WHERE H <> "
+         "'z'), (SELECT COUNT(*) FROM TF WHERE SOYAD = 'VELI')",
+         "", "1|1|1|5|0"},
     };
     for (int e = 0; e < 2; ++e)
       for (const Form &f : forms)
