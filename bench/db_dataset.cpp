@@ -1,5 +1,6 @@
 // Opens a 100,000-row table through db::Dataset, opens it ordered by a text
-// column, looks rows up by that text and posts inserts in a transaction,
+// column, looks rows up by an indexed name with Turkish letters and by an
+// indexed code, and posts inserts in a transaction,
 // beside the same work done with bare prepared QSqlQuery statements, on
 // SQLite and on PostgreSQL. Each engine has two databases: one under the
 // Turkish text rules, one without them (SQLite without the TURKISH collation,
@@ -108,12 +109,13 @@ void fill(db::Connection &conn) {
   drop.exec(conn.translate(QStringLiteral("DROP TABLE [BENCH]")));
   conn.exec(QStringLiteral("CREATE TABLE [BENCH] ([ID] INT NOT NULL PRIMARY KEY, "
                            "[ADI] NVARCHAR(30), [TUTAR] MONEY, [TARIH] DATETIME, [AKTIF] BIT, "
-                           "[SAYI] INT)"));
+                           "[SAYI] INT, [KOD] NVARCHAR(10))"));
   conn.exec(QStringLiteral("CREATE INDEX [BENCH_ADI] ON [BENCH] ([ADI])"));
+  conn.exec(QStringLiteral("CREATE INDEX [BENCH_KOD] ON [BENCH] ([KOD])"));
   QSqlQuery insert(conn.database());
   insert.prepare(conn.translate(
-      QStringLiteral("INSERT INTO [BENCH] ([ID],[ADI],[TUTAR],[TARIH],[AKTIF],[SAYI]) "
-                     "VALUES (?,?,?,?,?,?)")));
+      QStringLiteral("INSERT INTO [BENCH] ([ID],[ADI],[TUTAR],[TARIH],[AKTIF],[SAYI],[KOD]) "
+                     "VALUES (?,?,?,?,?,?,?)")));
   conn.beginTrans();
   for (int i = 1; i <= kRows; ++i) {
     insert.addBindValue(i);
@@ -122,6 +124,7 @@ void fill(db::Connection &conn) {
     insert.addBindValue(QStringLiteral("2026-01-01 10:00:00"));
     insert.addBindValue(i % 2);
     insert.addBindValue(i % 100);
+    insert.addBindValue(QStringLiteral("R%1").arg(i));
     insert.exec();
   }
   conn.commitTrans();
@@ -196,30 +199,37 @@ void run(const char *engine, db::Connection &turkish, db::Connection &plain) {
   });
   report(engine, "open ordered by text", kRows, ordered);
 
-  const QString byName = QStringLiteral("SELECT [ID] FROM [BENCH] WHERE [ADI] = ?");
-  for (Side &s : sides) {
-    s.lookup = std::make_unique<QSqlQuery>(s.conn->database());
-    s.lookup->prepare(s.conn->translate(byName));
-  }
-  const auto lookups = alternate([&](const Variant &v, int, int round) {
-    Side &s = sides[v.side];
-    for (int i = 0; i < kLookups; ++i) {
-      const int id = 1 + (round * 7919 + i * 331) % kRows;
-      const QString name = QStringLiteral("kayıt %1").arg(id); // found by both rules
-      int found = 0;
-      if (v.dataset) {
-        found = s.conn->firstValue(byName, {name}).value_or(QVariant()).toInt();
-      } else {
-        s.lookup->addBindValue(name);
-        s.lookup->exec();
-        found = s.lookup->next() ? s.lookup->value(0).toInt() : 0;
-        s.lookup->finish();
-      }
-      if (found != id)
-        std::fprintf(stderr, "look-up of %s found %d\n", qPrintable(name), found);
+  // A name with Turkish letters ('kayıt 5') takes the Turkish collation,
+  // which no index serves; a code of plain letters and digits ('r5')
+  // compares as NOCASE there.
+  const auto lookUp = [&](const char *work, const QString &column, const QString &form) {
+    const QString sql = QStringLiteral("SELECT [ID] FROM [BENCH] WHERE [%1] = ?").arg(column);
+    for (Side &s : sides) {
+      s.lookup = std::make_unique<QSqlQuery>(s.conn->database());
+      s.lookup->prepare(s.conn->translate(sql));
     }
-  });
-  report(engine, "look-ups by text", kLookups, lookups);
+    const auto times = alternate([&](const Variant &v, int, int round) {
+      Side &s = sides[v.side];
+      for (int i = 0; i < kLookups; ++i) {
+        const int id = 1 + (round * 7919 + i * 331) % kRows;
+        const QString value = form.arg(id); // found by both rules
+        int found = 0;
+        if (v.dataset) {
+          found = s.conn->firstValue(sql, {value}).value_or(QVariant()).toInt();
+        } else {
+          s.lookup->addBindValue(value);
+          s.lookup->exec();
+          found = s.lookup->next() ? s.lookup->value(0).toInt() : 0;
+          s.lookup->finish();
+        }
+        if (found != id)
+          std::fprintf(stderr, "look-up of %s found %d\n", qPrintable(value), found);
+      }
+    });
+    report(engine, work, kLookups, times);
+  };
+  lookUp("look-ups by Turkish name", QStringLiteral("ADI"), QStringLiteral("kayıt %1"));
+  lookUp("look-ups by code", QStringLiteral("KOD"), QStringLiteral("r%1"));
 
   const QDateTime when(QDate(2026, 1, 2), QTime(11, 0));
   for (Side &s : sides) {

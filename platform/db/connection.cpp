@@ -116,6 +116,62 @@ struct Connection::Private {
     return *translations.insert(sql, translator->translate(sql));
   }
 
+  // SQLite under the Turkish rules: a single statement whose bound values
+  // compare as NOCASE (plainTurkishText) runs with those comparisons as
+  // NOCASE, so that indexes serve them; each such variant is kept beside the
+  // text.
+  const Translation &translation(const QString &sql, const QVariantList &params) const {
+    const Translation &tr = translation(sql);
+    if (!sqlite || !turkishText || params.isEmpty() || !tr.condition.isEmpty() ||
+        tr.statements.size() != 1 || !tr.statements[0].contains(QLatin1String("COLLATE TURKISH")))
+      return tr;
+    quint64 equal = 0, ordered = 0;
+    for (qsizetype n = 0; n < qMin<qsizetype>(params.size(), 64); ++n) {
+      const auto [e, o] = plainValue(params[n]);
+      equal |= quint64(e) << n;
+      ordered |= quint64(o) << n;
+    }
+    if (equal == 0)
+      return tr;
+    const QString key = sql + QChar(0) + QString::number(equal, 16) + QLatin1Char('/') +
+                        QString::number(ordered, 16);
+    auto it = translations.constFind(key);
+    if (it != translations.constEnd())
+      return *it;
+    TranslatorOptions options = translator->options();
+    options.plainEqualParameters = equal;
+    options.plainOrderedParameters = ordered;
+    if (translations.size() >= translationCacheLimit)
+      translations.clear();
+    return *translations.insert(key, Translator(options).translate(sql));
+  }
+
+  // Whether a bound value compares as NOCASE does for equality and for order.
+  static std::pair<bool, bool> plainValue(const QVariant &v) {
+    if (v.isNull())
+      return {true, true};
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+      return {true, true};
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return {true, false}; // as text it may hold an exponent
+    case QMetaType::QString: {
+      const QString text = v.toString();
+      return {plainTurkishText(text, false), plainTurkishText(text, true)};
+    }
+    default:
+      return {false, false};
+    }
+  }
+
   bool alive() {
     if (!db.isOpen())
       return false;
@@ -614,7 +670,7 @@ QSqlQuery Connection::execStatement(const QString &sql, const QVariantList &para
   if (mayChangeSchema(sql))
     ++d_->schemaVersion;
   d_->checkFileThere(sql);
-  const Translation &tr = d_->translation(sql);
+  const Translation &tr = d_->translation(sql, params);
   d_->startDeadline();
   d_->keepSelects = keepSelect;
   const auto stop = qScopeGuard([&] {

@@ -282,8 +282,12 @@ public:
     t_.push_back({Tk::Punct, QString()});
     match_.assign(t_.size(), -1);
     skip_.assign(t_.size(), false);
+    paramIndex_.assign(t_.size(), -1);
     std::vector<int> stack;
+    int params = 0;
     for (int i = 0; i < size(); ++i) {
+      if (t_[i].kind == Tk::Param)
+        paramIndex_[static_cast<size_t>(i)] = params++;
       if (isPunct(i, "(")) {
         // Rendering recurses once per level: deeper text is refused
         // before it can exhaust the stack.
@@ -349,6 +353,7 @@ private:
   int count_ = 0; // tokens of the text, without the end marker
   std::vector<int> match_;
   std::vector<bool> skip_;
+  std::vector<int> paramIndex_; // of a "?": its place among the parameters
   bool ddl_ = false;
   bool dropAscDesc_ = false;
   bool updating_ = false; // the statement is an UPDATE
@@ -673,16 +678,12 @@ private:
   bool plainConstant(int i, bool equality) const {
     if (t_[i].kind == Tk::Number) // as text (a text column): digits and a point
       return t_[i].text.size() <= 15 && !t_[i].text.contains('e', Qt::CaseInsensitive);
-    if (t_[i].kind != Tk::String)
-      return false;
-    for (const QChar c : t_[i].text) {
-      const char16_t u = c.unicode();
-      const bool letter = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
-      if (u >= 0x80 || (letter && (!equality || u == 'I' || u == 'i' || u == 'K' || u == 'k')) ||
-          (!letter && u >= 0x61 && !equality))
-        return false;
+    if (t_[i].kind == Tk::Param) {
+      const int n = paramIndex_[static_cast<size_t>(i)];
+      const quint64 plain = equality ? opt_.plainEqualParameters : opt_.plainOrderedParameters;
+      return n < 64 && (plain >> n & 1) != 0;
     }
-    return true;
+    return t_[i].kind == Tk::String && plainTurkishText(t_[i].text, !equality);
   }
 
   // Whether the constant at i ends its operand: nothing joined to it.
@@ -1806,6 +1807,17 @@ private:
 } // namespace
 
 Translator::Translator(TranslatorOptions options) : options_(options) {}
+
+bool plainTurkishText(QStringView text, bool ordered) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    const bool letter = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+    if (u >= 0x80 || (letter && (ordered || u == 'I' || u == 'i' || u == 'K' || u == 'k')) ||
+        (!letter && u >= 0x61 && ordered))
+      return false;
+  }
+  return true;
+}
 
 Translation Translator::translate(const QString &sql) const {
   Run run(options_, sql);

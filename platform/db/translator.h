@@ -97,7 +97,19 @@ struct TranslatorOptions {
   // PostgreSQL databases are created with the ICU locale tr-TR. Off (the
   // engines' own rules, PostgreSQL's C locale) only to measure their cost.
   bool turkishText = true;
+  // SQLite: the parameters (bit n: the n-th "?") whose bound values compare
+  // under the Turkish rules as under NOCASE (plainTurkishText), compared for
+  // equality or also for order; their comparisons run as NOCASE. Set by the
+  // connection for a single statement.
+  quint64 plainEqualParameters = 0;
+  quint64 plainOrderedParameters = 0;
 };
+
+// Whether the Turkish rules compare every text with this one as NOCASE
+// does. Equality: ASCII only, no I, i, K or k (İ folds onto i, the Kelvin
+// sign onto k). Order: only digits, blanks and signs below 'a', which sort
+// before every letter under both.
+bool plainTurkishText(QStringView text, bool ordered);
 
 class Translator {
 public:

@@ -225,6 +225,34 @@ private slots:
     QCOMPARE(dbtest::rowsText(q), QString("25"));
   }
 
+  // Bound values compare under the Turkish rules whichever form the
+  // statement takes for them (NOCASE for values it answers alike, so that an
+  // index serves them), and the same text serves values of both kinds.
+  void boundValuesCompareTurkish_data() { engines(); }
+  void boundValuesCompareTurkish() {
+    QFETCH(int, engine);
+    if (engine == 1)
+      SANTRAL_REQUIRE_PG();
+    auto c = fresh(engine);
+    c->exec("CREATE TABLE TRTEXT (ID int, A nvarchar(20))");
+    c->exec("CREATE INDEX TRTEXT_A ON TRTEXT (A)");
+    int id = 0;
+    for (const char *a : {"abc", "ABC", "Kayıt", "kayit", "KAYIT", "5", "2026-03-05 10:00:00", "x"})
+      c->exec("INSERT INTO TRTEXT VALUES (?, ?)", {++id, QString::fromUtf8(a)});
+    const QString equal = "SELECT COUNT(*) FROM TRTEXT WHERE A = ?";
+    const std::pair<QVariant, int> counts[] = {
+        {"aBc", 2}, {QString::fromUtf8("kayıt"), 2}, {"KAYIT", 2}, {"kayit", 1}, {5, 1}, {"x", 1}};
+    for (const auto &[value, count] : counts)
+      QCOMPARE(c->firstValue(equal, {value})->toInt(), count);
+    QCOMPARE(c->firstValue("SELECT COUNT(*) FROM TRTEXT WHERE A >= ? AND A < ?",
+                           {QDateTime(QDate(2026, 1, 1), QTime(0, 0)), "3"})
+                 ->toInt(),
+             1);
+    QCOMPARE(c->firstValue("SELECT COUNT(*) FROM TRTEXT WHERE A > ? AND A < ?", {"abc", "x"})->toInt(),
+             3); // the three spellings of Kayıt
+    c->exec("DROP TABLE TRTEXT");
+  }
+
   // A look-up's kept statement runs again with new values, gives no value
   // for no row, and leaves a query of the same text from exec() alone.
   void firstValueKeepsItsStatement_data() { engines(); }
