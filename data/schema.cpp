@@ -523,6 +523,8 @@ void UpgradeAccessAndHotelTables() {
     setMarker(MarkerSectionUpdate, AccessTableMarker);
 }
 
+bool TableExists(const QString &tableName) { return objectExists(tableName, QStringLiteral("U")); }
+
 bool SqlDatabaseExists(const QString &databaseName) {
   if (!FSDM)
     return false;

@@ -54,6 +54,9 @@ void CreateLogListView();
 // errors go to the status line.
 void EnsureOneRowPerSetting();
 
+// Whether DB holds a table of that name (false also when the check fails).
+bool TableExists(const QString &tableName);
+
 // Whether the server of the configured connection holds the database (over
 // FSDM->ADOdb connected to master); false on any error.
 bool SqlDatabaseExists(const QString &databaseName);

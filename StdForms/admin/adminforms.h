@@ -19,6 +19,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolBar;
 
+namespace grid {
+class TcxDBLookupComboBox;
+}
+
 namespace stdforms {
 
 // A record-page editor bound to a field (see platform/grid/editors).
@@ -31,8 +35,14 @@ public:
 
   QPushButton *SpeedButton1 = nullptr;   // "Grup"
   QLineEdit *EUserSubeKodlari = nullptr; // SKODU
-  QLabel *LGrupAdi = nullptr;            // the group's name
-  TDDSet *tDepo = nullptr;               // the store list DEPO
+  // The look-ups: the language (LANGCODE), the group's code and name, the
+  // default branch (SUBELER) and the store (DEPO).
+  grid::TcxDBLookupComboBox *EUserDil = nullptr, *EUserGrubu = nullptr, *EUserGrupAdi = nullptr,
+                            *EUserSubeId = nullptr, *EUserDepoId = nullptr;
+  TDDSet *tGrup = nullptr; // the group rows
+  db::DataSource *dsGrup = nullptr;
+  TDDSet *tDepo = nullptr; // the store list DEPO
+  db::DataSource *dsDepo = nullptr;
 
   void FormShow() override;
   void SpeedButton1Click();
@@ -45,7 +55,8 @@ public:
   void RDBDMouseUp() {}
 
 private:
-  void showGroupName();
+  void openLanguageList();
+  void refreshGroups();
 };
 
 class TFUserGrup : public TFStdDev {
@@ -153,7 +164,9 @@ public:
   QCheckBox *CBHEPSI = nullptr, *chkAll = nullptr;
   QWidget *dbchkOKUNDU = nullptr;
   BoundMemo *MemoMesaj = nullptr;
-  BoundChoice *dblkcbbALANKODU = nullptr;
+  db::DataSource *dsUser = nullptr;
+  // The recipient chosen by code or by name (look-ups of ALAN in tUser).
+  grid::TcxDBLookupComboBox *dblkcbbALANKODU = nullptr, *dblkcbbALANADI = nullptr;
   QAction *OkunmusMesajlar = nullptr;
 
   void FormShow() override;
@@ -169,7 +182,6 @@ public:
 
 private:
   void sendToAll();
-  void fillRecipients();
 };
 
 // The FORMLAR rows of the data-driven forms, with each form's designed

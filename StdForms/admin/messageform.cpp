@@ -19,7 +19,6 @@
 #include <QDateTime>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -56,7 +55,10 @@ TFMesaj::TFMesaj(QWidget *parent) : TFStdDev(parent) {
   tUser->setObjectName(QStringLiteral("tUser"));
   tUser->setETableName(QStringLiteral("USER"));
   tUser->setEColumns(QStringLiteral("KODU,ADI,YGRUBU"));
+  // Messages go to users; group rows are no recipients.
+  tUser->setEFilter(QStringLiteral("(YGRUBU IS NULL OR YGRUBU=0)"));
   tUser->setEOrder(QStringLiteral("KODU"));
+  dsUser = CreateDataSource(this, "dsUser", tUser);
 
   tDBG->addField(QStringLiteral("ID"), db::FieldType::Integer)->setVisible(false);
   tDBG->addField(QStringLiteral("TARIH"), db::FieldType::DateTime)
@@ -109,14 +111,19 @@ TFMesaj::TFMesaj(QWidget *parent) : TFStdDev(parent) {
   auto *recipient = new QWidget(area);
   auto *recipientLayout = new QHBoxLayout(recipient);
   recipientLayout->setContentsMargins(0, 0, 0, 0);
-  dblkcbbALANKODU = new BoundChoice(recipient, dsDBG, QStringLiteral("ALAN"), {}, {});
-  dblkcbbALANKODU->setObjectName(QStringLiteral("dblkcbbALANKODU"));
-  recipientLayout->addWidget(dblkcbbALANKODU);
-  auto *recipientName = new grid::TcxDBLabel(recipient);
-  recipientName->setObjectName(QStringLiteral("dblkcbbALANADI"));
-  recipientName->dataBinding()->setDataSource(dsDBG);
-  recipientName->dataBinding()->setDataField(QStringLiteral("ALANADI"));
-  recipientLayout->addWidget(recipientName, 1);
+  for (const auto &[box, name, field, shown] :
+       {std::tuple{&dblkcbbALANKODU, "dblkcbbALANKODU", "ALANKODU", "KODU"},
+        std::tuple{&dblkcbbALANADI, "dblkcbbALANADI", "ALANADI", "ADI"}}) {
+    *box = new grid::TcxDBLookupComboBox(recipient);
+    (*box)->setObjectName(QString::fromLatin1(name));
+    (*box)->dataBinding()->setDataSource(dsDBG);
+    (*box)->dataBinding()->setDataField(QString::fromLatin1(field));
+    (*box)->setKeyFieldNames(QStringLiteral("KODU"));
+    (*box)->setListFieldNames(QString::fromLatin1(shown));
+    (*box)->setListSource(dsUser);
+  }
+  recipientLayout->addWidget(dblkcbbALANKODU, 1);
+  recipientLayout->addWidget(dblkcbbALANADI, 2);
   layout->addRow(QStringLiteral("Mesajı Alacak Olan"), recipient);
   auto *read = new grid::TcxDBCheckBox(area);
   read->setObjectName(QStringLiteral("dbchkOKUNDU"));
@@ -153,22 +160,8 @@ void TFMesaj::FormShow() {
     tUser->setConnection(tDBG->connection() ? tDBG->connection() : MainConnection());
   if (!tUser->active())
     tUser->open();
-  fillRecipients();
   TFStdDev::FormShow();
   dsDBGStateChangeMessage();
-}
-
-void TFMesaj::fillRecipients() {
-  QStringList captions, codes;
-  for (tUser->first(); !tUser->eof(); tUser->next()) {
-    if (tUser->fieldByName(QStringLiteral("YGRUBU"))->asInteger() != 0)
-      continue;
-    const QString code = tUser->fieldByName(QStringLiteral("KODU"))->asString();
-    codes.append(code);
-    captions.append(code + QStringLiteral(" - ") +
-                    tUser->fieldByName(QStringLiteral("ADI"))->asString());
-  }
-  dblkcbbALANKODU->setChoices(captions, codes);
 }
 
 void TFMesaj::tDBGBeforeOpen() { tDBG->setEFilter(MessageFilter()); }
@@ -224,8 +217,7 @@ void TFMesaj::sendToAll() {
   const QString text = tDBG->fieldByName(QStringLiteral("MESAJ"))->asString().trimmed();
   QStringList codes;
   for (tUser->first(); !tUser->eof(); tUser->next())
-    if (tUser->fieldByName(QStringLiteral("YGRUBU"))->asInteger() == 0)
-      codes.append(tUser->fieldByName(QStringLiteral("KODU"))->asString());
+    codes.append(tUser->fieldByName(QStringLiteral("KODU"))->asString());
   QList<int> numbers;
   for (int i = 0; i < codes.size(); ++i)
     numbers.append(tDBG->NextSequence());

@@ -7,6 +7,7 @@
 #include "data/ddset.h"
 #include "data/formml.h"
 #include "data/fsdm.h"
+#include "data/globals.h"
 #include "data/launcher.h"
 #include "data/messages.h"
 #include "data/rights.h"
@@ -48,6 +49,18 @@ T *boundEditor(QWidget *parent, const char *name, db::DataSource *source, const 
   editor->dataBinding()->setDataSource(source);
   editor->dataBinding()->setDataField(QString::fromLatin1(field));
   return editor;
+}
+
+// A record-page look-up box on a field: the rows of list, shown by
+// listFields, the field taking the chosen row's key.
+grid::TcxDBLookupComboBox *lookupEditor(QWidget *parent, const char *name, db::DataSource *source,
+                                        const char *field, db::DataSource *list, const char *key,
+                                        const char *listFields) {
+  auto *box = boundEditor<grid::TcxDBLookupComboBox>(parent, name, source, field);
+  box->setKeyFieldNames(QString::fromLatin1(key));
+  box->setListFieldNames(QString::fromLatin1(listFields));
+  box->setListSource(list);
+  return box;
 }
 
 // The level 0 to 7 chosen from a list, bound to a field.
@@ -187,18 +200,24 @@ TFUser::TFUser(QWidget *parent) : TFStdDev(parent) {
   area->addRow(QStringLiteral("Şifresi"), password);
   area->addRow(QStringLiteral("Departmanı"),
                boundEditor<grid::TcxDBMaskEdit>(page, "EUserDept", dsDBG, "DEPT"));
-  area->addRow(QStringLiteral("Dili"),
-               boundEditor<grid::TcxDBMaskEdit>(page, "EUserDil", dsDBG, "DIL"));
+  EUserDil = lookupEditor(page, "EUserDil", dsDBG, "DIL", FSDM ? FSDM->dsLangCode : nullptr,
+                          "LANGCODE", "LANGNAME");
+  area->addRow(QStringLiteral("Dili"), EUserDil);
   area->addRow(QStringLiteral("Yetkisi"), levelBox(page, dsDBG));
 
+  tGrup = CreateTableDataset(this, "tGrup", nullptr, "USER", "KODU");
+  tGrup->setEColumns(QStringLiteral("KODU,ADI"));
+  tGrup->setEFilter(QStringLiteral("YGRUBU<>0"));
+  dsGrup = CreateDataSource(this, "dsGrup", tGrup);
   auto *groupRow = new QWidget(page);
   auto *groupLayout = new QHBoxLayout(groupRow);
   groupLayout->setContentsMargins(0, 0, 0, 0);
-  groupLayout->addWidget(boundEditor<grid::TcxDBMaskEdit>(groupRow, "EUserGrubu", dsDBG, "GRUBU"));
+  EUserGrubu = lookupEditor(groupRow, "EUserGrubu", dsDBG, "GRUBU", dsGrup, "KODU", "KODU");
+  groupLayout->addWidget(EUserGrubu, 1);
   SpeedButton1 = button(groupRow, "SpeedButton1", QStringLiteral("Grup"));
   groupLayout->addWidget(SpeedButton1);
-  LGrupAdi = named<QLabel>(groupRow, "LGrupAdi");
-  groupLayout->addWidget(LGrupAdi, 1);
+  EUserGrupAdi = lookupEditor(groupRow, "EUserGrupAdi", dsDBG, "GRUBU", dsGrup, "KODU", "ADI");
+  groupLayout->addWidget(EUserGrupAdi, 2);
   area->addRow(QStringLiteral("Grubu"), groupRow);
 
   auto *branchRow = new QWidget(page);
@@ -211,14 +230,14 @@ TFUser::TFUser(QWidget *parent) : TFStdDev(parent) {
   auto *branchButton = button(branchRow, "EUserSubeKodlariButton", QStringLiteral("..."));
   branchLayout->addWidget(branchButton);
   area->addRow(QStringLiteral("Şubeleri"), branchRow);
-  area->addRow(QStringLiteral("Varsayılan Şube"),
-               boundEditor<grid::TcxDBSpinEdit>(page, "EUserSubeId", dsDBG, "SUBEID"));
-  area->addRow(QStringLiteral("Depo"),
-               boundEditor<grid::TcxDBSpinEdit>(page, "EUserDepoId", dsDBG, "DEPOID"));
+  EUserSubeId = lookupEditor(page, "EUserSubeId", dsDBG, "SUBEID", FSDM ? FSDM->dsSube : nullptr,
+                             "SUBEID", "SUBEKODU;SUBEADI");
+  area->addRow(QStringLiteral("Varsayılan Şube"), EUserSubeId);
 
-  tDepo = new TDDSet(this);
-  tDepo->setObjectName(QStringLiteral("tDepo"));
-  tDepo->setETableName(QStringLiteral("DEPO"));
+  tDepo = CreateTableDataset(this, "tDepo", nullptr, "DEPO", "DEPOADI");
+  dsDepo = CreateDataSource(this, "dsDepo", tDepo);
+  EUserDepoId = lookupEditor(page, "EUserDepoId", dsDBG, "DEPOID", dsDepo, "DEPOID", "DEPOADI");
+  area->addRow(QStringLiteral("Depo"), EUserDepoId);
 
   connect(SpeedButton1, &QPushButton::clicked, this, vcl::guard([this] { SpeedButton1Click(); }));
   connect(branchButton, &QPushButton::clicked, this,
@@ -227,7 +246,6 @@ TFUser::TFUser(QWidget *parent) : TFStdDev(parent) {
             if (f && f->fieldName().compare(QLatin1String("SKODU"), Qt::CaseInsensitive) == 0)
               EUserSubeKodlariPropertiesChange();
           }));
-  connect(dsDBG, &db::DataSource::dataChanged, this, [this] { showGroupName(); });
   // Users' details are not printed or listed out.
   for (const char *name : {"AYazdir", "AListele"})
     action(QString::fromLatin1(name))->setOnExecute([this] { ReportClick(); });
@@ -242,16 +260,31 @@ void TFUser::FormShow() {
       AddMissingFields(FSDM->tSube);
     }
   }
+  openLanguageList();
+  for (TDDSet *list : {tGrup, tDepo}) {
+    if (!list->connection())
+      list->setConnection(tDBG->connection() ? tDBG->connection() : MainConnection());
+    if (!list->active())
+      list->open();
+  }
   TFStdDev::FormShow();
 }
 
-void TFUser::showGroupName() {
-  db::Field *group = tDBG->active() ? tDBG->findField(QStringLiteral("GRUBU")) : nullptr;
-  const QString code = group ? group->asString() : QString();
-  LGrupAdi->setText(code.isEmpty() ? QString()
-                                   : data::SqlLookup(QStringLiteral("SELECT ADI FROM [USER] WHERE "
-                                                                    "KODU=") +
-                                                     data::QuoteSql(code)));
+// The languages: on the server engine in the set-up database, on the file
+// engine in the company database itself. An error opening them goes to the
+// status line and leaves the list empty.
+void TFUser::openLanguageList() {
+  TDDSet *languages = FSDM ? FSDM->tLangCode : nullptr;
+  if (!languages || languages->active())
+    return;
+  languages->setConnection(data::SqlServerMode ? FSDM->DBSetup : FSDM->DB);
+  try {
+    if (!languages->connection()->isOpen())
+      languages->connection()->open();
+    languages->open();
+  } catch (const std::exception &e) {
+    data::SetStatusText(vcl::exceptionMessage(e), 0);
+  }
 }
 
 void TFUser::SpeedButton1Click() {
@@ -260,15 +293,24 @@ void TFUser::SpeedButton1Click() {
     QPointer<QWidget> ref;
     data::OpenForm(data::FormClass::named(QStringLiteral("TFUserGrup")), ref, 1, true,
                    QStringLiteral("KODU=") + data::QuoteSql(group));
+    refreshGroups();
     return;
   }
   QPointer<QWidget> ref;
-  if (data::ShowSelectForm(data::FormClass::named(QStringLiteral("TFUserGrup")), ref, QString()) !=
-      vcl::mrRecordChosen)
+  const int chosen =
+      data::ShowSelectForm(data::FormClass::named(QStringLiteral("TFUserGrup")), ref, QString());
+  // The groups form may have added or renamed groups.
+  refreshGroups();
+  if (chosen != vcl::mrRecordChosen)
     return;
   if (tDBG->state() == db::DatasetState::Browse)
     tDBG->edit();
   tDBG->fieldByName(QStringLiteral("GRUBU"))->setValue(data::ChosenKey);
+}
+
+void TFUser::refreshGroups() {
+  if (tGrup->active())
+    ReOpen(tGrup);
 }
 
 void TFUser::EUserSubeKodlariPropertiesButtonClick() {

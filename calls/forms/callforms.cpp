@@ -3,6 +3,7 @@
 #include "calls/forms/fdestek.h"
 #include "calls/forms/fgorusme.h"
 #include "calls/forms/fmanual.h"
+#include "calls/forms/fminibar.h"
 #include "calls/forms/frehber.h"
 #include "calls/forms/fytlcevir.h"
 #include "calls/forms/tableforms.h"
@@ -28,6 +29,7 @@ void RegisterCallForms() {
   registerForm<TFManual>("TFManual");
   registerForm<TFYTLCevir>("TFYTLCevir");
   registerForm<TFDestek>("TFDestek");
+  registerForm<TFMinibar>("TFMinibar");
 }
 
 } // namespace callforms

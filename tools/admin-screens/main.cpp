@@ -1,4 +1,5 @@
-// The groups form (record page with a group's rights) and the log (list and
+// The groups form (record page with a group's rights), the users form and
+// the messages (record pages with their look-ups) and the log (list and
 // record page of a deleted call) on a fresh SQLite company database:
 //   admin-screens DIR     PNG files in DIR
 #include "StdForms/admin/adminforms.h"
@@ -47,7 +48,14 @@ int main(int argc, char *argv[]) {
         "INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY) VALUES "
         "('MUHASEBE','Görüşme Listesi Menu',1,1,1,1,1,1,1,1,1)",
         "INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY) VALUES "
-        "('MUHASEBE','Rehber',1,0,0,0,1,1,1,1,1)"})
+        "('MUHASEBE','Rehber',1,0,0,0,1,1,1,1,1)",
+        "INSERT INTO [USER] (KODU,ADI,YETKISI,GRUBU,YGRUBU,DIL,SUBEID,DEPOID) VALUES "
+        "('AYSE','Ayşe Kaya',4,'MUHASEBE',0,'TR',1,2)",
+        "INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU) VALUES ('S','Sistem',7,0)",
+        "INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'A','Merkez')",
+        "INSERT INTO DEPO (DEPOID,DEPOADI,SUBEID) VALUES (2,'Ana Depo',1)",
+        "INSERT INTO MESAJ (ID,TARIH,OKUNDU,MESAJ,GONDEREN,ALAN) VALUES "
+        "(1,'2026-12-16 09:30:00',0,'Toplantı saat 11''de.','AYSE','S')"})
     module.DB->exec(QString::fromUtf8(sql));
   // A call deleted through the program's dataset, so that the log holds it.
   module.DB->setEUserCode(QStringLiteral("S (pc)"));
@@ -73,6 +81,21 @@ int main(int argc, char *argv[]) {
     groups.PC->setCurrentWidget(groups.TSR);
     QApplication::processEvents();
     groups.grab().save(dir + QStringLiteral("/usergrup.png"));
+  }
+  {
+    stdforms::TFUser users;
+    users.show();
+    users.tDBG->locate(QStringLiteral("KODU"), QStringLiteral("AYSE"));
+    users.PC->setCurrentWidget(users.TSR);
+    QApplication::processEvents();
+    users.grab().save(dir + QStringLiteral("/user.png"));
+  }
+  {
+    stdforms::TFMesaj messages;
+    messages.show();
+    messages.PC->setCurrentWidget(messages.TSR);
+    QApplication::processEvents();
+    messages.grab().save(dir + QStringLiteral("/mesaj.png"));
   }
   {
     stdforms::TFLog log;

@@ -21,7 +21,7 @@ void TcxDataBinding::setDataSource(db::DataSource *source) {
     links_[0] = connect(source, &db::DataSource::dataChanged, this, &TcxDataBinding::refresh);
     links_[1] = connect(source, &db::DataSource::datasetChanged, this, &TcxDataBinding::refresh);
     links_[2] = connect(source, &db::DataSource::fieldChanged, this, [this](db::Field *f) {
-      if (f == field())
+      if (f && (f == field() || showsThrough(f)))
         refresh();
     });
   }
@@ -53,6 +53,16 @@ void TcxDataBinding::write(const QVariant &value) {
   writing_ = true;
   f->setValue(value);
   writing_ = false;
+}
+
+bool TcxDataBinding::showsThrough(const db::Field *changed) const {
+  const db::Field *f = field();
+  if (!f || f->fieldKind() != db::FieldKind::Lookup)
+    return false;
+  for (const QString &key : f->keyFields().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    if (key.trimmed().compare(changed->fieldName(), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
 }
 
 void TcxDataBinding::refresh() {
@@ -276,7 +286,22 @@ void TcxDBLookupComboBox::setListSource(db::DataSource *source) {
     disconnect(listSource_, nullptr, this, nullptr);
   listSource_ = source;
   if (source)
-    connect(source, &db::DataSource::datasetChanged, this, &TcxDBLookupComboBox::reloadList);
+    connect(source, &db::DataSource::datasetChanged, this, [this] { followListDataset(); });
+  followListDataset();
+}
+
+// The list is filled again whenever the list dataset opens, closes or
+// changes its rows.
+void TcxDBLookupComboBox::followListDataset() {
+  for (auto &link : listLinks_)
+    disconnect(link);
+  db::Dataset *ds = listSource_ ? listSource_->dataset() : nullptr;
+  if (ds) {
+    listLinks_[0] = connect(ds, &db::Dataset::afterOpen, this, &TcxDBLookupComboBox::reloadList);
+    listLinks_[1] = connect(ds, &db::Dataset::afterClose, this, &TcxDBLookupComboBox::reloadList);
+    listLinks_[2] = connect(ds, &db::Dataset::afterPost, this, &TcxDBLookupComboBox::reloadList);
+    listLinks_[3] = connect(ds, &db::Dataset::afterDelete, this, &TcxDBLookupComboBox::reloadList);
+  }
   reloadList();
 }
 
@@ -301,16 +326,24 @@ void TcxDBLookupComboBox::reloadList() {
   quietly(this, [&] { clear(); });
   db::Dataset *ds = listSource_ ? listSource_->dataset() : nullptr;
   const QString keyName = keyFieldNames_.section(QLatin1Char(';'), 0, 0).trimmed();
-  const QString listName = listFieldNames_.section(QLatin1Char(';'), 0, 0).trimmed();
   db::Field *key = ds && ds->active() && !keyName.isEmpty() ? ds->findField(keyName) : nullptr;
   if (!key)
     return;
-  db::Field *shown = listName.isEmpty() ? key : ds->findField(listName);
+  QList<db::Field *> shown;
+  for (const QString &name : listFieldNames_.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    if (db::Field *f = ds->findField(name.trimmed()))
+      shown.append(f);
+  if (shown.isEmpty())
+    shown.append(key);
   const int at = ds->recNo();
   ds->disableControls();
   quietly(this, [&] {
-    for (ds->first(); !ds->eof(); ds->next())
-      addItem(shown ? shown->asString() : key->asString(), key->value());
+    for (ds->first(); !ds->eof(); ds->next()) {
+      QStringList texts;
+      for (const db::Field *f : shown)
+        texts.append(f->asString());
+      addItem(texts.join(QStringLiteral(" - ")), key->value());
+    }
   });
   if (at > 0)
     ds->setRecNo(at);

@@ -53,6 +53,9 @@ private:
   QObject *dataSourceObject() const { return source_; }
   void setDataSourceObject(QObject *o) { setDataSource(qobject_cast<db::DataSource *>(o)); }
   void refresh();
+  // Whether the bound field is a look-up field shown through changed (one
+  // of its key fields).
+  bool showsThrough(const db::Field *changed) const;
 
   QPointer<db::DataSource> source_;
   QString field_;
@@ -191,8 +194,11 @@ public:
   void dropDown() { showPopup(); }
 };
 
-// The rows of ListSource to choose from, shown by ListFieldNames; the field
-// takes the chosen row's KeyFieldNames value (a look-up field: its key field).
+// The rows of ListSource to choose from, shown by ListFieldNames (several
+// names, separated by ";", are shown joined by " - "); the field takes the
+// chosen row's KeyFieldNames value (a look-up field: its key field). A key
+// that no row holds shows empty. The list follows the list dataset's
+// opening, closing, posts and deletes.
 class TcxDBLookupComboBox : public QComboBox {
   Q_OBJECT
   SANTRAL_DB_EDITOR
@@ -219,7 +225,9 @@ private:
   QObject *listSourceObject() const { return listSource_; }
   void setListSourceObject(QObject *o) { setListSource(qobject_cast<db::DataSource *>(o)); }
   void showKey();
+  void followListDataset();
   QPointer<db::DataSource> listSource_;
+  QMetaObject::Connection listLinks_[4];
   QString keyFieldNames_, listFieldNames_;
   QVariant key_;
 };

@@ -129,6 +129,24 @@ void type(QObject *form, const char *name, const QString &text) {
   QTest::keyClicks(edit, text);
 }
 
+// Chooses the entry shown as text in a look-up box, as a user does.
+void choose(QObject *form, const char *name, const QString &text) {
+  auto *box = child<grid::TcxDBLookupComboBox>(form, name);
+  QVERIFY(box);
+  const int at = box->findText(text);
+  QVERIFY2(at >= 0, qPrintable(QStringLiteral("%1 lists no %2").arg(QLatin1String(name), text)));
+  box->setCurrentIndex(at);
+  emit box->activated(at);
+}
+
+// The entries a look-up box lists.
+QStringList entries(const QComboBox *box) {
+  QStringList texts;
+  for (int i = 0; i < box->count(); ++i)
+    texts << box->itemText(i);
+  return texts;
+}
+
 // The actions' enabled state after the form's rights were applied.
 QString enabledActions(TFStdDev *form) {
   QStringList on;
@@ -268,7 +286,8 @@ private slots:
       type(&users, "EUserKodu", QStringLiteral("AYSE"));
       type(&users, "EUserAdi", QStringLiteral("Ayse Kaya"));
       type(&users, "EUserSifresi", QStringLiteral("G7"));
-      type(&users, "EUserGrubu", QStringLiteral("MUHASEBE"));
+      choose(&users, "EUserGrubu", QStringLiteral("MUHASEBE"));
+      QCOMPARE(users.EUserGrupAdi->currentText(), QStringLiteral("Muhasebe Grubu"));
       QCOMPARE(child<QLineEdit>(&users, "EUserSifresi")->echoMode(), QLineEdit::Password);
       users.AKaydetExecute();
     }
@@ -452,6 +471,100 @@ private slots:
     form.tDBG->cancel();
   }
 
+  // Each look-up box of the record page: choosing an entry writes its key,
+  // the shown entry follows the key, and an empty or unknown key shows none.
+  void userLookups_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QVariant>("chosenKey");
+    QTest::addColumn<QVariant>("otherKey");
+    QTest::addColumn<QString>("otherText");
+    QTest::addColumn<QVariant>("unknownKey");
+    QTest::addColumn<QStringList>("listed");
+    struct Case {
+      const char *box, *field, *chosen;
+      QVariant chosenKey, otherKey;
+      const char *otherText;
+      QVariant unknownKey;
+      QStringList listed;
+    };
+    const Case cases[] = {
+        {"EUserDil", "DIL", "ENGLISH", "EN", "TR", "TURKCE", "XX", {}},
+        {"EUserGrubu",
+         "GRUBU",
+         "MUHASEBE",
+         "MUHASEBE",
+         "GENEL",
+         "GENEL",
+         "YOK",
+         {"GENEL", "MUHASEBE"}},
+        {"EUserGrupAdi",
+         "GRUBU",
+         "Muhasebe",
+         "MUHASEBE",
+         "GENEL",
+         "Genel Grup",
+         "YOK",
+         {"Genel Grup", "Muhasebe"}},
+        {"EUserSubeId", "SUBEID", "B - Şube", 2, 1, "A - Merkez", 99, {"A - Merkez", "B - Şube"}},
+        {"EUserDepoId", "DEPOID", "D2", 2, 1, "D1", 99, {"D1", "D2"}},
+    };
+    for (const Case &c : cases)
+      QTest::newRow(c.box) << c.box << c.field << QString::fromUtf8(c.chosen) << c.chosenKey
+                           << c.otherKey << QString::fromUtf8(c.otherText) << c.unknownKey
+                           << c.listed;
+  }
+  void userLookups() {
+    QFETCH(QString, box);
+    QFETCH(QString, field);
+    QFETCH(QString, chosen);
+    QFETCH(QVariant, chosenKey);
+    QFETCH(QVariant, otherKey);
+    QFETCH(QString, otherText);
+    QFETCH(QVariant, unknownKey);
+    QFETCH(QStringList, listed);
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    // The server engine's language list is on the set-up database: here the
+    // company database (the file engine reads its own).
+    env.fsdm->DBSetup->setConnectionString(env.company.connectionString());
+    env.exec(QStringLiteral("INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU) VALUES "
+                            "('MUHASEBE','Muhasebe',3,1)"));
+    env.exec(
+        QStringLiteral("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'A','Merkez')"));
+    env.exec(QStringLiteral("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (2,'B','Şube')"));
+    env.exec(QStringLiteral("INSERT INTO DEPO (DEPOID,DEPOADI,SUBEID) VALUES (1,'D1',1)"));
+    env.exec(QStringLiteral("INSERT INTO DEPO (DEPOID,DEPOADI,SUBEID) VALUES (2,'D2',2)"));
+    TFUser form;
+    form.show();
+    auto *lookup = child<grid::TcxDBLookupComboBox>(&form, box.toLatin1().constData());
+    QVERIFY(lookup);
+    if (!listed.isEmpty())
+      QCOMPARE(entries(lookup), listed);
+    db::Field *f = form.tDBG->fieldByName(field);
+
+    form.AYenileExecute();
+    choose(&form, box.toLatin1().constData(), chosen);
+    QCOMPARE(f->asString(), chosenKey.toString());
+    form.AKaydetExecute();
+    QCOMPARE(
+        env.value(QStringLiteral("SELECT %1 FROM [USER] WHERE KODU='S'").arg(field)).toString(),
+        chosenKey.toString());
+    QCOMPARE(lookup->currentText(), chosen);
+
+    form.tDBG->edit();
+    f->setValue(otherKey);
+    QCOMPARE(lookup->currentText(), otherText);
+    f->setValue(unknownKey);
+    QCOMPARE(lookup->currentIndex(), -1);
+    QCOMPARE(lookup->currentText(), QString());
+    f->clear();
+    QCOMPARE(lookup->currentText(), QString());
+    form.tDBG->cancel();
+    QCOMPARE(lookup->currentText(), chosen);
+  }
+
   void branchPickerWritesTheListAndFiltersStores() {
     Env env(currentEngine());
     QVERIFY(env.open());
@@ -473,6 +586,7 @@ private slots:
     data::setCheckListChooser({});
     QCOMPARE(form.tDBG->fieldByName("SKODU")->asString(), QStringLiteral(",A,B,"));
     QCOMPARE(form.tDepo->recordCount(), 2);
+    QCOMPARE(entries(form.EUserDepoId), QStringList({"D1", "D2"}));
     form.tDBG->cancel();
   }
 
@@ -543,6 +657,8 @@ private slots:
     form.show();
     QCOMPARE(form.tDBG->recordCount(), 1);
     QCOMPARE(form.tDBG->fieldByName("GONDERENADI")->asString(), QStringLiteral("Ayşe"));
+    QCOMPARE(form.dblkcbbALANKODU->currentText(), QStringLiteral("S"));
+    QCOMPARE(form.dblkcbbALANADI->currentText(), QStringLiteral("Sistem"));
     form.CBHEPSI->click();
     QCOMPARE(form.tDBG->recordCount(), 2);
     QVERIFY(form.OkunmusMesajlar->isChecked());
@@ -568,8 +684,22 @@ private slots:
     QTest::keyClicks(form.MemoMesaj, QStringLiteral("dunya  "));
     QVERIFY(form.tDBG->state() == db::DatasetState::Insert);
     // Without a recipient the message is refused.
+    QCOMPARE(form.dblkcbbALANKODU->currentText(), QString());
+    QCOMPARE(form.dblkcbbALANADI->currentText(), QString());
     QVERIFY_THROWS_EXCEPTION(vcl::Exception, form.AKaydetExecute());
-    form.tDBG->fieldByName("ALAN")->setValue(QStringLiteral("AYSE"));
+    // The recipients are the users, by code or by name; either box writes
+    // ALAN and the other follows; a code of no user shows in neither.
+    QCOMPARE(entries(form.dblkcbbALANKODU), QStringList({"AYSE", "S"}));
+    QCOMPARE(entries(form.dblkcbbALANADI), QStringList({"Ayşe", "Sistem"}));
+    choose(&form, "dblkcbbALANKODU", QStringLiteral("S"));
+    QCOMPARE(form.tDBG->fieldByName("ALAN")->asString(), QStringLiteral("S"));
+    QCOMPARE(form.dblkcbbALANADI->currentText(), QStringLiteral("Sistem"));
+    form.tDBG->fieldByName("ALAN")->setValue(QStringLiteral("YOK"));
+    QCOMPARE(form.dblkcbbALANKODU->currentIndex(), -1);
+    QCOMPARE(form.dblkcbbALANADI->currentIndex(), -1);
+    choose(&form, "dblkcbbALANADI", QStringLiteral("Ayşe"));
+    QCOMPARE(form.tDBG->fieldByName("ALAN")->asString(), QStringLiteral("AYSE"));
+    QCOMPARE(form.dblkcbbALANKODU->currentText(), QStringLiteral("AYSE"));
     form.AKaydetExecute();
     QCOMPARE(env.value("SELECT MESAJ FROM MESAJ WHERE ALAN='AYSE' AND GONDEREN='S' AND ID<>3")
                  .toString(),

@@ -1,12 +1,15 @@
 // The small application forms of the call program on a company database:
 // the lira calculator, the manual's picture, the phone book's numbering, the
-// room list and the tariffs.
+// room list, the tariffs and the minibar products.
 
 #include "calls/forms/fdestek.h"
 #include "calls/forms/fmanual.h"
+#include "calls/forms/fminibar.h"
 #include "calls/forms/frehber.h"
 #include "calls/forms/fytlcevir.h"
 #include "calls/forms/tableforms.h"
+#include "data/config.h"
+#include "data/globals.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/grid/dbgrid.h"
@@ -51,6 +54,24 @@ QImage sample() {
   QImage image(4, 3, QImage::Format_RGB32);
   image.fill(QColor(200, 10, 10));
   return image;
+}
+
+// The statements the main connection runs that make the minibar table.
+struct MinibarCreates {
+  QStringList seen;
+  QMetaObject::Connection link;
+  explicit MinibarCreates(db::Connection *connection) {
+    link = QObject::connect(connection, &db::Connection::willExecute, [this](const QString &sql) {
+      if (sql.contains(QStringLiteral("CREATE TABLE [dbo].[MINIBAR]")))
+        seen.append(sql);
+    });
+  }
+  ~MinibarCreates() { QObject::disconnect(link); }
+};
+
+QString minibarMarker() {
+  return data::ReadConfig(QStringLiteral("Sistem"), callforms::MinibarTableMarker,
+                          QStringLiteral("missing"));
 }
 
 } // namespace
@@ -250,6 +271,105 @@ private slots:
     QCOMPARE(f.value("SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = 'TELTARIFE'").toInt(), 42);
     QCOMPARE(f.value("SELECT COUNT(*) FROM TELTARIFE").toInt(), 2);
     saveScreen(form.form, "tariffs");
+  }
+
+  // The first opening makes the table when it is missing (and only then),
+  // marks it done whatever the statement came to, and a second opening runs
+  // no CREATE. The list works on the table it finds.
+  void minibarTableOnce_data() {
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("creates");
+    QTest::addColumn<bool>("fails");
+    for (int engine : {int(callstest::SQLite), int(callstest::PostgreSQL)}) {
+      if (engine == callstest::PostgreSQL && testsupport::pgConnInfo().isEmpty())
+        continue;
+      const QString e = engine ? QStringLiteral("pg: ") : QStringLiteral("sqlite: ");
+      QTest::newRow(qPrintable(e + "missing table"))
+          << engine << "DROP TABLE MINIBAR" << 1 << false;
+      QTest::newRow(qPrintable(e + "table of the company script")) << engine << "" << 0 << false;
+      // A view holds the name: the CREATE fails, the marker is set all the same.
+      QTest::newRow(qPrintable(e + "failing create"))
+          << engine
+          << "DROP TABLE MINIBAR;CREATE VIEW MINIBAR AS SELECT STOKID AS COUNTER,KODU,KODU AS "
+             "URUNKODU,ADI AS URUNADI,TURU AS DOVIZKODU,STOKID AS FIYAT,STOKID FROM STOK"
+          << 1 << true;
+    }
+  }
+  void minibarTableOnce() {
+    QFETCH(int, engine);
+    QFETCH(QString, before);
+    QFETCH(int, creates);
+    QFETCH(bool, fails);
+    SANTRAL_MODULE_DB(CallModules, f, engine);
+    for (const QString &sql : before.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+      f.exec(sql);
+    vcl::ScriptedResponder prompts; // any other prompt fails the test
+    if (fails)
+      prompts.expectMessage(vcl::mrOk, QStringLiteral("MINIBAR"));
+    MinibarCreates made(f.module.DB);
+    {
+      Shown<callforms::TFMinibar> form;
+      QCOMPARE(made.seen.size(), creates);
+      QVERIFY(prompts.verifyDone());
+      QCOMPARE(minibarMarker(), QStringLiteral("1"));
+      QVERIFY(form->tDBG->active());
+      if (!fails) {
+        // Added, changed and read back through the form's list.
+        form->AEkleExecute();
+        form->tDBG->fieldByName("KODU")->setAsString("7");
+        form->tDBG->fieldByName("FIYAT")->setValue(2.5);
+        form->tDBG->post();
+        form->tDBG->edit();
+        form->tDBG->fieldByName("FIYAT")->setValue(3.0);
+        form->tDBG->post();
+        QCOMPARE(f.value("SELECT FIYAT FROM MINIBAR WHERE KODU='7'").toDouble(), 3.0);
+        QVERIFY(form->tDBG->fieldByName("COUNTER")->asInteger() > 0);
+      }
+    }
+    Shown<callforms::TFMinibar> again;
+    QCOMPARE(made.seen.size(), creates);
+    QCOMPARE(minibarMarker(), QStringLiteral("1"));
+    QVERIFY(again->tDBG->active());
+  }
+
+  // A new product takes the main currency; the products offered are the
+  // 'Mamul' stock items in code order, and the list shows the chosen one's
+  // code and name.
+  void minibarProducts_data() { engines(); }
+  void minibarProducts() {
+    QFETCH(int, engine);
+    SANTRAL_MODULE_DB(CallModules, f, engine);
+    vcl::ScriptedResponder prompts; // any prompt fails the test
+    f.exec("INSERT INTO STOK (STOKID,KODU,ADI,TURU) VALUES (1,'M2','Kola','Mamul')");
+    f.exec("INSERT INTO STOK (STOKID,KODU,ADI,TURU) VALUES (2,'M1','Su','Mamul')");
+    f.exec("INSERT INTO STOK (STOKID,KODU,ADI,TURU) VALUES (3,'A0','Un','Hammadde')");
+    f.exec("INSERT INTO STOK (STOKID,KODU,ADI,TURU) VALUES (4,'M0','Çay',NULL)");
+    f.exec("INSERT INTO MINIBAR (KODU,DOVIZKODU,FIYAT,STOKID) VALUES ('9','TL',1,3)");
+    const QString mainCurrency = data::MainCurrency;
+    data::MainCurrency = QStringLiteral("EUR");
+    Shown<callforms::TFMinibar> form;
+    QCOMPARE(form->windowTitle(), QStringLiteral("Minibar Ürünleri"));
+    QStringList offered;
+    for (form->tUrun->first(); !form->tUrun->eof(); form->tUrun->next())
+      offered << form->tUrun->fieldByName("KODU")->asString();
+    QCOMPARE(offered, QStringList({"M1", "M2"}));
+    // A product that is no 'Mamul' shows no code or name.
+    QVERIFY(form->tDBG->locate(QStringLiteral("KODU"), QStringLiteral("9")));
+    QCOMPARE(form->tDBG->fieldByName("LURUNADI")->asString(), QString());
+
+    form->AEkleExecute();
+    data::MainCurrency = mainCurrency;
+    QCOMPARE(form->tDBG->fieldByName("DOVIZKODU")->asString(), QStringLiteral("EUR"));
+    form->tDBG->fieldByName("KODU")->setAsString("5");
+    form->tDBG->fieldByName("STOKID")->setValue(2);
+    QCOMPARE(form->tDBG->fieldByName("LURUNKODU")->asString(), QStringLiteral("M1"));
+    QCOMPARE(form->tDBG->fieldByName("LURUNADI")->asString(), QStringLiteral("Su"));
+    form->tDBG->fieldByName("FIYAT")->setValue(4.5);
+    form->tDBG->post();
+    QCOMPARE(f.value("SELECT DOVIZKODU FROM MINIBAR WHERE KODU='5' AND STOKID=2").toString(),
+             QStringLiteral("EUR"));
+    saveScreen(form.form, "minibar");
   }
 
   // The information window names the program and its version; Escape closes it.

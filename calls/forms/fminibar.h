@@ -1,0 +1,36 @@
+#pragma once
+// The minibar products ("Minibar Ürünleri", MINIBAR): the codes dialled from
+// room telephones with their price and currency, each tied to a stock item
+// of type 'Mamul' (tUrun) whose code and name the list shows. The first
+// opening on a database makes the table when it is missing and marks it
+// done in CONFIG ("Sistem", "MINIBAR tablosu olusturuldu"); a new product
+// takes the main currency.
+
+#include "StdForms/stddev.h"
+
+class TDDSet;
+
+namespace db {
+class DataSource;
+}
+
+namespace callforms {
+
+inline const QString MinibarTableMarker = QStringLiteral("MINIBAR tablosu olusturuldu");
+
+class TFMinibar : public stdforms::TFStdDev {
+  Q_OBJECT
+public:
+  explicit TFMinibar(QWidget *parent = nullptr);
+
+  TDDSet *tUrun = nullptr; // the stock items of type 'Mamul'
+  db::DataSource *dsUrun = nullptr;
+
+  void FormShow() override;
+  void tDBGNewRecord();
+
+private:
+  void createTableOnce();
+};
+
+} // namespace callforms
