@@ -107,14 +107,16 @@ QString DefinedColumnsLine() {
   return line;
 }
 
-QString TensRuler() {
+QString TensRuler(int tens) {
   QString ruler = ProcessedMark;
-  for (int tens = 1; tens <= 12; ++tens)
-    ruler += QString::number(tens).rightJustified(10, QLatin1Char(' '));
+  for (int n = 1; n <= tens; ++n)
+    ruler += QString::number(n).rightJustified(10, QLatin1Char(' '));
   return ruler;
 }
 
-QString DigitsRuler() { return ProcessedMark + QStringLiteral("1234567890").repeated(13); }
+QString DigitsRuler(int times) {
+  return ProcessedMark + QStringLiteral("1234567890").repeated(times);
+}
 
 int TimerIntervalMs(const QString &seconds, int fallbackSeconds) {
   bool ok = false;
@@ -246,76 +248,6 @@ void TFMain::buildPanels() {
   setStatusBar(SB);
 }
 
-void TFMain::buildMenus() {
-  MM = new QMenuBar(this);
-  MM->setObjectName(QStringLiteral("mm"));
-  setMenuBar(MM);
-  auto item = [this](QMenu *menu, const QString &name, const QString &caption,
-                     const QKeySequence &keys, auto handler) {
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(name);
-    action->setShortcut(keys);
-    if constexpr (!std::is_same_v<decltype(handler), std::nullptr_t>)
-      connect(action, &QAction::triggered, this,
-              vcl::guard([this, handler] { (this->*handler)(); }));
-    return action;
-  };
-
-  QMenu *system = MM->addMenu(QStringLiteral("&Sistem"));
-  system->setObjectName(QStringLiteral("Sistem1"));
-  item(system, QStringLiteral("Giri1"), QStringLiteral("Sisteme &Giris"), QKeySequence(Qt::Key_F3),
-       &TFMain::Giri1Click);
-  item(system, QStringLiteral("Sistemdenk1"), QStringLiteral("Sistemden Çikis"),
-       QKeySequence(Qt::CTRL | Qt::Key_Z), &TFMain::Giri1Click);
-  item(system, QStringLiteral("ifreDeitir1"), QStringLiteral("Si&fre Degistir"), QKeySequence(),
-       &TFMain::ifreDeitir1Click);
-  QMenu *setup = system->addMenu(QStringLiteral("&Kurulus"));
-  setup->setObjectName(QStringLiteral("Kurulus1"));
-  // The serial link connects its own command.
-  item(setup, QStringLiteral("Ayarlar1"), QStringLiteral("Iletisim &Ayarlari"), QKeySequence(),
-       nullptr);
-  item(system, QStringLiteral("TantmDestek1"), QStringLiteral("Tanitim && Destek"), QKeySequence(),
-       &TFMain::TantmDestek1Click);
-  item(system, QStringLiteral("RaporHazrla1"), QStringLiteral("Rapor Tasarim"),
-       QKeySequence(Qt::CTRL | Qt::Key_F12), &TFMain::RaporHazrla1Click);
-  system->addSeparator();
-  item(system, QStringLiteral("Kapat1"), QStringLiteral("&Çikis"), QKeySequence(),
-       &TFMain::Kapat1Click);
-
-  QMenu *santral = MM->addMenu(QStringLiteral("San&tral"));
-  santral->setObjectName(QStringLiteral("Santral1"));
-  item(santral, QStringLiteral("Grmeler1"), QStringLiteral("Görüsmel&er"), QKeySequence(Qt::Key_F4),
-       &TFMain::Grmeler1Click);
-  item(santral, QStringLiteral("Rehber1"), QStringLiteral("Reh&ber"), QKeySequence(Qt::Key_F5),
-       &TFMain::Rehber1Click);
-  item(santral, QStringLiteral("OdaListesi1"), QStringLiteral("Oda Listesi"),
-       QKeySequence(Qt::Key_F6), &TFMain::OdaListesi1Click);
-  item(santral, QStringLiteral("DuruVivi1"), QStringLiteral("DuruVivi"), QKeySequence(Qt::Key_F7),
-       &TFMain::DuruVivi1Click);
-  item(santral, QStringLiteral("Hatlar1"), QStringLiteral("Iç &Hatlar"), QKeySequence(),
-       &TFMain::Hatlar1Click);
-  item(santral, QStringLiteral("ExtracretlenecekTelefonlar1"),
-       QStringLiteral("Extra Ücretlenecek Telefonlar"), QKeySequence(),
-       &TFMain::ExtracretlenecekTelefonlar1Click);
-  QMenu *service = santral->addMenu(QStringLiteral("&Servis"));
-  service->setObjectName(QStringLiteral("Servis1"));
-  item(service, QStringLiteral("Eskilistea1"), QStringLiteral("Es&ki liste aç"), QKeySequence(),
-       &TFMain::Eskilistea1Click);
-
-  QMenu *operators = MM->addMenu(QStringLiteral("Operatör Tanımları"));
-  operators->setObjectName(QStringLiteral("OperatorTanimlari1"));
-  item(operators, QStringLiteral("Fiyattarifesi1"), QStringLiteral("Fiyat Tarifesi"),
-       QKeySequence(), &TFMain::Fiyattarifesi1Click);
-
-  PM = new QMenu(this);
-  PM->setObjectName(QStringLiteral("PM"));
-
-  OD = new QObject(this);
-  OD->setObjectName(QStringLiteral("OD"));
-  OD->setProperty("Filter", QStringLiteral("Santral Dosyasi|*.Snt"));
-  OD->setProperty("DefaultExt", QStringLiteral("Snt"));
-}
-
 void TFMain::buildTimers() {
   auto timer = [this](const char *name, int interval) {
     auto *t = new QTimer(this);
@@ -400,6 +332,9 @@ void TFMain::FormShow() {
 
   // 6.
   CallPath.UsePhoneCommands = SettingOn("Sistem", "Telefonla Komut Sistemini Kullan");
+
+  // 7.
+  RaporMenu();
 
   // 8. The folder of the daily files.
   const QString folder = vcl::ProgramFolder() + QStringLiteral("/SANTRAL");
@@ -655,14 +590,6 @@ void TFMain::ifreDeitir1Click() {
   data::ShowFormChecked(dialog, 0);
 }
 
-// The text-report designer of the report layer, behind its entry password.
-void TFMain::RaporHazrla1Click() {
-  if (!data::AskNamedPassword(QString::fromUtf8("Rapor Tasarıma Giriş Şifresi")))
-    return;
-  QPointer<QWidget> designer;
-  data::ShowFormChecked(data::FormClass::named(QStringLiteral("TFRaporTas")), designer, 0);
-}
-
 void TFMain::Eskilistea1Click() {
   QString fileName;
   if (!vcl::openFileDialog(QString(), fileName, OD->property("Filter").toString()))
@@ -682,31 +609,6 @@ void TFMain::LoadOldList(const QString &fileName) {
   for (const QString &line : lines)
     if (!line.isEmpty())
       view->addLine(line.startsWith(ProcessedMark) ? line : ProcessedMark + line);
-}
-
-namespace {
-
-// A form of a higher layer by its class name, in list mode with its rights checked.
-void showFormNamed(const char *className) {
-  QPointer<QWidget> form;
-  data::ShowFormChecked(data::FormClass::named(QString::fromLatin1(className)), form, 0);
-}
-
-} // namespace
-
-void TFMain::Grmeler1Click() { showFormNamed("TFGorusme"); }
-void TFMain::Rehber1Click() { showFormNamed("TFRehber"); }
-void TFMain::OdaListesi1Click() { showFormNamed("TFCIN2"); }
-void TFMain::Hatlar1Click() { data::OpenTableForm(QStringLiteral("ICHAT")); }
-void TFMain::ExtracretlenecekTelefonlar1Click() { data::OpenTableForm(QStringLiteral("EXTRATEL")); }
-void TFMain::Fiyattarifesi1Click() { showFormNamed("TFTELTARIFE"); }
-void TFMain::TantmDestek1Click() { showFormNamed("TFDestek"); }
-
-void TFMain::SpeedButton4Click() {
-  const QPoint at(x() + ToolButtons[5]->x(), y() + ToolButtons[5]->height() + 42);
-  if (!PM->isEmpty())
-    PM->popup(at);
-  ComPortRxFlag();
 }
 
 // ---- keys, size and position ------------------------------------------------------------

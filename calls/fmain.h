@@ -54,9 +54,10 @@ public:
   QScrollArea *ScrollBox1 = nullptr;
   calls::CallViewWidget *Gorusmeler = nullptr;
   QPlainTextEdit *MKarel = nullptr;
-  QMenuBar *MM = nullptr; // objectName "mm"
-  QMenu *PM = nullptr;    // the fixed reports
-  QObject *OD = nullptr;  // the open dialog's filter and default extension
+  QMenuBar *MM = nullptr;     // objectName "mm"
+  QMenu *PM = nullptr;        // the fixed reports
+  QMenu *Raporlar2 = nullptr; // "Rap&orlar", the user report menu
+  QObject *OD = nullptr;      // the open dialog's filter and default extension
   serial::ComPort *ComPort = nullptr;
   QTimer *TKarel = nullptr, *Telesis = nullptr, *TComportAcKapa = nullptr, *TimerIdle = nullptr;
   TKorvaneDB *DBTelesis = nullptr;
@@ -92,6 +93,10 @@ public:
 
   // The column line and the two rulers (the rulers also into the daily call file).
   void WriteColumnLines();
+  // The user report menu "Rap&orlar" from the Windows folder's file named
+  // after the program (".RPR", created empty when missing): the editor item,
+  // a separator and one item per line, "caption=report file".
+  void RaporMenu();
   // Lines of an old daily call file into the view, marked as program lines.
   void LoadOldList(const QString &fileName);
 
@@ -120,6 +125,16 @@ public slots:
   void ifreDeitir1Click();
   void Eskilistea1Click();
   void RaporHazrla1Click();
+  void Raporla1Click();
+  void Mesaj1Click();
+  void AlanTanmlar1Click();
+  void GenelParametreler1Click();
+  void Konfigrasyon1Click();
+  void DilSeimi1Click();
+  void MenuLanguageDesign1Click();
+  void Arivleme1Click();
+  void Minibarrnleri1Click();
+  void tasarlaClick();
   void SpeedButton4Click();
   void Kapat1Click() { close(); }
   // The forms of the call program, opened by class name (list mode, rights checked).
@@ -142,6 +157,7 @@ protected:
 private:
   void buildPanels();
   void buildMenus();
+  void buildFixedReports(QMenu *menu, int number);
   void buildTimers();
   void addAramaKoduColumnOnce();
   bool applySerialSettings();
@@ -183,9 +199,29 @@ void EndProgramThroughMainWindow();
 QString PhoneBookViewSelect();
 // ">>> TANIMLI ARALIKLAR   ICHAT :1-4   ARANANNO :..." from the column settings.
 QString DefinedColumnsLine();
-// The rulers: tens up to 120, and the digits 1234567890 thirteen times.
-QString TensRuler();
-QString DigitsRuler();
+// The rulers: the tens up to 10 * tens, and the digits 1234567890 the given
+// number of times (start-up: 12 and 13).
+QString TensRuler(int tens = 12);
+QString DigitsRuler(int times = 13);
+
+// The fixed reports of "San&tral", "&Raporlar" and the popup PM.
+struct FixedReport {
+  const char *name; // the item's name
+  const char *caption;
+  const char *report; // the report definition
+};
+extern const FixedReport FixedReports[6];
+// The version every menu runs its report definitions with.
+inline const QString MenuReportVersion = QStringLiteral("1.0");
+
+// The report file of a menu line's hint or a chosen path: the text after
+// the last "\" or "/". A name that is no plain file name is refused with an
+// error naming it.
+QString MenuReportName(const QString &path);
+// The user report menu's file: the Windows folder, the program file's stem, ".RPR".
+QString ReportMenuFile();
+// The editor item of the report menu, by the active language.
+QString ReportMenuEditorCaption();
 // The seconds of a timer setting times 1000; a value that is not a whole
 // number counts as fallback seconds.
 int TimerIntervalMs(const QString &seconds, int fallbackSeconds);

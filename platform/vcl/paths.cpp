@@ -28,6 +28,22 @@ QString WindowsFolder() {
   return ProgramFolder();
 }
 
+QString ProgramFileStem(const QString &programFile) {
+  QString name = programFile;
+  if (name.isEmpty())
+    name = QCoreApplication::instance()
+               ? QCoreApplication::applicationFilePath()
+               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  name = NormalizePath(name).section(QLatin1Char('/'), -1);
+  const qsizetype dot = name.indexOf(QLatin1Char('.'));
+  return dot < 0 ? name : name.left(dot);
+}
+
+QString ProgramWindowsFile(const QString &extension) {
+  return FindFileCaseInsensitive(WindowsFolder() + QLatin1Char('/') + ProgramFileStem() +
+                                 extension);
+}
+
 QString FindFileCaseInsensitive(const QString &path) {
   const QString normalized = NormalizePath(path);
   if (normalized.isEmpty() || QFileInfo::exists(normalized))

@@ -10,6 +10,12 @@ namespace vcl {
 QString ProgramFolder();
 // SANTRAL_WINDIR, else the program folder.
 QString WindowsFolder();
+// The program file's name with everything from its first "." cut
+// ("SANTRAL.EXE" gives "SANTRAL"); without a name, the running executable's.
+QString ProgramFileStem(const QString &programFile = {});
+// The file of the Windows folder named after the program: ProgramFileStem()
+// + extension (".RPR", ".Ini"), found without regard to case.
+QString ProgramWindowsFile(const QString &extension);
 // "\" becomes "/".
 QString NormalizePath(const QString &path);
 // The existing file or folder for path: the exact name first, then each part

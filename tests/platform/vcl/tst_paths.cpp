@@ -102,6 +102,34 @@ private slots:
     QFETCH(bool, safe);
     QCOMPARE(IsSafeFileName(name), safe);
   }
+
+  void programFileStem_data() {
+    QTest::addColumn<QString>("programFile");
+    QTest::addColumn<QString>("stem");
+    QTest::newRow("exe") << "C:\\KSETUP\\SANTRAL.EXE"
+                         << "SANTRAL";
+    QTest::newRow("no extension") << "/opt/santral/santral"
+                                  << "santral";
+    QTest::newRow("two dots") << "santral.bin.old"
+                              << "santral";
+    QTest::newRow("dot in the folder") << "/opt/v1.2/santral"
+                                       << "santral";
+  }
+  void programFileStem() {
+    QFETCH(QString, programFile);
+    QFETCH(QString, stem);
+    QCOMPARE(ProgramFileStem(programFile), stem);
+  }
+
+  // The running program's file in the Windows folder, in another case.
+  void programWindowsFile() {
+    testsupport::TempProgramFolder home;
+    QCOMPARE(ProgramFileStem(), QCoreApplication::applicationName().section('.', 0, 0));
+    const QString upper = home.path() + "/" + ProgramFileStem().toUpper() + ".RPR";
+    touch(upper);
+    QCOMPARE(ProgramWindowsFile(".rpr"), upper);
+    QCOMPARE(ProgramWindowsFile(".Ini"), home.path() + "/" + ProgramFileStem() + ".Ini");
+  }
 };
 
 QTEST_GUILESS_MAIN(TestPaths)
