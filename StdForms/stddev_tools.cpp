@@ -480,6 +480,10 @@ void TFStdDev::AFormDizaynExecute() {
   }
   if (!data::DesignModeInstalled() || !SefroDesigner)
     throw vcl::Exception(QStringLiteral("Servis kurulu değil : StartDesign"));
+  if (!data::AskSystemPassword())
+    return;
+  // The design root Panel3 lies on the record page.
+  RecordShow();
   SefroDesigner->StartDesign(true);
 }
 

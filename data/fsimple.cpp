@@ -7,6 +7,7 @@
 #include "data/korvanedb.h"
 #include "data/korvanedesigner.h"
 #include "data/messages.h"
+#include "data/passwords.h"
 #include "data/rights.h"
 #include "data/sqlfunctions.h"
 #include "platform/vcl/component.h"
@@ -144,7 +145,10 @@ void TFSimple::BtnVazgecClick() { done(vcl::mrCancel); }
 
 void TFSimple::SBHelpClick() { ShowHelpFor(objectName()); }
 
-void TFSimple::btnStartDesignClick() { SefroDesigner->StartDesign(true); }
+void TFSimple::btnStartDesignClick() {
+  if (AskSystemPassword())
+    SefroDesigner->StartDesign(true);
+}
 
 void TFSimple::LinkDesigner() { SefroDesigner->LinkDesign(FSDM ? FSDM->DB : nullptr, Panel3); }
 

@@ -47,6 +47,64 @@ void setCaption(QWidget *control, const QString &text) {
     group->setTitle(text);
 }
 
+QString captionOf(const QWidget *control) {
+  if (vcl::HasPublishedProperty(control, QStringLiteral("Caption")))
+    return control->property("Caption").toString();
+  if (auto *label = qobject_cast<const QLabel *>(control))
+    return label->text();
+  if (auto *button = qobject_cast<const QAbstractButton *>(control))
+    return button->text();
+  if (auto *group = qobject_cast<const QGroupBox *>(control))
+    return group->title();
+  return {};
+}
+
+void releaseFromLayout(QWidget *widget) {
+  if (QWidget *p = widget->parentWidget()) {
+    const QRect geometry = widget->geometry();
+    if (takeFromLayout(p->layout(), widget))
+      widget->setGeometry(geometry);
+  }
+}
+
+int tabOrderOf(const QWidget *widget) {
+  if (!(widget->focusPolicy() & Qt::TabFocus))
+    return -1;
+  const QVariant given = widget->property("TabOrder");
+  if (given.isValid())
+    return given.toInt();
+  const QWidget *parent = widget->parentWidget();
+  if (!parent)
+    return 0;
+  // The focusable siblings in the order of the focus chain.
+  int index = 0;
+  const QWidget *w = parent->nextInFocusChain();
+  for (int guard = 0; w && w != parent && guard < 10000; w = w->nextInFocusChain(), ++guard) {
+    if (w == widget)
+      return index;
+    if (w->parentWidget() == parent && (w->focusPolicy() & Qt::TabFocus))
+      ++index;
+  }
+  return index;
+}
+
+ControlRecord ControlRecord::of(const QWidget *control) {
+  ControlRecord r;
+  r.name = control->objectName();
+  r.className = vcl::ClassNameOf(control);
+  r.parent = control->parentWidget() ? control->parentWidget()->objectName() : QString();
+  const QRect g = control->geometry();
+  r.top = g.top();
+  r.left = g.left();
+  r.height = g.height();
+  r.width = g.width();
+  r.visible = !control->isHidden();
+  r.tabOrder = tabOrderOf(control);
+  if (hasCaption(control))
+    r.caption = captionOf(control);
+  return r;
+}
+
 void ControlRecord::applyPlacement(QWidget *control) const {
   if (QWidget *p = control->parentWidget())
     takeFromLayout(p->layout(), control);

@@ -24,11 +24,24 @@ struct ControlRecord {
   // Second pass: the parent is the form's widget named parent, else the
   // form; then the visibility.
   void applyParent(QWidget *control, QWidget *form) const;
+
+  // The record of a control as it stands: its name, class, parent's name,
+  // geometry, visibility, tab order (-1 for one that takes no focus) and,
+  // for a captioned control, its caption.
+  static ControlRecord of(const QWidget *control);
 };
+
+// Takes the widget out of a layout of its parent that manages it, so its
+// geometry is its own.
+void releaseFromLayout(QWidget *widget);
+// The widget's place in its parent's tab chain (0 first); -1 when it takes
+// no focus.
+int tabOrderOf(const QWidget *widget);
 
 // Whether the control shows a caption (a label, button, group or a class
 // with a Caption property), and setting it.
 bool hasCaption(const QWidget *control);
 void setCaption(QWidget *control, const QString &text);
+QString captionOf(const QWidget *control);
 
 } // namespace designer

@@ -445,7 +445,8 @@ QList<ScriptEngine::Binding> ScriptEngine::bindings() const {
   QList<Binding> out;
   for (const detail::EventBinding &b : rt_->bindings)
     if (b.component)
-      out.append({b.component, b.event, b.routineName, static_cast<Placement>(b.placement)});
+      out.append({b.component, b.event, b.routineName, static_cast<Placement>(b.placement),
+                  b.setByScript});
   return out;
 }
 

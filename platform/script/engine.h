@@ -131,6 +131,7 @@ public:
     QString event; // as it was bound
     QString routine;
     Placement placement;
+    bool setByScript = false; // made by a running script (Obj.OnEvent := @Routine)
   };
   QList<Binding> bindings() const;
   // Makes this engine the dispatcher of the form's events (vcl::RaiseEvent).
