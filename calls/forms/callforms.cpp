@@ -1,5 +1,6 @@
 #include "calls/forms/callforms.h"
 
+#include "calls/farsivleme.h"
 #include "calls/forms/fdestek.h"
 #include "calls/forms/fgorusme.h"
 #include "calls/forms/fmanual.h"
@@ -23,6 +24,7 @@ template <typename T> void registerForm(const char *name) {
 
 void RegisterCallForms() {
   registerForm<TFGorusme>("TFGorusme");
+  registerForm<calls::TFArsivleme>("TFArsivleme");
   registerForm<TFRehber>("TFRehber");
   registerForm<TFCIN2>("TFCIN2");
   registerForm<TFTELTARIFE>("TFTELTARIFE");

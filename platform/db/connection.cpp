@@ -683,6 +683,11 @@ QSqlQuery Connection::execStatement(const QString &sql, const QVariantList &para
   return result;
 }
 
+int Connection::execAffected(const QString &sql, const QVariantList &params) {
+  const QSqlQuery q = exec(sql, params);
+  return q.isActive() && !q.isSelect() ? qMax(0, q.numRowsAffected()) : 0;
+}
+
 std::optional<QVariant> Connection::firstValue(const QString &sql, const QVariantList &params) {
   QSqlQuery q = execStatement(sql, params, true);
   std::optional<QVariant> value;
@@ -734,6 +739,24 @@ void Connection::beginWriteTrans() {
     d_->fileChecked = false;
   }
   ++d_->depth;
+}
+
+void Connection::beginSnapshotTrans() {
+  d_->checkTransactionLost(QStringLiteral("BEGIN"));
+  if (!d_->open)
+    open();
+  if (d_->engine() == Engine::SQLite || d_->depth > 0) {
+    beginWriteTrans();
+    return;
+  }
+  beginTrans();
+  QSqlQuery q(d_->db);
+  if (!q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"))) {
+    const SqlError e = d_->error(q.lastError(), QStringLiteral("BEGIN"));
+    if (inTransaction())
+      rollbackTrans();
+    throw e;
+  }
 }
 
 void Connection::commitTrans() {

@@ -138,6 +138,10 @@ public:
   // When the translation holds several statements (a column and its
   // comment), the parameters belong to the first.
   QSqlQuery exec(const QString &sql, const QVariantList &params = {});
+  // Runs one statement as exec() does and gives the rows it inserted,
+  // updated or deleted (of the last statement of its translation); 0 for a
+  // SELECT and when an IF condition skipped it.
+  int execAffected(const QString &sql, const QVariantList &params = {});
   // The first column of the first row of a query (no value when it gives no
   // row), run as exec() runs it. Its statement, SELECT too, is prepared once
   // per text and kept: the query never leaves the connection.
@@ -156,6 +160,14 @@ public:
   // beginTrans() does the same: a deferred transaction that has read cannot
   // write once another connection has committed.
   void beginWriteTrans();
+  // A transaction whose statements all read one snapshot of the database, so
+  // that rows other sessions commit meanwhile are seen by none of them
+  // (PostgreSQL REPEATABLE READ: the snapshot is taken at the first
+  // statement, and a row another session changes meanwhile makes the
+  // statement that touches it fail; SQLite BEGIN IMMEDIATE: no other writer
+  // gets in until it ends). Nests like beginTrans(): inside an open
+  // transaction it only counts.
+  void beginSnapshotTrans();
   int transactionDepth() const;
   // Savepoints inside the open transaction (a plain identifier as name):
   // rolling back to one undoes only what followed it.

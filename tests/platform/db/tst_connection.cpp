@@ -370,6 +370,62 @@ private slots:
     QCOMPARE(dbtest::rowCount(q = c->exec("SELECT A FROM TR WHERE A = 6")), engine == 1 ? 0 : 1);
   }
 
+  // The rows a data statement changed; none for a SELECT or a skipped IF.
+  void affectedRows_data() { engines(); }
+  void affectedRows() {
+    QFETCH(int, engine);
+    if (engine == 1)
+      SANTRAL_REQUIRE_PG();
+    auto c = fresh(engine);
+    c->exec("CREATE TABLE AR (A int, B int)");
+    QCOMPARE(c->execAffected("INSERT INTO AR VALUES (?, 0)", {1}), 1);
+    c->exec("INSERT INTO AR VALUES (2, 0)");
+    QCOMPARE(c->execAffected("INSERT INTO AR (A, B) SELECT A + 10, B FROM AR"), 2);
+    QCOMPARE(c->execAffected("UPDATE AR SET B = 1 WHERE A > 1"), 3);
+    QCOMPARE(c->execAffected("SELECT * FROM AR"), 0);
+    QCOMPARE(c->execAffected("IF EXISTS (SELECT * FROM AR WHERE A = 99) DELETE FROM AR"), 0);
+    QCOMPARE(c->execAffected("DELETE FROM AR WHERE A < 10"), 2);
+    QCOMPARE(c->execAffected("DELETE FROM AR WHERE A < 10"), 0);
+  }
+
+  // A snapshot transaction neither sees nor removes rows another session
+  // commits meanwhile (SQLite keeps the other writer out until it ends);
+  // inside an open transaction it only counts.
+  void snapshotTransaction_data() { engines(); }
+  void snapshotTransaction() {
+    QFETCH(int, engine);
+    if (engine == 1)
+      SANTRAL_REQUIRE_PG();
+    auto c = fresh(engine);
+    c->exec("CREATE TABLE ST (A int)");
+    c->exec("INSERT INTO ST VALUES (1)");
+    c->exec("INSERT INTO ST VALUES (2)");
+    Connection other;
+    other.setConnectionString(c->connectionString());
+    other.setLockWait(200);
+    other.open();
+    c->beginSnapshotTrans();
+    QCOMPARE(c->firstValue("SELECT COUNT(*) FROM ST")->toInt(), 2);
+    if (engine == 1) {
+      other.exec("INSERT INTO ST VALUES (3)");
+      QCOMPARE(c->firstValue("SELECT COUNT(*) FROM ST")->toInt(), 2);
+    } else {
+      QCOMPARE(kindOf([&] { other.exec("INSERT INTO ST VALUES (3)"); }), ErrorKind::Timeout);
+    }
+    QCOMPARE(c->execAffected("DELETE FROM ST"), 2);
+    c->commitTrans();
+    QSqlQuery q = c->exec("SELECT A FROM ST");
+    QCOMPARE(dbtest::rowsText(q), QString(engine == 1 ? "3" : ""));
+
+    c->beginTrans();
+    c->beginSnapshotTrans();
+    QCOMPARE(c->transactionDepth(), 2);
+    c->exec("INSERT INTO ST VALUES (4)");
+    c->rollbackTrans();
+    QVERIFY(!c->inTransaction());
+    QCOMPARE(c->firstValue("SELECT COUNT(*) FROM ST WHERE A = 4")->toInt(), 0);
+  }
+
   // The program's Turkish comparisons leave nothing in the file that other
   // SQLite tools lack: the sqlite3 shell reads, sorts, compares and checks
   // the file the program wrote.
