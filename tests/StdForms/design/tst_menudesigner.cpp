@@ -148,9 +148,13 @@ private slots:
       saveScreen(d, QStringLiteral("menudesigner"));
       QTreeWidgetItem *designed = findNode(d->Tree, QStringLiteral("&Araçlar"));
       QTreeWidgetItem *user = findNode(d->Tree, QStringLiteral("Raporlar"));
-      designedEditable = d->TreeEditing(designed, 0);
-      userEditable = d->TreeEditing(user, 0);
-      commandEditable = d->TreeEditing(user, 3);
+      // The tree opens an editor on a user item's caption only.
+      d->Tree->editItem(designed, 0);
+      designedEditable = d->Tree->itemWidget(designed, 0) != nullptr;
+      d->Tree->editItem(user, 3);
+      commandEditable = d->Tree->itemWidget(user, 3) != nullptr;
+      d->Tree->editItem(user, 0);
+      userEditable = d->Tree->itemWidget(user, 0) != nullptr;
       d->Tree->setCurrentItem(designed);
       d->PopupMenu1Popup();
       silOnDesigned = d->Sil1->isEnabled();
