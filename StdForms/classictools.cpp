@@ -156,10 +156,9 @@ void ClassicCore::YetkiTanmlar1Click() {
 void ClassicCore::SBHelpClick() { data::ShowHelpFor(form_->objectName()); }
 
 void ClassicCore::LanguageDesign1Click() {
-  if (!vcl::IsSafeFileName(form_->objectName() + QStringLiteral(".Lng")))
-    return;
-  data::OpenInNotepad(data::AppSubFolder(QString()) + QStringLiteral("Lng/") + form_->objectName() +
-                      QStringLiteral(".Lng"));
+  const QString file = data::FormLanguageNotesFile(form_->objectName());
+  if (!file.isEmpty())
+    data::OpenInNotepad(file);
 }
 
 QList<QPair<QString, QString>> ClassicCore::ActiveParameters() {

@@ -256,6 +256,23 @@ public:
   void Manual1Click();
   void ADizaynExecute() {}
 
+  // ---- labels and languages (StdForms/stddev_tools.cpp) ------------------------
+  // A label's or check box's caption, or its translation, where the texts of
+  // every standard form ("FSTDDEV") are found too (data::EditControlLabel).
+  void EditLabelText(QWidget *control);
+  void Label20DblClick(QWidget *label) { EditLabelText(label); }
+  // A press on a check box with Shift and Ctrl held edits its caption; true
+  // when it was taken.
+  bool CheckBox_1MouseDown(QWidget *box, Qt::KeyboardModifiers modifiers);
+  // Opens Lng/<form name>.Lng beside the program in the text editor.
+  void LanguageDesign1Click();
+  void ADilTabloExecute();
+  // Each applies the stored translations of the active language again.
+  void AEnglishExecute();
+  void ATurkishExecute();
+  void AGermanExecute();
+  void ARussianExecute();
+
   // ---- keys and paste (StdForms/stddev_keys.cpp) ----------------------------
   // The form-level keys; true when the key was taken.
   virtual bool FormKeyDown(QKeyEvent *event);
@@ -303,6 +320,7 @@ private:
   void showRecordFields();
   void buildToolActions();
   void buildToolMenus();
+  bool editsLabelOn(QObject *watched, QEvent *event);
   void runGridExport(int format);
   void restoreViewLayout(grid::GridView *view, vcl::IniFile *ini);
 

@@ -19,13 +19,19 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolBar>
 
 namespace stdforms {
 
@@ -66,6 +72,8 @@ constexpr int MaxValueLength = 100;
 bool TFStdDev::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() == QEvent::KeyRelease)
     seenKey_ = nullptr;
+  if (editsLabelOn(watched, event))
+    return true;
   if (event->type() != QEvent::KeyPress)
     return data::TFStdDev::eventFilter(watched, event);
   auto *widget = qobject_cast<QWidget *>(watched);
@@ -81,6 +89,32 @@ bool TFStdDev::eventFilter(QObject *watched, QEvent *event) {
   if (!vcl::guarded([&] { taken = FormKeyDown(static_cast<QKeyEvent *>(event)); }))
     return true;
   return taken || data::TFStdDev::eventFilter(watched, event);
+}
+
+// A double-click on a named label of the form and a Shift+Ctrl press on one
+// of its named check boxes edit the control's caption (outside the bars).
+bool TFStdDev::editsLabelOn(QObject *watched, QEvent *event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonPress)
+    return false;
+  auto *widget = qobject_cast<QWidget *>(watched);
+  if (!widget || widget->window() != this || widget->objectName().isEmpty())
+    return false;
+  // The bars' texts (caption, record counter) are bar items, not labels.
+  for (QWidget *p = widget->parentWidget(); p && p != this; p = p->parentWidget())
+    if (qobject_cast<QToolBar *>(p) || qobject_cast<QStatusBar *>(p))
+      return false;
+  QPointer<QWidget> control = widget;
+  if (type == QEvent::MouseButtonDblClick && qobject_cast<QLabel *>(widget)) {
+    vcl::guarded([this, control] { Label20DblClick(control); });
+    return true;
+  }
+  if (type != QEvent::MouseButtonPress || !qobject_cast<QCheckBox *>(widget))
+    return false;
+  const Qt::KeyboardModifiers modifiers = static_cast<QMouseEvent *>(event)->modifiers();
+  bool taken = false;
+  vcl::guarded([&] { taken = CheckBox_1MouseDown(control, modifiers); });
+  return taken;
 }
 
 void TFStdDev::keyPressEvent(QKeyEvent *event) {

@@ -97,6 +97,11 @@ void TFStdDev::buildToolActions() {
       {"AAltBilgi", "Liste Alt Bilgi", &TFStdDev::AAltBilgiExecute},
       {"AGrupAltBilgi", "Grup AltBilgi", &TFStdDev::AGrupAltBilgiExecute},
       {"AGFilitre", "Ek Filitre", &TFStdDev::AGFilitreExecute},
+      {"ADilTablo", "Language Conversion Table", &TFStdDev::ADilTabloExecute},
+      {"AEnglish", "English", &TFStdDev::AEnglishExecute},
+      {"ATurkish", "Turkish", &TFStdDev::ATurkishExecute},
+      {"AGerman", "German", &TFStdDev::AGermanExecute},
+      {"ARussian", "Russian", &TFStdDev::ARussianExecute},
   };
   for (const Def &def : defs) {
     vcl::Action *a = StdActList->add(QString::fromLatin1(def.name), QString::fromUtf8(def.caption));
@@ -159,18 +164,13 @@ void TFStdDev::buildToolMenus() {
   mnuAraclar->addAction(act("AOtoEdit"));
   mnuDiliDegistir = mnuAraclar->addMenu(QStringLiteral("Dili Değiştir"));
   mnuDiliDegistir->setObjectName(QStringLiteral("mnuDiliDegistir"));
+  mnuDiliDegistir->addAction(act("ADilTablo"));
   mnuDiliDegistir
-      ->addAction(QStringLiteral("Language Conversion Table"), this,
-                  vcl::guard([this] { data::EditFormTranslations(this); }))
-      ->setObjectName(QStringLiteral("ADilTablo"));
-  mnuDiliDegistir
-      ->addAction(QStringLiteral("Language Design"), this, vcl::guard([this] {
-                    data::OpenInNotepad(data::LangFolder() + objectName() + QStringLiteral(".Lng"));
-                  }))
+      ->addAction(QStringLiteral("Language Design"), this,
+                  vcl::guard([this] { LanguageDesign1Click(); }))
       ->setObjectName(QStringLiteral("LanguageDesign1"));
-  for (const char *language : {"English", "Turkish", "German", "Russian"})
-    mnuDiliDegistir->addAction(QString::fromLatin1(language), this,
-                               vcl::guard([this] { data::ApplyFormTranslations(this); }));
+  for (const char *name : {"AEnglish", "ATurkish", "AGerman", "ARussian"})
+    mnuDiliDegistir->addAction(act(name));
   mnuAraclar->addAction(act("AMenuTasarim"));
 
   connect(DBG, &grid::GridView::editKeyDown, this,
@@ -522,11 +522,39 @@ void TFStdDev::btnFormBoyutlariniKaydetClick() {
 }
 
 void TFStdDev::AMenuTasarimExecute() {
+  if (!data::AskSystemPassword())
+    return;
   data::BuildFormMenu(this);
   if (ShowMenuDesigner(this, StdMenu))
     data::BuildFormMenu(this);
   StdMenu->setVisible(!StdMenu->actions().isEmpty());
 }
+
+// ---- labels and languages -------------------------------------------------------------
+
+void TFStdDev::EditLabelText(QWidget *control) {
+  data::EditControlLabel(this, control, QStringLiteral("FSTDDEV"));
+}
+
+bool TFStdDev::CheckBox_1MouseDown(QWidget *box, Qt::KeyboardModifiers modifiers) {
+  constexpr Qt::KeyboardModifiers shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+  if ((modifiers & shiftCtrl) != shiftCtrl)
+    return false;
+  EditLabelText(box);
+  return true;
+}
+
+void TFStdDev::LanguageDesign1Click() {
+  const QString file = data::FormLanguageNotesFile(objectName());
+  if (!file.isEmpty())
+    data::OpenInNotepad(file);
+}
+
+void TFStdDev::ADilTabloExecute() { data::EditFormTranslations(this); }
+void TFStdDev::AEnglishExecute() { data::ApplyFormTranslations(this); }
+void TFStdDev::ATurkishExecute() { data::ApplyFormTranslations(this); }
+void TFStdDev::AGermanExecute() { data::ApplyFormTranslations(this); }
+void TFStdDev::ARussianExecute() { data::ApplyFormTranslations(this); }
 
 // ---- query display and the unbound operations ----------------------------------------------
 

@@ -34,7 +34,7 @@ void ShowReportChooser(TFStdDev *form) {
 
 void setMenuDesigner(MenuDesigner designer) { menuDesigner() = std::move(designer); }
 
-bool ShowMenuDesigner(QWidget *form, QMenuBar *menu) {
+bool ShowMenuDesigner(QWidget *form, QWidget *menu) {
   if (!menuDesigner())
     missing("ShowMenuDesigner");
   return menuDesigner()(form, menu);

@@ -6,7 +6,6 @@
 
 #include <functional>
 
-class QMenuBar;
 class QWidget;
 
 namespace stdforms {
@@ -19,9 +18,10 @@ using ReportChooser = std::function<void(TFStdDev *form)>;
 void setReportChooser(ReportChooser chooser);
 void ShowReportChooser(TFStdDev *form);
 
-// The menu designer on a form and its menu; true when it closed with OK.
-using MenuDesigner = std::function<bool(QWidget *form, QMenuBar *menu)>;
+// The menu designer on a form and its menu (a menu bar, a menu or a tool
+// bar; nullptr: the form's own), shown modally; true when it closed with OK.
+using MenuDesigner = std::function<bool(QWidget *form, QWidget *menu)>;
 void setMenuDesigner(MenuDesigner designer);
-bool ShowMenuDesigner(QWidget *form, QMenuBar *menu);
+bool ShowMenuDesigner(QWidget *form, QWidget *menu);
 
 } // namespace stdforms

@@ -4,6 +4,7 @@
 #include "StdForms/admin/adminforms.h"
 #include "StdForms/classicforms.h"
 #include "StdForms/design/designmode.h"
+#include "StdForms/design/menudesigner.h"
 #include "StdForms/stddev.h"
 #include "StdForms/translation/fcevir.h"
 #include "StdForms/translation/flangsentd.h"
@@ -44,6 +45,7 @@ int main(int argc, char *argv[]) {
   stdforms::RegisterTranslationEditors();
   stdforms::RegisterAdminForms();
   stdforms::RegisterDesignMode();
+  stdforms::RegisterMenuDesigner();
 
   auto module = std::make_unique<TFSDM>();
   module->setObjectName(QStringLiteral("FSDM"));

@@ -277,6 +277,13 @@ QString FrfFolder() { return AppSubFolder(FrfFolderName); }
 QString TsrFolder() { return AppSubFolder(QStringLiteral("TSR")); }
 QString RprTsrFolder() { return AppSubFolder(QStringLiteral("RPRTSR")); }
 QString LangFolder() { return AppSubFolder(QStringLiteral("LANG")); }
+
+QString FormLanguageNotesFile(const QString &formName) {
+  const QString fileName = formName + QStringLiteral(".Lng");
+  if (formName.isEmpty() || !vcl::IsSafeFileName(fileName))
+    return {};
+  return vcl::ProgramFilePath(QStringLiteral("Lng/") + fileName);
+}
 QString DbSqlFolder() { return AppSubFolder(QStringLiteral("DBSQL")); }
 QString ExportFolder() { return AppSubFolder(QStringLiteral("EXPORT")); }
 

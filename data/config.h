@@ -57,6 +57,9 @@ QString FrfFolder();
 QString TsrFolder();
 QString RprTsrFolder();
 QString LangFolder();
+// A form's language notes file, Lng/<form name>.Lng beside the program
+// (found without regard to case); empty for a name that is no plain file name.
+QString FormLanguageNotesFile(const QString &formName);
 QString DbSqlFolder();
 QString ExportFolder();
 QString UserFolder();

@@ -81,14 +81,7 @@ QString menuChildrenSql(const QWidget *form, qint64 parentTag) {
 
 qint64 tagOf(const QAction *item) { return item->property("Tag").toLongLong(); }
 
-QString itemName(const QAction *item) {
-  if (!item->objectName().isEmpty())
-    return item->objectName();
-  const QMenu *sub = item->menu();
-  return sub ? sub->objectName() : QString();
-}
-
-bool isBuiltItem(const QAction *item) { return itemName(item).isEmpty() && tagOf(item) > 0; }
+bool isBuiltItem(const QAction *item) { return MenuItemName(item).isEmpty() && tagOf(item) > 0; }
 
 bool isBuiltSubMenu(const QMenu *menu) { return menu && menu->property(BuiltSubMenu).toBool(); }
 
@@ -202,6 +195,13 @@ QWidget *FormMenuOf(QWidget *form) {
   return menu;
 }
 
+QString MenuItemName(const QAction *item) {
+  if (!item->objectName().isEmpty())
+    return item->objectName();
+  const QMenu *sub = item->menu();
+  return sub ? sub->objectName() : QString();
+}
+
 QAction *FindBarItemByCaption(const QString &caption, const QList<QAction *> &itemLinks) {
   for (QAction *item : itemLinks)
     if (!item->isSeparator() && item->text() == caption)
@@ -251,7 +251,7 @@ void TranslateMainMenu(QWidget *mainForm, const QString &menuName) {
     for (QAction *item : container->actions()) {
       if (item->isSeparator())
         continue;
-      const QString name = itemName(item);
+      const QString name = MenuItemName(item);
       if (!name.isEmpty()) {
         const QString key =
             QString(level > 1 ? level : 0, QLatin1Char('.')) + QStringLiteral("Menu ") + name;

@@ -32,6 +32,9 @@ void BuildFormMenu(QWidget *form, QToolBar *bar = nullptr);
 // The menu BuildFormMenu fills when no bar is given (made when missing).
 QWidget *FormMenuOf(QWidget *form);
 
+// An item's name: the action's objectName, else its sub-menu's.
+QString MenuItemName(const QAction *item);
+
 // The first item among the links whose caption equals the text exactly.
 QAction *FindBarItemByCaption(const QString &caption, const QList<QAction *> &itemLinks);
 

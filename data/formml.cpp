@@ -83,19 +83,11 @@ void OpenFormRights(QWidget *form) {
                 form);
 }
 
-void TFormML::EditLabelText(QWidget *control) {
-  if (!control)
-    return;
-  const bool turkish = LanguageCode.compare(QStringLiteral("tr"), Qt::CaseInsensitive) == 0;
-  if (turkish ||
-      ReadConfig(QStringLiteral("Language"), QStringLiteral("Etikete DblClick Ile Translation Gir"),
-                 QStringLiteral("1")) != QStringLiteral("1"))
-    editLabelCaption(control);
-  else
-    editLabelTranslation(control);
-}
+void TFormML::EditLabelText(QWidget *control) { EditControlLabel(this, control); }
 
-void TFormML::editLabelCaption(QWidget *control) {
+namespace {
+
+void editLabelCaption(QWidget *form, QWidget *control) {
   QString entry = ControlCaption(control);
   if (!vcl::inputQuery(Translate(QStringLiteral("Yeni Etiket")), ControlCaption(control), entry) ||
       entry.isEmpty())
@@ -106,7 +98,7 @@ void TFormML::editLabelCaption(QWidget *control) {
     return;
   SetControlCaption(control, entry);
   if (!OpenQueryRapor2(QStringLiteral("SELECT * FROM FORMLAR WHERE FORMADI=") +
-                       QuoteSql(objectName())))
+                       QuoteSql(form->objectName())))
     return;
   TDDSet *row = FSDM->qRapor2;
   const QString entries = ReplaceLabelEntry(
@@ -121,7 +113,7 @@ void TFormML::editLabelCaption(QWidget *control) {
   row->post();
 }
 
-void TFormML::editLabelTranslation(QWidget *control) {
+void editLabelTranslation(QWidget *form, QWidget *control, const QString &sharedFormKey) {
   const QString caption = ControlCaption(control);
   QString proposal;
   MachineTranslate(caption, LanguageCode, proposal);
@@ -133,8 +125,23 @@ void TFormML::editLabelTranslation(QWidget *control) {
     return;
   if (!AskSystemPassword())
     return;
-  StoreComponentTranslation(objectName(), control->objectName(), caption, entry);
+  StoreComponentTranslation(form->objectName(), control->objectName(), caption, entry,
+                            sharedFormKey);
   SetControlCaption(control, entry);
+}
+
+} // namespace
+
+void EditControlLabel(QWidget *form, QWidget *control, const QString &sharedFormKey) {
+  if (!form || !control)
+    return;
+  const bool turkish = LanguageCode.compare(QStringLiteral("tr"), Qt::CaseInsensitive) == 0;
+  if (turkish ||
+      ReadConfig(QStringLiteral("Language"), QStringLiteral("Etikete DblClick Ile Translation Gir"),
+                 QStringLiteral("1")) != QStringLiteral("1"))
+    editLabelCaption(form, control);
+  else
+    editLabelTranslation(form, control, sharedFormKey);
 }
 
 void TFormML::showEvent(QShowEvent *event) {

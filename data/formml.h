@@ -52,7 +52,8 @@ public:
 
   void Label20DblClick(QWidget *control);
   // Edits the caption of a label (Turkish, or the setting "Language" /
-  // "Etikete DblClick Ile Translation Gir" not "1") or its translation.
+  // "Etikete DblClick Ile Translation Gir" not "1") or its translation
+  // (EditControlLabel).
   void EditLabelText(QWidget *control);
 
   // Ctrl+Alt+Y: after the system password, the rights form "TFYetkiTDev"
@@ -70,12 +71,18 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  void editLabelCaption(QWidget *control);
-  void editLabelTranslation(QWidget *control);
-
   bool inExec_ = false;
   bool closing_ = false;
 };
+
+// The label editing of a form's control: while Turkish is active or the
+// setting "Language" / "Etikete DblClick Ile Translation Gir" is not "1", the
+// caption is asked and stored in the form's FORMLAR row (ETIKETLER);
+// otherwise its translation is asked and stored for the active language. The
+// sentence is looked for under the form's key and, when sharedFormKey is
+// given, under that key too (a new one goes under the form's key). Either
+// store asks the system password first.
+void EditControlLabel(QWidget *form, QWidget *control, const QString &sharedFormKey = {});
 
 // The caption text of a label-like control (QLabel, QAbstractButton,
 // QGroupBox) and setting it.

@@ -239,24 +239,6 @@ private:
   QEventLoop *loop_;
 };
 
-// The modal show; a form closed without a result gives mrCancel.
-int execForm(QWidget *form) {
-  int result = QDialog::Rejected;
-  if (auto *dialog = qobject_cast<QDialog *>(form)) {
-    result = dialog->exec();
-  } else {
-    form->setAttribute(Qt::WA_DeleteOnClose, false);
-    form->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    HideWatcher watcher(&loop);
-    form->installEventFilter(&watcher);
-    form->show();
-    loop.exec();
-    form->removeEventFilter(&watcher);
-  }
-  return result == QDialog::Rejected ? int(vcl::mrCancel) : result;
-}
-
 // Mode -1: an empty list with a new record.
 void openForNewRecord(TDDSet *list) {
   list->setEFilter(QStringLiteral("1=0"));
@@ -313,6 +295,23 @@ void addSelectedTab(QWidget *form) {
 }
 
 } // namespace
+
+int ExecForm(QWidget *form) {
+  int result = QDialog::Rejected;
+  if (auto *dialog = qobject_cast<QDialog *>(form)) {
+    result = dialog->exec();
+  } else {
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    HideWatcher watcher(&loop);
+    form->installEventFilter(&watcher);
+    form->show();
+    loop.exec();
+    form->removeEventFilter(&watcher);
+  }
+  return result == QDialog::Rejected ? int(vcl::mrCancel) : result;
+}
 
 // ---- OpenForm -----------------------------------------------------------------
 
@@ -377,7 +376,7 @@ int OpenForm(const FormClass &formClass, QPointer<QWidget> &formRef, int mode, b
   }
 
   if (showModal) {
-    const int result = execForm(form);
+    const int result = ExecForm(form);
     filterBack.restore();
     return result;
   }
@@ -410,7 +409,7 @@ int ShowFormChecked(const FormClass &formClass, QPointer<QWidget> &formRef, int 
   }
   setModalOpen(form, true);
   ChosenKey.clear();
-  return execForm(form);
+  return ExecForm(form);
 }
 
 // ---- ShowSelectForm -----------------------------------------------------------
@@ -445,7 +444,7 @@ int ShowSelectForm(const FormClass &formClass, QPointer<QWidget> &formRef, const
   } else if (!standard) {
     RecordFormName(caption);
   }
-  const int result = execForm(form);
+  const int result = ExecForm(form);
   filterBack.restore();
   return protocol && protocol->Selected ? int(vcl::mrRecordChosen) : result;
 }
@@ -574,7 +573,7 @@ int OpenTableForm(const QString &name) {
   auto *editRec = vcl::FindComponentAs<QWidget>(form, QStringLiteral("EditRec"));
   if (newRec && editRec)
     newRec->setEnabled(newRec->isEnabled() && editRec->isEnabled());
-  return execForm(form);
+  return ExecForm(form);
 }
 
 } // namespace data

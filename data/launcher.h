@@ -70,6 +70,11 @@ private:
 // className (for classes of higher layers, such as "TFUser" or "TFSimple").
 bool InheritsClassNamed(const QObject *object, const char *className);
 
+// The modal show of a form: a dialog runs exec(); any other window is shown
+// application-modal until it hides. A form closed without a result gives
+// mrCancel.
+int ExecForm(QWidget *form);
+
 // The general launcher (mode 0 list, 1 record, 2 detail, -1 new record).
 // Returns the modal result of a modal show, else 0 (also when refused).
 int OpenForm(const FormClass &formClass, QPointer<QWidget> &formRef, int mode, bool modal,

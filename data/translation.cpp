@@ -4,6 +4,7 @@
 #include "data/formml.h"
 #include "data/fsdm.h"
 #include "data/globals.h"
+#include "data/launcher.h"
 #include "data/messages.h"
 #include "data/rights.h"
 #include "data/session.h"
@@ -107,8 +108,9 @@ bool confirmTranslations() {
 
 // ---- forms -------------------------------------------------------------
 
+// Class names carry their namespace ("stdforms::TFStdDev"): compared without it.
 bool isStandardForm(const QWidget *form) {
-  return form->inherits("TFStdDev") ||
+  return InheritsClassNamed(form, "TFStdDev") ||
          form->property("ClassName")
                  .toString()
                  .compare(QStringLiteral("TFStdDev"), Qt::CaseInsensitive) == 0;
@@ -483,13 +485,17 @@ void EditFormTranslations(QWidget *form) {
 QWidget *TranslationEditorForm() { return editedForm(); }
 
 void StoreComponentTranslation(const QString &formName, const QString &compName,
-                               const QString &caption, const QString &translation) {
+                               const QString &caption, const QString &translation,
+                               const QString &sharedFormKey) {
   if (!SqlServerMode || !FSDM)
     return;
   const QString formKey = formName.toUpper();
+  const QString shared = sharedFormKey.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" OR  FORMNAME=") + QuoteSql(sharedFormKey);
   auto sentence =
       openSetup(QStringLiteral("SELECT * FROM LANGSENT WHERE (FORMNAME=") + QuoteSql(formKey) +
-                QStringLiteral(") AND COMPNAME=") + QuoteSql(compName));
+                shared + QStringLiteral(") AND COMPNAME=") + QuoteSql(compName));
   if (sentence->isEmpty()) {
     sentence->append();
     setField(*sentence, "FORMNAME", formKey);

@@ -64,9 +64,11 @@ bool TranslatableItems(const QObject *component, QString &listText);
 QStringList SplitCommaText(const QString &text);
 
 // Stores the translation of a form component for the active language (the
-// sentence found or added by form, component and Turkish caption).
+// sentence found by form key or sharedFormKey and component, else added
+// under the form key with the Turkish caption).
 void StoreComponentTranslation(const QString &formName, const QString &compName,
-                               const QString &caption, const QString &translation);
+                               const QString &caption, const QString &translation,
+                               const QString &sharedFormKey = {});
 
 // Makes sure the report file fileName exists in folderName + "_" + language
 // code (sub-folders of the program folder), copied from folderName + "_en" or

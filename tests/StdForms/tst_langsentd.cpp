@@ -1,8 +1,10 @@
 // The translation editor on PostgreSQL: the rows of one form and language
 // with their looked-up sentence, the harvest of the remembered form, the
 // copy of a translation to every form, and the Google switch.
+#include "StdForms/stddev.h"
 #include "StdForms/translation/flangsentd.h"
 #include "data/config.h"
+#include "data/passwords.h"
 #include "data/sqlfunctions.h"
 #include "data/translation.h"
 #include "platform/grid/gridview.h"
@@ -151,6 +153,71 @@ private slots:
     QCOMPARE(label->text(), QString("E:Tutar"));
     QCOMPARE(form.windowTitle(), QString("E:Hasat"));
     QCOMPARE(data::ReadConfig("Sistem", "Use Google Translation", "x"), QString("0"));
+  }
+
+  // In a foreign language the standard form's label editing stores the
+  // translation, finding the texts shared by every standard form too; the
+  // language actions show the stored translations again.
+  void labelTranslationAndLanguageActions() {
+    SANTRAL_REQUIRE_PG();
+    Env env;
+    QVERIFY2(env.open(), qPrintable(env.company.error()));
+    data::WriteConfig(data::PasswordSection, data::SystemPasswordKey, "123");
+    useLanguage("DE");
+    env.setupExec("INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES "
+                  "(950,'FSTDDEV','LOrtak','Ortak')");
+    TFStdDev form;
+    form.setObjectName("FTstEtk");
+    auto *shared = new QLabel("Ortak", form.TSG);
+    shared->setObjectName("LOrtak");
+    auto *own = new QLabel("Kendi", form.TSG);
+    own->setObjectName("LKendi");
+    auto *box = new QCheckBox("Kutu", form.TSG);
+    box->setObjectName("CBKutu");
+    const int sentences = env.setupValue("SELECT COUNT(*) FROM LANGSENT").toInt();
+
+    env.prompts.expectInput("Gemeinsam", "DE Translation").expectPassword("123");
+    form.EditLabelText(shared);
+    env.prompts.expectInput("Eigen", "DE Translation").expectPassword("123");
+    form.Label20DblClick(own);
+    env.prompts.expectInput("Kiste", "DE Translation")
+        .expectPassword("999")
+        .expectMessage(vcl::mrOk, "Yetkiniz Yok");
+    QVERIFY(!form.CheckBox_1MouseDown(box, Qt::ShiftModifier));
+    QVERIFY(form.CheckBox_1MouseDown(box, Qt::ShiftModifier | Qt::ControlModifier));
+    QVERIFY(env.prompts.verifyDone());
+    QCOMPARE(shared->text(), QString("Gemeinsam"));
+    QCOMPARE(own->text(), QString("Eigen"));
+    QCOMPARE(box->text(), QString("Kutu"));
+    // The shared sentence got the translation; only LKendi got a sentence,
+    // under the form's own key.
+    QCOMPARE(env.setupValue("SELECT TRANSLATION FROM LANGSENTD WHERE LANGSENTID=950 AND "
+                            "LANGCODE='DE'")
+                 .toString(),
+             QString("Gemeinsam"));
+    QCOMPARE(env.setupValue("SELECT COUNT(*) FROM LANGSENT").toInt(), sentences + 1);
+    QCOMPARE(env.setupValue("SELECT FORMNAME FROM LANGSENT WHERE COMPNAME='LKendi'").toString(),
+             QString("FTSTETK"));
+    QCOMPARE(env.setupValue("SELECT COUNT(*) FROM LANGSENT WHERE COMPNAME='CBKutu'").toInt(), 0);
+
+    for (const char *name : {"AEnglish", "ATurkish", "AGerman", "ARussian"}) {
+      shared->setText("Ortak");
+      own->setText("Kendi");
+      form.action(name)->execute();
+      QCOMPARE(shared->text(), QString("Gemeinsam"));
+      QCOMPARE(own->text(), QString("Eigen"));
+    }
+
+    // "Language Conversion Table" opens the editor on this form's rows.
+    RegisterTranslationEditors();
+    QString filter;
+    testsupport::whenModal([&](QWidget *w) {
+      if (auto *opened = qobject_cast<TFLangSentD *>(w))
+        filter = opened->tDBG->eFilter();
+    });
+    form.action("ADilTablo")->execute();
+    QVERIFY2(filter.contains("FORMNAME='FTSTETK'") && filter.contains("LANGCODE='DE'"),
+             qPrintable(filter));
   }
 };
 

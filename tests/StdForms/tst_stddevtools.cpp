@@ -4,6 +4,7 @@
 // query text, the record history; the form's keys and the clipboard paste.
 
 #include "StdForms/stddev.h"
+#include "StdForms/stddevservices.h"
 #include "data/config.h"
 #include "data/ddset.h"
 #include "data/flcsecim.h"
@@ -26,9 +27,12 @@
 #include "platform/vcl/modalresult.h"
 #include "tests/support/formsenv.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QLayout>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -596,12 +600,121 @@ private slots:
     env.formRow(QStringLiteral("FTstArac"));
     TFStdDev *form = env.openForm(QStringLiteral("FTstArac"));
     QVERIFY(form);
+    if (actionName == QStringLiteral("AMenuTasarim"))
+      env.prompts.expectPassword(QStringLiteral("123"));
     try {
       form->action(actionName)->execute();
       QFAIL("the action ran without its service");
     } catch (const vcl::Exception &e) {
       QVERIFY2(e.message().endsWith(missing), qPrintable(e.message()));
     }
+  }
+
+  // The menu designer opens only after the system password, on the form's StdMenu.
+  void menuDesignerAsksSystemPassword() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.formRow(QStringLiteral("FTstArac"));
+    TFStdDev *form = env.openForm(QStringLiteral("FTstArac"));
+    QVERIFY(form);
+    QList<QPair<QWidget *, QWidget *>> opened;
+    stdforms::setMenuDesigner([&](QWidget *f, QWidget *menu) {
+      opened.append(qMakePair(f, menu));
+      return true;
+    });
+    env.prompts.expectPassword(QStringLiteral("999")).expectMessage(vcl::mrOk, "Yetkiniz Yok");
+    form->action(QStringLiteral("AMenuTasarim"))->execute();
+    QVERIFY(opened.isEmpty());
+    env.prompts.expectPassword(QStringLiteral("123"));
+    form->action(QStringLiteral("AMenuTasarim"))->execute();
+    stdforms::setMenuDesigner({});
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened[0].first, form);
+    QCOMPARE(opened[0].second, static_cast<QWidget *>(form->StdMenu));
+    QVERIFY(env.prompts.verifyDone());
+  }
+
+  // In Turkish a label's double-click and a check box's Shift+Ctrl press
+  // edit the caption into the form's row, after the system password.
+  void labelCaptionEditing() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.formRow(QStringLiteral("FTstArac"));
+    TFStdDev *form = env.openForm(QStringLiteral("FTstArac"));
+    QVERIFY(form);
+    auto *label = new QLabel(QStringLiteral("Eski Etiket"), form->TSG);
+    label->setObjectName(QStringLiteral("LEtiket"));
+    auto *box = new QCheckBox(QStringLiteral("Kutu"), form->TSG);
+    box->setObjectName(QStringLiteral("CBKutu"));
+    auto *unnamed = new QLabel(QStringLiteral("Adsız"), form->TSG);
+    for (QWidget *w : std::initializer_list<QWidget *>{label, box, unnamed})
+      w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    auto labels = [&env] {
+      return env.value(QStringLiteral("SELECT ETIKETLER FROM FORMLAR WHERE FORMADI='FTstArac'"))
+          .toString();
+    };
+
+    env.prompts.expectInput(QStringLiteral("Yeni Etiket"), "Yeni Etiket")
+        .expectPassword(QStringLiteral("123"));
+    QTest::mouseDClick(label, Qt::LeftButton);
+    QCOMPARE(label->text(), QStringLiteral("Yeni Etiket"));
+    QCOMPARE(labels(), QStringLiteral("LEtiket=Yeni Etiket;"));
+
+    // A refused password changes nothing.
+    env.prompts.expectInput(QStringLiteral("Kutum"), "Yeni Etiket")
+        .expectPassword(QStringLiteral("999"))
+        .expectMessage(vcl::mrOk, "Yetkiniz Yok");
+    QTest::mouseClick(box, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("Kutu"));
+    QVERIFY(!box->isChecked());
+    env.prompts.expectInput(QStringLiteral("Kutum"), "Yeni Etiket")
+        .expectPassword(QStringLiteral("123"));
+    QTest::mouseClick(box, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("Kutum"));
+    QVERIFY(!box->isChecked());
+    QCOMPARE(labels(), QStringLiteral("LEtiket=Yeni Etiket;CBKutu=Kutum;"));
+
+    // A Ctrl-only click ticks the box; an unnamed label and the caption bar's
+    // text are not edited.
+    QTest::mouseClick(box, Qt::LeftButton, Qt::ControlModifier);
+    QVERIFY(box->isChecked());
+    QTest::mouseDClick(unnamed, Qt::LeftButton);
+    QTest::mouseDClick(form->mnuFormCaption, Qt::LeftButton);
+    QVERIFY(env.prompts.verifyDone());
+  }
+
+  void languageNotesFile() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.formRow(QStringLiteral("FTstArac"));
+    TFStdDev *form = env.openForm(QStringLiteral("FTstArac"));
+    QVERIFY(form);
+    const QString out = env.folder.filePath(QStringLiteral("notepad.args"));
+    const QString script = env.folder.filePath(QStringLiteral("notepad.sh"));
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
+                   .arg(out)
+                   .toUtf8());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    data::setNotepadProgramLookup([script] { return script; });
+    QAction *design = nullptr;
+    for (QAction *a : form->mnuDiliDegistir->actions())
+      if (a->objectName() == QStringLiteral("LanguageDesign1"))
+        design = a;
+    QVERIFY(design);
+    design->trigger();
+    data::setNotepadProgramLookup({});
+    QTRY_VERIFY(QFile::exists(out));
+    QCOMPARE(readAll(out), env.folder.filePath(QStringLiteral("Lng/FTstArac.Lng")) + "\n");
+    QStringList names;
+    for (QAction *a : form->mnuDiliDegistir->actions())
+      names << a->objectName() + QLatin1Char('=') + a->text();
+    QCOMPARE(names, (QStringList{"ADilTablo=Language Conversion Table",
+                                 "LanguageDesign1=Language Design", "AEnglish=English",
+                                 "ATurkish=Turkish", "AGerman=German", "ARussian=Russian"}));
   }
 
   // ---- keys -----------------------------------------------------------------------------
