@@ -3,6 +3,7 @@
 // main window closes.
 #include "StdForms/admin/adminforms.h"
 #include "StdForms/classicforms.h"
+#include "StdForms/design/inspectorentries.h"
 #include "StdForms/stddev.h"
 #include "StdForms/translation/fcevir.h"
 #include "StdForms/translation/flangsentd.h"
@@ -42,6 +43,7 @@ int main(int argc, char *argv[]) {
   stdforms::RegisterWebTranslator();
   stdforms::RegisterTranslationEditors();
   stdforms::RegisterAdminForms();
+  stdforms::RegisterObjectInspector();
 
   auto module = std::make_unique<TFSDM>();
   module->setObjectName(QStringLiteral("FSDM"));
