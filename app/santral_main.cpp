@@ -4,6 +4,7 @@
 #include "StdForms/admin/adminforms.h"
 #include "StdForms/classicforms.h"
 #include "StdForms/design/designmode.h"
+#include "StdForms/design/inspectorentries.h"
 #include "StdForms/design/menudesigner.h"
 #include "StdForms/stddev.h"
 #include "StdForms/translation/fcevir.h"
@@ -46,6 +47,7 @@ int main(int argc, char *argv[]) {
   stdforms::RegisterAdminForms();
   stdforms::RegisterDesignMode();
   stdforms::RegisterMenuDesigner();
+  stdforms::RegisterObjectInspector();
 
   auto module = std::make_unique<TFSDM>();
   module->setObjectName(QStringLiteral("FSDM"));

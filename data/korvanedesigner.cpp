@@ -86,12 +86,7 @@ void bindData(QObject *component, QWidget *form, const db::Dataset &row) {
 
 // A lookup list's text must be one SELECT statement.
 void checkLookupSql(const QString &sql) {
-  static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s"),
-                                         QRegularExpression::CaseInsensitiveOption);
-  QString body = sql.trimmed();
-  if (body.endsWith(QLatin1Char(';')))
-    body.chop(1);
-  if (!select.match(body + QLatin1Char(' ')).hasMatch() || body.contains(QLatin1Char(';')))
+  if (!IsSingleSelect(sql))
     throw vcl::Exception(QStringLiteral("LTABLOSQL must be a single SELECT statement: ") + sql);
 }
 
@@ -106,6 +101,15 @@ bool isIdentifier(const QString &name) {
 
 } // namespace
 
+bool IsSingleSelect(const QString &sql) {
+  static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  QString body = sql.trimmed();
+  if (body.endsWith(QLatin1Char(';')))
+    body.chop(1);
+  return select.match(body + QLatin1Char(' ')).hasMatch() && !body.contains(QLatin1Char(';'));
+}
+
 void setDesignModeService(DesignModeService service) { designMode() = std::move(service); }
 
 bool DesignModeInstalled() { return bool(designMode().startDesign); }
@@ -117,6 +121,7 @@ TKorvaneDesigner::~TKorvaneDesigner() = default;
 void TKorvaneDesigner::RegisterDesignClasses() {
   vcl::registerControlClasses();
   grid::registerDataEditorClasses();
+  grid::registerDataControlClasses();
 }
 
 bool FormDesignActive() {

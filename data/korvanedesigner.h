@@ -89,6 +89,10 @@ private:
 // lines after it stay unbound).
 void BindScriptEvents(QObject *form, const QString &bindings, script::ScriptEngine &scripter);
 
+// Whether an SQL text designed at run time is one SELECT statement (a
+// trailing ";" allowed); lookup lists and new data sources take only these.
+bool IsSingleSelect(const QString &sql);
+
 // False while "Tasarim" / "Form Tasarimi Aktif" (default "1") is "0".
 bool FormDesignActive();
 

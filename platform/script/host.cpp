@@ -471,6 +471,28 @@ bool has(QObject *o, const QString &name) {
   return resolve(o, name, -1, c) != None || findMethod(o->metaObject(), name, 0) == -2;
 }
 
+namespace {
+
+// The first meta-object of the chain that belongs to Qt itself.
+const QMetaObject *qtBase(const QMetaObject *mo) {
+  while (mo && !QByteArray(mo->className()).startsWith('Q'))
+    mo = mo->superClass();
+  return mo;
+}
+
+void sortUnique(QStringList &names) {
+  std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
+  names.erase(std::unique(names.begin(), names.end(),
+                          [](const QString &a, const QString &b) {
+                            return a.compare(b, Qt::CaseInsensitive) == 0;
+                          }),
+              names.end());
+}
+
+} // namespace
+
 QStringList members(QObject *o) {
   if (!o)
     return {};
@@ -490,14 +512,33 @@ QStringList members(QObject *o) {
   }
   for (const QByteArray &dynamic : o->dynamicPropertyNames())
     names << QString::fromLatin1(dynamic);
-  std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-    return a.compare(b, Qt::CaseInsensitive) < 0;
-  });
-  names.erase(std::unique(names.begin(), names.end(),
-                          [](const QString &a, const QString &b) {
-                            return a.compare(b, Qt::CaseInsensitive) == 0;
-                          }),
-              names.end());
+  sortUnique(names);
+  return names;
+}
+
+QStringList publishedProperties(QObject *o) {
+  if (!o)
+    return {};
+  QStringList names;
+  const QMetaObject *mo = o->metaObject();
+  const QMetaObject *base = qtBase(mo);
+  const int own = base ? base->propertyCount() : 0;
+  for (int i = own; i < mo->propertyCount(); ++i)
+    names << QLatin1String(mo->property(i).name());
+  // A property of the class's own takes the place of the vocabulary name.
+  // A caption or text that would only be the title of a window that is none
+  // means nothing for a control.
+  auto meaningful = [o](const VirtualProperty &v) {
+    const QLatin1String name(v.name);
+    const char *p = name == QLatin1String("Caption") ? captionProperty(o)
+                    : name == QLatin1String("Text")  ? textProperty(o)
+                                                     : "";
+    return p && (qstrcmp(p, "windowTitle") != 0 || !widget(o) || widget(o)->isWindow());
+  };
+  for (const VirtualProperty &v : virtualProperties)
+    if (v.applies(o) && findProperty(mo, QLatin1String(v.name)) < own && meaningful(v))
+      names << QLatin1String(v.name);
+  sortUnique(names);
   return names;
 }
 

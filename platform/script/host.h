@@ -40,6 +40,11 @@ bool hasMethod(QObject *o, const QString &name, int argc);
 // the vocabulary names that apply to it, its methods and slots, its dynamic
 // properties), sorted without regard to case; for completion lists.
 QStringList members(QObject *o);
+// The properties an object inspector shows, sorted without regard to case:
+// those the program's own classes declare (Qt's own classes' are left out,
+// their meaning is reached through the vocabulary) and the vocabulary names
+// that apply to the object.
+QStringList publishedProperties(QObject *o);
 // The events a binding may name on the object (OnClick ...).
 QStringList events(QObject *o);
 

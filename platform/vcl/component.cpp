@@ -46,21 +46,35 @@ bool HasPublishedProperty(const QObject *object, const QString &name) {
   return false;
 }
 
-QString UniqueComponentName(const QObject *owner, const QString &className) {
+namespace {
+
+// The class name without its first letter and the smallest number from 1 up
+// to 32768 that taken() refuses.
+QString firstFreeName(const QString &className, const std::function<bool(const QString &)> &taken) {
   const QString base = className.mid(1);
   for (int n = 1; n <= 32768; ++n) {
     const QString name = base + QString::number(n);
-    bool taken = false;
-    if (owner)
-      for (const QObject *child : owner->children())
-        if (child->objectName().compare(name, Qt::CaseInsensitive) == 0) {
-          taken = true;
-          break;
-        }
-    if (!taken)
+    if (!taken(name))
       return name;
   }
   return {};
+}
+
+} // namespace
+
+QString UniqueComponentName(const QObject *owner, const QString &className) {
+  return firstFreeName(className, [owner](const QString &name) {
+    if (owner)
+      for (const QObject *child : owner->children())
+        if (child->objectName().compare(name, Qt::CaseInsensitive) == 0)
+          return true;
+    return false;
+  });
+}
+
+QString UniqueDescendantName(QObject *owner, const QString &className) {
+  return firstFreeName(
+      className, [owner](const QString &name) { return FindComponent(owner, name) != nullptr; });
 }
 
 void SetTabOrder(QWidget *widget, int order) {

@@ -41,6 +41,9 @@ bool HasPublishedProperty(const QObject *object, const QString &name);
 // up to 32768 that no direct child of owner has as its name ("TDataSource"
 // -> "DataSource1"); empty when all are taken.
 QString UniqueComponentName(const QObject *owner, const QString &className);
+// The same among all descendants of owner (the components of a designed
+// form, wherever they are placed).
+QString UniqueDescendantName(QObject *owner, const QString &className);
 // Gives the widget the position order in its parent's tab chain (0 first);
 // siblings keep the order they were given before.
 void SetTabOrder(QWidget *widget, int order);

@@ -245,6 +245,14 @@ void setPromptPresenter(const QString &name, PromptPresenter presenter) {
     presenters().remove(name.toLower());
 }
 
+bool presentForm(const PromptRequest &request, PromptReply &reply) {
+  const auto it = presenters().constFind(request.dialogClass.toLower());
+  if (request.dialogClass.isEmpty() || it == presenters().constEnd())
+    return false;
+  reply = (*it)(request);
+  return true;
+}
+
 int execFormAsPrompt(QDialog &form, const QString &dialogClass, const QString &text) {
   setPromptPresenter(dialogClass, [&form](const PromptRequest &) {
     return PromptReply{form.exec(), {}};

@@ -72,6 +72,11 @@ using PromptPresenter = std::function<PromptReply(const PromptRequest &request)>
 // Registers the presenter under name; an empty presenter removes it.
 void setPromptPresenter(const QString &name, PromptPresenter presenter);
 
+// Shows the form registered for the request's dialogClass (execFormAsPrompt)
+// and gives its answer; false when none is registered. For responders that
+// let some forms show.
+bool presentForm(const PromptRequest &request, PromptReply &reply);
+
 // Shows form modally as the prompt named dialogClass (so responders and the
 // unattended mode answer it in its place); returns the modal result.
 int execFormAsPrompt(QDialog &form, const QString &dialogClass, const QString &text = {});

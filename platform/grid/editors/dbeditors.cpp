@@ -79,6 +79,28 @@ template <typename W, typename Fn> void quietly(W *w, Fn fn) {
   w->blockSignals(was);
 }
 
+// A line edit shows the field as text; an emptied text writes NULL.
+void linkLineEdit(QLineEdit *edit, TcxDataBinding *binding) {
+  binding->show = [edit](db::Field *f) {
+    quietly(edit, [&] { edit->setText(f ? f->asString() : QString()); });
+  };
+  QObject::connect(edit, &QLineEdit::textEdited, binding, [binding](const QString &t) {
+    binding->write(t.isEmpty() ? QVariant() : QVariant(t));
+  });
+}
+
+void linkPlainText(QPlainTextEdit *memo, TcxDataBinding *binding) {
+  binding->show = [memo](db::Field *f) {
+    const QString text = f ? f->asString() : QString();
+    if (text != memo->toPlainText())
+      quietly(memo, [&] { memo->setPlainText(text); });
+  };
+  QObject::connect(memo, &QPlainTextEdit::textChanged, binding, [memo, binding] {
+    const QString t = memo->toPlainText();
+    binding->write(t.isEmpty() ? QVariant() : QVariant(t));
+  });
+}
+
 } // namespace
 
 TcxDBLabel::TcxDBLabel(QWidget *parent) : QLabel(parent) {
@@ -86,11 +108,7 @@ TcxDBLabel::TcxDBLabel(QWidget *parent) : QLabel(parent) {
 }
 
 TcxDBMaskEdit::TcxDBMaskEdit(QWidget *parent) : QLineEdit(parent) {
-  binding_->show = [this](db::Field *f) {
-    quietly(this, [&] { setText(f ? f->asString() : QString()); });
-  };
-  connect(this, &QLineEdit::textEdited, binding_,
-          [this](const QString &t) { binding_->write(t.isEmpty() ? QVariant() : QVariant(t)); });
+  linkLineEdit(this, binding_);
   connect(properties_, &TcxProperties::changed, this,
           [this] { setInputMask(properties_->editMask()); });
 }
@@ -225,25 +243,21 @@ void writeChosen(TcxDataBinding *binding, const QVariant &value) {
 
 } // namespace
 
-TcxDBTextEdit::TcxDBTextEdit(QWidget *parent) : QLineEdit(parent) {
-  binding_->show = [this](db::Field *f) {
-    quietly(this, [&] { setText(f ? f->asString() : QString()); });
-  };
-  connect(this, &QLineEdit::textEdited, binding_,
-          [this](const QString &t) { binding_->write(t.isEmpty() ? QVariant() : QVariant(t)); });
-}
+TcxDBTextEdit::TcxDBTextEdit(QWidget *parent) : QLineEdit(parent) { linkLineEdit(this, binding_); }
 
 TcxDBMemo::TcxDBMemo(QWidget *parent) : QPlainTextEdit(parent) {
   setTabChangesFocus(true);
-  binding_->show = [this](db::Field *f) {
-    const QString text = f ? f->asString() : QString();
-    if (text != toPlainText())
-      quietly(this, [&] { setPlainText(text); });
-  };
-  connect(this, &QPlainTextEdit::textChanged, binding_, [this] {
-    const QString t = toPlainText();
-    binding_->write(t.isEmpty() ? QVariant() : QVariant(t));
-  });
+  linkPlainText(this, binding_);
+}
+
+TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent) { linkLineEdit(this, binding_); }
+
+TDBMemo::TDBMemo(QWidget *parent) : QPlainTextEdit(parent) { linkPlainText(this, binding_); }
+
+void registerDataControlClasses() {
+  vcl::ClassRegistry &registry = vcl::ClassRegistry::instance();
+  registry.registerDesignClass<TDBEdit>(QStringLiteral("TDBEdit"));
+  registry.registerDesignClass<TDBMemo>(QStringLiteral("TDBMemo"));
 }
 
 TcxDBComboBox::TcxDBComboBox(QWidget *parent) : QComboBox(parent) {

@@ -232,4 +232,46 @@ private:
   QVariant key_;
 };
 
+// ---- the plain data-aware controls --------------------------------------------
+
+// The binding of the plain data-aware controls is published as their own
+// DataSource and DataField properties (no DataBinding).
+#define SANTRAL_DB_CONTROL                                                                         \
+  Q_PROPERTY(QObject *DataSource READ dataSourceObject WRITE setDataSourceObject)                  \
+  Q_PROPERTY(QString DataField READ dataField WRITE setDataField)                                  \
+public:                                                                                            \
+  TcxDataBinding *dataBinding() const { return binding_; }                                         \
+  db::DataSource *dataSource() const { return binding_->dataSource(); }                            \
+  void setDataSource(db::DataSource *source) { binding_->setDataSource(source); }                  \
+  QString dataField() const { return binding_->dataField(); }                                      \
+  void setDataField(const QString &name) { binding_->setDataField(name); }                         \
+                                                                                                   \
+private:                                                                                           \
+  QObject *dataSourceObject() const { return binding_->dataSource(); }                             \
+  void setDataSourceObject(QObject *o) { setDataSource(qobject_cast<db::DataSource *>(o)); }       \
+  TcxDataBinding *binding_ = new TcxDataBinding(this);
+
+class TDBEdit : public QLineEdit {
+  Q_OBJECT
+  SANTRAL_DB_CONTROL
+  Q_PROPERTY(bool ReadOnly READ isReadOnly WRITE setReadOnly)
+  Q_PROPERTY(int MaxLength READ maxLength WRITE setMaxLength)
+public:
+  explicit TDBEdit(QWidget *parent = nullptr);
+};
+
+class TDBMemo : public QPlainTextEdit {
+  Q_OBJECT
+  SANTRAL_DB_CONTROL
+  Q_PROPERTY(bool ReadOnly READ isReadOnly WRITE setReadOnly)
+  Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWordWrap)
+public:
+  explicit TDBMemo(QWidget *parent = nullptr);
+  bool wordWrap() const { return lineWrapMode() != NoWrap; }
+  void setWordWrap(bool on) { setLineWrapMode(on ? WidgetWidth : NoWrap); }
+};
+
+// Registers the plain data-aware controls by name as design classes.
+void registerDataControlClasses();
+
 } // namespace grid
