@@ -533,6 +533,10 @@ GridView::~GridView() {
   // The tree calls back into the view while it is torn down: it goes first,
   // while the columns still exist.
   disconnect(model_, nullptr, this, nullptr);
+  // Its viewport dies after the tree is no scroll area any more: the view
+  // must not see that viewport's last events.
+  tree_->viewport()->removeEventFilter(this);
+  tree_->removeEventFilter(this);
   delete tree_;
   tree_ = nullptr;
 }

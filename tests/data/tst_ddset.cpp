@@ -527,7 +527,7 @@ private slots:
 
   void mainConnectionIsTheSharedModulesDB() {
     connect();
-    QObject fsdm(qApp);
+    QObject fsdm(QCoreApplication::instance());
     fsdm.setObjectName(QStringLiteral("FSDM"));
     TKorvaneDB *main = new TKorvaneDB(&fsdm);
     main->setObjectName(QStringLiteral("DB"));

@@ -131,7 +131,7 @@ private slots:
         << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                       "<TfrxReport Version=\"4.9\"><TfrxReportPage Name=\"Page1\"/></TfrxReport>")
         << fastReport;
-    QTest::newRow("gzip") << QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03+I-.\x01\x00", 18)
+    QTest::newRow("gzip") << QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03+I-.\x01\x00", 16)
                           << fastReport;
     QTest::newRow("DTD") << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE santral-report [\n"
                                        "<!ENTITY big \"xxxxxxxxxx\">]>\n"
