@@ -4,6 +4,8 @@
 // script editor, and the rebuilt menu running it.
 
 #include "StdForms/design/debugform.h"
+#include "StdForms/design/designmode.h"
+#include "StdForms/design/inspectorentries.h"
 #include "StdForms/design/menudesigner.h"
 #include "StdForms/stddevservices.h"
 #include "data/formmenu.h"
@@ -129,7 +131,11 @@ private slots:
     QTest::addColumn<int>("engine");
     testsupport::addEngineRows();
   }
-  void initTestCase() { stdforms::RegisterMenuDesigner(); }
+  void initTestCase() {
+    stdforms::RegisterMenuDesigner();
+    stdforms::RegisterDesignMode();
+    stdforms::RegisterObjectInspector();
+  }
 
   void showsUserAndDesignedItems() {
     Env env(menutest::currentEngine());
