@@ -533,10 +533,9 @@ GridView::~GridView() {
   // The tree calls back into the view while it is torn down: it goes first,
   // while the columns still exist.
   disconnect(model_, nullptr, this, nullptr);
-  // Its viewport dies after the tree is no scroll area any more: the view
-  // must not see that viewport's last events.
-  tree_->viewport()->removeEventFilter(this);
-  tree_->removeEventFilter(this);
+  // The tree's viewport, header and filter edits die after the tree is no
+  // scroll area any more: the view's filter must not look at their last events.
+  tearingDown_ = true;
   delete tree_;
   tree_ = nullptr;
 }
@@ -1256,6 +1255,8 @@ bool GridView::editorKey(GridColumn *column, QKeyEvent *event) {
 }
 
 bool GridView::eventFilter(QObject *watched, QEvent *event) {
+  if (tearingDown_)
+    return false;
   if (tree_ && watched == tree_->viewport() && event->type() == QEvent::Resize && columnAutoWidth_)
     fitColumnsToWidth();
   if (event->type() == QEvent::KeyPress) {

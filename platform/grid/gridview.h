@@ -344,6 +344,7 @@ private:
   db::DatasetModel *model_ = nullptr;
   GridProxy *proxy_ = nullptr;
   GridTree *tree_ = nullptr;
+  bool tearingDown_ = false; // set while the destructor deletes the tree
   FilterHeader *header_ = nullptr;
   GridDelegate *delegate_ = nullptr;
   QWidget *filterBox_ = nullptr;
