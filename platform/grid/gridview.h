@@ -134,6 +134,9 @@ class GridView : public QWidget {
 public:
   explicit GridView(QWidget *parent = nullptr);
   ~GridView() override;
+  // True while the destructor deletes the tree: helpers watching the tree's
+  // widgets must leave their events alone.
+  bool tearingDown() const { return tearingDown_; }
 
   // ---- data --------------------------------------------------------------
   db::DataSource *dataSource() const;

@@ -354,6 +354,8 @@ void GridGrouping::leafActivated(const QModelIndex &index) {
 }
 
 bool GridGrouping::eventFilter(QObject *watched, QEvent *event) {
+  if (view_->tearingDown())
+    return false;
   // A header dragged out of the header onto the box groups by its column.
   QHeaderView *header = view_->treeView()->header();
   if (watched != header->viewport() || !boxVisible())
