@@ -47,21 +47,6 @@ bool isDateKind(db::FieldType type) {
          type == db::FieldType::DateTime;
 }
 
-bool isNumberKind(db::FieldType type) {
-  switch (type) {
-  case db::FieldType::SmallInt:
-  case db::FieldType::Integer:
-  case db::FieldType::Word:
-  case db::FieldType::Float:
-  case db::FieldType::Currency:
-  case db::FieldType::BCD:
-  case db::FieldType::LargeInt:
-    return true;
-  default:
-    return false;
-  }
-}
-
 // The value of a field line typed for its field; throws the conversion
 // error of a date that cannot be read.
 QVariant typedValue(const db::Field *field, QString value) {
@@ -74,7 +59,7 @@ QVariant typedValue(const db::Field *field, QString value) {
     }
     return vcl::StrToDateTime(value);
   }
-  if (isNumberKind(type))
+  if (db::isNumericType(type))
     return vcl::StrToFloatDef(value, 0.0);
   if (type == db::FieldType::Boolean) {
     const QString upper = value.toUpper();
