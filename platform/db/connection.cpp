@@ -118,29 +118,35 @@ struct Connection::Private {
 
   // SQLite under the Turkish rules: a single statement whose bound values
   // compare as NOCASE (plainTurkishText) runs with those comparisons as
-  // NOCASE, so that indexes serve them; each such variant is kept beside the
-  // text.
+  // NOCASE, and a column compared equal to another text is looked up by that
+  // text's NOCASE forms, so that indexes serve them; each such variant is
+  // kept beside the text.
   const Translation &translation(const QString &sql, const QVariantList &params) const {
     const Translation &tr = translation(sql);
     if (!sqlite || !turkishText || params.isEmpty() || !tr.condition.isEmpty() ||
         tr.statements.size() != 1 || !tr.statements[0].contains(QLatin1String("COLLATE TURKISH")))
       return tr;
-    quint64 equal = 0, ordered = 0;
+    quint64 equal = 0, ordered = 0, keyed = 0;
     for (qsizetype n = 0; n < qMin<qsizetype>(params.size(), 64); ++n) {
       const auto [e, o] = plainValue(params[n]);
       equal |= quint64(e) << n;
       ordered |= quint64(o) << n;
+      if (!e && params[n].typeId() == QMetaType::QString &&
+          turkishNocaseFormCount(params[n].toString()) <= turkishNocaseFormLimit)
+        keyed |= quint64(1) << n;
     }
-    if (equal == 0)
+    if (equal == 0 && keyed == 0)
       return tr;
     const QString key = sql + QChar(0) + QString::number(equal, 16) + QLatin1Char('/') +
-                        QString::number(ordered, 16);
+                        QString::number(ordered, 16) + QLatin1Char('/') +
+                        QString::number(keyed, 16);
     auto it = translations.constFind(key);
     if (it != translations.constEnd())
       return *it;
     TranslatorOptions options = translator->options();
     options.plainEqualParameters = equal;
     options.plainOrderedParameters = ordered;
+    options.keyedParameters = keyed;
     if (translations.size() >= translationCacheLimit)
       translations.clear();
     return *translations.insert(key, Translator(options).translate(sql));
@@ -389,10 +395,21 @@ struct Connection::Private {
     return rows == tr.runWhenRows;
   }
 
+  static QVariantList statementParameters(const Translation &tr, const QVariantList &params) {
+    if (tr.parameters.isEmpty())
+      return params;
+    QVariantList bound;
+    bound.reserve(tr.parameters.size());
+    for (const int n : tr.parameters)
+      bound << params.value(n);
+    return bound;
+  }
+
   QSqlQuery runStatements(const Translation &tr, const QVariantList &params, const QString &sql) {
     std::optional<QSqlQuery> last;
     for (qsizetype i = 0; i < tr.statements.size(); ++i)
-      last.emplace(run(tr.statements[i], i == 0 ? params : QVariantList(), sql));
+      last.emplace(
+          run(tr.statements[i], i == 0 ? statementParameters(tr, params) : QVariantList(), sql));
     return last ? std::move(*last) : QSqlQuery(db);
   }
 

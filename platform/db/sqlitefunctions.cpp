@@ -1,5 +1,8 @@
 #include "platform/db/sqlitefunctions.h"
 
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -283,6 +286,52 @@ void fnKey(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
   sqlite3_result_text(ctx, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
 }
 
+// santral_nocase_forms(text): turkishNocaseForms as a JSON array, for
+// "col COLLATE NOCASE IN (SELECT value FROM json_each(...))".
+void fnNocaseForms(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  if (anyNull(argc, argv))
+    return sqlite3_result_null(ctx);
+  const QString value = text(argv[0]);
+  if (turkishNocaseFormCount(value) > turkishNocaseFormLimit)
+    return sqlite3_result_error(ctx, "santral_nocase_forms: too many forms", -1);
+  const QByteArray json = QJsonDocument(QJsonArray::fromStringList(turkishNocaseForms(value)))
+                              .toJson(QJsonDocument::Compact);
+  sqlite3_result_text(ctx, json.constData(), static_cast<int>(json.size()), SQLITE_TRANSIENT);
+}
+
+// The characters folding onto each folded one, where there are several
+// ('ı': 'ı', 'I'; 'k': 'k', 'K', the Kelvin sign).
+const QHash<char32_t, QList<char32_t>> &foldClasses() {
+  static const auto classes = [] {
+    QHash<char32_t, QList<char32_t>> all;
+    for (char32_t c = 0; c <= 0x10ffff; ++c)
+      if (c < 0xd800 || c > 0xdfff)
+        if (const char32_t f = turkishFoldChar(c); f != c)
+          all[f].append(c);
+    for (auto it = all.begin(); it != all.end(); ++it)
+      if (turkishFoldChar(it.key()) == it.key())
+        it->prepend(it.key());
+    all.removeIf([](const auto &entry) { return entry.value().size() < 2; });
+    return all;
+  }();
+  return classes;
+}
+
+// The NOCASE forms of the characters folding as c does: each ASCII capital
+// is its small letter there.
+QList<char32_t> nocaseAlternatives(char32_t c) {
+  const auto asciiSmall = [](char32_t x) { return x >= 'A' && x <= 'Z' ? x + 32 : x; };
+  const auto &classes = foldClasses();
+  const auto it = classes.constFind(turkishFoldChar(c));
+  if (it == classes.constEnd())
+    return {asciiSmall(c)};
+  QList<char32_t> forms;
+  for (const char32_t x : *it)
+    if (!forms.contains(asciiSmall(x)))
+      forms.append(asciiSmall(x));
+  return forms;
+}
+
 // UTF-8 decoding for the collation: the code point at p, p moved past it.
 char32_t nextCodePoint(const unsigned char *&p, const unsigned char *end) {
   const unsigned char c = *p++;
@@ -314,12 +363,33 @@ char32_t turkishWeight(char32_t c) {
 
 // TURKISH: compares two texts ignoring case with the Turkish rules.
 int collateTurkish(void *, int lenA, const void *a, int lenB, const void *b) {
+  static const auto ascii = [] {
+    std::array<char32_t, 0x80> w{};
+    for (char32_t c = 0; c < w.size(); ++c)
+      w[c] = turkishWeight(turkishFoldChar(c));
+    return w;
+  }();
   auto *pa = static_cast<const unsigned char *>(a);
   auto *pb = static_cast<const unsigned char *>(b);
   const unsigned char *ea = pa + lenA, *eb = pb + lenB;
+  // Equal bytes weigh alike: skipped, back to the start of a character.
+  int same = 0;
+  while (same < lenA && same < lenB && pa[same] == pb[same])
+    ++same;
+  while (same > 0 &&
+         ((same < lenA && (pa[same] & 0xc0) == 0x80) || (same < lenB && (pb[same] & 0xc0) == 0x80)))
+    --same;
+  pa += same;
+  pb += same;
   while (pa < ea && pb < eb) {
-    const char32_t wa = turkishWeight(turkishFoldChar(nextCodePoint(pa, ea)));
-    const char32_t wb = turkishWeight(turkishFoldChar(nextCodePoint(pb, eb)));
+    char32_t wa, wb;
+    if (*pa < 0x80 && *pb < 0x80) {
+      wa = ascii[*pa++];
+      wb = ascii[*pb++];
+    } else {
+      wa = turkishWeight(turkishFoldChar(nextCodePoint(pa, ea)));
+      wb = turkishWeight(turkishFoldChar(nextCodePoint(pb, eb)));
+    }
     if (wa != wb)
       return wa < wb ? -1 : 1;
   }
@@ -420,6 +490,36 @@ QString turkishFold(const QString &text) {
   return QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()), points.size());
 }
 
+qsizetype turkishNocaseFormCount(const QString &text) {
+  qsizetype count = 1;
+  for (const char32_t c : text.toUcs4()) {
+    count *= nocaseAlternatives(c).size();
+    if (count > turkishNocaseFormLimit)
+      return turkishNocaseFormLimit + 1;
+  }
+  return count;
+}
+
+QStringList turkishNocaseForms(const QString &text) {
+  if (turkishNocaseFormCount(text) > turkishNocaseFormLimit)
+    return {};
+  QList<QList<char32_t>> forms{{}};
+  for (const char32_t c : text.toUcs4()) {
+    const QList<char32_t> alternatives = nocaseAlternatives(c);
+    QList<QList<char32_t>> longer;
+    longer.reserve(forms.size() * alternatives.size());
+    for (const auto &form : std::as_const(forms))
+      for (const char32_t a : alternatives)
+        longer.append(form + QList<char32_t>{a});
+    forms = std::move(longer);
+  }
+  QStringList out;
+  out.reserve(forms.size());
+  for (const auto &form : std::as_const(forms))
+    out << QString::fromUcs4(form.constData(), form.size());
+  return out;
+}
+
 std::optional<QTime> parseTimeText(const QString &s) {
   static const QRegularExpression re(
       QStringLiteral(
@@ -511,20 +611,32 @@ void registerSqliteFunctions(sqlite3 *handle, bool turkishText) {
     void (*fn)(sqlite3_context *, int, sqlite3_value **);
   };
   auto turkishRule = [](const Fn &f) {
-    return f.fn == fnUpper || f.fn == fnLower || f.fn == fnLike;
+    return f.fn == fnUpper || f.fn == fnLower || f.fn == fnLike || f.fn == fnNocaseForms;
   };
   static const Fn functions[] = {
-      {"datevalue", 1, true, fnDateValue}, {"timevalue", 1, true, fnTimeValue},
-      {"cdate", 1, true, fnCDate},         {"now", 0, false, fnNow},
-      {"date", 0, false, fnToday},         {"int", 1, true, fnInt},
-      {"charindex", 2, true, fnCharIndex}, {"charindex", 3, true, fnCharIndex},
-      {"upper", 1, true, fnUpper},         {"lower", 1, true, fnLower},
-      {"ucase", 1, true, fnUpper},         {"lcase", 1, true, fnLower},
-      {"datediff", 3, true, fnDateDiff},   {"dateadd", 3, true, fnDateAdd},
-      {"santral_week", 1, true, fnWeek},   {"santral_round", 2, true, fnRound},
-      {"santral_add", 2, true, fnAdd},     {"santral_key", 1, true, fnKey},
-      {"like", 2, true, fnLike},           {"like", 3, true, fnLike},
-      {"object_id", 1, false, fnObjectId}, {"objectproperty", 2, false, fnObjectProperty},
+      {"datevalue", 1, true, fnDateValue},
+      {"timevalue", 1, true, fnTimeValue},
+      {"cdate", 1, true, fnCDate},
+      {"now", 0, false, fnNow},
+      {"date", 0, false, fnToday},
+      {"int", 1, true, fnInt},
+      {"charindex", 2, true, fnCharIndex},
+      {"charindex", 3, true, fnCharIndex},
+      {"upper", 1, true, fnUpper},
+      {"lower", 1, true, fnLower},
+      {"ucase", 1, true, fnUpper},
+      {"lcase", 1, true, fnLower},
+      {"datediff", 3, true, fnDateDiff},
+      {"dateadd", 3, true, fnDateAdd},
+      {"santral_week", 1, true, fnWeek},
+      {"santral_round", 2, true, fnRound},
+      {"santral_add", 2, true, fnAdd},
+      {"santral_key", 1, true, fnKey},
+      {"santral_nocase_forms", 1, true, fnNocaseForms},
+      {"like", 2, true, fnLike},
+      {"like", 3, true, fnLike},
+      {"object_id", 1, false, fnObjectId},
+      {"objectproperty", 2, false, fnObjectProperty},
   };
   for (const Fn &f : functions)
     if (turkishText || !turkishRule(f))

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -14,7 +15,8 @@ namespace db {
 
 // Registers datevalue, timevalue, now, date(), cdate, int, charindex,
 // datediff, dateadd, santral_week, santral_round, object_id, objectproperty,
-// santral_add, Turkish upper/lower and LIKE, and the collation TURKISH
+// santral_add, santral_nocase_forms (turkishNocaseForms as a JSON array),
+// Turkish upper/lower and LIKE, and the collation TURKISH
 // (case-insensitive, Turkish letters and order; the translator adds it to the
 // statements' comparisons).
 // Without turkishText the Turkish functions and collation are left out and
@@ -25,6 +27,17 @@ void registerSqliteFunctions(sqlite3 *handle, bool turkishText = true);
 // Texts that fold equal compare equal under the Turkish rules of both engines.
 char32_t turkishFoldChar(char32_t c);
 QString turkishFold(const QString &text);
+
+// What an index in SQLite's NOCASE order (ASCII case ignored) must be asked
+// for to find every text the Turkish rules hold equal to this one: each
+// character stands for every character folding as it does ('ç' for 'Ç',
+// 'i' for 'I' and 'ı', the Kelvin sign for 'K'). Empty when there would be
+// more than turkishNocaseFormLimit forms.
+inline constexpr qsizetype turkishNocaseFormLimit = 512;
+QStringList turkishNocaseForms(const QString &text);
+// How many forms turkishNocaseForms gives; turkishNocaseFormLimit + 1 for
+// more than the limit.
+qsizetype turkishNocaseFormCount(const QString &text);
 
 // Reads a date or date-time text: ISO ("2026-03-05[ 14:30[:00]]", also with
 // "T") or day first as the Turkish short date ("5.3.2026", "05/03/26",

@@ -1,5 +1,7 @@
 #include "platform/db/translator.h"
 
+#include "platform/db/sqlitefunctions.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
@@ -285,9 +287,18 @@ public:
     paramIndex_.assign(t_.size(), -1);
     std::vector<int> stack;
     int params = 0;
+    // "?" are numbered where the engine's text uses one twice (keyed
+    // look-ups) or moves one (TOP ? becomes LIMIT ? at the end), and put back
+    // in order by unnumberParameters: the engine gets "?" alone.
+    numbered_ = opt_.keyedParameters != 0 && !pg();
+    bool onlyQuestionMarks = true;
     for (int i = 0; i < size(); ++i) {
-      if (t_[i].kind == Tk::Param)
+      if (t_[i].kind == Tk::Param) {
         paramIndex_[static_cast<size_t>(i)] = params++;
+        onlyQuestionMarks = onlyQuestionMarks && t_[i].text == QLatin1String("?");
+        if (isWord(prevSig(i, 0), "TOP"))
+          numbered_ = true;
+      }
       if (isPunct(i, "(")) {
         // Rendering recurses once per level: deeper text is refused
         // before it can exhaust the stack.
@@ -304,6 +315,7 @@ public:
     }
     if (!stack.empty())
       fail("unbalanced parentheses");
+    numbered_ = numbered_ && onlyQuestionMarks;
     for (int i = 0; i < size() && !catalog_; ++i) {
       if (t_[i].kind != Tk::Word && t_[i].kind != Tk::Name)
         continue;
@@ -343,7 +355,49 @@ public:
         statement(b, e, result.statements);
       }
     }
+    if (numbered_) {
+      unnumberParameters(result.condition);
+      for (qsizetype n = 0; n < result.statements.size(); ++n) {
+        const QList<int> order = unnumberParameters(result.statements[n]);
+        if (n == 0)
+          result.parameters = order;
+      }
+    }
     return result;
+  }
+
+  // "?n" (written by paramText) back to "?": returns n - 1 of each, in order.
+  static QList<int> unnumberParameters(QString &text) {
+    QList<int> order;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
+      const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+      const QString close = c == '\''                 ? QStringLiteral("'")
+                            : c == '"'                ? QStringLiteral("\"")
+                            : c == '['                ? QStringLiteral("]")
+                            : c == '-' && next == '-' ? QStringLiteral("\n")
+                            : c == '/' && next == '*' ? QStringLiteral("*/")
+                                                      : QString();
+      if (!close.isEmpty()) { // a literal, quoted name or comment: copied whole
+        const qsizetype end = text.indexOf(close, i + 1);
+        const qsizetype stop = end < 0 ? text.size() : end + close.size();
+        out += QStringView(text).mid(i, stop - i);
+        i = stop - 1;
+      } else if (c == '?' && next.isDigit()) {
+        qsizetype j = i + 1;
+        while (j < text.size() && text[j].isDigit())
+          ++j;
+        order << QStringView(text).mid(i + 1, j - i - 1).toInt() - 1;
+        out += '?';
+        i = j - 1;
+      } else {
+        out += c;
+      }
+    }
+    text = out;
+    return order;
   }
 
 private:
@@ -354,6 +408,7 @@ private:
   std::vector<int> match_;
   std::vector<bool> skip_;
   std::vector<int> paramIndex_; // of a "?": its place among the parameters
+  bool numbered_ = false;       // "?" written as "?1", "?2", ...
   bool ddl_ = false;
   bool dropAscDesc_ = false;
   bool updating_ = false; // the statement is an UPDATE
@@ -714,6 +769,51 @@ private:
     return v < e && plainConstant(v, o == "=" || o == "<>" || o == "!=") && endsOperand(v, e);
   }
 
+  QString paramText(int i) const {
+    return numbered_ ? '?' + QString::number(paramIndex_[static_cast<size_t>(i)] + 1) : t_[i].text;
+  }
+
+  // A column compared equal to a text whose Turkish forms differ from its
+  // NOCASE ones ('Çağrı', 'kayıt'): the column's index is asked for each
+  // NOCASE form the Turkish rules may match, and the rows found are compared
+  // with the Turkish rules; COLLATE TURKISH alone reads the whole table.
+  // [column, op) is the column as written, at starts[column - b] in out.
+  // Returns the constant's index once written, or -1.
+  int keyedEquality(int op, int b, int e, const std::vector<qsizetype> &starts, QString &out) {
+    const int v = nextSig(op + 1, e);
+    if (v >= e || !endsOperand(v, e) || isWord(nextSig(v + 1, e), "COLLATE") ||
+        isWord(nextSig(v + 1, e), "ESCAPE"))
+      return -1;
+    if (t_[v].kind == Tk::Param) {
+      const int n = paramIndex_[static_cast<size_t>(v)];
+      if (!numbered_ || n >= 64 || (opt_.keyedParameters >> n & 1) == 0)
+        return -1;
+    } else if (t_[v].kind != Tk::String || plainTurkishText(t_[v].text, false) ||
+               turkishNocaseFormCount(t_[v].text) > turkishNocaseFormLimit) {
+      return -1;
+    }
+    int column = prevSig(op, b);
+    if (!isNameLike(column))
+      return -1;
+    while (isPunct(prevSig(column, b), ".") && isNameLike(prevSig(prevSig(column, b), b)))
+      column = prevSig(prevSig(column, b), b);
+    const int before = prevSig(column, b);
+    static const char *const openers[] = {"AND", "OR", "NOT", "WHERE", "ON", "WHEN", "HAVING"};
+    if (column < b || starts[static_cast<size_t>(column - b)] < 0 ||
+        !(before < b || isPunct(before, "(") ||
+          std::any_of(std::begin(openers), std::end(openers),
+                      [&](const char *w) { return isWord(before, w); })))
+      return -1;
+    const qsizetype at = starts[static_cast<size_t>(column - b)];
+    const QString name = out.mid(at).trimmed();
+    const QString value = t_[v].kind == Tk::Param ? paramText(v) : quoteString(literalText(b, v));
+    out.truncate(at);
+    out += '(' + name + QLatin1String(" COLLATE NOCASE IN (SELECT value FROM json_each(") +
+           QLatin1String("santral_nocase_forms(") + value + QLatin1String("))) AND ") + name +
+           QLatin1String(" COLLATE TURKISH = ") + value + ')';
+    return v;
+  }
+
   QLatin1String collation(int op, int e) const {
     return plainComparison(op, e) ? QLatin1String(" COLLATE NOCASE ")
                                   : QLatin1String(" COLLATE TURKISH ");
@@ -756,6 +856,7 @@ private:
     int trail = e;
     while (trail > b && (trivia(trail - 1) || skip_[trail - 1]))
       --trail;
+    std::vector<qsizetype> starts(static_cast<size_t>(qMax(0, e - b)), -1);
     for (int i = b; i < e; ++i) {
       if (i == trail && !limit.isEmpty()) {
         out += " LIMIT " + limit;
@@ -763,6 +864,7 @@ private:
       }
       if (skip_[i])
         continue;
+      starts[static_cast<size_t>(i - b)] = out.size();
       if (const auto sum = plus.sums.find(i); sum != plus.sums.end()) {
         out += sumText(sum->second, i);
         i = sum->second.end - 1;
@@ -773,8 +875,10 @@ private:
       case Tk::Space:
       case Tk::Comment:
       case Tk::Number:
-      case Tk::Param:
         out += k.text;
+        break;
+      case Tk::Param:
+        out += paramText(i);
         break;
       case Tk::String:
         out += quoteString(literalText(b, i));
@@ -789,6 +893,11 @@ private:
           i = j;
         } else if (k.text == "+" && plus.concat.contains(i)) {
           out += QLatin1String("||");
+        } else if (const int v = collating() && !inSet && k.text == QLatin1String("=")
+                                     ? keyedEquality(i, b, e, starts, out)
+                                     : -1;
+                   v >= 0) {
+          i = v;
         } else {
           if (collating() && !inSet && isComparison(k.text))
             out += collation(i, e);
@@ -862,7 +971,7 @@ private:
     int end = arg + 1;
     QString text;
     if (arg < e && (t_[arg].kind == Tk::Number || t_[arg].kind == Tk::Param)) {
-      text = t_[arg].text;
+      text = t_[arg].kind == Tk::Param ? paramText(arg) : t_[arg].text;
     } else if (isPunct(arg, "(")) {
       text = '(' + render(arg + 1, match_[arg]) + ')';
       end = match_[arg] + 1;

@@ -82,6 +82,9 @@ struct Translation {
   // the statements run when it returns rows (IF EXISTS) or none (IF NOT EXISTS).
   QString condition;
   bool runWhenRows = true;
+  // The caller's parameter bound at each "?" of the first statement, where
+  // that statement uses one twice (keyedParameters); empty: as given.
+  QList<int> parameters;
 };
 
 struct TranslatorOptions {
@@ -103,6 +106,11 @@ struct TranslatorOptions {
   // connection for a single statement.
   quint64 plainEqualParameters = 0;
   quint64 plainOrderedParameters = 0;
+  // SQLite: the parameters whose bound texts are looked up through their
+  // NOCASE forms (turkishNocaseForms) when a column is compared equal to
+  // them. As each such value is bound twice, any set bit fills
+  // Translation::parameters.
+  quint64 keyedParameters = 0;
 };
 
 // Whether the Turkish rules compare every text with this one as NOCASE

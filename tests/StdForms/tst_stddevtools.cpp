@@ -727,7 +727,7 @@ private slots:
       const char *name;
       int openMode;
       std::function<void(TFTstTus &)> act;
-      std::function<void(TFTstTus &, bool closed)> check;
+      std::function<void(TFTstTus *, bool closed)> check; // null once closed
     };
     auto onRecordPage = [](TFTstTus &f) { f.PC->setCurrentWidget(f.TSR); };
     const Case cases[] = {
@@ -736,15 +736,15 @@ private slots:
            onRecordPage(f);
            QTest::keyClick(f.EKodu, Qt::Key_Escape);
          },
-         [](TFTstTus &, bool closed) { QVERIFY(closed); }},
+         [](TFTstTus *, bool closed) { QVERIFY(closed); }},
         {"Esc on the record page in list mode goes back", 0,
          [&](TFTstTus &f) {
            onRecordPage(f);
            QTest::keyClick(f.EKodu, Qt::Key_Escape);
          },
-         [](TFTstTus &f, bool closed) {
+         [](TFTstTus *f, bool closed) {
            QVERIFY(!closed);
-           QCOMPARE(f.PC->currentWidget(), f.TSG.data());
+           QCOMPARE(f->PC->currentWidget(), f->TSG.data());
          }},
         {"Esc while editing does nothing", 0,
          [&](TFTstTus &f) {
@@ -752,10 +752,10 @@ private slots:
            f.tDBG->edit();
            QTest::keyClick(f.EKodu, Qt::Key_Escape);
          },
-         [](TFTstTus &f, bool closed) {
+         [](TFTstTus *f, bool closed) {
            QVERIFY(!closed);
-           QCOMPARE(f.PC->currentWidget(), f.TSR.data());
-           QCOMPARE(f.tDBG->state(), db::DatasetState::Edit);
+           QCOMPARE(f->PC->currentWidget(), f->TSR.data());
+           QCOMPARE(f->tDBG->state(), db::DatasetState::Edit);
          }},
         {"End and Home on the list", 0,
          [](TFTstTus &f) {
@@ -763,7 +763,7 @@ private slots:
            QCOMPARE(f.tDBG->recNo(), 4);
            QTest::keyClick(f.DBG->treeView(), Qt::Key_Home);
          },
-         [](TFTstTus &f, bool) { QCOMPARE(f.tDBG->recNo(), 1); }},
+         [](TFTstTus *f, bool) { QCOMPARE(f->tDBG->recNo(), 1); }},
         {"Ctrl+Insert saves and adds", 0,
          [&](TFTstTus &f) {
            onRecordPage(f);
@@ -771,8 +771,8 @@ private slots:
            f.tDBG->fieldByName(QStringLiteral("ADI"))->setValue(QStringLiteral("Yeni Ad"));
            QTest::keyClick(f.EKodu, Qt::Key_Insert, Qt::ControlModifier);
          },
-         [&](TFTstTus &f, bool) {
-           QCOMPARE(f.tDBG->state(), db::DatasetState::Insert);
+         [&](TFTstTus *f, bool) {
+           QCOMPARE(f->tDBG->state(), db::DatasetState::Insert);
            QCOMPARE(env.value(QStringLiteral("SELECT KARTID FROM TSTARAC WHERE ADI='Yeni Ad'"))
                         .toString(),
                     QStringLiteral("1"));
@@ -784,14 +784,14 @@ private slots:
            f.tDBG->edit();
            QTest::keyClick(f.EKodu, Qt::Key_Insert, Qt::ControlModifier);
          },
-         [](TFTstTus &f, bool) { QCOMPARE(f.tDBG->state(), db::DatasetState::Edit); }},
+         [](TFTstTus *f, bool) { QCOMPARE(f->tDBG->state(), db::DatasetState::Edit); }},
         {"Enter in an edit moves on", 0,
          [&](TFTstTus &f) {
            onRecordPage(f);
            f.EKodu->setFocus();
            QTest::keyClick(f.EKodu, Qt::Key_Return);
          },
-         [](TFTstTus &f, bool) { QCOMPARE(QApplication::focusWidget(), f.EAdi); }},
+         [](TFTstTus *f, bool) { QCOMPARE(QApplication::focusWidget(), f->EAdi); }},
         {"Enter in a memo makes a new line", 0,
          [&](TFTstTus &f) {
            onRecordPage(f);
@@ -801,9 +801,9 @@ private slots:
            QTest::keyClick(f.MNotu, Qt::Key_Return);
            QTest::keyClicks(f.MNotu, QStringLiteral("b"));
          },
-         [](TFTstTus &f, bool) {
-           QCOMPARE(f.MNotu->toPlainText(), QStringLiteral("a\nb"));
-           QCOMPARE(QApplication::focusWidget(), f.MNotu);
+         [](TFTstTus *f, bool) {
+           QCOMPARE(f->MNotu->toPlainText(), QStringLiteral("a\nb"));
+           QCOMPARE(QApplication::focusWidget(), f->MNotu);
          }},
         {"Enter on the last row adds", 0,
          [](TFTstTus &f) {
@@ -813,7 +813,7 @@ private slots:
            bool consumed = false;
            f.DBGEditKeyDown(f.DBG, f.DBG->column(0), &enter, &consumed);
          },
-         [](TFTstTus &f, bool) { QCOMPARE(f.tDBG->state(), db::DatasetState::Insert); }},
+         [](TFTstTus *f, bool) { QCOMPARE(f->tDBG->state(), db::DatasetState::Insert); }},
         {"Del clears a lookup key", 0,
          [&](TFTstTus &f) {
            onRecordPage(f);
@@ -821,10 +821,10 @@ private slots:
            QCOMPARE(f.LSube->currentText(), QStringLiteral("Şube")); // card 1 is in S2
            QTest::keyClick(f.LSube, Qt::Key_Delete);
          },
-         [](TFTstTus &f, bool) {
-           QCOMPARE(f.tDBG->state(), db::DatasetState::Edit);
-           QVERIFY(f.tDBG->fieldByName(QStringLiteral("SUBEKODU"))->isNull());
-           QCOMPARE(f.LSube->currentIndex(), -1);
+         [](TFTstTus *f, bool) {
+           QCOMPARE(f->tDBG->state(), db::DatasetState::Edit);
+           QVERIFY(f->tDBG->fieldByName(QStringLiteral("SUBEKODU"))->isNull());
+           QCOMPARE(f->LSube->currentIndex(), -1);
          }},
         {"Del in an empty lookup changes nothing", 0,
          [&](TFTstTus &f) {
@@ -835,16 +835,16 @@ private slots:
            f.bindBranches();
            QTest::keyClick(f.LSube, Qt::Key_Delete);
          },
-         [](TFTstTus &f, bool) { QCOMPARE(f.tDBG->state(), db::DatasetState::Browse); }},
+         [](TFTstTus *f, bool) { QCOMPARE(f->tDBG->state(), db::DatasetState::Browse); }},
         {"Up drops the list down", 0,
          [&](TFTstTus &f) {
            onRecordPage(f);
            f.bindBranches();
            QTest::keyClick(f.LSube, Qt::Key_Up);
          },
-         [](TFTstTus &f, bool) {
-           QVERIFY(f.LSube->droppedDown());
-           f.LSube->hidePopup();
+         [](TFTstTus *f, bool) {
+           QVERIFY(f->LSube->droppedDown());
+           f->LSube->hidePopup();
          }},
     };
     for (const Case &c : cases) {
@@ -857,7 +857,7 @@ private slots:
       flushDeletes();
       if (QTest::currentTestFailed())
         QFAIL(c.name);
-      c.check(*form, form.isNull() || !form->isVisible());
+      c.check(form.data(), form.isNull() || !form->isVisible());
       if (QTest::currentTestFailed())
         QFAIL(c.name);
       delete form.data();

@@ -237,19 +237,39 @@ private slots:
     c->exec("CREATE TABLE TRTEXT (ID int, A nvarchar(20))");
     c->exec("CREATE INDEX TRTEXT_A ON TRTEXT (A)");
     int id = 0;
-    for (const char *a : {"abc", "ABC", "Kayıt", "kayit", "KAYIT", "5", "2026-03-05 10:00:00", "x"})
+    for (const char *a : {"abc", "ABC", "Kayıt", "kayit", "KAYIT", "5", "2026-03-05 10:00:00", "x",
+                          "Çağrı", "ÇAĞRI", "çagri", "İzmir", "IZMIR", "ŞŞŞŞŞŞŞŞŞŞ"})
       c->exec("INSERT INTO TRTEXT VALUES (?, ?)", {++id, QString::fromUtf8(a)});
     const QString equal = "SELECT COUNT(*) FROM TRTEXT WHERE A = ?";
     const std::pair<QVariant, int> counts[] = {
-        {"aBc", 2}, {QString::fromUtf8("kayıt"), 2}, {"KAYIT", 2}, {"kayit", 1}, {5, 1}, {"x", 1}};
-    for (const auto &[value, count] : counts)
+        {"aBc", 2},   {"kayıt", 2},      {"KAYIT", 2},      {"kayit", 1},
+        {5, 1},       {"x", 1},          {"çağrı", 2},      {"izmir", 1},
+        {"ızmır", 1}, {"\u212Aayıt", 2}, {"şşşşşşşşşş", 1}, {"ÇağrıX", 0}};
+    for (const auto &[value, count] : counts) {
       QCOMPARE(c->firstValue(equal, {value})->toInt(), count);
+      if (value.typeId() == QMetaType::QString) // the same value written in the statement
+        QCOMPARE(c->firstValue(equal.chopped(1) + '\'' + value.toString() + '\'')->toInt(), count);
+    }
+    QCOMPARE(c->firstValue("SELECT COUNT(*) FROM TRTEXT WHERE ID > ? AND A = ? AND ID < ?",
+                           {9, "çağrı", 14})
+                 ->toInt(),
+             1);
+    if (engine == 0) { // the look-up by NOCASE forms reads the column's index
+      QSqlQuery plan(c->database());
+      QVERIFY(plan.exec("EXPLAIN QUERY PLAN " +
+                        c->translate("SELECT ID FROM TRTEXT WHERE A = 'Çağrı'")));
+      QVERIFY(plan.next());
+      QVERIFY2(plan.value(3).toString().contains("INDEX TRTEXT_A"),
+               qPrintable(plan.value(3).toString()));
+    }
     QCOMPARE(c->firstValue("SELECT COUNT(*) FROM TRTEXT WHERE A >= ? AND A < ?",
                            {QDateTime(QDate(2026, 1, 1), QTime(0, 0)), "3"})
                  ->toInt(),
              1);
-    QCOMPARE(c->firstValue("SELECT COUNT(*) FROM TRTEXT WHERE A > ? AND A < ?", {"abc", "x"})->toInt(),
-             3); // the three spellings of Kayıt
+    QCOMPARE(
+        c->firstValue("SELECT COUNT(*) FROM TRTEXT WHERE ID <= 8 AND A > ? AND A < ?", {"abc", "x"})
+            ->toInt(),
+        3); // the three spellings of Kayıt
     c->exec("DROP TABLE TRTEXT");
   }
 
@@ -272,6 +292,12 @@ private slots:
     QVERIFY(!c->firstValue(sql, {4}));
     QVERIFY(c->firstValue(sql, {2})->isNull());
     QCOMPARE(c->firstValue("SELECT COUNT(*) FROM LK")->toInt(), 3);
+    // TOP ? moves to the end as LIMIT ?: each value still goes to its own "?"
+    QCOMPARE(
+        c->firstValue("SELECT SUM(ID) FROM (SELECT TOP ? ID FROM LK WHERE ID >= ? ORDER BY ID) X",
+                      {1, 2})
+            ->toInt(),
+        2);
     QCOMPARE(open.value(0).toString(), QString("a1"));
     QVERIFY(open.next() && open.value(0).isNull());
     QVERIFY(open.next() && open.value(0).toString() == "a3");

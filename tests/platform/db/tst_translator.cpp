@@ -430,8 +430,24 @@ private slots:
     // that the columns' indexes serve them
     QTest::newRow("SQLite NOCASE where the answer is the same")
         << 0 << "SELECT A FROM T WHERE A = 'abc' AND B = N'kayıt' AND C <> 'XYZ' AND D = 'Ali'"
-        << "SELECT A FROM T WHERE A  COLLATE NOCASE = 'abc' AND B  COLLATE TURKISH = 'kayıt' AND "
-           "C  COLLATE NOCASE <> 'XYZ' AND D  COLLATE TURKISH = 'Ali'";
+        << "SELECT A FROM T WHERE A  COLLATE NOCASE = 'abc' AND (B COLLATE NOCASE IN (SELECT "
+           "value FROM json_each(santral_nocase_forms('kayıt'))) AND B COLLATE TURKISH = 'kayıt') "
+           "AND C  COLLATE NOCASE <> 'XYZ' AND (D COLLATE NOCASE IN (SELECT value FROM "
+           "json_each(santral_nocase_forms('Ali'))) AND D COLLATE TURKISH = 'Ali')";
+    // a column equal to other text is looked up by the text's NOCASE forms;
+    // not where the column is part of an expression or the forms are too many
+    QTest::newRow("SQLite look-ups by NOCASE forms")
+        << 0
+        << "SELECT A FROM T x WHERE x.B = 'Çağ' OR NOT C = 'ış' AND (D = 'ş') AND A + B = 'ş' "
+           "AND UPPER(E) = 'ş' AND F = 'şşşşşşşşşş'"
+        << "SELECT A FROM T x WHERE (x.B COLLATE NOCASE IN (SELECT value FROM "
+           "json_each(santral_nocase_forms('Çağ'))) AND x.B COLLATE TURKISH = 'Çağ') OR NOT (C "
+           "COLLATE NOCASE IN (SELECT value FROM json_each(santral_nocase_forms('ış'))) AND C "
+           "COLLATE TURKISH = 'ış') AND ((D COLLATE NOCASE IN (SELECT value FROM "
+           "json_each(santral_nocase_forms('ş'))) AND D COLLATE TURKISH = 'ş')) AND santral_add(A, "
+           "B)  "
+           "COLLATE TURKISH = 'ş' AND UPPER(E)  COLLATE TURKISH = 'ş' AND F  COLLATE TURKISH = "
+           "'şşşşşşşşşş'";
     QTest::newRow("SQLite NOCASE for numbers and dates")
         << 0 << "SELECT A FROM T WHERE N = 5 AND F >= '2026-03-05 14:00' AND G < 'b'"
         << "SELECT A FROM T WHERE N  COLLATE NOCASE = 5 AND F  COLLATE NOCASE >= '2026-03-05 "
@@ -454,6 +470,27 @@ private slots:
     QFETCH(QString, expected);
     const db::Translator t(engine == 0 ? Engine::SQLite : Engine::PostgreSQL);
     QCOMPARE(t.translate(sql).statements.join(";\n"), expected);
+  }
+
+  // A statement binding a value twice (a keyed look-up) or moving one (TOP ?)
+  // reaches the engine with "?" alone and the caller's parameter for each.
+  void parametersInTheirPlaces() {
+    db::TranslatorOptions keyed{Engine::SQLite, true};
+    keyed.keyedParameters = 0b100;
+    const auto both =
+        db::Translator(keyed).translate("SELECT TOP ? A FROM T WHERE N = ? AND B = ? -- ?9 'x");
+    QCOMPARE(both.statements.value(0),
+             QString("SELECT A FROM T WHERE N  COLLATE TURKISH = ? AND (B COLLATE NOCASE IN "
+                     "(SELECT value FROM json_each(santral_nocase_forms(?))) AND B COLLATE "
+                     "TURKISH = ?) LIMIT ? -- ?9 'x"));
+    QCOMPARE(both.parameters, QList<int>({1, 2, 2, 0}));
+    const auto pg =
+        db::Translator(Engine::PostgreSQL).translate("SELECT TOP ? A FROM T WHERE N = ?");
+    QCOMPARE(pg.statements.value(0), QString("SELECT A FROM T WHERE N = ? LIMIT ?"));
+    QCOMPARE(pg.parameters, QList<int>({1, 0}));
+    QVERIFY(db::Translator(Engine::SQLite)
+                .translate("SELECT A FROM T WHERE N = ?")
+                .parameters.isEmpty());
   }
 
   // The forms users write in report definitions and the classic forms'
