@@ -918,6 +918,13 @@ private:
              (isWord(i, "NOT") &&
               (isWord(nextSig(i + 1, e), "IN") || isWord(nextSig(i + 1, e), "BETWEEN")))))
           out += collation(isWord(i, "NOT") ? nextSig(i + 1, e) : i, e);
+        if (pg() && data_ && isWord(i, "LIKE")) {
+          // Case-insensitive under the database's tr-TR rules whatever the
+          // operands' types, as LIKE is on SQLite (citext alone would leave
+          // literals and text expressions case-sensitive).
+          out += QLatin1String("ILIKE");
+          break;
+        }
         i = emitWord(b, i, e, out, limit);
         break;
       }

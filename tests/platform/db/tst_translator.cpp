@@ -587,6 +587,11 @@ private slots:
         {"NULLs first ascending", "SELECT ID FROM TF ORDER BY F, ID", "", "3;2;1"},
         {"Turkish equality", "SELECT ID FROM TF WHERE AD = N'ÇAĞRI'", "", "2"},
         {"Turkish LIKE", "SELECT ID FROM TF WHERE SOYAD LIKE N'IŞIK'", "", "2"},
+        {"Turkish LIKE of literals and expressions",
+         "SELECT (SELECT COUNT(*) FROM TF WHERE N'ısparta' LIKE 'ISPARTA'), (SELECT COUNT(*) FROM "
+         "TF WHERE SOYAD + '' LIKE N'ışık'), (SELECT COUNT(*) FROM TF WHERE UPPER(SOYAD) NOT LIKE "
+         "N'ışık' AND ID = 2), (SELECT COUNT(*) FROM TF WHERE 'İ' LIKE 'I')",
+         "", "3|1|0|0"},
         {"Turkish I is not i", "SELECT COUNT(*) FROM TF WHERE SOYAD = N'işik'", "", "0"},
         {"Turkish UPPER and LOWER",
          "SELECT UPPER('i'), LOWER('I'), UPPER(SOYAD) FROM TF WHERE ID = 2", "", "İ|ı|IŞIK"},
