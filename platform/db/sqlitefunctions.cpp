@@ -1,8 +1,6 @@
 #include "platform/db/sqlitefunctions.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -294,42 +292,62 @@ void fnNocaseForms(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
   const QString value = text(argv[0]);
   if (turkishNocaseFormCount(value) > turkishNocaseFormLimit)
     return sqlite3_result_error(ctx, "santral_nocase_forms: too many forms", -1);
-  const QByteArray json = QJsonDocument(QJsonArray::fromStringList(turkishNocaseForms(value)))
-                              .toJson(QJsonDocument::Compact);
+  QByteArray json("[");
+  for (const QString &form : turkishNocaseForms(value)) {
+    if (json.size() > 1)
+      json += ',';
+    json += '"';
+    for (const char c : form.toUtf8()) {
+      if (c == '"' || c == '\\')
+        json += '\\';
+      if (static_cast<unsigned char>(c) < 0x20)
+        json += QByteArray("\\u00") + QByteArray::number(c, 16).rightJustified(2, '0');
+      else
+        json += c;
+    }
+    json += '"';
+  }
+  json += ']';
   sqlite3_result_text(ctx, json.constData(), static_cast<int>(json.size()), SQLITE_TRANSIENT);
 }
 
-// The characters folding onto each folded one, where there are several
-// ('ı': 'ı', 'I'; 'k': 'k', 'K', the Kelvin sign).
-const QHash<char32_t, QList<char32_t>> &foldClasses() {
+// The NOCASE forms (ASCII capitals as small letters) of the characters
+// folding onto each folded one, where there are several ('ı': 'ı', 'i' for
+// 'I'; 'k': 'k' for 'k' and 'K', the Kelvin sign).
+const QHash<char32_t, QList<char32_t>> &nocaseClasses() {
   static const auto classes = [] {
+    const auto asciiSmall = [](char32_t x) { return x >= 'A' && x <= 'Z' ? x + 32 : x; };
     QHash<char32_t, QList<char32_t>> all;
     for (char32_t c = 0; c <= 0x10ffff; ++c)
-      if (c < 0xd800 || c > 0xdfff)
-        if (const char32_t f = turkishFoldChar(c); f != c)
-          all[f].append(c);
-    for (auto it = all.begin(); it != all.end(); ++it)
-      if (turkishFoldChar(it.key()) == it.key())
-        it->prepend(it.key());
+      if (const char32_t f = turkishFoldChar(c); f != c && (c < 0xd800 || c > 0xdfff)) {
+        QList<char32_t> &forms = all[f];
+        if (forms.isEmpty() && turkishFoldChar(f) == f)
+          forms.append(asciiSmall(f));
+        if (!forms.contains(asciiSmall(c)))
+          forms.append(asciiSmall(c));
+      }
     all.removeIf([](const auto &entry) { return entry.value().size() < 2; });
     return all;
   }();
   return classes;
 }
 
-// The NOCASE forms of the characters folding as c does: each ASCII capital
-// is its small letter there.
+// The NOCASE forms of the characters folding as c does.
 QList<char32_t> nocaseAlternatives(char32_t c) {
-  const auto asciiSmall = [](char32_t x) { return x >= 'A' && x <= 'Z' ? x + 32 : x; };
-  const auto &classes = foldClasses();
+  const auto &classes = nocaseClasses();
   const auto it = classes.constFind(turkishFoldChar(c));
-  if (it == classes.constEnd())
-    return {asciiSmall(c)};
-  QList<char32_t> forms;
-  for (const char32_t x : *it)
-    if (!forms.contains(asciiSmall(x)))
-      forms.append(asciiSmall(x));
-  return forms;
+  return it != classes.constEnd() ? *it : QList<char32_t>{c >= 'A' && c <= 'Z' ? c + 32 : c};
+}
+
+// Calls f with each code point of text.
+template <typename F> void forEachCodePoint(const QString &text, F f) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+      f(QChar::surrogateToUcs4(c, text[++i]));
+    else
+      f(char32_t(c.unicode()));
+  }
 }
 
 // UTF-8 decoding for the collation: the code point at p, p moved past it.
@@ -491,33 +509,35 @@ QString turkishFold(const QString &text) {
 }
 
 qsizetype turkishNocaseFormCount(const QString &text) {
+  const auto &classes = nocaseClasses();
   qsizetype count = 1;
-  for (const char32_t c : text.toUcs4()) {
-    count *= nocaseAlternatives(c).size();
-    if (count > turkishNocaseFormLimit)
-      return turkishNocaseFormLimit + 1;
-  }
-  return count;
+  forEachCodePoint(text, [&](char32_t c) {
+    if (count <= turkishNocaseFormLimit)
+      if (const auto it = classes.constFind(turkishFoldChar(c)); it != classes.constEnd())
+        count *= it->size();
+  });
+  return qMin(count, turkishNocaseFormLimit + 1);
 }
 
 QStringList turkishNocaseForms(const QString &text) {
   if (turkishNocaseFormCount(text) > turkishNocaseFormLimit)
     return {};
-  QList<QList<char32_t>> forms{{}};
-  for (const char32_t c : text.toUcs4()) {
+  QStringList forms{QString()};
+  forEachCodePoint(text, [&](char32_t c) {
     const QList<char32_t> alternatives = nocaseAlternatives(c);
-    QList<QList<char32_t>> longer;
+    if (alternatives.size() == 1) {
+      for (QString &form : forms)
+        form += QString::fromUcs4(&alternatives[0], 1);
+      return;
+    }
+    QStringList longer;
     longer.reserve(forms.size() * alternatives.size());
-    for (const auto &form : std::as_const(forms))
+    for (const QString &form : std::as_const(forms))
       for (const char32_t a : alternatives)
-        longer.append(form + QList<char32_t>{a});
+        longer << form + QString::fromUcs4(&a, 1);
     forms = std::move(longer);
-  }
-  QStringList out;
-  out.reserve(forms.size());
-  for (const auto &form : std::as_const(forms))
-    out << QString::fromUcs4(form.constData(), form.size());
-  return out;
+  });
+  return forms;
 }
 
 std::optional<QTime> parseTimeText(const QString &s) {

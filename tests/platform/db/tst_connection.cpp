@@ -238,13 +238,13 @@ private slots:
     c->exec("CREATE INDEX TRTEXT_A ON TRTEXT (A)");
     int id = 0;
     for (const char *a : {"abc", "ABC", "Kayıt", "kayit", "KAYIT", "5", "2026-03-05 10:00:00", "x",
-                          "Çağrı", "ÇAĞRI", "çagri", "İzmir", "IZMIR", "ŞŞŞŞŞŞŞŞŞŞ"})
+                          "Çağrı", "ÇAĞRI", "çagri", "İzmir", "IZMIR", "ŞŞŞŞŞŞŞŞŞŞ", "Ç\"\\\t"})
       c->exec("INSERT INTO TRTEXT VALUES (?, ?)", {++id, QString::fromUtf8(a)});
     const QString equal = "SELECT COUNT(*) FROM TRTEXT WHERE A = ?";
     const std::pair<QVariant, int> counts[] = {
-        {"aBc", 2},   {"kayıt", 2},      {"KAYIT", 2},      {"kayit", 1},
-        {5, 1},       {"x", 1},          {"çağrı", 2},      {"izmir", 1},
-        {"ızmır", 1}, {"\u212Aayıt", 2}, {"şşşşşşşşşş", 1}, {"ÇağrıX", 0}};
+        {"aBc", 2},        {"kayıt", 2},  {"KAYIT", 2},  {"kayit", 1}, {5, 1},
+        {"x", 1},          {"çağrı", 2},  {"izmir", 1},  {"ızmır", 1}, {"\u212Aayıt", 2},
+        {"şşşşşşşşşş", 1}, {"ÇağrıX", 0}, {"ç\"\\\t", 1}};
     for (const auto &[value, count] : counts) {
       QCOMPARE(c->firstValue(equal, {value})->toInt(), count);
       if (value.typeId() == QMetaType::QString) // the same value written in the statement
@@ -254,6 +254,9 @@ private slots:
                            {9, "çağrı", 14})
                  ->toInt(),
              1);
+    QSqlQuery order = c->exec("SELECT ID FROM TRTEXT WHERE ID IN (2, 3, 5, 9, 10, 11, 13, 15) "
+                              "ORDER BY A, ID");
+    QCOMPARE(dbtest::rowsText(order), QString("2;15;11;9;10;13;3;5")); // texts sharing a beginning
     if (engine == 0) { // the look-up by NOCASE forms reads the column's index
       QSqlQuery plan(c->database());
       QVERIFY(plan.exec("EXPLAIN QUERY PLAN " +
