@@ -380,14 +380,15 @@ void TestCrashRecovery::cablePulledAndPutBack() {
   p.pty->socat.waitForFinished(5000);
   QTRY_VERIFY(!p.window->ComPort->connected());
   QTRY_VERIFY(p.window->Label1->text().contains("degil"));
-  // Tried again every two seconds, and the status line says so.
+  // Tried again every two seconds, and the status line says so (the waits
+  // leave room for a slow build: under the sanitizers a retry took 7 s).
   QTRY_VERIFY_WITH_TIMEOUT(
-      data::StatusPanel(p.window->SB, 0)->text().startsWith(calls::PortRetryText), 5000);
+      data::StatusPanel(p.window->SB, 0)->text().startsWith(calls::PortRetryText), 20000);
   QTest::qWait(1500);
   QVERIFY(!p.window->ComPort->connected());
   p.pty = std::make_unique<PtyPair>(p.folder.path()); // and put back
   QVERIFY(p.pty->ok());
-  QTRY_VERIFY_WITH_TIMEOUT(p.window->ComPort->connected(), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(p.window->ComPort->connected(), 20000);
   QCOMPARE(p.window->Label1->text(), QStringLiteral("Iletisim baglanti noktasi açildi"));
   QByteArray after;
   for (int i = 6; i <= 15; ++i)
