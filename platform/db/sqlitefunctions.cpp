@@ -289,11 +289,11 @@ void fnKey(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
 void fnNocaseForms(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
   if (anyNull(argc, argv))
     return sqlite3_result_null(ctx);
-  const QString value = text(argv[0]);
-  if (turkishNocaseFormCount(value) > turkishNocaseFormLimit)
+  const QStringList forms = turkishNocaseForms(text(argv[0])); // empty only past the limit
+  if (forms.isEmpty())
     return sqlite3_result_error(ctx, "santral_nocase_forms: too many forms", -1);
   QByteArray json("[");
-  for (const QString &form : turkishNocaseForms(value)) {
+  for (const QString &form : forms) {
     if (json.size() > 1)
       json += ',';
     json += '"';
