@@ -4,10 +4,15 @@ set(SANTRAL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wconversion
     -Wno-sign-conversion -Wimplicit-fallthrough)
 
-# santral_library(NAME SOURCES ... DEPS ...): a static library of the project.
+# santral_library(NAME SOURCES ... DEPS ...): a library of the project, shared
+# unless SANTRAL_SHARED_LIBS is off.
 function(santral_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  if(SANTRAL_SHARED_LIBS)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   target_compile_options(${name} PRIVATE ${SANTRAL_WARNINGS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
