@@ -22,15 +22,23 @@ endfunction()
 function(santral_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${SANTRAL_WARNINGS})
+  # The code under test is in the libraries, built with full optimisation;
+  # the tests' own code at -O1 compiles a fifth faster.
+  target_compile_options(${name} PRIVATE ${SANTRAL_WARNINGS} -O1)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} santral_testsupport Qt6::Test)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SANTRAL_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
     TIMEOUT 600)
-  if(ARG_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  # Each test carries its folder as a label; the platform libraries and the
+  # call path also carry "sanitizer-core", the set a small machine runs
+  # under the sanitizers.
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  set(labels ${ARG_LABELS} ${folder})
+  if(folder MATCHES "^(platform|calls/(intake|pricing|hotel|seriallink))(/|$)")
+    list(APPEND labels sanitizer-core)
   endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}")
 endfunction()
 
 # Adds every listed sub-folder that exists, in the given order.

@@ -71,11 +71,15 @@ inline QString demoSeedText() {
 }
 
 // A socat pseudo-terminal pair: the program's end and the exchange's end.
+// Both ends are symbolic links to /dev/pts nodes; a link that outlived its
+// pair names a terminal number the system hands out again, to any other
+// pair, so links are removed with their pair and never reused.
 struct PtyPair {
   QProcess socat;
   QString programEnd, exchangeEnd;
   explicit PtyPair(const QString &folder)
       : programEnd(folder + "/ttySANTRAL"), exchangeEnd(folder + "/ttyEXCHANGE") {
+    removeLinks(); // existing links below then are this pair's own
     socat.start("socat",
                 {"pty,raw,echo=0,link=" + programEnd, "pty,raw,echo=0,link=" + exchangeEnd});
     socat.waitForStarted();
@@ -88,6 +92,17 @@ struct PtyPair {
     socat.waitForFinished(3000);
   }
   bool ok() const { return QFile::exists(programEnd) && QFile::exists(exchangeEnd); }
+  // The cable pulled: socat gone at once (no clean-up of its own) and the
+  // program's device with it, as a USB adapter's node goes when unplugged.
+  void pull() {
+    socat.kill();
+    socat.waitForFinished(5000);
+    removeLinks();
+  }
+  void removeLinks() const {
+    QFile::remove(programEnd);
+    QFile::remove(exchangeEnd);
+  }
   void write(const QByteArray &bytes) {
     QFile far(exchangeEnd);
     QVERIFY(far.open(QIODevice::WriteOnly | QIODevice::Unbuffered));

@@ -13,6 +13,7 @@
 
 #include <QSet>
 #include <QStatusBar>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <cstdio>
@@ -36,6 +37,12 @@ QStringList numbers(int from, int to) {
 }
 
 enum class Input { Port, Telesis, KarelLog, KarelLogKeptOpen };
+
+// How long the program may take to get somewhere: a restarted program stores
+// the journal's backlog before it reports its start-up, which on two busy
+// cores under the sanitizers takes minutes. Every wait ends as soon as its
+// event is there.
+constexpr int SlowMs = 240000;
 
 // A statement on an SQLite file of another program (the Telesis database).
 bool execOnFile(const QString &file, const QString &sql) {
@@ -167,12 +174,14 @@ struct CrashFixture : testsupport::ModuleDb {
     child.start(QCoreApplication::applicationFilePath(), {"--program-child"});
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 60000 && !child.readAllStandardOutput().contains("ready")) {
-      if (child.state() == QProcess::NotRunning)
+    while (clock.elapsed() < SlowMs && !child.readAllStandardOutput().contains("ready")) {
+      if (child.state() == QProcess::NotRunning) {
+        qWarning("the program ended before its start-up was complete: status %d", child.exitCode());
         return false;
+      }
       child.waitForReadyRead(200);
     }
-    return clock.elapsed() < 60000;
+    return clock.elapsed() < SlowMs;
   }
   void killChild() {
     if (child.state() == QProcess::NotRunning)
@@ -185,7 +194,7 @@ struct CrashFixture : testsupport::ModuleDb {
     return folder.filePath("SANTRAL/" + calls::IntakeJournal::fileName(QDate::currentDate()));
   }
   // Waits until the journal holds size bytes: all that was sent reached the program.
-  bool waitForJournal(qint64 size, int ms = 60000) {
+  bool waitForJournal(qint64 size, int ms = SlowMs) {
     QElapsedTimer clock;
     clock.start();
     while (QFileInfo(journalPath()).size() < size && clock.elapsed() < ms)
@@ -194,7 +203,7 @@ struct CrashFixture : testsupport::ModuleDb {
   }
   int storedCount() { return value("SELECT COUNT(*) FROM SANTRAL").toInt(); }
   // Waits until some calls are stored (the program is at work on them).
-  bool waitForStored(int atLeast, int ms = 60000) {
+  bool waitForStored(int atLeast, int ms = SlowMs) {
     QElapsedTimer clock;
     clock.start();
     while (storedCount() < atLeast && clock.elapsed() < ms)
@@ -280,7 +289,7 @@ void TestCrashRecovery::killedInAPortBurstThenRestarted() {
   QVERIFY(storedAtFirstKill < half || storedAtSecondKill < total);
 
   QVERIFY(f.startChild());
-  QTRY_COMPARE_WITH_TIMEOUT(f.storedCount(), total, 120000);
+  QTRY_COMPARE_WITH_TIMEOUT(f.storedCount(), total, SlowMs);
   QTest::qWait(500); // nothing further arrives
   verifyStoredOnce(f, total);
 }
@@ -326,7 +335,7 @@ void TestCrashRecovery::killedWhileABacklogIsStored() {
   qInfo("stored when killed: %d of %d", storedAtKill, total);
   QVERIFY(storedAtKill < total);
   QVERIFY(f.startChild());
-  QTRY_COMPARE_WITH_TIMEOUT(f.storedCount(), total, 120000);
+  QTRY_COMPARE_WITH_TIMEOUT(f.storedCount(), total, SlowMs);
   QTest::qWait(2500); // two more polls find nothing new
   verifyStoredOnce(f, total);
   if (f.input == Input::Telesis)
@@ -356,7 +365,7 @@ void TestCrashRecovery::killedWhileAnOpenKarelLogGrows() {
     if (k == pieces / 2)
       QVERIFY(f.startChild());
   }
-  QTRY_COMPARE_WITH_TIMEOUT(f.storedCount(), total, 60000);
+  QTRY_COMPARE_WITH_TIMEOUT(f.storedCount(), total, SlowMs);
   QTest::qWait(2500);
   verifyStoredOnce(f, total);
   QVERIFY(QFile::exists(f.karelLog()));
@@ -376,16 +385,22 @@ void TestCrashRecovery::cablePulledAndPutBack() {
   p.pty->write(before);
   QTRY_COMPARE(p.value("SELECT COUNT(*) FROM SANTRAL").toInt(), 5);
 
-  p.pty->socat.kill(); // the cable is pulled
-  p.pty->socat.waitForFinished(5000);
+  p.pty->pull();
   QTRY_VERIFY(!p.window->ComPort->connected());
+  // Another pair made meanwhile gets the terminal numbers the pulled one had
+  // (the lowest free); what it carries never reaches the program.
+  QTemporaryDir otherFolder;
+  PtyPair other(otherFolder.path());
+  QVERIFY(other.ok());
+  other.write((numberedLine(99) + '\r').toLatin1());
   QTRY_VERIFY(p.window->Label1->text().contains("degil"));
   // Tried again every two seconds, and the status line says so (the waits
   // leave room for a slow build: under the sanitizers a retry took 7 s).
   QTRY_VERIFY_WITH_TIMEOUT(
       data::StatusPanel(p.window->SB, 0)->text().startsWith(calls::PortRetryText), 20000);
-  QTest::qWait(1500);
+  QTest::qWait(calls::PortRetryMs + 500);
   QVERIFY(!p.window->ComPort->connected());
+  QCOMPARE(p.value("SELECT COUNT(*) FROM SANTRAL").toInt(), 5);
   p.pty = std::make_unique<PtyPair>(p.folder.path()); // and put back
   QVERIFY(p.pty->ok());
   QTRY_VERIFY_WITH_TIMEOUT(p.window->ComPort->connected(), 20000);
