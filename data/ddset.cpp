@@ -4,6 +4,7 @@
 
 #include "data/korvanedb.h"
 #include "data/scriptfield.h"
+#include "data/secretsettings.h"
 #include "data/sqlfunctions.h"
 #include "platform/db/counter.h"
 #include "platform/db/datasource.h"
@@ -167,10 +168,14 @@ void TDDSet::doBeforeOpen() {
     setCommandText(builtCommandText());
 }
 
-// The password column is a secret: grids, copies and exports leave it out.
+// The password column and the settings' values are secrets, under whatever
+// name the statement gives them: grids, copies, exports and scripts leave them out.
 void TDDSet::doAfterOpen() {
+  const QStringList secret =
+      data::SecretResultFields(commandText().isEmpty() ? builtCommandText() : commandText());
+  const bool all = secret.contains(QLatin1String("*"));
   for (int i = 0; i < fieldCount(); ++i)
-    if (isSifresi(field(i)))
+    if (isSifresi(field(i)) || all || secret.contains(field(i)->fieldName(), Qt::CaseInsensitive))
       field(i)->setSecret(true);
   db::Dataset::doAfterOpen();
 }
