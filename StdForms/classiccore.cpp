@@ -17,8 +17,10 @@
 #include "data/translation.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
+#include "platform/db/translator.h"
 #include "platform/grid/dbgrid.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/inifile.h"
 #include "platform/vcl/modalresult.h"
@@ -166,10 +168,18 @@ QString FilterCondition(const db::Field *field, const QString &entry, const Cond
 
   QString condition;
   if (isWholeNumberType(type)) {
-    qint64 number = 0;
-    if (!vcl::TryStrToInt64(text, number))
-      return {};
-    condition = QLatin1Char('[') + column + QStringLiteral("] ") + op + text;
+    // A number as typed, grouped or not ("1.250,00"); anything else is
+    // refused rather than dropped, so the list never looks filtered when it is not.
+    qint64 whole = 0;
+    double number = 0;
+    QString value;
+    if (vcl::TryStrToInt64(text, whole))
+      value = QString::number(whole);
+    else if (vcl::TryStrToGroupedFloat(text, number))
+      value = data::FloatToSql(number);
+    else
+      throw vcl::Exception(QStringLiteral("Sayısal bir değer giriniz : ") + entry);
+    condition = QLatin1Char('[') + column + QStringLiteral("] ") + op + value;
   } else if (isDateType(type)) {
     if (text.size() <= 5) {
       QDateTime when;
@@ -212,26 +222,7 @@ QString FilterCondition(const db::Field *field, const QString &entry, const Cond
   return condition;
 }
 
-bool IsSingleCondition(const QString &condition) {
-  QChar quote;
-  for (qsizetype i = 0; i < condition.size(); ++i) {
-    const QChar c = condition.at(i);
-    if (!quote.isNull()) {
-      if (c == quote)
-        quote = QChar();
-      continue;
-    }
-    if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
-      quote = c;
-    else if (c == QLatin1Char(';'))
-      return false;
-    else if (c == QLatin1Char('-') && condition.mid(i, 2) == QLatin1String("--"))
-      return false;
-    else if (c == QLatin1Char('/') && condition.mid(i, 2) == QLatin1String("/*"))
-      return false;
-  }
-  return quote.isNull();
-}
+bool IsSingleCondition(const QString &condition) { return db::isEnclosedCondition(condition); }
 
 // ---- building ---------------------------------------------------------------------
 
@@ -1388,7 +1379,9 @@ void ClassicCore::SBEkFilitreClick() {
       text == ExtraFilter)
     return;
   if (!IsSingleCondition(text)) {
-    data::ShowInfo(u("Ek filitre tek bir koşul olmalıdır (; ve açıklama kullanılamaz) : ") + text);
+    data::ShowInfo(u("Ek filitre tek bir koşul olmalıdır (parantezler kendi içinde kapanmalı, ; ve "
+                     "açıklama kullanılamaz) : ") +
+                   text);
     return;
   }
   ExtraFilter = text;

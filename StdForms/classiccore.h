@@ -97,7 +97,8 @@ public:
 };
 
 // A condition of one filter-row entry: the column's field, the text typed
-// and the rules of a twin. Empty when the text gives no condition.
+// and the rules of a twin. Empty when the text gives no condition; a number
+// column's text that is no number throws vcl::Exception.
 struct ConditionRules {
   Twin twin = Twin::Ado;
   bool serverEngine = false; // SQL Server (else Jet) spelling of the date part
@@ -108,7 +109,7 @@ struct ConditionRules {
 QString FilterCondition(const db::Field *field, const QString &text, const ConditionRules &rules);
 
 // The extra filter is one SQL condition: no statement separator and no
-// comment outside literals; balanced quotes.
+// comment outside literals, balanced quotes and parentheses.
 bool IsSingleCondition(const QString &condition);
 
 // Moves the focus to the next (or previous) tab stop of from's window.

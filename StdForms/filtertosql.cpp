@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <cmath>
+
 namespace stdforms {
 
 namespace {
@@ -50,14 +52,11 @@ QString nameList(const QString &names) {
 double numberOf(const QVariant &value) {
   bool ok = false;
   double number = 0;
-  if (value.typeId() == QMetaType::QString) {
-    ok = vcl::TryStrToFloat(value.toString().trimmed(), number);
-    if (!ok) // a value typed with a decimal point
-      number = value.toString().trimmed().toDouble(&ok);
-  } else {
+  if (value.typeId() == QMetaType::QString)
+    ok = vcl::TryStrToGroupedFloat(value.toString(), number);
+  else
     number = value.toDouble(&ok);
-  }
-  if (!ok)
+  if (!ok || !std::isfinite(number))
     throw vcl::Exception(QStringLiteral("Sayısal bir değer giriniz : ") + value.toString());
   return number;
 }

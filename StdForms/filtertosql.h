@@ -3,8 +3,9 @@
 // user filter. Values go in as literals of their field's kind: texts quoted
 // (a "=" or LIKE text with "%" appended), float and currency numbers with a
 // decimal point unquoted, other numbers quoted, dates through SqlDate,
-// Booleans as "(F = 1 OR F = -1)" or "F = 0". A number that does not read as
-// one, or a name that is not a plain identifier, is refused (vcl::Exception).
+// Booleans as "(F = 1 OR F = -1)" or "F = 0". Numbers may be typed grouped
+// ("1.250,00"); a number that does not read as one (nan, inf included), or a
+// name that is not a plain identifier, is refused (vcl::Exception).
 
 #include "platform/db/field.h"
 #include "platform/grid/filtercriteria.h"

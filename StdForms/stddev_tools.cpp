@@ -9,10 +9,11 @@
 #include "data/config.h"
 #include "data/ddset.h"
 #include "data/flcsecim.h"
-#include "data/korvanedesigner.h"
 #include "data/formmenu.h"
+#include "data/formscriptright.h"
 #include "data/fsdm.h"
 #include "data/globals.h"
+#include "data/korvanedesigner.h"
 #include "data/launcher.h"
 #include "data/messages.h"
 #include "data/passwords.h"
@@ -480,7 +481,7 @@ void TFStdDev::AFormDizaynExecute() {
   }
   if (!data::DesignModeInstalled() || !SefroDesigner)
     throw vcl::Exception(QStringLiteral("Servis kurulu değil : StartDesign"));
-  if (!data::AskSystemPassword())
+  if (!data::AskDesignRight())
     return;
   // The design root Panel3 lies on the record page.
   RecordShow();

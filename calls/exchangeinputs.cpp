@@ -16,6 +16,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace calls {
@@ -165,10 +167,20 @@ bool CheckSocket::allowed(const QHostAddress &peer) const {
 
 void CheckSocket::acceptPending() {
   while (QTcpSocket *client = nextPendingConnection()) {
-    if (idle_.size() >= MaxClients || !allowed(client->peerAddress())) {
+    if (!allowed(client->peerAddress())) {
       client->abort();
       client->deleteLater();
       continue;
+    }
+    // At the limit the connection idle longest makes room: a flood of held
+    // connections never keeps the front office from checking.
+    if (idle_.size() >= MaxClients) {
+      const auto oldest = std::min_element(lastActive_.cbegin(), lastActive_.cend());
+      QTcpSocket *evicted = oldest.key();
+      idle_.remove(evicted);
+      lastActive_.remove(evicted);
+      evicted->abort();
+      evicted->deleteLater();
     }
     serve(client);
   }
@@ -179,13 +191,17 @@ void CheckSocket::serve(QTcpSocket *client) {
   idle->setSingleShot(true);
   idle->setInterval(idleMs_);
   idle_.insert(client, idle);
+  lastActive_.insert(client, ++activity_);
   connect(idle, &QTimer::timeout, client, &QTcpSocket::abort);
   connect(client, &QTcpSocket::disconnected, this, [this, client] {
     idle_.remove(client);
+    lastActive_.remove(client);
     client->deleteLater();
   });
   connect(client, &QTcpSocket::readyRead, this, [this, client, idle] {
     idle->start();
+    if (lastActive_.contains(client))
+      lastActive_[client] = ++activity_;
     const QByteArray request = client->read(MaxRequest + 1);
     if (request.size() > MaxRequest) {
       client->write(QByteArrayLiteral("NO"));

@@ -141,6 +141,9 @@ private:
   QList<QHostAddress> allowed_;
   int idleMs_ = DefaultIdleMs;
   QHash<QTcpSocket *, QTimer *> idle_;
+  // When each client last sent a request (a running count, not a time).
+  QHash<QTcpSocket *, quint64> lastActive_;
+  quint64 activity_ = 0;
 };
 
 // ---- timers -----------------------------------------------------------------------------

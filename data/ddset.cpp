@@ -1,12 +1,15 @@
 #include "data/ddset.h"
 
 #include "data/auditmask.h"
+#include "data/formscriptright.h"
 
 #include "data/korvanedb.h"
 #include "data/scriptfield.h"
+#include "data/secretsettings.h"
 #include "data/sqlfunctions.h"
 #include "platform/db/counter.h"
 #include "platform/db/datasource.h"
+#include "platform/db/translator.h"
 #include "platform/db/valuetext.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/formatsettings.h"
@@ -167,10 +170,14 @@ void TDDSet::doBeforeOpen() {
     setCommandText(builtCommandText());
 }
 
-// The password column is a secret: grids, copies and exports leave it out.
+// The password column and the settings' values are secrets, under whatever
+// name the statement gives them: grids, copies, exports and scripts leave them out.
 void TDDSet::doAfterOpen() {
+  const QStringList secret =
+      data::SecretResultFields(commandText().isEmpty() ? builtCommandText() : commandText());
+  const bool all = secret.contains(QLatin1String("*"));
   for (int i = 0; i < fieldCount(); ++i)
-    if (isSifresi(field(i)))
+    if (isSifresi(field(i)) || all || secret.contains(field(i)->fieldName(), Qt::CaseInsensitive))
       field(i)->setSecret(true);
   db::Dataset::doAfterOpen();
 }
@@ -267,15 +274,26 @@ void TDDSet::fillSubeOnPost() {
     sube->setAsString(conn->eSUBEID());
 }
 
-bool TDDSet::editChangedSomething() const {
+QStringList TDDSet::changedColumns(bool withBlobs) const {
+  QStringList names;
   for (int i = 0; i < fieldCount(); ++i) {
     const db::Field *f = field(i);
-    if (!f->isDataField() || f->dataType() == db::FieldType::Blob)
+    if (!f->isDataField() || (!withBlobs && f->dataType() == db::FieldType::Blob))
       continue;
     if (f->textOf(f->oldValue()) != f->asString())
-      return true;
+      names << f->fieldName();
   }
-  return false;
+  return names;
+}
+
+bool TDDSet::editChangedSomething() const { return !changedColumns(false).isEmpty(); }
+
+QStringList TDDSet::statementTables() const {
+  try {
+    return db::tableNames(commandText().isEmpty() ? builtCommandText() : commandText());
+  } catch (const std::exception &) {
+    return {TableNameFind()};
+  }
 }
 
 void TDDSet::doBeforePost() {
@@ -287,6 +305,9 @@ void TDDSet::doBeforePost() {
     vcl::showMessage(errorText(e));
   }
   fillSubeOnPost();
+  // A form's script is written only with the right of run-time design.
+  if (!data::FormScriptWriteAllowed(statementTables(), changedColumns(true)))
+    db::Abort();
   db::Dataset::doBeforePost();
   TKorvaneDB *conn = korvaneConnection();
   if (!conn || conn->eUserCode().isEmpty())

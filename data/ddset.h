@@ -123,6 +123,10 @@ private:
   void setNullNumbersToZero();
   void fillSubeOnPost();
   bool editChangedSomething() const;
+  // The data fields whose values the post changes (blobs only withBlobs).
+  QStringList changedColumns(bool withBlobs) const;
+  // The tables the dataset's statement names.
+  QStringList statementTables() const;
   void writeAuditRow(const QString &operation);
   void finishAuditTransaction(bool succeeded);
 

@@ -1,5 +1,7 @@
 #include "data/fsimple.h"
 
+#include "data/formscriptright.h"
+
 #include "data/config.h"
 #include "data/fhelp.h"
 #include "data/fsdm.h"
@@ -146,7 +148,7 @@ void TFSimple::BtnVazgecClick() { done(vcl::mrCancel); }
 void TFSimple::SBHelpClick() { ShowHelpFor(objectName()); }
 
 void TFSimple::btnStartDesignClick() {
-  if (AskSystemPassword())
+  if (AskDesignRight())
     SefroDesigner->StartDesign(true);
 }
 

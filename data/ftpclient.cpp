@@ -19,27 +19,30 @@ void ensureCurlInitialised() {
 
 CURL *handle(void *p) { return static_cast<CURL *>(p); }
 
-size_t writeToDevice(char *data, size_t size, size_t count, void *userdata) {
-  auto *device = static_cast<QIODevice *>(userdata);
-  const qint64 n = qint64(size * count);
-  return device->write(data, n) == n ? size * count : 0;
-}
-
-// A listing's text, cut off (the transfer aborted) beyond its limit.
-struct ListingSink {
-  QByteArray text;
-  qsizetype limit = 0;
+// A transfer's target, a file or a buffer, with an optional bound: the
+// transfer aborts (overflow set) when it would go beyond it.
+struct BoundedSink {
+  QIODevice *device = nullptr;
+  QByteArray *text = nullptr;
+  qint64 written = 0;
+  qint64 limit = -1; // -1: no bound
   bool overflow = false;
 };
 
-size_t writeToBuffer(char *data, size_t size, size_t count, void *userdata) {
-  auto *sink = static_cast<ListingSink *>(userdata);
-  const qsizetype n = qsizetype(size * count);
-  if (sink->text.size() + n > sink->limit) {
+size_t writeToSink(char *data, size_t size, size_t count, void *userdata) {
+  auto *sink = static_cast<BoundedSink *>(userdata);
+  const qint64 n = qint64(size * count);
+  if (sink->limit >= 0 && sink->written + n > sink->limit) {
     sink->overflow = true;
     return 0;
   }
-  sink->text.append(data, n);
+  if (sink->device) {
+    if (sink->device->write(data, n) != n)
+      return 0;
+  } else {
+    sink->text->append(data, qsizetype(n));
+  }
+  sink->written += n;
   return size * count;
 }
 
@@ -125,9 +128,9 @@ QString joinRemote(const QString &base, const QString &path) {
 struct FtpClient::Request {
   QByteArray url;
   bool noBody = false;
-  QIODevice *sink = nullptr;     // a download's target
-  ListingSink *buffer = nullptr; // a listing's text
-  QIODevice *source = nullptr;   // an upload's source
+  BoundedSink *sink = nullptr; // a download's or a listing's target
+  qint64 maxFileSize = 0;      // a size the server announces beyond it is refused
+  QIODevice *source = nullptr; // an upload's source
   qint64 sourceSize = -1;
   QList<QByteArray> quote;  // commands before the transfer; "*" ignores a failure
   QByteArray customRequest; // a listing command in place of LIST
@@ -237,18 +240,17 @@ bool FtpClient::perform(Request &request) {
     curl_easy_setopt(c, CURLOPT_READDATA, request.source);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(request.sourceSize));
   }
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxFileSize));
   if (request.sink) {
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeToDevice);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeToSink);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, request.sink);
-  } else if (request.buffer) {
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeToBuffer);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, request.buffer);
   } else {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, nullptr);
   }
 
   const CURLcode code = curl_easy_perform(c);
+  lastCode_ = int(code);
   curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
   curl_slist_free_all(quote);
@@ -284,6 +286,7 @@ QString entryPathOf(void *curl) {
 } // namespace
 
 bool FtpClient::get(const QString &remotePath, const QString &localFile) {
+  downloadLimitHit_ = false;
   if (!safeRemotePath(remotePath)) {
     error_ = QStringLiteral("Invalid remote path");
     return false;
@@ -293,10 +296,19 @@ bool FtpClient::get(const QString &remotePath, const QString &localFile) {
     error_ = file.errorString();
     return false;
   }
+  BoundedSink sink;
+  sink.device = &file;
+  sink.limit = maxDownloadBytes_ > 0 ? maxDownloadBytes_ : -1;
   Request request;
   request.url = urlFor(remotePath, false).toUtf8();
-  request.sink = &file;
+  request.sink = &sink;
+  request.maxFileSize = std::max<qint64>(maxDownloadBytes_, 0);
   const bool ok = perform(request);
+  if (!ok && (sink.overflow || lastCode_ == CURLE_FILESIZE_EXCEEDED)) {
+    downloadLimitHit_ = true;
+    error_ = QStringLiteral("File larger than %1 bytes").arg(maxDownloadBytes_);
+    return false;
+  }
   if (!file.flush() && ok) {
     error_ = file.errorString();
     return false;
@@ -360,12 +372,13 @@ bool FtpClient::list(const QString &folder, QList<FtpListItem> &items) {
     return false;
   }
   listingLimitHit_ = false;
-  ListingSink sink;
+  QByteArray text;
+  BoundedSink sink;
+  sink.text = &text;
   sink.limit = MaxListingBytes;
-  QByteArray &text = sink.text;
   Request request;
   request.url = urlFor(folder, true).toUtf8();
-  request.buffer = &sink;
+  request.sink = &sink;
   request.customRequest = "MLSD";
   const auto overLimit = [&] {
     listingLimitHit_ = true;
@@ -381,6 +394,7 @@ bool FtpClient::list(const QString &folder, QList<FtpListItem> &items) {
     if (!lastReply.startsWith("50"))
       return false;
     text.clear();
+    sink.written = 0;
     request.customRequest.clear();
     if (!perform(request))
       return sink.overflow ? overLimit() : false;

@@ -53,8 +53,15 @@ public:
   // Sends QUIT and closes the connection (nothing happens when not connected).
   void disconnectFromHost();
 
-  // Downloads remotePath into localFile (created or truncated).
+  // The bound of one download in bytes (0: none). A file beyond it fails,
+  // with downloadLimitHit(), whether the server announces its size or not.
+  qint64 maxDownloadBytes() const { return maxDownloadBytes_; }
+  void setMaxDownloadBytes(qint64 bytes) { maxDownloadBytes_ = bytes; }
+  // Downloads remotePath into localFile (created or truncated). After a
+  // failure localFile may hold part of the file.
   bool get(const QString &remotePath, const QString &localFile);
+  // The last download failed because the file went beyond the bound.
+  bool downloadLimitHit() const { return downloadLimitHit_; }
   // Uploads localFile to remotePath (replacing a file of that name).
   bool put(const QString &localFile, const QString &remotePath);
   bool rename(const QString &from, const QString &to);
@@ -90,6 +97,9 @@ private:
   QString error_;
   bool notFound_ = false;
   bool listingLimitHit_ = false;
+  qint64 maxDownloadBytes_ = 0;
+  bool downloadLimitHit_ = false;
+  int lastCode_ = 0; // libcurl's result of the last transfer
   QList<QByteArray> replies_;
   std::function<void()> progressHandler_;
   QElapsedTimer progressClock_;

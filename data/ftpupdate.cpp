@@ -83,7 +83,31 @@ QString JoinPath(const QString &folder, const QString &name) {
 struct FtpContext {
   QString localBase;  // the program folder
   QString remoteBase; // by program variant
+  int maxFileMb = FtpDefaultMaxFileMb;
+  bool sizeLimitHit = false; // a file beyond the bound was not taken
 };
+
+// The bound of one downloaded file: a whole number of MB, the default for
+// anything else.
+int MaxFileMb() {
+  bool ok = false;
+  const int mb = ReadConfig(FtpSection, FtpMaxFileKey, QString::number(FtpDefaultMaxFileMb))
+                     .trimmed()
+                     .toInt(&ok);
+  return ok && mb > 0 && mb <= 1024 * 1024 ? mb : FtpDefaultMaxFileMb;
+}
+
+QString SizeLimitText(int mb) {
+  return Translate(QStringLiteral("dosya boyutu sınırı aşıldı (en çok ")) + QString::number(mb) +
+         QStringLiteral(" MB)");
+}
+
+// Named after the transfers, before the closing message.
+void ShowSizeLimit(const FtpContext &context) {
+  if (context.sizeLimitHit)
+    ShowInfo(Translate(QStringLiteral("Boyut sınırını aşan dosyalar alınmadı: ")) +
+             SizeLimitText(context.maxFileMb) + QLatin1Char('.'));
+}
 
 bool FtpConnect(TFStdFtp &form, FtpContext &context) {
   const QString host = ReadConfig(FtpSection, FtpHostKey, FtpDefaultHost);
@@ -105,6 +129,8 @@ bool FtpConnect(TFStdFtp &form, FtpContext &context) {
     login.caFile = ReadConfig(FtpSection, FtpCaFileKey, QString());
   context.localBase = vcl::ProgramFolder();
   context.remoteBase = FtpRemoteBase(ModuleNo);
+  context.maxFileMb = MaxFileMb();
+  form.ftp->setMaxDownloadBytes(qint64(context.maxFileMb) * 1024 * 1024);
 
   form.SetStatus(QStringLiteral("Ftp Server a bağlanılıyor. Srv="));
   const bool connected = form.ftp->connectToHost(login);
@@ -117,7 +143,8 @@ bool FtpConnect(TFStdFtp &form, FtpContext &context) {
   return connected;
 }
 
-bool FtpGetFile(TFStdFtp &form, const QString &remotePath, const QString &localPath) {
+bool FtpGetFile(TFStdFtp &form, FtpContext &context, const QString &remotePath,
+                const QString &localPath) {
   const QString remote = vcl::NormalizePath(remotePath);
   const QFileInfo target(localPath);
   const QString name = target.fileName();
@@ -133,6 +160,10 @@ bool FtpGetFile(TFStdFtp &form, const QString &remotePath, const QString &localP
   if (!form.ftp->get(remote, temp)) {
     if (form.ftp->notFound()) {
       form.AddFailure(localPath + Translate(NotFoundReason));
+      QFile::remove(temp);
+    } else if (form.ftp->downloadLimitHit()) {
+      context.sizeLimitHit = true;
+      form.AddFailure(localPath + Translate(GetFailedReason) + SizeLimitText(context.maxFileMb));
       QFile::remove(temp);
     } else {
       form.AddFailure(localPath + Translate(GetFailedReason) + form.ftp->errorString());
@@ -200,8 +231,9 @@ struct FolderBudget {
   bool entriesHit = false; // the whole download stopped
 };
 
-bool FtpGetFolder(TFStdFtp &form, const QString &remoteFolder, const QString &localFolder,
-                  const QString &relative, int depth, FolderBudget &budget) {
+bool FtpGetFolder(TFStdFtp &form, FtpContext &context, const QString &remoteFolder,
+                  const QString &localFolder, const QString &relative, int depth,
+                  FolderBudget &budget) {
   const QString remote = vcl::NormalizePath(remoteFolder);
   const QString shown = relative.isEmpty() ? QStringLiteral("/") : relative;
   if (depth > MaxFolderDepth) {
@@ -243,10 +275,10 @@ bool FtpGetFolder(TFStdFtp &form, const QString &remoteFolder, const QString &lo
     const QString remoteItem = JoinPath(remote, item.name);
     const QString localItem = vcl::FindFileCaseInsensitive(JoinPath(localFolder, item.name));
     if (item.isFolder) {
-      if (!FtpGetFolder(form, remoteItem, localItem, itemRelative, depth + 1, budget) &&
+      if (!FtpGetFolder(form, context, remoteItem, localItem, itemRelative, depth + 1, budget) &&
           budget.entriesHit)
         return false;
-    } else if (!FtpGetFile(form, remoteItem, localItem)) {
+    } else if (!FtpGetFile(form, context, remoteItem, localItem)) {
       form.AddFailure(item.name + Translate(QStringLiteral(" indirilemedi")));
       form.MarkFailed(itemRelative);
     }
@@ -316,12 +348,14 @@ bool TransferFiles(Direction direction, const QString &fileList, const QString &
     const QString local = vcl::FindFileCaseInsensitive(
         QDir::cleanPath(context.localBase + QLatin1Char('/') + relative));
     const QString remote = context.remoteBase + relative;
-    const bool ok = download ? FtpGetFile(form, remote, local) : FtpPutFile(form, remote, local);
+    const bool ok =
+        download ? FtpGetFile(form, context, remote, local) : FtpPutFile(form, remote, local);
     if (!ok)
       form.MarkFailed(relative);
     else if (download && arrived)
       arrived->append(local);
   }
+  ShowSizeLimit(context);
   return download ? Conclude(form, QStringLiteral("Dosyalar başarı ile güncellendi."),
                              QStringLiteral("Dosyaların bir kısmı güncellenemedi. "
                                             "Alınamayan dosya sayısı: "))
@@ -361,7 +395,7 @@ bool DownloadFolder(const QString &remoteFolder, const QString &localFolder) {
     return false;
   }
   FolderBudget budget;
-  FtpGetFolder(form, context.remoteBase + remote,
+  FtpGetFolder(form, context, context.remoteBase + remote,
                QDir::cleanPath(context.localBase + QLatin1Char('/') + local), remote, 0, budget);
   QStringList limits;
   if (budget.depthHit)
@@ -377,6 +411,7 @@ bool DownloadFolder(const QString &remoteFolder, const QString &localFolder) {
   if (!limits.isEmpty())
     ShowInfo(Translate(QStringLiteral("Dizin indirme bir sınırda durduruldu: ")) +
              limits.join(QStringLiteral(", ")) + QLatin1Char('.'));
+  ShowSizeLimit(context);
   return Conclude(form, QStringLiteral("Dosyalar başarı ile ftp sitesinden indirildi."),
                   QStringLiteral("Dosyaların bir kısmı ftp sitesinden indirilemedi. "
                                  "Alınamayan dosya sayısı: "));

@@ -25,6 +25,10 @@
 //   "port"        the control port (default "21")
 //   "tls"         "1": FTP over explicit TLS (default "0": plain FTP)
 //   "tls ca file" certificates trusted for TLS (default empty: the system's)
+//   "azami dosya boyutu (mb)"
+//                 the bound of one downloaded file in MB (default "50"); a
+//                 larger file is not taken, its temporary file is removed
+//                 and a message names the bound
 
 #include <QDateTime>
 #include <QString>
@@ -39,6 +43,8 @@ inline const QString FtpPasswordKey = QStringLiteral("password");
 inline const QString FtpPortKey = QStringLiteral("port");
 inline const QString FtpTlsKey = QStringLiteral("tls");
 inline const QString FtpCaFileKey = QStringLiteral("tls ca file");
+inline const QString FtpMaxFileKey = QStringLiteral("azami dosya boyutu (mb)");
+inline constexpr int FtpDefaultMaxFileMb = 50;
 inline const QString FtpDefaultHost = QStringLiteral("localhost");
 inline const QString FtpDefaultUser = QStringLiteral("anonymous");
 

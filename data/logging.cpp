@@ -122,9 +122,17 @@ QString actionFilePath(const QString &fileName) {
     return {};
   return QDir(vcl::ProgramSubFolder(QStringLiteral("Actions"))).filePath(name);
 }
+
+// Call and log files hold guests' and users' data: 0640 at the most.
+void keepPrivate(vcl::IniFile &ini) {
+  ini.setMaxMode(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                 QFileDevice::WriteUser | QFileDevice::ReadGroup);
+}
 } // namespace
 
 struct ActionFileBatch::Held {
+  explicit Held(const QString &path) : ini(path), batch(path) { keepPrivate(ini); }
+  vcl::IniFile ini;
   vcl::IniFile::AppendBatch batch;
 };
 
@@ -132,7 +140,7 @@ ActionFileBatch::ActionFileBatch(const QString &fileName) {
   try {
     const QString path = actionFilePath(fileName);
     if (!path.isEmpty())
-      held_.reset(new Held{vcl::IniFile::AppendBatch(path)});
+      held_ = std::make_unique<Held>(path);
   } catch (...) {
     // the lines are then written one by one
   }
@@ -146,6 +154,7 @@ void AppendSqlAudit(const QString &fileName, const QString &line) {
     if (path.isEmpty())
       return;
     vcl::IniFile ini(path);
+    keepPrivate(ini);
     const QString stamp = vcl::DateTimeToStr(QDateTime::currentDateTime());
     const QString section = QStringLiteral("Liste");
     ini.WriteVerbatim(section, freeKey(ini, section, stamp), line);
@@ -172,6 +181,7 @@ void AppendErrorLog(const QString &text) {
     const QString user = QStringLiteral(" : ") + userCode();
     {
       vcl::IniFile ini(path);
+      keepPrivate(ini);
       ini.WriteString(section, freeKey(ini, section, stamp, user), text);
       if (ini.lastWriteOk())
         return;
@@ -180,6 +190,7 @@ void AppendErrorLog(const QString &text) {
     // and the line starts a new file.
     QFile::rename(path, QDir(folder).filePath(section + QStringLiteral("ErrorLog.Txt")));
     vcl::IniFile fresh(path);
+    keepPrivate(fresh);
     fresh.Refresh();
     fresh.WriteString(section, freeKey(fresh, section, stamp, user), text);
   } catch (...) {

@@ -7,7 +7,8 @@ namespace data {
 namespace {
 
 bool isSecret(const db::Field *field) {
-  return field->fieldName().compare(QLatin1String("SIFRESI"), Qt::CaseInsensitive) == 0;
+  return field->secret() ||
+         field->fieldName().compare(QLatin1String("SIFRESI"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "data/ftpupdate.h"
 #include "data/passwords.h"
 #include "data/rights.h"
+#include "platform/db/translator.h"
+
+#include <algorithm>
 
 namespace data {
 
@@ -41,6 +44,58 @@ QString SecretStoredValue(const QString &section, const QString &key, const QStr
 
 void StoreSecretSetting(const QString &section, const QString &key, const QString &value) {
   WriteConfig(section, key, SecretStoredValue(section, key, value));
+}
+
+namespace {
+
+bool readsAny(const QStringList &reads, const QStringList &secrets) {
+  return std::any_of(reads.begin(), reads.end(),
+                     [&](const QString &r) { return secrets.contains(r, Qt::CaseInsensitive); });
+}
+
+} // namespace
+
+bool NamesGuardedTable(const QString &sql) {
+  try {
+    const QStringList tables = db::tableNames(sql);
+    return tables.contains(QLatin1String("USER"), Qt::CaseInsensitive) ||
+           tables.contains(QLatin1String("CONFIG"), Qt::CaseInsensitive);
+  } catch (const std::exception &) {
+    return true;
+  }
+}
+
+QStringList SecretColumnsRead(const QString &sql) {
+  QStringList tables;
+  try {
+    tables = db::tableNames(sql);
+  } catch (const std::exception &) {
+    return {};
+  }
+  QStringList secrets;
+  if (tables.contains(QLatin1String("USER"), Qt::CaseInsensitive))
+    secrets << QStringLiteral("SIFRESI");
+  if (tables.contains(QLatin1String("CONFIG"), Qt::CaseInsensitive))
+    secrets << QStringLiteral("VALUESTR");
+  return secrets;
+}
+
+QStringList SecretResultFields(const QString &sql) {
+  const QStringList secrets = SecretColumnsRead(sql);
+  if (secrets.isEmpty())
+    return {};
+  const db::SelectList list = db::selectList(sql);
+  if (readsAny(list.derivedReads, secrets))
+    return {QStringLiteral("*")};
+  QStringList fields = secrets; // as "*" passes them on under their own names
+  for (const db::SelectItem &item : list.items) {
+    if (item.star || !readsAny(item.reads, secrets))
+      continue;
+    if (item.name.isEmpty())
+      return {QStringLiteral("*")};
+    fields << item.name;
+  }
+  return fields;
 }
 
 } // namespace data

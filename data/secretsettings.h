@@ -5,6 +5,7 @@
 // their place.
 
 #include <QString>
+#include <QStringList>
 
 namespace data {
 
@@ -24,5 +25,16 @@ bool IsSecretSetting(const QString &section, const QString &key);
 QString SecretStoredValue(const QString &section, const QString &key, const QString &value);
 // Writes the setting in its stored form (WriteConfig).
 void StoreSecretSetting(const QString &section, const QString &key, const QString &value);
+
+// Whether a statement names the user or the settings table among its tables
+// (not in literals or longer names); an unreadable statement counts as naming them.
+bool NamesGuardedTable(const QString &sql);
+// The columns whose values are secrets in what sql reads: SIFRESI when it
+// names USER, VALUESTR (the settings' values) when it names CONFIG.
+QStringList SecretColumnsRead(const QString &sql);
+// The names of the result fields that carry a secret column (by what each
+// select item reads, so an alias does not hide it); "*" when it cannot tell
+// which (an unnamed expression, a derived table that reads one).
+QStringList SecretResultFields(const QString &sql);
 
 } // namespace data

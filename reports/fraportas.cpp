@@ -15,6 +15,7 @@
 #include "data/logging.h"
 #include "data/messages.h"
 #include "data/passwords.h"
+#include "data/secretsettings.h"
 #include "data/sqlfunctions.h"
 #include "data/translate.h"
 #include "platform/db/adoxml.h"
@@ -189,7 +190,7 @@ void CheckDesignerSql(const QString &sql) {
   const bool folio =
       upper.contains(QLatin1String("FOLYOISL")) &&
       (upper.contains(QLatin1String("DELETE")) || upper.contains(QLatin1String("UPDATE")));
-  if (upper.contains(QLatin1String("USER")) || folio || upper.contains(QLatin1String("CONFIG")))
+  if (folio || data::NamesGuardedTable(sql))
     throw vcl::Exception(kRefused);
 }
 

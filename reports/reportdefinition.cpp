@@ -4,6 +4,7 @@
 
 #include "data/config.h"
 #include "data/globals.h"
+#include "data/secretsettings.h"
 #include "data/sqlfunctions.h"
 #include "data/translate.h"
 #include "platform/db/translator.h"
@@ -17,7 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace reports {
 
@@ -108,11 +112,11 @@ QString withoutLeadingJoiner(QString text) {
 
 bool ReadCriterionNumber(const QString &text, double &value) {
   const QString t = text.trimmed();
-  if (vcl::TryStrToFloat(t, value))
+  if (vcl::TryStrToGroupedFloat(t, value))
     return true;
-  bool ok = false;
-  value = t.toDouble(&ok);
-  return ok && !t.isEmpty();
+  bool ok = false; // a value typed with a decimal point
+  value = QLocale::c().toDouble(t, &ok);
+  return ok && std::isfinite(value);
 }
 
 QString ReportFileName(const QString &reportFile) {
@@ -275,8 +279,7 @@ QString PrepareReportSql(QString sql) {
 }
 
 void RefuseReportTables(const QString &sql) {
-  const QString upper = vcl::UpperCase(sql);
-  if (upper.contains(QLatin1String("USER")) || upper.contains(QLatin1String("CONFIG")))
+  if (data::NamesGuardedTable(sql))
     throw vcl::Exception(data::Translate(QStringLiteral("Bu tablolarla rapor alinamaz")));
 }
 
@@ -327,6 +330,12 @@ BuiltQuery BuildReportQuery(const QueryRequest &r) {
     criteria +=
         ResolveAlias(r.baseSql, field) + QStringLiteral("  ") + op + values + QStringLiteral("  ");
   }
+  // The extra conditions are SQL, but they stay inside the brackets they get.
+  if (!db::isEnclosedCondition(r.extraWhere))
+    throw vcl::Exception(
+        data::Translate(QStringLiteral("Ek Koşullar tek bir koşul olmalıdır: parantezler kendi "
+                                       "içinde kapanmalı, ; ve açıklama kullanılamaz : ")) +
+        r.extraWhere);
   const QString extra = PrepareReportSql(r.extraWhere);
   out.filterText = criteria.isEmpty() ? withoutLeadingJoiner(extra) : criteria + extra;
 

@@ -9,6 +9,7 @@
 #include "data/fsdm.h"
 #include "data/globals.h"
 #include "data/passwords.h"
+#include "data/secretsettings.h"
 #include "data/sqlfunctions.h"
 #include "data/translate.h"
 #include "data/workstation.h"
@@ -108,9 +109,8 @@ namespace {
 // Report SQL reads: the user and settings tables are out of reach, and a
 // template (it may come from the update server) never runs a command.
 void refuseReportSql(const QString &sql) {
-  const QString upper = vcl::UpperCase(sql);
-  if (upper.contains(QLatin1String("USER")) || upper.contains(QLatin1String("CONFIG")) ||
-      db::statementCount(sql) > 1 || !data::IsSelectText(vcl::TrimLeft(sql)))
+  if (data::NamesGuardedTable(sql) || db::statementCount(sql) > 1 ||
+      !data::IsSelectText(vcl::TrimLeft(sql)))
     throw vcl::Exception(data::Translate(QStringLiteral("Bu tablolarla rapor alinamaz")));
 }
 

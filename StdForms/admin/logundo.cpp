@@ -1,6 +1,7 @@
 #include "StdForms/admin/logundo.h"
 
 #include "data/ddset.h"
+#include "data/formscriptright.h"
 #include "data/fsdm.h"
 #include "data/logging.h"
 #include "data/messages.h"
@@ -121,6 +122,13 @@ bool UndoDeletion(const LoggedDeletion &row) {
   if (table.compare(QLatin1String("CONFIG"), Qt::CaseInsensitive) == 0 &&
       data::IsSecretSetting(lineValue(lines, "SECTIONSTR"), lineValue(lines, "KEYNAME")))
     refuse(QStringLiteral("Gizli ayarlar geri alınamaz."));
+  // A form's script comes back only with the right of run-time design.
+  QStringList restored;
+  for (const auto &[name, value] : lines)
+    if (!value.isEmpty())
+      restored << name;
+  if (!data::FormScriptWriteAllowed({table}, restored))
+    vcl::Abort();
   if (data::OpenQueryRaporSilentOutcome(
           QStringLiteral("SELECT LOGID FROM LOG WHERE ISLEM='GERIAL' AND KAYITNO=") +
           data::QuoteSql(row.logId) + QStringLiteral(" AND [TABLE]=") + data::QuoteSql(table)) !=

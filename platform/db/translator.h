@@ -158,5 +158,35 @@ struct KeywordPosition {
 std::vector<KeywordPosition> keywordPositions(const QString &sql, const QStringList &words);
 // The number of non-empty statements separated by ";" outside literals and comments.
 int statementCount(const QString &sql);
+// Whether sql is one condition that stays inside brackets put around it: its
+// parentheses balance on their own (outside literals, quoted names and
+// comments), and it holds no ";" and no comment.
+bool isEnclosedCondition(const QString &sql);
+
+// The tables a statement names (after FROM, JOIN, INTO, UPDATE, DELETE and
+// TABLE, the comma lists of FROM included, at any depth), each as its last
+// part without quotes: "[user]" gives user, "dbo.CONFIG" CONFIG. The text
+// handed to a function that runs SQL or reads a table by name (PostgreSQL's
+// query_to_xml, table_to_xml, ...) counts as naming tables too.
+// Throws SqlError(Untranslatable) on an unterminated literal or comment.
+QStringList tableNames(const QString &sql);
+
+// One item of a statement's outer select list: the name it gives its column
+// (its alias, else a plain column's own name; empty for an unnamed
+// expression), the names it reads (upper case, last parts), and whether it
+// is "*" or "t.*".
+struct SelectItem {
+  QString name;
+  QStringList reads;
+  bool star = false;
+};
+struct SelectList {
+  std::vector<SelectItem> items;
+  // Names read by the select lists of queries nested in the outer FROM
+  // clause (derived tables), whose columns the outer items may pass on.
+  QStringList derivedReads;
+};
+// Throws SqlError(Untranslatable) on an unterminated literal or comment.
+SelectList selectList(const QString &sql);
 
 } // namespace db

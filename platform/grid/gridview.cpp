@@ -2,6 +2,7 @@
 
 #include "platform/db/datasource.h"
 #include "platform/db/tablemodel.h"
+#include "platform/db/valuetext.h"
 #include "platform/grid/editors/celleditors.h"
 #include "platform/grid/filterbuilder.h"
 #include "platform/grid/gridstyles.h"
@@ -33,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace grid {
 
@@ -842,16 +844,20 @@ bool GridView::parseValue(GridColumn *column, const QString &text, QVariant &val
   case db::FieldType::Word:
   case db::FieldType::LargeInt: {
     qint64 n = 0;
-    if (!vcl::TryStrToInt64(t, n))
+    double d = 0;
+    if (vcl::TryStrToInt64(t, n))
+      value = n;
+    else if (vcl::TryStrToGroupedFloat(t, d))
+      value = d == std::trunc(d) && std::abs(d) < 9e15 ? QVariant(qint64(d)) : QVariant(d);
+    else
       return false;
-    value = n;
     return true;
   }
   case db::FieldType::Float:
   case db::FieldType::Currency:
   case db::FieldType::BCD: {
     double d = 0;
-    if (!vcl::TryStrToFloat(t, d))
+    if (!vcl::TryStrToGroupedFloat(t, d))
       return false;
     value = d;
     return true;
@@ -931,8 +937,17 @@ void GridView::applyFilterRow() {
       continue;
     }
     FilterItem item;
-    if (!filterItemFor(c, text, item))
-      continue; // not a value of the column: the old condition stays
+    if (!filterItemFor(c, text, item)) {
+      // Not a value of the column: the old condition stays, and a number
+      // column says so once for the text (Enter and leaving both apply).
+      const db::Field *f = c->field();
+      if (f && db::isNumericType(f->dataType()) && refusedFilterTexts_.value(key) != text) {
+        refusedFilterTexts_.insert(key, text);
+        vcl::showMessage(QStringLiteral("Sayısal bir değer giriniz : ") + text);
+      }
+      continue;
+    }
+    refusedFilterTexts_.remove(key);
     criteria.removeField(c->fieldName());
     criteria.items.push_back(item);
   }

@@ -355,7 +355,8 @@ private:
   QWidget *navigator_ = nullptr;
   QLabel *emptyLabel_ = nullptr;
   std::vector<GridColumn *> columns_;
-  QHash<QString, QString> filterTexts_; // by upper-case field name
+  QHash<QString, QString> filterTexts_;        // by upper-case field name
+  QHash<QString, QString> refusedFilterTexts_; // the number texts last refused
   FilterList filter_;
   QPointer<TcxGridBandedTableViewStyleSheet> styleSheet_;
   QPointer<TcxStyle> lookupStyle_, calculatedStyle_;

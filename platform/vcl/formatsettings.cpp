@@ -965,6 +965,23 @@ bool TryStrToFloat(const QString &text, double &value, const FormatSettings &fs)
   return true;
 }
 
+bool TryStrToGroupedFloat(const QString &text, double &value, const FormatSettings &fs) {
+  const QString t = text.trimmed();
+  if (!t.contains(fs.ThousandSeparator) || fs.ThousandSeparator == fs.DecimalSeparator)
+    return TryStrToFloat(t, value, fs);
+  qsizetype i = t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-')) ? 1 : 0;
+  const qsizetype end = t.contains(fs.DecimalSeparator) ? t.indexOf(fs.DecimalSeparator) : t.size();
+  const QStringList groups = t.mid(i, end - i).split(fs.ThousandSeparator);
+  for (qsizetype g = 0; g < groups.size(); ++g) {
+    const QString &digits = groups[g];
+    const bool sized = g == 0 ? digits.size() >= 1 && digits.size() <= 3 : digits.size() == 3;
+    if (!sized || std::any_of(digits.begin(), digits.end(),
+                              [](QChar c) { return c < QLatin1Char('0') || c > QLatin1Char('9'); }))
+      return false;
+  }
+  return TryStrToFloat(t.left(i) + groups.join(QString()) + t.mid(end), value, fs);
+}
+
 double StrToFloat(const QString &text, const FormatSettings &fs) {
   double v;
   if (!TryStrToFloat(text, v, fs))

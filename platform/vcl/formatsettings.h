@@ -92,6 +92,11 @@ bool TryStrToInt64(const QString &text, qint64 &value);
 double StrToFloat(const QString &text, const FormatSettings &fs = formatSettings());
 double StrToFloatDef(const QString &text, double def, const FormatSettings &fs = formatSettings());
 bool TryStrToFloat(const QString &text, double &value, const FormatSettings &fs = formatSettings());
+// TryStrToFloat that also reads the grouped form a user types: thousands
+// separators between groups of three digits ("1.000", "1.250,00",
+// "-1.000,5"). Only finite values; a separator out of place is no number.
+bool TryStrToGroupedFloat(const QString &text, double &value,
+                          const FormatSettings &fs = formatSettings());
 
 // Round half to even, as Delphi's Round.
 qint64 Round(double value);

@@ -77,6 +77,7 @@ struct IniFile::Data {
   QString lastWriteError;
   QString readError; // the file exists but could not be read
   std::optional<QFileDevice::Permissions> writeMode;
+  std::optional<QFileDevice::Permissions> maxMode;
   // The file as last read or written: size, modification time (ns since
   // the epoch) and inode; -1 for a missing file.
   struct FileState {
@@ -161,6 +162,9 @@ struct IniFile::Data {
   void applyMode(QFileDevice &file) {
     if (writeMode)
       file.setPermissions(*writeMode);
+    else if (maxMode)
+      file.setPermissions((QFileInfo::exists(fileName) ? QFile::permissions(fileName) : *maxMode) &
+                          *maxMode);
   }
 };
 
@@ -354,6 +358,11 @@ QString IniFile::readError() {
 void IniFile::setWriteMode(QFileDevice::Permissions mode) {
   QMutexLocker lock(&d_->mutex);
   d_->writeMode = mode;
+}
+
+void IniFile::setMaxMode(QFileDevice::Permissions mode) {
+  QMutexLocker lock(&d_->mutex);
+  d_->maxMode = mode;
 }
 
 // Sets a value in memory only.

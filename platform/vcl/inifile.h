@@ -76,6 +76,10 @@ public:
   // The mode the file gets at every write (for files that hold secrets);
   // kept for every object of the path in this process.
   void setWriteMode(QFileDevice::Permissions mode);
+  // The widest mode the file may have after a write (for files that hold
+  // personal data): a new file gets it, an existing one keeps its own mode
+  // cut down to it. Kept for every object of the path in this process.
+  void setMaxMode(QFileDevice::Permissions mode);
 
   // While one lives, new keys at the end of the file (a log written line by
   // line) are gathered and appended with one write when the last batch of

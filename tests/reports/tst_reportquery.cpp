@@ -218,14 +218,89 @@ void TestReportQuery::buildQuery_data() {
                     << "ICHAT   >= '100'  "
                     << "SELECT ICHAT AS DAHILI FROM SANTRAL"
                     << " Koşullar : DAHILI: 100 .. , ";
-    row("USERID refused") << engine << "SELECT USERID FROM SANTRAL WHERE 1=1"
+    // The user and settings tables are looked for among the table names only.
+    const QString refused = QStringLiteral("Bu tablolarla rapor alinamaz");
+    for (const char *table : {"[user]", "\"USER\"", "dbo.USER", "master.dbo.[Config]"})
+      row((QByteArray("table ") + table + " refused").constData())
+          << engine << QStringLiteral("SELECT KODU FROM %1 WHERE 1=1").arg(table) << ""
+          << ""
+          << ""
+          << "" << refused << ""
+          << "";
+    row("USER in a join refused")
+        << engine << "SELECT S.ICHAT FROM SANTRAL S, [USER] U WHERE S.ICHAT = U.KODU"
+        << ""
+        << ""
+        << ""
+        << "" << refused << ""
+        << "";
+    row("USER in a sub-query of the extra refused")
+        << engine << base << ""
+        << ""
+        << ""
+        << " AND ICHAT IN (SELECT KODU FROM [USER])" << refused << ""
+        << "";
+    row("CONFIG read through query text refused")
+        << engine << base << ""
+        << ""
+        << ""
+        << " AND query_to_xml('SELECT VALUESTR FROM config', true, false, '') IS NOT NULL"
+        << refused << ""
+        << "";
+    row("literal naming USER and CONFIG passes")
+        << engine << base << "ADI"
+        << "BUSER CONFIGURE"
+        << ""
+        << ""
+        << "SACIKLAMA   >= 'BUSER CONFIGURE'  "
+        << "WHERE (SACIKLAMA   >= 'BUSER CONFIGURE') AND (KONTUR > 0)"
+        << " Koşullar : ADI: BUSER CONFIGURE .. , ";
+    row("a column named USERID passes") << engine << "SELECT ICHAT AS USERID FROM SANTRAL WHERE 1=1"
+                                        << ""
+                                        << ""
+                                        << ""
+                                        << " AND ICHAT <> 'USER'"
+                                        << "ICHAT <> 'USER'"
+                                        << "WHERE (ICHAT <> 'USER') AND (1=1)"
+                                        << "";
+    // The extra conditions stay inside their brackets.
+    const QString notEnclosed = QString::fromUtf8(
+        "Ek Koşullar tek bir koşul olmalıdır: parantezler kendi içinde kapanmalı, ; ve açıklama "
+        "kullanılamaz : ");
+    for (const char *extra : {" AND 1=1) OR (1=1", " AND (KONTUR > 1", " AND KONTUR > 1)",
+                              " AND 1=1 -- ", " AND 1=1 /* x */", " AND ARANANNO = 'a"})
+      row((QByteArray("extra not enclosed: ") + extra).constData())
+          << engine << base << ""
+          << ""
+          << "" << extra << notEnclosed + extra << ""
+          << "";
+    row("balanced extra passes") << engine << base << ""
+                                 << ""
+                                 << ""
+                                 << " AND (KONTUR > 1 OR KONTUR < 0)"
+                                 << "(KONTUR > 1 OR KONTUR < 0)"
+                                 << "WHERE ((KONTUR > 1 OR KONTUR < 0)) AND (KONTUR > 0)"
+                                 << "";
+    row("bracket in a literal passes") << engine << base << ""
+                                       << ""
+                                       << ""
+                                       << " AND ARANANNO <> ')('"
+                                       << "ARANANNO <> ')('"
+                                       << "WHERE (ARANANNO <> ')(') AND (KONTUR > 0)"
+                                       << "";
+    // Numbers typed with thousands separators read as the number; nan and inf are no numbers.
+    row("grouped number") << engine << base << "KONTUR"
+                          << "1.000"
+                          << "1.250,5"
                           << ""
-                          << ""
-                          << ""
-                          << ""
-                          << "Bu tablolarla rapor alinamaz"
-                          << ""
-                          << "";
+                          << "KONTUR   BETWEEN 1000 AND 1250.5  "
+                          << "WHERE (KONTUR   BETWEEN 1000 AND 1250.5) AND (KONTUR > 0)"
+                          << " Koşullar : KONTUR: 1.000 .. 1.250,5, ";
+    for (const char *text : {"nan", "inf", "-inf", "1.2.3", "1.000.00"})
+      row((QByteArray("no number: ") + text).constData())
+          << engine << base << "KONTUR" << text << ""
+          << "" << QString::fromUtf8("1. satırdaki KONTUR değeri sayı değil: ") + text << ""
+          << "";
     row("settings table refused") << engine << "SELECT * FROM CONFIG"
                                   << ""
                                   << ""
@@ -249,13 +324,13 @@ void TestReportQuery::buildQuery_data() {
         << "KONTUR   >= 3   AND ARANANNO LIKE '0212%'"
         << "WHERE (KONTUR   >= 3   AND ARANANNO LIKE '0212%') AND (KONTUR > 0)"
         << " Koşullar : KONTUR: 3 .. , ";
-    row("a second statement is refused") << engine << base << ""
-                                         << ""
-                                         << ""
-                                         << " AND 1=1; DELETE FROM SANTRAL"
-                                         << "Bu tablolarla rapor alinamaz"
-                                         << ""
-                                         << "";
+    row("a second statement is refused")
+        << engine << base << ""
+        << ""
+        << ""
+        << " AND 1=1; DELETE FROM SANTRAL" << notEnclosed + " AND 1=1; DELETE FROM SANTRAL"
+        << ""
+        << "";
     row("not a number") << engine << base << "KONTUR"
                         << "beş"
                         << ""

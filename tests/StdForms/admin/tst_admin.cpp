@@ -747,6 +747,110 @@ private slots:
       QCOMPARE(alters, 1);
   }
 
+  // A form's script and its event bindings are written through the form
+  // list, a paste into it or the undo of a logged deletion only with the
+  // right of run-time design (the system password); other columns of the
+  // form table need none.
+  void formScriptWritesNeedTheDesignRight_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("password"); // empty: no prompt expected
+    QTest::newRow("form list, script, refused") << "list"
+                                                << "FSCRIPT"
+                                                << "999";
+    QTest::newRow("form list, bindings, refused") << "list"
+                                                  << "SCRIPTEVENTS"
+                                                  << "999";
+    QTest::newRow("form list, script, granted") << "list"
+                                                << "FSCRIPT"
+                                                << "123";
+    QTest::newRow("form list, caption: no prompt") << "list"
+                                                   << "CAPTION"
+                                                   << "";
+    QTest::newRow("paste, script, refused") << "paste"
+                                            << "FSCRIPT"
+                                            << "999";
+    QTest::newRow("paste, bindings, granted") << "paste"
+                                              << "SCRIPTEVENTS"
+                                              << "123";
+    QTest::newRow("paste, caption: no prompt") << "paste"
+                                               << "CAPTION"
+                                               << "";
+    QTest::newRow("log undo, script, refused") << "undo"
+                                               << "FSCRIPT"
+                                               << "999";
+    QTest::newRow("log undo, bindings, refused") << "undo"
+                                                 << "SCRIPTEVENTS"
+                                                 << "999";
+    QTest::newRow("log undo, script, granted") << "undo"
+                                               << "FSCRIPT"
+                                               << "123";
+    QTest::newRow("log undo, caption: no prompt") << "undo"
+                                                  << "CAPTION"
+                                                  << "";
+  }
+  void formScriptWritesNeedTheDesignRight() {
+    QFETCH(QString, way);
+    QFETCH(QString, column);
+    QFETCH(QString, password);
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    data::WriteConfig(data::PasswordSection, data::SystemPasswordKey, QStringLiteral("123"));
+    const bool granted = password != QLatin1String("999");
+    if (!password.isEmpty())
+      env.prompts.expectPassword(password, QStringLiteral("System Password"));
+    if (!granted)
+      env.prompts.expectMessage(vcl::mrOk, "Yetkiniz Yok");
+    const QString value = QStringLiteral("BtnTest,OnClick,BtnTestClick");
+    // The form the value lands on: an existing row edited, a new one pasted
+    // or restored.
+    const QString formName =
+        way == QLatin1String("list") ? QStringLiteral("FTstKart") : QStringLiteral("FYeni");
+    // Whether the write was refused (a refusal raises, silently or not).
+    const auto refused = [](const auto &write) {
+      try {
+        write();
+        return false;
+      } catch (const vcl::Exception &) {
+        return true;
+      }
+    };
+    if (way == QLatin1String("undo")) {
+      if (granted)
+        env.prompts.expectMessage(vcl::mrOk, "tekrar eklendi");
+      const QString lines = QStringLiteral("FORMADI     : FYeni\r") + column.leftJustified(12) +
+                            QStringLiteral(": ") + value + QLatin1Char('\r');
+      QCOMPARE(refused([&] {
+                 UndoDeletion({QStringLiteral("41"), QStringLiteral("SIL"),
+                               QStringLiteral("FORMLAR"), lines});
+               }),
+               !granted);
+    } else {
+      TFFormList form;
+      form.show();
+      if (way == QLatin1String("list")) {
+        QVERIFY(form.tDBG->locate(QStringLiteral("FORMADI"), formName));
+        form.tDBG->edit();
+        form.tDBG->fieldByName(column)->setValue(value);
+        QCOMPARE(refused([&] { form.tDBG->post(); }), !granted);
+        if (form.tDBG->state() != db::DatasetState::Browse)
+          form.tDBG->cancel();
+      } else {
+        QCOMPARE(refused([&] {
+                   form.PasteRows(QStringLiteral("FORMADI\t") + column +
+                                      QStringLiteral("\nFYeni\t") + value,
+                                  true);
+                 }),
+                 !granted);
+      }
+    }
+    QVERIFY(env.prompts.verifyDone());
+    QCOMPARE(env.value(QStringLiteral("SELECT ") + column +
+                       QStringLiteral(" FROM FORMLAR WHERE FORMADI=") + data::QuoteSql(formName))
+                 .toString(),
+             granted ? value : QString());
+  }
+
   // ---- the log and the undo ------------------------------------------------------------
 
   void undoRestoresTheDeletedRecord_data() {

@@ -51,9 +51,6 @@ private slots:
                      << "15.03.2024" << QString() << QString() << false
                      << where.arg(ado ? "({P} = {D})" : "([TARIH]  = {D})")
                      << (ado ? QList<int>{1, 4} : QList<int>{4});
-      *row("x in an integer column")
-          << ado << "SAYI"
-          << "x" << QString() << QString() << false << all << QList<int>{1, 2, 3, 4, 5};
       *row("MADI1 with both names") << ado << "MADI1"
                                     << "Ali" << QString() << QString() << true
                                     << where.arg("((([MADI1] LIKE '%Ali%') OR ([MADI2] LIKE "
@@ -116,6 +113,76 @@ private slots:
                        : QStringLiteral("CDate(Int([TARIH])) "));
     QCOMPARE(list->commandText(), select);
     QCOMPARE(env.status(), select);
+    QList<int> got;
+    for (list->first(); !list->eof(); list->next())
+      got << list->fieldByName(QStringLiteral("ID"))->asInteger();
+    QCOMPARE(got, ids);
+    delete form;
+  }
+
+  // A number column's entry: the grouped Turkish form reads as the number;
+  // any other text is refused with a message on Enter and the list stays.
+  void numberEntries_data() {
+    QTest::addColumn<bool>("ado");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("condition"); // empty: refused
+    QTest::addColumn<QList<int>>("ids");
+    for (bool ado : {false, true}) {
+      const char *twin = ado ? "Ado: " : "Dao: ";
+      auto row = [&](const char *name) {
+        return &QTest::newRow((QByteArray(twin) + name).constData());
+      };
+      *row("1.000") << ado << "SAYI"
+                    << "1.000"
+                    << "([SAYI]  = 1000)" << QList<int>{};
+      *row("<1.250,00") << ado << "SAYI"
+                        << "<1.250,00"
+                        << "([SAYI]  < 1250)" << QList<int>{1, 2, 3, 4, 5};
+      *row("-1.000,5") << ado << "TUTAR"
+                       << ">-1.000,5"
+                       << "([TUTAR]  > -1000.5)" << QList<int>{1, 2, 3, 4, 5};
+      *row("float fraction") << ado << "TUTAR"
+                             << ">=7,25"
+                             << "([TUTAR]  >= 7.25)" << QList<int>{3, 5};
+      for (const char *text : {"x", "nan", "inf", "-inf", "1.2.3", "1.0000", "12abc"})
+        *row(text) << ado << (text[0] == '1' ? "TUTAR" : "SAYI") << text << QString()
+                   << QList<int>{};
+    }
+  }
+  void numberEntries() {
+    QFETCH(bool, ado);
+    QFETCH(QString, field);
+    QFETCH(QString, entry);
+    QFETCH(QString, condition);
+    QFETCH(QList<int>, ids);
+    Env env;
+    QVERIFY(env.open());
+    QWidget *form = env.twin(ado, QString());
+    TDDSet *list = listOf(form);
+    form->show();
+    ClassicCore *core = coreOf(form);
+    filterBy(core, QStringLiteral("ADI"), QStringLiteral("A")); // the list shown before
+    QTest::keyClick(core->filterEdit(QStringLiteral("ADI")), Qt::Key_Return);
+    const QString before = list->commandText();
+    QVERIFY(before.contains(QLatin1String("LIKE 'A%'")));
+    QLineEdit *edit = core->filterEdit(field);
+    edit->setText(entry);
+    if (condition.isEmpty())
+      env.prompts.expectMessage(vcl::mrOk, QStringLiteral("Sayısal bir değer giriniz : ") + entry);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(env.prompts.verifyDone());
+    if (condition.isEmpty()) {
+      QCOMPARE(list->commandText(), before);
+      QVERIFY(list->active());
+      delete form;
+      return;
+    }
+    edit = core->filterEdit(QStringLiteral("ADI"));
+    edit->clear();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(list->commandText(),
+             QStringLiteral("SELECT  * FROM [KLASIK] WHERE %1 ORDER BY ID ").arg(condition));
     QList<int> got;
     for (list->first(); !list->eof(); list->next())
       got << list->fieldByName(QStringLiteral("ID"))->asInteger();

@@ -384,21 +384,23 @@ void TestExchangeInputs::checkSocketBoundsItsClients() {
     QCOMPARE(askCheckSocket(server.serverPort(), "OnburoKontrol"), QByteArray("OK"));
   }
 
-  // At most MaxClients at once: one more is closed at once.
+  // A flood of 200 held connections: at most MaxClients are kept, the oldest
+  // idle one makes room, and a new client still gets its answer.
   {
     calls::CheckSocket server;
     serve(server);
     std::vector<std::unique_ptr<QTcpSocket>> clients;
-    for (int i = 0; i < calls::CheckSocket::MaxClients; ++i) {
+    for (int i = 0; i < 200; ++i) {
       clients.push_back(std::make_unique<QTcpSocket>());
       clients.back()->connectToHost(QHostAddress::LocalHost, server.serverPort());
-      QVERIFY(clients.back()->waitForConnected(5000));
+      QVERIFY(clients.back()->waitForConnected(20000));
+      QCoreApplication::processEvents(); // the server takes it
     }
-    QTRY_COMPARE(server.clientCount(), calls::CheckSocket::MaxClients);
-    QCOMPARE(askCheckSocket(server.serverPort(), "OnburoKontrol"), QByteArray());
-    clients.pop_back();
-    QTRY_COMPARE(server.clientCount(), calls::CheckSocket::MaxClients - 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server.clientCount(), calls::CheckSocket::MaxClients, 20000);
     QCOMPARE(askCheckSocket(server.serverPort(), "OnburoKontrol"), QByteArray("OK"));
+    // The first held connections were the ones closed.
+    QTRY_COMPARE_WITH_TIMEOUT(clients.front()->state(), QAbstractSocket::UnconnectedState, 20000);
+    QCOMPARE(server.clientCount(), calls::CheckSocket::MaxClients);
   }
 }
 

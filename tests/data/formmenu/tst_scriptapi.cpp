@@ -100,6 +100,23 @@ private slots:
                "FSDM.q.Open;\nprint('[' + FSDM.q.FieldByName('SIFRESI').Value + ']' + "
                "FSDM.q.FieldByName('SIFRESI').AsString + FSDM.q.FieldByName('KODU').Value);")
         << QStringList{"[]S"} << QString() << QString() << QStringList{} << QString();
+    // The column is guarded by what the statement selects, not by the field's name.
+    for (const char *select :
+         {"SELECT SIFRESI AS P, KODU FROM [USER]", "SELECT KODU, U.SIFRESI P FROM dbo.[user] U",
+          "SELECT KODU, LOWER(SIFRESI) AS P FROM \"USER\"",
+          "SELECT X.P AS P, X.KODU FROM (SELECT SIFRESI AS P, KODU FROM [USER]) X"})
+      QTest::newRow(qPrintable(QStringLiteral("password under an alias: ") + select))
+          << QStringLiteral(
+                 "FSDM.q.Close; FSDM.q.CommandText := '%1'; FSDM.q.Open;\n"
+                 "print('[' + FSDM.q.FieldByName('P').Value + ']' + "
+                 "FSDM.q.FieldByName('P').AsString + '|' + IntToStr(FSDM.q.RecordCount));")
+                 .arg(QString::fromLatin1(select).replace("'", "''"))
+          << QStringList{"[]|1"} << QString() << QString() << QStringList{} << QString();
+    QTest::newRow("settings values under an alias read empty")
+        << QStringLiteral("FSDM.q.Close; FSDM.q.CommandText := 'SELECT VALUESTR AS V FROM CONFIG "
+                          "WHERE KEYNAME=''Gizli Anahtar'''; FSDM.q.Open;\n"
+                          "print('[' + FSDM.q.FieldByName('V').AsString + ']');")
+        << QStringList{"[]"} << QString() << QString() << QStringList{} << QString();
     QTest::newRow("NULL reads as Unassigned")
         << QStringLiteral("FSDM.q.Close; FSDM.q.CommandText := 'SELECT * FROM [USER]'; "
                           "FSDM.q.Open;\nif VarIsNull(FSDM.q.FieldByName('GOREVI').Value) then "
@@ -130,6 +147,8 @@ private slots:
     env.exec(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','Dolar')"));
     env.exec(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('EUR','Avro')"));
     env.exec(QStringLiteral("INSERT INTO [USER] (KODU,ADI,SIFRESI) VALUES ('S','Sistem','gizli')"));
+    env.exec(QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+                            "('SANTRAL','Sistem','Gizli Anahtar','x')"));
     Hooks hooks;
     if (!prompt.isEmpty())
       env.prompts.expectMessage(vcl::mrOk, prompt);

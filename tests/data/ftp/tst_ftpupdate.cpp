@@ -261,6 +261,60 @@ private slots:
     QVERIFY(QFileInfo(f.local("RPR/BOS")).isDir());
   }
 
+  // The bound of one downloaded file, by list and by folder: a file over it
+  // is not taken, leaves no temporary file and the old copy as it was, and a
+  // message names the bound; a file at the bound and its neighbours arrive.
+  void downloadSizeBound_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("arrives");
+    const qint64 mb = 1024 * 1024;
+    QTest::newRow("list, at the bound") << false << "1" << mb << true;
+    QTest::newRow("list, one byte over") << false << "1" << mb + 1 << false;
+    QTest::newRow("list, no setting: 50 MB") << false << QString() << 3 * mb << true;
+    QTest::newRow("list, unreadable setting: 50 MB") << false << "çok" << 3 * mb << true;
+    QTest::newRow("list, 2 MB") << false << " 2 " << 3 * mb << false;
+    QTest::newRow("folder, at the bound") << true << "1" << mb << true;
+    QTest::newRow("folder, one byte over") << true << "1" << mb + 1 << false;
+  }
+  void downloadSizeBound() {
+    QFETCH(bool, folder);
+    QFETCH(QString, setting);
+    QFETCH(qint64, size);
+    QFETCH(bool, arrives);
+    FTP_FIXTURE(f);
+    if (!setting.isNull())
+      data::WriteConfig(data::FtpSection, data::FtpMaxFileKey, setting);
+    const QByteArray big(size, 'x');
+    writeFile(f.remote("RPR/BUYUK.RPR"), big);
+    writeFile(f.remote("RPR/A.RPR"), "a");
+    writeFile(f.local("RPR/BUYUK.RPR"), "old copy");
+    f.prompts.expectMessage(vcl::mrOk, "indirilecek");
+    if (!arrives) {
+      f.prompts.expectMessage(vcl::mrOk, "Boyut sınırını aşan dosyalar alınmadı: dosya boyutu "
+                                         "sınırı aşıldı (en çok " +
+                                             setting.trimmed() + " MB).");
+      f.prompts.expectMessage(vcl::mrOk, "Alınamayan dosya sayısı: 1\nRPR/BUYUK.RPR");
+    } else {
+      f.prompts.expectMessage(vcl::mrOk, "başarı ile");
+    }
+    WindowLists lists;
+
+    const bool result = folder ? data::DownloadFolder("RPR", "RPR")
+                               : data::DownloadFiles("RPR\\BUYUK.RPR;RPR\\A.RPR", {});
+    QCOMPARE(result, arrives);
+    QVERIFY(f.prompts.verifyDone());
+    QCOMPARE(readFile(f.local("RPR/A.RPR")), QByteArray("a"));
+    QCOMPARE(readFile(f.local("RPR/BUYUK.RPR")), arrives ? big : QByteArray("old copy"));
+    QCOMPARE(matching(f.local("RPR"), "temp_.*"), QStringList());
+    QCOMPARE(matching(f.local("RPR"), "BUYUK\\.RPR" + StampPattern).size(), arrives ? 1 : 0);
+    if (!arrives)
+      QVERIFY2(lists.failed.contains(f.local("RPR/BUYUK.RPR") +
+                                     " alınamadı..Nedeni: dosya boyutu sınırı aşıldı"),
+               qPrintable(lists.failed));
+  }
+
   // An endless tree (a link to its own folder) stops at the depth bound and
   // says so; what lies above the bound arrives, and the window's event loop
   // ran while the transfer went on.

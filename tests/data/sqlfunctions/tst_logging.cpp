@@ -10,6 +10,8 @@
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -200,6 +202,44 @@ private slots:
     AppendSqlAudit("..", "iki"); // never outside the folder, never raises
     QCOMPARE(QDir(folder.filePath("Actions")).entryList(QDir::Files).size(), 2);
     QVERIFY(!QFile::exists(folder.filePath("Liste")));
+  }
+
+  // Call and log files hold guests' and users' data: created 0640 under the
+  // usual umask, an existing wider file narrowed, a narrower one kept.
+  void privateFileModes_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("existing"); // -1: none
+    QTest::addColumn<int>("mode");
+    QTest::newRow("daily call file") << "Actions/05.03.2026.SNT" << -1 << 0640;
+    QTest::newRow("SANTRAL.ACT") << "Actions/SANTRAL.ACT" << -1 << 0640;
+    QTest::newRow("call path log") << "Actions/Santral_.log" << -1 << 0640;
+    QTest::newRow("error log") << "Errors/ErrorLog.Txt" << -1 << 0640;
+    QTest::newRow("existing 0644 narrowed") << "Actions/SANTRAL.ACT" << 0644 << 0640;
+    QTest::newRow("existing 0666 narrowed") << "Errors/ErrorLog.Txt" << 0666 << 0640;
+    QTest::newRow("existing 0600 kept") << "Actions/SANTRAL.ACT" << 0600 << 0600;
+  }
+  void privateFileModes() {
+    QFETCH(QString, file);
+    QFETCH(int, existing);
+    QFETCH(int, mode);
+    testsupport::TempProgramFolder folder;
+    const mode_t old = ::umask(022);
+    const QString path = folder.filePath(file);
+    if (existing >= 0) {
+      QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.close();
+      QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(existing)), 0);
+    }
+    if (file.startsWith(QLatin1String("Errors")))
+      AppendErrorLog("bir");
+    else
+      AppendSqlAudit(QFileInfo(file).fileName(), "bir");
+    ::umask(old);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), mode);
   }
 
   void reportError_data() {

@@ -8,6 +8,7 @@
 #include "platform/grid/filterbuilder.h"
 #include "platform/grid/gridview.h"
 #include "platform/vcl/inifile.h"
+#include "platform/vcl/scriptedresponder.h"
 #include "tests/platform/db/tst_dataset_fixture.h"
 
 #include <QApplication>
@@ -161,25 +162,37 @@ private slots:
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("applied");
     QTest::addColumn<int>("rows");
-    QTest::newRow("decimal comma") << "1,5" << true << 1;
-    QTest::newRow("not a number") << "x" << false << 5;
+    QTest::addColumn<double>("value");
+    QTest::newRow("decimal comma") << "1,5" << true << 1 << 1.5;
+    QTest::newRow("grouped") << "1.000" << true << 0 << 1000.0;
+    QTest::newRow("grouped with decimals") << "-1.250,00" << true << 0 << -1250.0;
+    // Refused with a message (once, though Enter and leaving both apply).
+    for (const char *text : {"x", "nan", "inf", "1.2.3", "1,5,5"})
+      QTest::newRow(text) << text << false << 5 << 0.0;
   }
   void numberColumnsReadTheDecimalComma() {
     QFETCH(QString, typed);
     QFETCH(bool, applied);
     QFETCH(int, rows);
+    QFETCH(double, value);
     auto b = openPeople(false);
+    vcl::ScriptedResponder prompts;
+    if (!applied)
+      prompts.expectMessage(vcl::mrOk, QStringLiteral("Sayısal bir değer giriniz : ") + typed);
     QSignalSpy before(&b->view, &GridView::filterBeforeChange);
     auto *editor = qobject_cast<QLineEdit *>(filterEditor(b->view, "ORAN"));
     QVERIFY(editor);
+    editor->setFocus();
     QTest::keyClicks(editor, typed);
     QTest::keyClick(editor, Qt::Key_Return);
+    b->view.treeView()->setFocus();
+    QVERIFY(prompts.verifyDone());
     QCOMPARE(before.count(), applied ? 1 : 0);
     if (applied) {
       const grid::FilterItem *item = b->view.filter().itemFor("ORAN");
       QVERIFY(item);
       QCOMPARE(item->op, FilterOperator::Equal);
-      QCOMPARE(item->value.toDouble(), 1.5);
+      QCOMPARE(item->value.toDouble(), value);
     } else {
       QVERIFY(b->view.filter().isEmpty());
     }
