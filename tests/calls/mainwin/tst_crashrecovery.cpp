@@ -394,16 +394,15 @@ void TestCrashRecovery::cablePulledAndPutBack() {
   QVERIFY(other.ok());
   other.write((numberedLine(99) + '\r').toLatin1());
   QTRY_VERIFY(p.window->Label1->text().contains("degil"));
-  // Tried again every two seconds, and the status line says so (the waits
-  // leave room for a slow build: under the sanitizers a retry took 7 s).
+  // Tried again every two seconds, and the status line says so.
   QTRY_VERIFY_WITH_TIMEOUT(
-      data::StatusPanel(p.window->SB, 0)->text().startsWith(calls::PortRetryText), 20000);
+      data::StatusPanel(p.window->SB, 0)->text().startsWith(calls::PortRetryText), SlowMs);
   QTest::qWait(calls::PortRetryMs + 500);
   QVERIFY(!p.window->ComPort->connected());
   QCOMPARE(p.value("SELECT COUNT(*) FROM SANTRAL").toInt(), 5);
   p.pty = std::make_unique<PtyPair>(p.folder.path()); // and put back
   QVERIFY(p.pty->ok());
-  QTRY_VERIFY_WITH_TIMEOUT(p.window->ComPort->connected(), 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(p.window->ComPort->connected(), SlowMs);
   QCOMPARE(p.window->Label1->text(), QStringLiteral("Iletisim baglanti noktasi açildi"));
   QByteArray after;
   for (int i = 6; i <= 15; ++i)
