@@ -140,18 +140,59 @@ ActionFileBatch::ActionFileBatch(const QString &fileName) {
 
 ActionFileBatch::~ActionFileBatch() = default;
 
-void AppendSqlAudit(const QString &fileName, const QString &line) {
+bool HoldLogLine(const HeldLogLines::Line &line);
+
+struct HeldLogLines::Line {
+  bool errorLog = false;
+  QString fileName, text;
+  QDateTime when;
+};
+
+namespace {
+
+HeldLogLines *heldLines = nullptr;
+
+bool hold(bool errorLog, const QString &fileName, const QString &text, const QDateTime &when) {
+  return HoldLogLine(HeldLogLines::Line{errorLog, fileName, text, when});
+}
+
+void writeAudit(const QString &fileName, const QString &line, const QDateTime &when) {
+  if (hold(false, fileName, line, when))
+    return;
   try {
     const QString path = actionFilePath(fileName);
     if (path.isEmpty())
       return;
     vcl::IniFile ini(path);
-    const QString stamp = vcl::DateTimeToStr(QDateTime::currentDateTime());
+    const QString stamp = vcl::DateTimeToStr(when);
     const QString section = QStringLiteral("Liste");
     ini.WriteVerbatim(section, freeKey(ini, section, stamp), line);
   } catch (...) {
     // an action line never stops the caller
   }
+}
+
+void writeErrorLog(const QString &text, const QDateTime &when);
+
+} // namespace
+
+HeldLogLines::HeldLogLines() : outer_(heldLines) { heldLines = this; }
+
+HeldLogLines::~HeldLogLines() { heldLines = outer_; }
+
+void HeldLogLines::release() {
+  heldLines = outer_;
+  for (const Line &line : std::exchange(lines_, {})) {
+    if (line.errorLog)
+      writeErrorLog(line.text, line.when);
+    else
+      writeAudit(line.fileName, line.text, line.when);
+  }
+  heldLines = this;
+}
+
+void AppendSqlAudit(const QString &fileName, const QString &line) {
+  writeAudit(fileName, line, QDateTime::currentDateTime());
 }
 
 void ReportError(const QString &text) {
@@ -161,14 +202,28 @@ void ReportError(const QString &text) {
     AppendErrorLog(text);
 }
 
-void AppendErrorLog(const QString &text) {
+void AppendErrorLog(const QString &text) { writeErrorLog(text, QDateTime::currentDateTime()); }
+
+// Kept by the innermost hold, when there is one.
+bool HoldLogLine(const HeldLogLines::Line &line) {
+  if (!heldLines)
+    return false;
+  heldLines->lines_.push_back(line);
+  return true;
+}
+
+namespace {
+
+void writeErrorLog(const QString &text, const QDateTime &when) {
+  if (hold(true, {}, text, when))
+    return;
   try {
     const QString folder = vcl::ProgramSubFolder(QStringLiteral("Errors"));
     const QString path = QDir(folder).filePath(QStringLiteral("ErrorLog.Txt"));
-    const QDate today = QDate::currentDate();
+    const QDate today = when.date();
     const QString section = vcl::DateToStr(today);
     // The time, the line's own number, then " : " and the user.
-    const QString stamp = vcl::TimeToStr(QTime::currentTime());
+    const QString stamp = vcl::TimeToStr(when.time());
     const QString user = QStringLiteral(" : ") + userCode();
     {
       vcl::IniFile ini(path);
@@ -186,6 +241,8 @@ void AppendErrorLog(const QString &text) {
     // the error file never raises
   }
 }
+
+} // namespace
 
 namespace {
 
