@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
+
 namespace data {
 
 namespace {
@@ -54,8 +56,8 @@ QString actionFileName(const QString &name) {
 // taken, the other numbers in turn, and when all are taken in this second, a
 // running suffix after the number. The action files and the error file give
 // every line its own key this way.
-QString freeKey(vcl::IniFile &ini, const QString &section, const QString &stamp,
-                const QString &tail = {}) {
+QString freeKey(const std::function<bool(const QString &key)> &taken, const QString &place,
+                const QString &stamp, const QString &tail = {}) {
   constexpr int low = 10, count = 89;
   // Within one second a burst fills the numbers of a suffix; the next line
   // starts at the suffix where the last one found room, not at the first.
@@ -69,7 +71,6 @@ QString freeKey(vcl::IniFile &ini, const QString &section, const QString &stamp,
     firstFreeSuffix = 0;
     givenOut.clear();
   }
-  const QString place = ini.FileName() + QLatin1Char('\n') + section + QLatin1Char('\n');
   const int start = QRandomGenerator::global()->bounded(count);
   for (int suffix = firstFreeSuffix;; ++suffix) {
     for (int i = 0; i < count; ++i) {
@@ -80,13 +81,20 @@ QString freeKey(vcl::IniFile &ini, const QString &section, const QString &stamp,
       key += tail;
       if (givenOut.contains(place + key))
         continue;
-      if (!ini.ValueExists(section, key)) {
+      if (!taken(key)) {
         firstFreeSuffix = suffix;
         givenOut.insert(place + key);
         return key;
       }
     }
   }
+}
+
+// A free key of the INI file's section.
+QString freeKey(vcl::IniFile &ini, const QString &section, const QString &stamp,
+                const QString &tail = {}) {
+  return freeKey([&](const QString &key) { return ini.ValueExists(section, key); },
+                 ini.FileName() + QLatin1Char('\n') + section + QLatin1Char('\n'), stamp, tail);
 }
 
 } // namespace
@@ -125,14 +133,14 @@ QString actionFilePath(const QString &fileName) {
 } // namespace
 
 struct ActionFileBatch::Held {
-  vcl::IniFile::AppendBatch batch;
+  vcl::IniLog::Batch batch;
 };
 
 ActionFileBatch::ActionFileBatch(const QString &fileName) {
   try {
     const QString path = actionFilePath(fileName);
     if (!path.isEmpty())
-      held_.reset(new Held{vcl::IniFile::AppendBatch(path)});
+      held_.reset(new Held{vcl::IniLog::Batch(path)});
   } catch (...) {
     // the lines are then written one by one
   }
@@ -163,10 +171,14 @@ void writeAudit(const QString &fileName, const QString &line, const QDateTime &w
     const QString path = actionFilePath(fileName);
     if (path.isEmpty())
       return;
-    vcl::IniFile ini(path);
+    // Action files grow all day: they are appended to, not kept in memory.
+    vcl::IniLog log(path);
     const QString stamp = vcl::DateTimeToStr(when);
     const QString section = QStringLiteral("Liste");
-    ini.WriteVerbatim(section, freeKey(ini, section, stamp), line);
+    const QString key = freeKey([&](const QString &k) { return log.keyTaken(k, stamp.size()); },
+                                path + QLatin1Char('\n') + section + QLatin1Char('\n'), stamp);
+    if (!log.append(section, key, line))
+      vcl::IniFile(path).WriteVerbatim(section, key, line);
   } catch (...) {
     // an action line never stops the caller
   }
