@@ -43,6 +43,7 @@
 #include "data/sqlfunctions.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqlscript.h"
+#include "platform/vcl/component.h"
 
 #include <QApplication>
 #include <QDir>
@@ -572,6 +573,7 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("SANTRAL_UNATTENDED", "1");
   QApplication app(argc, argv);
+  vcl::KeepLocalTimeZone(); // as the program's application object does
   const bool soakRun = argc > 1 && qstrcmp(argv[1], "soak") == 0;
   if (soakRun) {
     --argc;
