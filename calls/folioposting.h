@@ -71,6 +71,11 @@ public:
   FrontOfficeLookupHold &operator=(const FrontOfficeLookupHold &) = delete;
 };
 void ForgetFrontOfficeLookups();
+// The first column of the first row of a look-up with bound values on the
+// front office's connection (nullopt without a row); kept by statement and
+// values while a hold lives, like the posting's own look-ups. Only for
+// tables the call path does not write (extensions, tariffs, multipliers).
+std::optional<QVariant> HeldFirstValue(const QString &sql, const QVariantList &params);
 
 // Posts the call on the current record of call (a SANTRAL dataset in browse
 // state) when AKTARILDI is false and FIYAT is not 0: writes the folio line
