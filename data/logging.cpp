@@ -238,8 +238,15 @@ void writeErrorLog(const QString &text, const QDateTime &when) {
     const QString stamp = vcl::TimeToStr(when.time());
     const QString user = QStringLiteral(" : ") + userCode();
     {
+      // Appended to, not kept in memory (a trace writes a line per call).
+      vcl::IniLog log(path);
+      const QString key =
+          freeKey([&](const QString &k) { return log.keyTaken(k, stamp.size()); },
+                  path + QLatin1Char('\n') + section + QLatin1Char('\n'), stamp, user);
+      if (log.append(section, key, text.trimmed()))
+        return;
       vcl::IniFile ini(path);
-      ini.WriteString(section, freeKey(ini, section, stamp, user), text);
+      ini.WriteString(section, key, text);
       if (ini.lastWriteOk())
         return;
     }
