@@ -7,6 +7,7 @@
 #include <QMetaProperty>
 
 #include <algorithm>
+#include <ctime>
 
 namespace vcl {
 
@@ -157,7 +158,14 @@ void showCurrentException() {
   }
 }
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+void KeepLocalTimeZone() {
+  if (qEnvironmentVariableIsSet("TZ"))
+    return;
+  qputenv("TZ", ":/etc/localtime");
+  ::tzset();
+}
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) { KeepLocalTimeZone(); }
 
 bool Application::notify(QObject *receiver, QEvent *event) {
   try {
