@@ -323,6 +323,8 @@ public:
       catalog_ = name == "sysobjects" || name == "syscolumns" || name == "sysdatabases" ||
                  name == "sqlite_master";
     }
+    if (opt_.tables)
+      collectTables();
   }
 
   Translation translate() {
@@ -414,12 +416,190 @@ private:
   bool updating_ = false; // the statement is an UPDATE
   bool data_ = true;      // SELECT, INSERT, UPDATE, DELETE or WITH
   bool catalog_ = false;  // it reads the system views (names compare as ASCII)
+  // The known tables the text names, whether every table it reads is known,
+  // the names given to select-list items, and whether it joins SELECTs.
+  std::vector<const TableColumns *> tables_;
+  bool tablesKnown_ = false;
+  QSet<QString> aliases_;
+  bool compound_ = false;
 
   int size() const { return count_; }
   bool pg() const { return opt_.engine == Engine::PostgreSQL; }
   [[noreturn]] void fail(const QString &construct) const { untranslatable(construct, sql_); }
 
   bool trivia(int i) const { return t_[i].kind == Tk::Space || t_[i].kind == Tk::Comment; }
+
+  // The first token of the dotted name that ends at i ("dbo.T", "x.COL").
+  int chainStart(int i, int b) const {
+    while (isPunct(prevSig(i, b), ".") && isNameLike(prevSig(prevSig(i, b), b)))
+      i = prevSig(prevSig(i, b), b);
+    return i;
+  }
+
+  // The tables named after FROM, JOIN, UPDATE and INTO (and in FROM lists),
+  // and the names select-list items are given. A name the look-up does not
+  // know leaves every column unknown.
+  void collectTables() {
+    tablesKnown_ = true;
+    std::vector<bool> fromList{false};
+    std::vector<int> selects{-1}; // per depth: the SELECT whose list is open
+    auto closeList = [&](int end) {
+      const int select = selects.back();
+      selects.back() = -1;
+      if (select >= 0)
+        selectListAliases(select, end);
+    };
+    for (int i = 0; i < size(); ++i) {
+      if (isPunct(i, "(")) {
+        fromList.push_back(false);
+        selects.push_back(-1);
+        continue;
+      }
+      if (isPunct(i, ")")) {
+        closeList(i);
+        if (fromList.size() > 1) {
+          fromList.pop_back();
+          selects.pop_back();
+        }
+        continue;
+      }
+      if (t_[i].kind == Tk::Word) {
+        const QString w = upper(i);
+        if (w == "SELECT") {
+          selects.back() = i;
+          fromList.back() = false;
+          continue;
+        }
+        if (w == "FROM" || w == "INTO") {
+          closeList(i);
+          fromList.back() = w == "FROM";
+          continue;
+        }
+        if (w == "UNION" || w == "EXCEPT" || w == "INTERSECT")
+          compound_ = true;
+        if (w == "WHERE" || w == "GROUP" || w == "ORDER" || w == "HAVING" || w == "UNION" ||
+            w == "EXCEPT" || w == "INTERSECT" || w == "SET" || w == "VALUES" || w == "LIMIT") {
+          fromList.back() = false;
+          continue;
+        }
+      }
+      if (!isNameLike(i) || isPunct(nextSig(i + 1, size()), ".") ||
+          isPunct(nextSig(i + 1, size()), "("))
+        continue;
+      const int before = prevSig(chainStart(i, 0), 0);
+      const bool table = isWord(before, "FROM") || isWord(before, "JOIN") ||
+                         isWord(before, "UPDATE") || isWord(before, "INTO") ||
+                         (isPunct(before, ",") && fromList.back());
+      if (!table)
+        continue;
+      const TableColumns *columns = opt_.tables(t_[i].text);
+      if (columns)
+        tables_.push_back(columns);
+      else
+        tablesKnown_ = false;
+    }
+    closeList(size());
+  }
+
+  // Select-list items [select + 1, end) whose last word names them
+  // ("expr AS X", "expr X"): such a name may stand for anything later.
+  void selectListAliases(int select, int end) {
+    for (const auto &[x, y] : split(select + 1, end, ",")) {
+      int first = nextSig(x, y);
+      while (isWord(first, "DISTINCT") || isWord(first, "ALL"))
+        first = nextSig(first + 1, y);
+      if (isWord(first, "TOP")) {
+        const int arg = nextSig(first + 1, y);
+        first = nextSig(isPunct(arg, "(") ? match_[arg] + 1 : arg + 1, y);
+      }
+      const int last = prevSig(y, x);
+      if (last > first && isNameLike(last) && !isPunct(prevSig(last, x), "."))
+        aliases_.insert(t_[last].text.toUpper());
+    }
+  }
+
+  // What the column named at i holds: known only where every table the
+  // statement reads is known, the name is no select-list alias, and each
+  // known table that has the column agrees. Anything else counts as text.
+  std::optional<ColumnClass> knownClass(int i) const {
+    if (!tablesKnown_ || tables_.empty() || !isNameLike(i))
+      return std::nullopt;
+    const QString name = t_[i].text.toUpper();
+    if (aliases_.contains(name))
+      return std::nullopt;
+    std::optional<ColumnClass> found;
+    for (const TableColumns *table : tables_) {
+      const auto it = table->constFind(name);
+      if (it == table->constEnd())
+        continue;
+      if (found && *found != *it)
+        return std::nullopt;
+      found = *it;
+    }
+    return found;
+  }
+  ColumnClass columnClass(int i) const { return knownClass(i).value_or(ColumnClass::Text); }
+
+  // "COLUMN LIKE 'digits%'" on a text column: the rows lie between the
+  // digits and the next number of as many digits, a range the column's
+  // index reads; the LIKE stays to give exactly its own answer. Returns the
+  // pattern's index once written, or -1.
+  int prefixRange(int like, int b, int e, const std::vector<qsizetype> &starts, QString &out) {
+    const int column = columnBefore(like, b);
+    const int v = nextSig(like + 1, e);
+    if (column < 0 || knownClass(column) != ColumnClass::Text || v >= e ||
+        t_[v].kind != Tk::String || !endsOperand(v, e) || isWord(nextSig(v + 1, e), "ESCAPE") ||
+        isWord(nextSig(v + 1, e), "COLLATE"))
+      return -1;
+    static const QRegularExpression digits(QStringLiteral("^([0-9]+)%$"));
+    const auto m = digits.match(t_[v].text);
+    const int first = chainStart(column, b);
+    if (!m.hasMatch() || starts[static_cast<size_t>(first - b)] < 0)
+      return -1;
+    const QString low = m.captured(1);
+    QString high = low;
+    while (!high.isEmpty() && high.back() == '9')
+      high.chop(1);
+    if (!high.isEmpty())
+      high.back() = QChar(high.back().unicode() + 1);
+    const qsizetype at = starts[static_cast<size_t>(first - b)];
+    const QString name = out.mid(at).trimmed();
+    out.truncate(at);
+    out += '(' + name + " >= " + quoteString(low);
+    if (!high.isEmpty())
+      out += " AND " + name + " < " + quoteString(high);
+    out += " AND " + name + (pg() ? " ILIKE " : " LIKE ") + quoteString(t_[v].text) + ')';
+    return v;
+  }
+
+  // The column that forms the whole left operand of the operator at op: a
+  // (dotted) name after the start, "(", ",", or a word that opens a
+  // condition. -1 when the operand is anything else.
+  int columnBefore(int op, int b) const {
+    const int column = prevSig(op, b);
+    if (column < b || !isNameLike(column) || (t_[column].kind == Tk::Word && isKeyword(column)))
+      return -1;
+    const int before = prevSig(chainStart(column, b), b);
+    static const char *const openers[] = {"AND", "OR", "NOT", "WHERE", "ON", "WHEN", "HAVING"};
+    if (before < b || isPunct(before, "(") || isPunct(before, ",") ||
+        std::any_of(std::begin(openers), std::end(openers),
+                    [&](const char *w) { return isWord(before, w); }))
+      return column;
+    return -1;
+  }
+
+  bool isKeyword(int i) const {
+    static const QSet<QString> words = {"NULL", "END", "AND", "OR", "NOT", "THEN", "ELSE"};
+    return words.contains(upper(i));
+  }
+
+  // Whether the left operand of the comparison at op is a column that
+  // holds no text: it compares in its own order.
+  bool untextedOperand(int op, int b) const {
+    const int column = columnBefore(op, b);
+    const ColumnClass kind = column >= 0 ? columnClass(column) : ColumnClass::Text;
+    return kind == ColumnClass::Number || kind == ColumnClass::Date;
+  }
   bool isPunct(int i, const char *p) const {
     return i >= 0 && i < size() && t_[i].kind == Tk::Punct && t_[i].text == QLatin1String(p);
   }
@@ -793,10 +973,9 @@ private:
       return -1;
     }
     int column = prevSig(op, b);
-    if (!isNameLike(column))
+    if (!isNameLike(column) || untextedOperand(op, b))
       return -1;
-    while (isPunct(prevSig(column, b), ".") && isNameLike(prevSig(prevSig(column, b), b)))
-      column = prevSig(prevSig(column, b), b);
+    column = chainStart(column, b);
     const int before = prevSig(column, b);
     static const char *const openers[] = {"AND", "OR", "NOT", "WHERE", "ON", "WHEN", "HAVING"};
     if (column < b || starts[static_cast<size_t>(column - b)] < 0 ||
@@ -814,7 +993,11 @@ private:
     return v;
   }
 
-  QLatin1String collation(int op, int e) const {
+  // The collation of the comparison at op whose left operand ends before
+  // left: none for a column that holds no text.
+  QLatin1String collation(int op, int left, int b, int e) const {
+    if (untextedOperand(left, b))
+      return QLatin1String(" ");
     return plainComparison(op, e) ? QLatin1String(" COLLATE NOCASE ")
                                   : QLatin1String(" COLLATE TURKISH ");
   }
@@ -825,8 +1008,13 @@ private:
         return render(b, e).trimmed();
     const int last = prevSig(e, b);
     const bool direction = isWord(last, "DESC") || isWord(last, "ASC");
-    QString text = render(b, direction ? last : e).trimmed();
-    if (collating())
+    const int end = direction ? last : e;
+    QString text = render(b, end).trimmed();
+    const int column = prevSig(end, b);
+    const bool untexted =
+        !compound_ && column >= b && chainStart(column, b) == nextSig(b, end) &&
+        (columnClass(column) == ColumnClass::Number || columnClass(column) == ColumnClass::Date);
+    if (collating() && !untexted)
       text += QLatin1String(" COLLATE TURKISH");
     if (direction)
       text += ' ' + upper(last);
@@ -900,7 +1088,7 @@ private:
           i = v;
         } else {
           if (collating() && !inSet && isComparison(k.text))
-            out += collation(i, e);
+            out += collation(i, i, b, e);
           out += k.text;
         }
         break;
@@ -917,7 +1105,13 @@ private:
             (((isWord(i, "IN") || isWord(i, "BETWEEN")) && !isWord(prevSig(i, b), "NOT")) ||
              (isWord(i, "NOT") &&
               (isWord(nextSig(i + 1, e), "IN") || isWord(nextSig(i + 1, e), "BETWEEN")))))
-          out += collation(isWord(i, "NOT") ? nextSig(i + 1, e) : i, e);
+          out += collation(isWord(i, "NOT") ? nextSig(i + 1, e) : i, i, b, e);
+        if (data_ && isWord(i, "LIKE") && !isWord(prevSig(i, b), "NOT")) {
+          if (const int v = prefixRange(i, b, e, starts, out); v >= 0) {
+            i = v;
+            break;
+          }
+        }
         if (pg() && data_ && isWord(i, "LIKE")) {
           // Case-insensitive under the database's tr-TR rules whatever the
           // operands' types, as LIKE is on SQLite (citext alone would leave
@@ -1855,6 +2049,34 @@ private:
     return true;
   }
 
+  // PostgreSQL: index keys hold NULLs first ascending, as SQL Server
+  // orders them, so that the ORDER BY the translator writes (NULLS FIRST
+  // ascending, NULLS LAST descending) reads an index either way.
+  void createIndex(int b, int e, QStringList &out) {
+    const int on = firstAtLevel(b, e, {"ON"});
+    int open = on;
+    while (open < e && !isPunct(open, "("))
+      ++open;
+    if (open >= e) {
+      out << render(b, e).trimmed();
+      return;
+    }
+    QStringList keys;
+    for (const auto &[x, y] : split(open + 1, match_[open], ",")) {
+      QString key = render(x, y).trimmed();
+      bool nulls = false;
+      for (int j = x; j < y; ++j)
+        nulls = nulls || isWord(j, "NULLS");
+      if (!nulls)
+        key += isWord(prevSig(y, x), "DESC") ? QLatin1String(" NULLS LAST")
+                                             : QLatin1String(" NULLS FIRST");
+      keys << key;
+    }
+    const QString rest = render(match_[open] + 1, e).trimmed();
+    out << render(b, open).trimmed() + " (" + keys.join(", ") + ')' +
+               (rest.isEmpty() ? QString() : ' ' + rest);
+  }
+
   void statement(int b, int e, QStringList &out) {
     const int w1 = nextSig(b, e);
     const int w2 = nextSig(w1 + 1, e);
@@ -1869,6 +2091,9 @@ private:
       // written above
     } else if (first == "SELECT" && selectInto(b, e, out)) {
       // written above
+    } else if (first == "CREATE" && pg() &&
+               (second == "INDEX" || (second == "UNIQUE" && isWord(nextSig(w2 + 1, e), "INDEX")))) {
+      createIndex(b, e, out);
     } else if (first == "CREATE" && second == "TABLE") {
       createTable(e, nextSig(w2 + 1, e), out);
     } else if (first == "ALTER" && second == "TABLE") {

@@ -302,9 +302,7 @@ QString literals(QString sql, Engine engine, const QString &dbName) {
 class TestTranslator : public QObject {
   Q_OBJECT
 
-  QTemporaryDir dir_;
-  std::unique_ptr<dbtest::PgDatabase> pgDb_;
-  std::unique_ptr<db::Connection> sqlite_, pg_;
+  dbtest::BothEngines engines_;
 
   void fill(db::Connection &c) {
     for (const char *sql : fixture)
@@ -322,24 +320,11 @@ class TestTranslator : public QObject {
 
 private slots:
   void initTestCase() {
-    QVERIFY(dir_.isValid());
-    sqlite_ = std::make_unique<db::Connection>();
-    sqlite_->setConnectionString(dbtest::jetAdo(dir_.filePath("KORVANE.MDB")));
-    sqlite_->setCreateIfMissing(true);
-    fill(*sqlite_);
-    if (!testsupport::pgConnInfo().isEmpty()) {
-      pgDb_ = std::make_unique<dbtest::PgDatabase>();
-      pg_ = std::make_unique<db::Connection>();
-      pg_->setConnectionString(pgDb_->ado());
-      fill(*pg_);
-    }
+    QVERIFY(engines_.dir.isValid());
+    engines_.open([this](db::Connection &c) { fill(c); });
   }
 
-  void cleanupTestCase() {
-    sqlite_.reset();
-    pg_.reset();
-    pgDb_.reset();
-  }
+  void cleanupTestCase() { engines_.close(); }
 
   void shapes_data() {
     QTest::addColumn<int>("engine");
@@ -365,8 +350,8 @@ private slots:
       SANTRAL_REQUIRE_PG();
     if (expected == "-")
       QSKIP("not a shape of this engine");
-    db::Connection &c = engine == 0 ? *sqlite_ : *pg_;
-    const QString dbName = engine == 0 ? QStringLiteral("main") : pgDb_->name().toUpper();
+    db::Connection &c = engines_.engine(engine);
+    const QString dbName = engine == 0 ? QStringLiteral("main") : engines_.pgDb->name().toUpper();
     sql = literals(sql, c.engine(), dbName);
     check = literals(check, c.engine(), dbName);
     expected.replace("{DB}", dbName);
@@ -617,7 +602,7 @@ private slots:
     QFETCH(QString, expected);
     if (engine == 1)
       SANTRAL_REQUIRE_PG();
-    db::Connection &c = engine == 0 ? *sqlite_ : *pg_;
+    db::Connection &c = engines_.engine(engine);
     sql = literals(sql, c.engine(), QString());
     if (expected.startsWith(QLatin1String("!U:"))) {
       try {
