@@ -11,6 +11,7 @@
 // PostgreSQL: SANTRAL_BENCH_PG names a durable server (`scripts/pg-test-server
 // start DIR durable`); without it the test server of SANTRAL_TEST_PG is used,
 // and the figures say it is not durable.
+#include "bench/benchutil.h"
 #include "calls/forms/fgorusme.h"
 #include "data/globals.h"
 #include "data/sqlfunctions.h"
@@ -18,7 +19,9 @@
 #include "platform/db/dataset.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -32,46 +35,31 @@
 
 namespace {
 
+using bench::median;
+using bench::pgAdo;
+using bench::pgPart;
+using bench::seconds;
+
 constexpr int kCalls = 1000000;
 constexpr int kPerDay = 913;
 constexpr int kRuns = 7;
 const QDate kFirstDay(2024, 1, 1);
 const QDate kDay(2026, 12, 16);
 
-const char *const kSchema[] = {
-    "CREATE TABLE [dbo].[SANTRAL] ([TARIH] [datetime] NULL, [SAAT] [datetime] NULL, [ICHAT] "
-    "[nvarchar] (10) NULL, [ARANANNO] [nvarchar] (50) NULL, [SURE] [nvarchar] (8) NULL, [KONTUR] "
-    "[int] NULL, [FIYAT] [float] NULL, [NOTE] [nvarchar] (80) NULL, [AKTARILDI] [bit] NULL, [KCN] "
-    "[nvarchar] (1) NULL, [NO] [int] IDENTITY (1, 1) NOT NULL PRIMARY KEY, [ARAMAKODU] "
-    "[nvarchar] (50) NULL, [SACIKLAMA] [nvarchar] (100) NULL) ON [PRIMARY]",
-    "CREATE INDEX [IX_SANTRAL_TARIH] ON [dbo].[SANTRAL] ([TARIH], [ICHAT])",
-    "CREATE INDEX [IX_SANTRAL_ARAMAKODU] ON [dbo].[SANTRAL] ([ARAMAKODU])",
-};
-
-QString pgPart(const QString &info, const QString &key) {
-  for (const QString &part : info.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-    if (part.section(QLatin1Char('='), 0, 0) == key)
-      return part.section(QLatin1Char('='), 1);
-  return {};
-}
-
-QString pgAdo(const QString &info, const QString &catalog) {
-  return QStringLiteral("Provider=SQLOLEDB;User ID=%1;Password=%2;Initial Catalog=%3;"
-                        "Data Source=%4,%5")
-      .arg(pgPart(info, QStringLiteral("user")), pgPart(info, QStringLiteral("password")), catalog,
-           pgPart(info, QStringLiteral("host")), pgPart(info, QStringLiteral("port")));
-}
-
-double seconds(const std::function<void()> &work) {
-  QElapsedTimer timer;
-  timer.start();
-  work();
-  return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+// The call table and its indexes as the company database script makes them.
+QStringList callTableStatements() {
+  QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+             QStringLiteral("/../DB/dbscript.sql"));
+  QStringList found;
+  if (!file.open(QIODevice::ReadOnly))
+    return found;
+  static const QRegularExpression go(QStringLiteral("^GO\\s*$"),
+                                     QRegularExpression::MultilineOption);
+  for (const QString &statement : QString::fromUtf8(file.readAll()).split(go))
+    if (statement.contains(QLatin1String("[dbo].[SANTRAL] ")) &&
+        statement.contains(QLatin1String("CREATE ")))
+      found << statement.trimmed();
+  return found;
 }
 
 // The calls, made by the engine itself from the row number i.
@@ -181,8 +169,8 @@ int main(int argc, char **argv) {
     program.setConnectionString(
         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(file));
     program.setCreateIfMissing(true);
-    for (const char *sql : kSchema)
-      program.exec(QString::fromLatin1(sql));
+    for (const QString &sql : callTableStatements())
+      program.exec(sql);
     const double made = seconds([&] { program.exec(fillSql(false)); });
     std::printf("sqlite     %d calls made in %.1f s\n", kCalls, made);
     QSqlDatabase bare =
@@ -211,8 +199,8 @@ int main(int argc, char **argv) {
     }
     db::Connection program;
     program.setConnectionString(pgAdo(info, name));
-    for (const char *sql : kSchema)
-      program.exec(QString::fromLatin1(sql));
+    for (const QString &sql : callTableStatements())
+      program.exec(sql);
     const double made = seconds([&] {
       QSqlQuery q(program.database());
       if (!q.exec(fillSql(true)) || !q.exec(QStringLiteral("ANALYZE santral")))
