@@ -540,6 +540,240 @@ private:
   }
   ColumnClass columnClass(int i) const { return knownClass(i).value_or(ColumnClass::Text); }
 
+  // The width of a time of day written as text ending before op:
+  // CONVERT(text, x, 8 or 108), or SUBSTRING/MID of it from 1; -1 otherwise.
+  int timeTextWidth(int op, int b) const {
+    const int close = prevSig(op, b);
+    if (!isPunct(close, ")"))
+      return -1;
+    const int open = match_[close];
+    const int fn = prevSig(open, b);
+    if (!opensCondition(prevSig(fn, b), b))
+      return -1;
+    const auto parts = split(open + 1, close, ",");
+    auto number = [&](const std::pair<int, int> &part) {
+      const int n = nextSig(part.first, part.second);
+      return t_[n].kind == Tk::Number && nextSig(n + 1, part.second) >= part.second
+                 ? t_[n].text.toInt()
+                 : -1;
+    };
+    if (isWord(fn, "CONVERT") && parts.size() == 3) {
+      const int type = nextSig(parts[0].first, parts[0].second);
+      const int style = number(parts[2]);
+      if (!isNameLike(type) || (style != 8 && style != 108))
+        return -1;
+      const int size = isPunct(nextSig(type + 1, parts[0].second), "(")
+                           ? number({nextSig(type + 1, parts[0].second) + 1,
+                                     match_[nextSig(type + 1, parts[0].second)]})
+                           : 8;
+      return size > 0 ? qMin(size, 8) : 8;
+    }
+    if ((isWord(fn, "SUBSTRING") || isWord(fn, "MID")) && parts.size() == 3 &&
+        number(parts[1]) == 1 && number(parts[2]) > 0) {
+      const int inner = prevSig(parts[0].second, parts[0].first);
+      if (nextSig(parts[0].first, parts[0].second) != prevSig(match_[inner], parts[0].first) ||
+          timeTextWidth(parts[0].second, parts[0].first) < 0)
+        return -1;
+      return qMin(number(parts[2]), timeTextWidth(parts[0].second, parts[0].first));
+    }
+    return -1;
+  }
+
+  // SQLite: a time of day as text compared with TIMEVALUE('hh:mm[:ss]') (the
+  // file engine's time literal) compares with the time as the same text.
+  // Returns the last index consumed, or -1.
+  int timeOfDayComparison(int op, int b, int e, QString &out) {
+    const int fn = nextSig(op + 1, e);
+    const int open = nextSig(fn + 1, e);
+    if (!isWord(fn, "TIMEVALUE") || !isPunct(open, "("))
+      return -1;
+    const int value = nextSig(open + 1, e);
+    if (t_[value].kind != Tk::String || nextSig(value + 1, e) != match_[open] ||
+        !endsOperand(match_[open], e))
+      return -1;
+    const int width = timeTextWidth(op, b);
+    static const QRegularExpression time(
+        QStringLiteral(R"(^\s*(\d{1,2}):(\d{2})(?::(\d{2}))?\s*$)"));
+    const auto m = time.match(t_[value].text);
+    if (width < 0 || !m.hasMatch())
+      return -1;
+    const QString text =
+        QStringLiteral("%1:%2:%3")
+            .arg(m.captured(1).toInt(), 2, 10, QLatin1Char('0'))
+            .arg(m.captured(2), m.captured(3).isEmpty() ? QStringLiteral("00") : m.captured(3));
+    out += ' ' + t_[op].text + ' ' + quoteString(text.left(width));
+    return match_[open];
+  }
+
+  // ---- comparisons of numbers with texts --------------------------------
+  // SQL Server compares a text with a number as numbers (it converts the
+  // text side): so do both engines. A text column's values are read by
+  // santral_number() (a value that reads as no number matches nothing), a
+  // text literal is written as its number, and a text literal that reads as
+  // no number, compared with a number, is refused.
+
+  enum class Operand { TextColumn, NumberColumn, NumberLiteral, TextLiteral, Other };
+
+  Operand operandAt(int i, int chain) const {
+    if (t_[i].kind == Tk::Number)
+      return Operand::NumberLiteral;
+    if (t_[i].kind == Tk::String)
+      return Operand::TextLiteral;
+    const std::optional<ColumnClass> kind = chain >= 0 ? knownClass(i) : std::nullopt;
+    if (kind == ColumnClass::Text)
+      return Operand::TextColumn;
+    if (kind == ColumnClass::Number)
+      return Operand::NumberColumn;
+    return Operand::Other;
+  }
+
+  bool opensCondition(int before, int b) const {
+    static const char *const openers[] = {"AND", "OR", "NOT", "WHERE", "ON", "WHEN", "HAVING"};
+    return before < b || isPunct(before, "(") || isPunct(before, ",") ||
+           std::any_of(std::begin(openers), std::end(openers),
+                       [&](const char *w) { return isWord(before, w); });
+  }
+
+  // The left operand of op: a column (its last token) or a literal alone.
+  std::pair<int, Operand> leftOperand(int op, int b) const {
+    const int column = columnBefore(op, b);
+    if (column >= 0)
+      return {column, operandAt(column, column)};
+    const int l = prevSig(op, b);
+    if (l >= b && (t_[l].kind == Tk::Number || t_[l].kind == Tk::String) &&
+        opensCondition(prevSig(l, b), b))
+      return {l, operandAt(l, -1)};
+    return {-1, Operand::Other};
+  }
+
+  // The right operand starting at r: a literal or a column alone; its last token.
+  std::pair<int, Operand> rightOperand(int r, int e) const {
+    if (r >= e)
+      return {-1, Operand::Other};
+    if (t_[r].kind == Tk::Number || t_[r].kind == Tk::String)
+      return endsOperand(r, e) ? std::pair{r, operandAt(r, -1)} : std::pair{-1, Operand::Other};
+    int last = r;
+    while (isNameLike(last) && isPunct(nextSig(last + 1, e), ".") &&
+           isNameLike(nextSig(nextSig(last + 1, e) + 1, e)))
+      last = nextSig(nextSig(last + 1, e) + 1, e);
+    if (!isNameLike(last) || (t_[last].kind == Tk::Word && isKeyword(last)) ||
+        isPunct(nextSig(last + 1, e), "(") || !endsOperand(last, e))
+      return {-1, Operand::Other};
+    return {last, operandAt(last, r)};
+  }
+
+  // A text literal compared with a number: its number, or refused.
+  QString numberOf(int i) const {
+    const QString text = t_[i].text.trimmed();
+    if (text.isEmpty())
+      return QStringLiteral("0"); // SQL Server converts blank text to 0
+    if (!numberText(text))
+      fail("comparison of a number with the text '" + t_[i].text + '\'');
+    return text;
+  }
+
+  QString numberColumn(const QString &column) const { return "santral_number(" + column + ')'; }
+
+  // out from the operand that starts at token first, cut off and returned.
+  QString takeOperand(int first, int b, const std::vector<qsizetype> &starts, QString &out) {
+    const qsizetype at = starts[static_cast<size_t>(first - b)];
+    const QString text = out.mid(at).trimmed();
+    out.truncate(at);
+    return text;
+  }
+
+  // The comparison at op (=, <, ...) between a number and a text. Returns
+  // the last index consumed, or -1.
+  int mixedComparison(int op, int b, int e, const std::vector<qsizetype> &starts, QString &out) {
+    const auto [l, left] = leftOperand(op, b);
+    const auto [r, right] = rightOperand(nextSig(op + 1, e), e);
+    if (l < 0 || r < 0)
+      return -1;
+    const bool number = left == Operand::NumberColumn || left == Operand::NumberLiteral;
+    const bool rightNumber = right == Operand::NumberColumn || right == Operand::NumberLiteral;
+    const bool text = left == Operand::TextColumn || left == Operand::TextLiteral;
+    const bool rightText = right == Operand::TextColumn || right == Operand::TextLiteral;
+    if (!(number && rightText) && !(text && rightNumber))
+      return -1;
+    if (left == Operand::TextColumn && right == Operand::NumberColumn)
+      return -1; // two columns: left to the engines
+    if (left == Operand::NumberColumn && right == Operand::TextColumn)
+      return -1;
+    const int first = left == Operand::TextLiteral ? l : chainStart(l, b);
+    if (starts[static_cast<size_t>(first - b)] < 0)
+      return -1;
+    const QString leftText = takeOperand(first, b, starts, out);
+    out += left == Operand::TextColumn    ? numberColumn(leftText)
+           : left == Operand::TextLiteral ? numberOf(l)
+                                          : leftText;
+    out += ' ' + t_[op].text + ' ';
+    const int rFirst = nextSig(op + 1, e);
+    const QString rightText2 = render(rFirst, r + 1).trimmed();
+    out += right == Operand::TextColumn    ? numberColumn(rightText2)
+           : right == Operand::TextLiteral ? numberOf(r)
+                                           : rightText2;
+    return r;
+  }
+
+  // "x [NOT] IN (literals)" and "x [NOT] BETWEEN a AND b" between a number
+  // and texts. at is the NOT, IN or BETWEEN. Returns the last index
+  // consumed, or -1.
+  int mixedList(int at, int b, int e, const std::vector<qsizetype> &starts, QString &out) {
+    const int column = columnBefore(at, b);
+    if (column < 0)
+      return -1;
+    const Operand kind = operandAt(column, column);
+    if (kind != Operand::TextColumn && kind != Operand::NumberColumn)
+      return -1;
+    const bool negated = isWord(at, "NOT");
+    const int word = negated ? nextSig(at + 1, e) : at;
+    std::vector<int> items;
+    int last = -1;
+    if (isWord(word, "IN")) {
+      const int open = nextSig(word + 1, e);
+      if (!isPunct(open, "("))
+        return -1;
+      for (int j = nextSig(open + 1, e); j < match_[open]; j = nextSig(j + 1, e)) {
+        if (isPunct(j, ","))
+          continue;
+        if (t_[j].kind != Tk::Number && t_[j].kind != Tk::String)
+          return -1;
+        items.push_back(j);
+      }
+      last = match_[open];
+    } else if (isWord(word, "BETWEEN")) {
+      const int low = nextSig(word + 1, e), conj = nextSig(low + 1, e), high = nextSig(conj + 1, e);
+      if (low >= e || high >= e || !isWord(conj, "AND") || !endsOperand(high, e))
+        return -1;
+      for (const int j : {low, high})
+        if (t_[j].kind != Tk::Number && t_[j].kind != Tk::String)
+          return -1;
+      items = {low, high};
+      last = high;
+    } else {
+      return -1;
+    }
+    const auto number = [this](int j) { return t_[j].kind == Tk::Number; };
+    const bool numbers = std::any_of(items.begin(), items.end(), number);
+    const bool texts = !std::all_of(items.begin(), items.end(), number);
+    if (items.empty() || (kind == Operand::TextColumn ? !numbers : !texts))
+      return -1;
+    const int first = chainStart(column, b);
+    if (starts[static_cast<size_t>(first - b)] < 0)
+      return -1;
+    const QString columnText = takeOperand(first, b, starts, out);
+    QStringList values;
+    for (const int j : items)
+      values << (number(j) ? t_[j].text : numberOf(j));
+    out += (kind == Operand::TextColumn ? numberColumn(columnText) : columnText) +
+           (negated ? QLatin1String(" NOT ") : QLatin1String(" "));
+    if (isWord(word, "IN"))
+      out += "IN (" + values.join(", ") + ')';
+    else
+      out += "BETWEEN " + values[0] + " AND " + values[1];
+    return last;
+  }
+
   // "COLUMN LIKE 'digits%'" on a text column: the rows lie between the
   // digits and the next number of as many digits, a range the column's
   // index reads; the LIKE stays to give exactly its own answer. Returns the
@@ -579,13 +813,7 @@ private:
     const int column = prevSig(op, b);
     if (column < b || !isNameLike(column) || (t_[column].kind == Tk::Word && isKeyword(column)))
       return -1;
-    const int before = prevSig(chainStart(column, b), b);
-    static const char *const openers[] = {"AND", "OR", "NOT", "WHERE", "ON", "WHEN", "HAVING"};
-    if (before < b || isPunct(before, "(") || isPunct(before, ",") ||
-        std::any_of(std::begin(openers), std::end(openers),
-                    [&](const char *w) { return isWord(before, w); }))
-      return column;
-    return -1;
+    return opensCondition(prevSig(chainStart(column, b), b), b) ? column : -1;
   }
 
   bool isKeyword(int i) const {
@@ -976,12 +1204,8 @@ private:
     if (!isNameLike(column) || untextedOperand(op, b))
       return -1;
     column = chainStart(column, b);
-    const int before = prevSig(column, b);
-    static const char *const openers[] = {"AND", "OR", "NOT", "WHERE", "ON", "WHEN", "HAVING"};
     if (column < b || starts[static_cast<size_t>(column - b)] < 0 ||
-        !(before < b || isPunct(before, "(") ||
-          std::any_of(std::begin(openers), std::end(openers),
-                      [&](const char *w) { return isWord(before, w); })))
+        !opensCondition(prevSig(column, b), b))
       return -1;
     const qsizetype at = starts[static_cast<size_t>(column - b)];
     const QString name = out.mid(at).trimmed();
@@ -1081,6 +1305,16 @@ private:
           i = j;
         } else if (k.text == "+" && plus.concat.contains(i)) {
           out += QLatin1String("||");
+        } else if (const int t = !pg() && data_ && !inSet && isComparison(k.text)
+                                     ? timeOfDayComparison(i, b, e, out)
+                                     : -1;
+                   t >= 0) {
+          i = t;
+        } else if (const int m = data_ && !inSet && isComparison(k.text)
+                                     ? mixedComparison(i, b, e, starts, out)
+                                     : -1;
+                   m >= 0) {
+          i = m;
         } else if (const int v = collating() && !inSet && k.text == QLatin1String("=")
                                      ? keyedEquality(i, b, e, starts, out)
                                      : -1;
@@ -1101,6 +1335,15 @@ private:
           inSet = true;
         else if (isWord(i, "WHERE") || isWord(i, "FROM"))
           inSet = false;
+        if (data_ &&
+            (((isWord(i, "IN") || isWord(i, "BETWEEN")) && !isWord(prevSig(i, b), "NOT")) ||
+             (isWord(i, "NOT") &&
+              (isWord(nextSig(i + 1, e), "IN") || isWord(nextSig(i + 1, e), "BETWEEN"))))) {
+          if (const int m = mixedList(i, b, e, starts, out); m >= 0) {
+            i = m;
+            break;
+          }
+        }
         if (collating() &&
             (((isWord(i, "IN") || isWord(i, "BETWEEN")) && !isWord(prevSig(i, b), "NOT")) ||
              (isWord(i, "NOT") &&
