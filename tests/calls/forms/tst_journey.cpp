@@ -1,0 +1,213 @@
+// The program as its users start it, on both engines: the program's own
+// start-up, the first sign-in through the log-in form, and then the screens
+// the main window's menu actions and tool-bar buttons open, each showing its
+// rows and closing without an error message.
+
+#include "calls/forms/fgorusme.h"
+#include "calls/forms/manualtransfer.h"
+#include "calls/seriallink.h"
+#include "data/flogin.h"
+#include "data/fsdm.h"
+#include "data/stdformbase.h"
+#include "platform/vcl/modalresult.h"
+#include "tests/calls/forms/callprogram.h"
+#include "tests/calls/forms/screens.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using callforms::TFGorusme;
+using calllisttest::CallProgram;
+using calllisttest::typeAndLeave;
+
+namespace {
+
+const QString numberA = "02124441122", numberB = "05321234567";
+
+// The visible top-level form of that name.
+QWidget *openForm(const QString &name) {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->objectName() == name)
+      return w;
+  return nullptr;
+}
+
+// Runs trigger, which opens the form named name, modal or not; check runs on
+// the form once it shows, then the form is closed. False when the form never
+// showed.
+bool visit(const QString &name, const std::function<void()> &trigger,
+           const std::function<void(QWidget *)> &check) {
+  bool visited = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget *form = openForm(name);
+    if (!form)
+      return;
+    poll.stop();
+    visited = true;
+    check(form);
+    if (form->isVisible())
+      form->close();
+  });
+  poll.start();
+  trigger();
+  return QTest::qWaitFor([&] { return visited; }, 30000);
+}
+
+// The rows of the form's list.
+int rows(QWidget *form) {
+  TDDSet *list = data::ListDataSetOf(form);
+  return list && list->active() ? list->recordCount() : -1;
+}
+
+// The action or button of that name triggered, as a click of the user would.
+void press(QObject *owner, const char *name) {
+  const QString wanted = QString::fromLatin1(name);
+  if (auto *a = owner->findChild<QAction *>(wanted))
+    a->trigger();
+  else if (auto *b = owner->findChild<QAbstractButton *>(wanted))
+    b->click();
+  else
+    QFAIL(qPrintable("no action or button " + wanted));
+}
+
+} // namespace
+
+class TestJourney : public QObject {
+  Q_OBJECT
+
+private slots:
+  void firstDay_data();
+  void firstDay();
+};
+
+void TestJourney::firstDay_data() {
+  QTest::addColumn<int>("engine");
+  testsupport::addEngineRows();
+}
+
+void TestJourney::firstDay() {
+  QFETCH(int, engine);
+  CALL_PROGRAM(p, engine);
+  vcl::ScriptedResponder prompts; // any prompt not expected fails the test
+  p.start(true);
+  QVERIFY(p.window->StartUpComplete());
+  QCOMPARE(p.count("SELECT COUNT(*) FROM [USER]"), 0);
+  QVERIFY(p.sendCall("101", numberA, 4));
+  QTest::qWait(1100); // one call a second: the list's order is the time of storing
+  QVERIFY(p.sendCall("102", numberB, 2));
+
+  // Sistem > Giriş: the first sign-in makes user S with an empty password,
+  // who then chooses a password of his own.
+  prompts.expectMessage(vcl::mrOk, "İlk Kullanıcı Kodu S Olarak Eklenmiştir");
+  prompts.expectMessage(vcl::mrOk, "Şifreniz Yeni Şifre İle Değiştirilecektir");
+  prompts.expectMessage(vcl::mrOk, "Şifreniz Başarı ile Değiştirildi");
+  QVERIFY(visit(
+      "FLogin", [&] { press(p.window, "Giri1"); },
+      [&](QWidget *w) {
+        auto *login = qobject_cast<data::TFLogin *>(w);
+        QVERIFY(login);
+        login->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(login));
+        login->EUserKodu->setFocus();
+        QTest::keyClicks(login->EUserKodu, "s");
+        QCOMPARE(login->EUserKodu->text(), QStringLiteral("S"));
+        // The password field clicked into (the keys between fields are not this test's).
+        QTest::mouseClick(login->ESifre, Qt::LeftButton);
+        login->ESifre->setFocus();
+        QVERIFY(visit(
+            "FSifreD", [&] { QTest::keyClick(login->ESifre, Qt::Key_Return); },
+            [&](QWidget *change) {
+              QTest::keyClicks(change->findChild<QLineEdit *>("EYSifre"), "gizli");
+              QTest::keyClicks(change->findChild<QLineEdit *>("EYSifre2"), "gizli");
+              press(change, "BtnPost");
+            }));
+        QVERIFY(!login->isVisible());
+      }));
+  QVERIFY(prompts.verifyDone());
+  QCOMPARE(p.value("SELECT SIFRESI FROM [USER] WHERE KODU = 'S'").toString(),
+           QStringLiteral("GIZLI"));
+  QCOMPARE(FSDM->UserCode, QStringLiteral("S"));
+  QCOMPARE(data::UserLevel, 7);
+
+  // F4 on the tool bar: the day's calls, by extension; B to room 101 by hand.
+  QVERIFY(visit(
+      "FGorusme", [&] { press(p.window, "SpeedButton2"); },
+      [&](QWidget *w) {
+        auto *list = qobject_cast<TFGorusme *>(w);
+        QVERIFY(list);
+        QCOMPARE(rows(list), 2);
+        typeAndLeave(list->EIcHat, "102");
+        QCOMPARE(rows(list), 1);
+        saveScreen(list, "journey-calllist");
+        prompts.expectMessage(vcl::mrOk, "Nolu Telefon Görüşmesi Odaya");
+        prompts.expectInput("101", "Aktarılacak Oda Numarasını Yazınız");
+        prompts.expectMessage(vcl::mrOk, callforms::TransferDoneText);
+        list->core()->SelectRec->click();
+        QVERIFY(prompts.verifyDone());
+        QCOMPARE(p.count("SELECT COUNT(*) FROM SANTRAL WHERE AKTARILDI <> 0"), 2);
+
+        // The call's history, then the list's rights with the users and groups behind them.
+        QVERIFY(visit(
+            "FLog", [&] { press(list, "sblOG"); },
+            [&](QWidget *log) { QVERIFY2(rows(log) >= 1, "no history of the transferred call"); }));
+        prompts.expectPassword("", "System Password");
+        QVERIFY(visit(
+            "FYetkiT", [&] { press(list, "YetkiTanmlar1"); },
+            [&](QWidget *rights) {
+              prompts.expectMessage(vcl::mrOk, "Listede Olmayan Gruplar Eklenecektir");
+              press(rights, "GruplarEkle1");
+              QCOMPARE(rows(rights), 1);
+              QVERIFY(visit(
+                  "FUser", [&] { press(rights, "KullancTanmlarFormu1"); },
+                  [&](QWidget *users) {
+                    QCOMPARE(rows(users), 1);
+                    QVERIFY(visit(
+                        "FUserGrup", [&] { press(users, "SpeedButton1"); },
+                        [&](QWidget *groups) {
+                          QCOMPARE(rows(groups), 1);
+                          // Its record page, left without a change.
+                          prompts.expectMessage(vcl::mrOk, "Kaydetmeden kapatıyorsunuz");
+                        }));
+                  }));
+            }));
+        QVERIFY(prompts.verifyDone());
+      }));
+
+  // Santral > Servis > Arşivleme: nothing before this month moves.
+  prompts.expectMessage(vcl::mrOk, "Arşivleme İşlemi Tamamlandı");
+  QVERIFY(visit(
+      "FArsivleme", [&] { press(p.window, "Arivleme1"); },
+      [&](QWidget *w) { press(w, "BtnPost"); }));
+  QVERIFY(prompts.verifyDone());
+  QCOMPARE(p.calls(), 2);
+
+  // Sistem > Kuruluş > Konfigürasyon Tablosu: the settings of the program.
+  prompts.expectPassword("", "System Password");
+  QVERIFY(visit(
+      "FConfig", [&] { press(p.window, "GenelParametreler1"); },
+      [&](QWidget *w) { QVERIFY(rows(w) > 10); }));
+  QVERIFY(prompts.verifyDone());
+
+  // Sistem > Mesaj: a message to S.
+  p.exec("INSERT INTO MESAJ (ID,GONDEREN,ALAN,MESAJ,OKUNDU) VALUES (1,'S','S','Hoş geldiniz',0)");
+  QVERIFY(visit(
+      "FMesaj", [&] { press(p.window, "Mesaj1"); }, [&](QWidget *w) { QCOMPARE(rows(w), 1); }));
+  QVERIFY(prompts.verifyDone());
+
+  // Sistem > Kuruluş > İletişim Ayarları: the port's settings, the port opened again.
+  prompts.expectPassword("", "System Password");
+  prompts.expectMessage(vcl::mrOk, "İletişim Ayarları");
+  prompts.expectMessage(vcl::mrOk, calls::PortReopenedText);
+  press(p.window, "Ayarlar1");
+  QVERIFY(prompts.verifyDone());
+}
+
+QTEST_MAIN(TestJourney)
+#include "tst_journey.moc"
