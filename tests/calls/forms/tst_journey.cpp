@@ -1,21 +1,30 @@
 // The program as its users start it, on both engines: the program's own
 // start-up, the first sign-in through the log-in form, and then the screens
 // the main window's menu actions and tool-bar buttons open, each showing its
-// rows and closing without an error message.
+// rows and closing without an error message: the call list, the
+// administration screens, the archive, a report to the viewer and to Excel,
+// and the port's settings dialog.
 
 #include "calls/forms/fgorusme.h"
 #include "calls/forms/manualtransfer.h"
 #include "calls/seriallink.h"
+#include "data/config.h"
 #include "data/flogin.h"
 #include "data/fsdm.h"
 #include "data/stdformbase.h"
+#include "platform/vcl/encoding.h"
 #include "platform/vcl/modalresult.h"
+#include "reports/fcikti.h"
+#include "reports/ffilitre.h"
 #include "tests/calls/forms/callprogram.h"
 #include "tests/calls/forms/screens.h"
+#include "tests/support/shownforms.h"
+#include "tests/support/xlsxread.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +37,11 @@ using calllisttest::typeAndLeave;
 namespace {
 
 const QString numberA = "02124441122", numberB = "05321234567";
+
+// The report "Tüm Görüşmeler" of the Santral menu: the calls by time.
+const QStringList allCallsReport = {
+    "SELECT ICHAT AS DAHILI, ARANANNO, KONTUR FROM SANTRAL ORDER BY TARIH, SAAT", " 0 ",
+    "           TÜM GÖRÜŞMELER", "{[DAHILI ] [ARANANNO        ] [>KONTUR:N]}"};
 
 // The visible top-level form of that name.
 QWidget *openForm(const QString &name) {
@@ -188,6 +202,41 @@ void TestJourney::firstDay() {
   QVERIFY(prompts.verifyDone());
   QCOMPARE(p.calls(), 2);
 
+  // Santral > Raporlar > Tüm Görüşmeler: the query form, run to the viewer.
+  QDir(p.folder.path()).mkpath("RPR");
+  QVERIFY(vcl::writeTextFile(p.folder.filePath("RPR/SGGL.RPR"), allCallsReport.join("\r\n")));
+  {
+    testsupport::ShownForms shown({"TFFilitre"});
+    QVERIFY(visit(
+        "FFilitre", [&] { press(p.window, "SGGL1"); },
+        [&](QWidget *w) {
+          auto *query = qobject_cast<TFFilitre *>(w);
+          QVERIFY(query);
+          query->setOutputChoice(0);
+          QVERIFY(visit(
+              "FCikti", [&] { query->Raporla->click(); },
+              [&](QWidget *viewer) {
+                saveScreen(viewer, "journey-report");
+                const QString text = qobject_cast<reports::TFCikti *>(viewer)->lines().join('\n');
+                QVERIFY2(text.contains("TÜM GÖRÜŞMELER") && text.contains(numberA) &&
+                             text.contains(numberB),
+                         qPrintable(text));
+              }));
+          // The same report to Excel, saved without opening it.
+          data::WritePcConfig("Excel", "Exceli acmadan kaydet", "1");
+          query->setOutputChoice(2);
+          query->Raporla->click();
+          QString error;
+          const QJsonObject book =
+              testsupport::readXlsx(data::ExportFolder() + "TEST.xlsx", &error);
+          QVERIFY2(!book.isEmpty(), qPrintable(error));
+          const testsupport::XlsxSheet sheet{book.value("sheets").toArray().first().toObject()};
+          const QStringList cells = sheet.texts();
+          QVERIFY2(cells.contains(numberA) && cells.contains(numberB), qPrintable(cells.join(' ')));
+        }));
+  }
+  QVERIFY(prompts.verifyDone());
+
   // Sistem > Kuruluş > Konfigürasyon Tablosu: the settings of the program.
   prompts.expectPassword("", "System Password");
   QVERIFY(visit(
@@ -201,12 +250,21 @@ void TestJourney::firstDay() {
       "FMesaj", [&] { press(p.window, "Mesaj1"); }, [&](QWidget *w) { QCOMPARE(rows(w), 1); }));
   QVERIFY(prompts.verifyDone());
 
-  // Sistem > Kuruluş > İletişim Ayarları: the port's settings, the port opened again.
+  // Sistem > Kuruluş > İletişim Ayarları: the port's settings dialog drawn,
+  // left as it was, the port opened again.
   prompts.expectPassword("", "System Password");
-  prompts.expectMessage(vcl::mrOk, "İletişim Ayarları");
   prompts.expectMessage(vcl::mrOk, calls::PortReopenedText);
-  press(p.window, "Ayarlar1");
+  {
+    testsupport::ShownForms shown({"TSerialFrm"});
+    QVERIFY(visit(
+        "SerialFrm", [&] { press(p.window, "Ayarlar1"); },
+        [&](QWidget *w) {
+          QVERIFY(QTest::qWaitForWindowExposed(w));
+          saveScreen(w, "journey-portsettings");
+        }));
+  }
   QVERIFY(prompts.verifyDone());
+  QVERIFY(p.window->ComPort->connected());
 }
 
 QTEST_MAIN(TestJourney)
