@@ -117,13 +117,20 @@ struct CallProgram {
   // The program's start-up with the port on the pty pair, and the window's
   // start (shown as the program shows it, or its show handler alone).
   void start(bool shown = false) {
+    startModules();
+    startWindow(shown);
+  }
+  // The data modules, the port set on the pty pair.
+  void startModules() {
     program = std::make_unique<startup::Program>();
     QVERIFY(!program->createSharedModule());
     module = program->module();
     data::WriteConfig(QStringLiteral("İletişim"), QStringLiteral("Port"), pty->programEnd);
     program->createCallData();
-    program->createMainWindow();
     fdm = program->callData();
+  }
+  void startWindow(bool shown) {
+    program->createMainWindow();
     window = program->window();
     if (shown) {
       window->show();

@@ -5,6 +5,8 @@
 // administration screens, the archive, a report to the viewer and to Excel,
 // and the port's settings dialog.
 
+#include "calls/callpathsettings.h"
+#include "calls/fayar.h"
 #include "calls/forms/fgorusme.h"
 #include "calls/forms/manualtransfer.h"
 #include "calls/seriallink.h"
@@ -99,6 +101,8 @@ class TestJourney : public QObject {
 private slots:
   void firstDay_data();
   void firstDay();
+  void settingsAtStartUp_data() { firstDay_data(); }
+  void settingsAtStartUp();
 };
 
 void TestJourney::firstDay_data() {
@@ -265,6 +269,37 @@ void TestJourney::firstDay() {
   }
   QVERIFY(prompts.verifyDone());
   QVERIFY(p.window->ComPort->connected());
+}
+
+// A price setting that does not read as a number: the start-up asks the
+// system password and opens the settings dialog "Ayarlar"; the price typed
+// there holds once the start-up goes on.
+void TestJourney::settingsAtStartUp() {
+  QFETCH(int, engine);
+  CALL_PROGRAM(p, engine);
+  vcl::ScriptedResponder prompts;
+  p.startModules();
+  p.set("Genel", "Kontür ücreti", "elli");
+  prompts.expectPassword("", "System Password");
+  {
+    testsupport::ShownForms shown({"TFAyar"});
+    QVERIFY(visit(
+        "FAyar", [&] { p.startWindow(true); },
+        [&](QWidget *w) {
+          auto *dialog = qobject_cast<calls::TFAyar *>(w);
+          QVERIFY(dialog);
+          QVERIFY(QTest::qWaitForWindowExposed(dialog));
+          QCOMPARE(dialog->KonturUcret->text(), QStringLiteral("elli"));
+          saveScreen(dialog, "journey-settings");
+          dialog->KonturUcret->selectAll();
+          QTest::keyClicks(dialog->KonturUcret, "20000");
+          press(dialog, "BtnPost");
+        }));
+  }
+  QVERIFY(prompts.verifyDone());
+  QVERIFY(p.window->StartUpComplete());
+  QCOMPARE(data::ReadConfig("Genel", "Kontür ücreti", {}), QStringLiteral("20000"));
+  QCOMPARE(calls::CallPath.UnitPrice, 0.02);
 }
 
 QTEST_MAIN(TestJourney)
