@@ -70,7 +70,7 @@ std::optional<int> Program::create() {
 }
 
 std::optional<int> Program::createSharedModule() {
-  module_ = std::make_unique<TFSDM>(QCoreApplication::instance());
+  module_ = data::MakeSharedModule();
   try {
     module_->DataModuleCreate();
   } catch (const data::EProgramEnd &) {
@@ -79,6 +79,10 @@ std::optional<int> Program::createSharedModule() {
   if (data::ProgramEndRequested())
     return 0;
   return std::nullopt;
+}
+
+void Program::openSharedModule(const QString &connectionString) {
+  module_ = data::OpenSharedModule(connectionString);
 }
 
 void Program::createCallData() { callData_ = std::make_unique<TFDM>(QCoreApplication::instance()); }

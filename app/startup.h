@@ -5,7 +5,7 @@
 // window FMain. The two modules are owned by the application object, where
 // the program's look-ups by name find them.
 
-#include <QStringList>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -39,6 +39,9 @@ public:
   // or end the program): nullopt when the program goes on, else the exit
   // status (0 when the database choice was cancelled).
   std::optional<int> createSharedModule();
+  // The shared module on a company database made beforehand, without the
+  // database choice (the screen tools); the connection's error is thrown.
+  void openSharedModule(const QString &connectionString);
   void createCallData();
   // The main window; ending the program from the log-in form closes it.
   void createMainWindow();
