@@ -24,6 +24,7 @@
 
 using callforms::TFGorusme;
 using calllisttest::CallProgram;
+using calllisttest::typeAndLeave;
 
 namespace {
 
@@ -60,15 +61,6 @@ void showTab(TFGorusme *form, int tab) {
     form->TabGChange();
   else
     form->core()->TabG->setCurrentIndex(tab);
-}
-
-// Typing into an edit and leaving it.
-void typeAndLeave(QLineEdit *edit, const QString &text) {
-  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-  QCoreApplication::sendEvent(edit, &in);
-  edit->setText(text);
-  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-  QCoreApplication::sendEvent(edit, &out);
 }
 
 int callNo(CallProgram &p, const QString &number) {

@@ -361,7 +361,7 @@ void TestMainWindow::altZeroChangesOnlyTheCaption() {
   p.create();
   p.window->FormShow();
   const QStringList view = p.viewLines();
-  QTest::keyClick(p.window.get(), Qt::Key_0, Qt::AltModifier);
+  QTest::keyClick(p.window, Qt::Key_0, Qt::AltModifier);
   QCOMPARE(p.window->windowTitle(), QStringLiteral("KORVANE 2000 SANTRAL"));
   QCOMPARE(p.viewLines(), view);
   QVERIFY(p.window->ComPort->connected());
@@ -421,7 +421,7 @@ void TestMainWindow::consoleIndicatorAndSize() {
   vcl::ScriptedResponder prompts;
   p.create();
   p.window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+  QVERIFY(QTest::qWaitForWindowExposed(p.window));
   QVERIFY(p.window->StartUpComplete());
   QVERIFY(p.window->ComPort->connected());
 
@@ -447,10 +447,9 @@ void TestMainWindow::consoleIndicatorAndSize() {
   p.window->resize(1000, 620);
   QTRY_COMPARE(p.window->size(), QSize(1000, 620));
   p.window->FormClose();
-  p.window.reset();
-  p.window = std::make_unique<TFMain>();
+  p.recreateWindow();
   p.window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+  QVERIFY(QTest::qWaitForWindowExposed(p.window));
   QTRY_COMPARE(p.window->size(), QSize(1000, 620));
   QVERIFY(prompts.verifyDone());
 }
