@@ -54,10 +54,10 @@ int main(int argc, char *argv[]) {
   try {
     module->DataModuleCreate();
   } catch (const data::EProgramEnd &) {
-    return 0; // the database choice was cancelled
+    return data::ProgramEndStatus(); // the database choice was cancelled
   }
   if (data::ProgramEndRequested())
-    return 0;
+    return data::ProgramEndStatus();
 
   auto callData = std::make_unique<TFDM>();
   auto window = std::make_unique<TFMain>();

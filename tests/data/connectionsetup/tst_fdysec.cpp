@@ -84,6 +84,7 @@ private slots:
     loginForms_ = 0;
     data::setProgramEndHandler([this] { ++endCalls_; });
     data::setLoginFormOpener([this] { ++loginForms_; });
+    data::resetProgramEndRequested();
     data::SqlServerName.clear();
     data::SqlLoginName = "SA";
     data::SqlPassword.clear();
@@ -453,22 +454,26 @@ private slots:
     dropNew();
   }
 
-  // Start-up without a usable database: the form itself is shown, and its
-  // "&Cancel" ends the program.
+  // Start-up without a usable database: the form itself is shown, naming
+  // why, and its "&Cancel" ends the program.
   void cancelButtonEndsProgram() {
     writeFile(data::DatabaseIniFileName(), "[Database]\nSQL Server 2000=0\n");
     bool cancelled = false;
-    QTimer::singleShot(0, this, [&cancelled] {
+    QTimer::singleShot(0, this, [&cancelled, this] {
       auto *form = qobject_cast<data::TFDYSec *>(QApplication::activeModalWidget());
       if (!form)
         return;
       QCOMPARE(form->PC->currentWidget(), form->TSJet);
+      QVERIFY(form->LblReason->isVisible());
+      QCOMPARE(form->LblReason->text(),
+               "The database file does not exist: " + folder_->filePath("DB/KORVANE.MDB"));
       form->BtnVazgec->click();
       cancelled = true;
     });
     data::ReadConnectionParameters();
     QVERIFY(cancelled);
     QCOMPARE(endCalls_, 1);
+    QCOMPARE(data::ProgramEndStatus(), data::ProgramCannotStart);
   }
 };
 
