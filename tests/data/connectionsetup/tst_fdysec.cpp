@@ -308,6 +308,37 @@ private slots:
     FSDM->DB->close();
   }
 
+  // The choice with the keyboard alone: Tab to the file list, an arrow key
+  // to the file, Tab to "&Select" and Space.
+  void keyboardOnly() {
+    testsupport::CompanyDb file(testsupport::CompanyDb::Engine::SQLite);
+    QVERIFY2(file.ok(), qPrintable(file.error()));
+    writeFile(folder_->filePath("DB/A.MDB"), "");
+    QVERIFY(QFile::copy(file.databaseName(), folder_->filePath("DB/OTEL2.MDB")));
+    writeFile(data::DatabaseIniFileName(), "[Database]\nSQL Server 2000=0\n");
+    new TFSDM;
+    data::InstallConnectHandlers(FSDM);
+    data::TFDYSec form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(form.PC->currentWidget(), form.TSJet);
+    for (int i = 0; i < 10 && QApplication::focusWidget() != form.FLB; ++i)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.FLB);
+    QTest::keyClick(form.FLB, Qt::Key_Down);
+    QCOMPARE(form.FLB->currentItem()->text(), QString("OTEL2.MDB"));
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrYes, "Açılıştaki Varsayılan Olarak Seçilen Şirket : OTEL2.MDB");
+    QTest::keyClick(form.FLB, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.BtnPost);
+    QTest::keyClick(form.BtnPost, Qt::Key_Space);
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(form.result(), int(vcl::mrOk));
+    QCOMPARE(iniValue("Hotel", "Veri Tabanı Dosyası"), QString("DB\\OTEL2.MDB"));
+    FSDM->DB->close();
+  }
+
   // A Database.ini that cannot be written: the choice says so, the form stays
   // open and the program stays on the database the file names.
   void readOnlyFileKeepsTheDatabase() {
