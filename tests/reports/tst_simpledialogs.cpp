@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,26 +25,18 @@
 
 namespace {
 
+template <typename T> std::unique_ptr<data::TFSimple> make() { return std::make_unique<T>(); }
+
 std::unique_ptr<data::TFSimple> makeDialog(const QString &className) {
-  if (className == "TFSifreGir")
-    return std::make_unique<data::TFSifreGir>();
-  if (className == "TFSifreD")
-    return std::make_unique<data::TFSifreD>();
-  if (className == "TFArsivleme")
-    return std::make_unique<calls::TFArsivleme>();
-  if (className == "TFStdKonfig")
-    return std::make_unique<calls::TFStdKonfig>();
-  if (className == "TFAyar")
-    return std::make_unique<calls::TFAyar>();
-  if (className == "TFPrnSetup")
-    return std::make_unique<reports::TFPrnSetup>();
-  if (className == "TFGrafik")
-    return std::make_unique<reports::TFGrafik>();
-  if (className == "TFRPFSec")
-    return std::make_unique<reports::TFRPFSec>();
-  if (className == "TFRaporSec")
-    return std::make_unique<reports::TFRaporSec>();
-  return {};
+  using Maker = std::unique_ptr<data::TFSimple> (*)();
+  static const QHash<QString, Maker> makers{
+      {"TFSifreGir", &make<data::TFSifreGir>},    {"TFSifreD", &make<data::TFSifreD>},
+      {"TFArsivleme", &make<calls::TFArsivleme>}, {"TFStdKonfig", &make<calls::TFStdKonfig>},
+      {"TFAyar", &make<calls::TFAyar>},           {"TFPrnSetup", &make<reports::TFPrnSetup>},
+      {"TFGrafik", &make<reports::TFGrafik>},     {"TFRPFSec", &make<reports::TFRPFSec>},
+      {"TFRaporSec", &make<reports::TFRaporSec>}};
+  const Maker maker = makers.value(className);
+  return maker ? maker() : nullptr;
 }
 
 } // namespace
