@@ -363,6 +363,8 @@ void ClassicCore::buildListPage() {
 
   DBG = make<grid::DBGrid>(Panel2, "DBG");
   body->addWidget(DBG, 1);
+  connect(DBG, &grid::DBGrid::indicatorResized, this,
+          [this](int width) { followIndicator(width); });
 
   TabG = make<QTabBar>(Panel2, "TabG");
   TabG->setExpanding(false);
@@ -828,7 +830,18 @@ void ClassicCore::setUpColumn(grid::DBGrid *grid, grid::DBGridColumn *column, in
   addFilterEdit(column, filterLeft, true);
 }
 
+void ClassicCore::followIndicator(int width) {
+  const int shift = width - grid::DBGrid::IndicatorWidth;
+  const int by = shift - filterShift_;
+  filterShift_ = shift;
+  // The clear button stays over the indicator; the edits and pickers move.
+  for (QObject *child : PFilter->children())
+    if (auto *w = qobject_cast<QWidget *>(child); w && w != SBSil && w != PFilitreSil)
+      w->move(w->x() + by, w->y());
+}
+
 void ClassicCore::addFilterEdit(grid::DBGridColumn *column, int filterLeft, bool ok) {
+  filterLeft += filterShift_;
   const bool ado = twin_ == Twin::Ado;
   const QString name = column->fieldName();
   for (QObject *child : PFilter->children())

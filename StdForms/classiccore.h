@@ -338,6 +338,9 @@ private:
   bool headerClick(QObject *watched);
   bool enterInGrid(grid::DBGrid *grid);
   bool filterRowKey(QWidget *target, int key);
+  // The filter row follows the grid's indicator: its edits stand over the columns.
+  void followIndicator(int width);
+  int filterShift_ = 0; // how far the indicator is wider than its narrowest
   int pendingResult_ = -1;
 
   void build();

@@ -74,10 +74,10 @@ std::optional<int> Program::createSharedModule() {
   try {
     module_->DataModuleCreate();
   } catch (const data::EProgramEnd &) {
-    return 0; // the database choice was cancelled
+    return data::ProgramEndStatus(); // the database choice was cancelled
   }
   if (data::ProgramEndRequested())
-    return 0;
+    return data::ProgramEndStatus();
   return std::nullopt;
 }
 

@@ -115,7 +115,10 @@ void runTemplateSql(TextReportRun &run, QString sql) {
   if (!FSDM)
     throw vcl::Exception(QStringLiteral("FSDM yok: şablonun SQL satırı çalıştırılamaz"));
   FSDM->q->close();
-  data::RunSqlQ(sql);
+  // The run stops at the failed statement, with its cause (the engine's error).
+  const QString failure = data::RunSqlQReported(sql);
+  if (!failure.isEmpty())
+    throw vcl::Exception(run.templateName + QStringLiteral(" : ") + failure);
   run.band = FSDM->q;
 }
 

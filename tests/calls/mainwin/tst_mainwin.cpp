@@ -22,6 +22,7 @@ private slots:
   void missingRevenueGroupSkipsTheLaterSteps();
   void inputPath_data();
   void inputPath();
+  void missingPortNamedWithReason();
   void aramaKoduColumnAddedOnce();
   void checkSocketAnswers();
   void phoneBookView_data();
@@ -263,6 +264,18 @@ void TestMainWindow::inputPath() {
   const QString first = p.viewLines().value(0);
   QVERIFY2(firstLine.isEmpty() ? first.isEmpty() : first.startsWith(firstLine), qPrintable(first));
   QVERIFY(prompts.verifyDone());
+}
+
+// A port that cannot be opened is named with the system's reason.
+void TestMainWindow::missingPortNamedWithReason() {
+  PROGRAM(p);
+  vcl::ScriptedResponder prompts;
+  p.create();
+  p.set("İletişim", "Port", "/dev/ttyUSB9");
+  prompts.expectMessage(vcl::mrOk, "Comport Açılamadı : /dev/ttyUSB9 (No such file or directory)");
+  p.window->FormShow();
+  QVERIFY(prompts.verifyDone());
+  QVERIFY(!p.window->ComPort->connected());
 }
 
 void TestMainWindow::aramaKoduColumnAddedOnce() {
