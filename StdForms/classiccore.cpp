@@ -363,6 +363,8 @@ void ClassicCore::buildListPage() {
 
   DBG = make<grid::DBGrid>(Panel2, "DBG");
   body->addWidget(DBG, 1);
+  connect(DBG, &grid::DBGrid::indicatorResized, this,
+          [this](int width) { followIndicator(width); });
 
   TabG = make<QTabBar>(Panel2, "TabG");
   TabG->setExpanding(false);
@@ -828,7 +830,18 @@ void ClassicCore::setUpColumn(grid::DBGrid *grid, grid::DBGridColumn *column, in
   addFilterEdit(column, filterLeft, true);
 }
 
+void ClassicCore::followIndicator(int width) {
+  const int shift = width - grid::DBGrid::IndicatorWidth;
+  const int by = shift - filterShift_;
+  filterShift_ = shift;
+  // The clear button stays over the indicator; the edits and pickers move.
+  for (QObject *child : PFilter->children())
+    if (auto *w = qobject_cast<QWidget *>(child); w && w != SBSil && w != PFilitreSil)
+      w->move(w->x() + by, w->y());
+}
+
 void ClassicCore::addFilterEdit(grid::DBGridColumn *column, int filterLeft, bool ok) {
+  filterLeft += filterShift_;
   const bool ado = twin_ == Twin::Ado;
   const QString name = column->fieldName();
   for (QObject *child : PFilter->children())
@@ -884,11 +897,9 @@ void ClassicCore::AlanlariOku() {
   TDDSet *list = listDataset();
   vcl::IniFile ini(path);
   // A file without columns is a new one (the window keys of FormCreate may
-  // already be in it).
-  if (!QFileInfo::exists(path) || !ini.SectionExists(QStringLiteral("Alanlar"))) {
+  // already be in it); the columns written, it is read as any other.
+  if (!QFileInfo::exists(path) || !ini.SectionExists(QStringLiteral("Alanlar")))
     createFileFromGrid(ini);
-    return;
-  }
   auto backed = [&ini](const QString &section, const QString &key, const QString &def) {
     QString value = ini.ReadString(section, key);
     if (value.isEmpty()) {
@@ -1193,12 +1204,22 @@ void ClassicCore::refreshList() {
   }
 }
 
-int ClassicCore::listCount() const {
+void ClassicCore::forgetCount() { countedList_.clear(); }
+
+int ClassicCore::listCount() {
   TDDSet *list = listDataset();
   if (!list)
     return 0;
   if (twin_ == Twin::Ado || !FSDM || !FSDM->qCount)
     return list->active() ? list->recordCount() : 0;
+  // An open list holds every row of its statement: those are the count,
+  // unless the row limit cut it.
+  bool limited = false;
+  const int top = list->eTop().toInt(&limited);
+  if (list->active() && !(limited && list->recordCount() >= top))
+    return list->recordCount();
+  if (list->active() && countedList_ == list)
+    return countedRows_;
   QString command = list->commandText();
   const qsizetype order = command.toUpper().indexOf(QLatin1String("ORDER BY"));
   if (order >= 0)
@@ -1211,6 +1232,13 @@ int ClassicCore::listCount() const {
     q->open();
     const int count = q->field(0)->asInteger();
     q->close();
+    if (list->active()) {
+      countedList_ = list;
+      countedRows_ = count;
+      for (auto signal :
+           {&db::Dataset::afterClose, &db::Dataset::afterPost, &db::Dataset::afterDelete})
+        connect(list, signal, this, &ClassicCore::forgetCount, Qt::UniqueConnection);
+    }
     return count;
   } catch (const std::exception &) {
     q->close();

@@ -200,8 +200,10 @@ public:
   QString buildSelect();
   void refreshList();
   void recordNoShow();
-  // The count shown by the counter (Dao through qCount).
-  int listCount() const;
+  // The count shown by the counter. Dao: the rows the open list read, or,
+  // for a list cut at its row limit or closed, a count through qCount, run
+  // once per opening of the list.
+  int listCount();
   void titleClick(grid::DBGridColumn *column);
   void tabGChange();
   void Bul();
@@ -324,6 +326,9 @@ public:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  QPointer<TDDSet> countedList_; // the open list whose count qCount gave
+  int countedRows_ = 0;
+  void forgetCount();
   void showListPage(bool runPCChange);
   void leaveRecordPage(bool printing);
   void closeRecordDetailUnlessOpen();
@@ -333,6 +338,9 @@ private:
   bool headerClick(QObject *watched);
   bool enterInGrid(grid::DBGrid *grid);
   bool filterRowKey(QWidget *target, int key);
+  // The filter row follows the grid's indicator: its edits stand over the columns.
+  void followIndicator(int width);
+  int filterShift_ = 0; // how far the indicator is wider than its narrowest
   int pendingResult_ = -1;
 
   void build();

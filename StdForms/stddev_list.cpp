@@ -13,11 +13,11 @@
 #include "data/sqlfunctions.h"
 #include "data/translate.h"
 #include "platform/grid/gridview.h"
+#include "platform/vcl/appcomponent.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -34,10 +34,7 @@ struct CursorGuard {
 };
 
 bool appHasComponent(const char *name) {
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (w->objectName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-      return true;
-  return false;
+  return vcl::FindApplicationComponent(QLatin1String(name)) != nullptr;
 }
 
 void appendCondition(QString &conditions, const QString &condition) {

@@ -19,6 +19,13 @@
 //
 //   bench_calls_path [lines (default 3000)] [folder on the disk to measure] [runs (default 5)]
 //
+// The soak ("soak" as the first argument): bursts of 1,000 lines into one
+// intake on an SQLite file, [lines (default 100000)] in all, printing the
+// resident memory every 10,000 lines: once on one program date, once with
+// the program date moved to the next day half way.
+//
+//   bench_calls_path soak [lines] [folder on the disk to measure]
+//
 // CALLS_BENCH_ENGINES (for example "sqlite" to profile one engine) names the
 // engines to run: sqlite, postgresql-durable, postgresql-test-fsyncoff.
 // CALLS_BENCH_MODES ("bare one burst" by default) names the modes, so a
@@ -36,6 +43,7 @@
 #include "data/sqlfunctions.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqlscript.h"
+#include "platform/vcl/component.h"
 
 #include <QApplication>
 #include <QDir>
@@ -421,6 +429,73 @@ bool benchEngine(const QString &engine, const QString &turkishAdo, const QString
   return ok;
 }
 
+// Resident memory of the process in MB.
+double residentMb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return 0;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:"))
+      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+  return 0;
+}
+
+// One soak: lines in bursts of 1,000 through one intake; with a second
+// date, the program date moves to the next day half way.
+bool soak(const QString &ado, int lines, bool secondDate, const QString &home) {
+  TFSDM module;
+  module.DB->setConnectionString(ado);
+  module.DB->open();
+  data::CacheClear();
+  TFDM fdm;
+  prepare(module);
+  const QDate first = QDate::currentDate();
+  auto setDate = [&](const QDate &date) {
+    module.DB->exec(QStringLiteral("DELETE FROM PTARIH"));
+    module.DB->exec(QStringLiteral("INSERT INTO PTARIH (TARIH) VALUES (") + data::SqlDate(date) +
+                    QLatin1Char(')'));
+  };
+  setDate(first);
+  QueueSource source;
+  calls::CallLineIntake intake;
+  calls::InstallHotelPostings(&fdm, &intake);
+  intake.setSource(&source);
+  calls::IntakeJournal journal(QDir(home).filePath(secondDate ? QStringLiteral("SOAK_TWO_DATES")
+                                                              : QStringLiteral("SOAK_ONE_DATE")));
+  intake.startJournal(&journal);
+  constexpr int burst = 1000, every = 10000;
+  const char *name = secondDate ? "across two dates" : "one program date";
+  QElapsedTimer timer;
+  timer.start();
+  int fed = 0;
+  double atFirstMark = 0;
+  for (quint32 b = 0; fed < lines; ++b) {
+    if (secondDate && fed == lines / 2)
+      setDate(first.addDays(1));
+    QString text;
+    for (const QString &l : generateLines(qMin(burst, lines - fed), 9000 + b))
+      text += l + QLatin1Char('\r');
+    source.reads << text;
+    intake.ComPortRxFlag();
+    fed += qMin(burst, lines - fed);
+    if (fed % every == 0 || fed == lines) {
+      const double rss = residentMb();
+      if (atFirstMark == 0)
+        atFirstMark = rss;
+      std::printf("soak %-17s %7d lines  RSS %7.1f MB  (%+.1f %% of the first mark)  %6.1f s\n",
+                  name, fed, rss, atFirstMark > 0 ? (rss / atFirstMark - 1) * 100 : 0,
+                  static_cast<double>(timer.elapsed()) / 1000);
+    }
+  }
+  calls::ClearCallPathState();
+  const int stored = count(module, "SANTRAL");
+  if (stored != lines) {
+    std::fprintf(stderr, "soak %s: %d of %d lines stored\n", name, stored, lines);
+    return false;
+  }
+  return true;
+}
+
 // A durable PostgreSQL cluster in folder (fsync, synchronous_commit and
 // full-page writes on, as a production server runs), stopped at the end.
 class DurableCluster {
@@ -498,7 +573,13 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("SANTRAL_UNATTENDED", "1");
   QApplication app(argc, argv);
-  const int lines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 3000;
+  vcl::KeepLocalTimeZone(); // as the program's application object does
+  const bool soakRun = argc > 1 && qstrcmp(argv[1], "soak") == 0;
+  if (soakRun) {
+    --argc;
+    ++argv;
+  }
+  const int lines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : soakRun ? 100000 : 3000;
   const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::currentPath();
   const int runs = argc > 3 ? qMax(1, QString::fromLocal8Bit(argv[3]).toInt()) : 5;
   QTemporaryDir home(QDir(folder).filePath(QStringLiteral("calls_path_XXXXXX")));
@@ -515,6 +596,19 @@ int main(int argc, char **argv) {
                            QStringLiteral("sqlite postgresql-durable postgresql-test-fsyncoff"))
           .split(QLatin1Char(' '), Qt::SkipEmptyParts);
   bool ok = true;
+  if (soakRun) {
+    try {
+      data::SqlServerMode = false;
+      for (const bool secondDate : {false, true}) {
+        const QString where = QDir(home.path()).filePath(secondDate ? "soak2" : "soak1");
+        ok = soak(makeSqliteDb(where, true), lines, secondDate, where) && ok;
+      }
+    } catch (const std::exception &e) {
+      std::fprintf(stderr, "bench_calls_path soak: %s\n", e.what());
+      return 1;
+    }
+    return ok ? 0 : 1;
+  }
   try {
     data::SqlServerMode = false;
     if (engines.contains(QStringLiteral("sqlite")))

@@ -13,6 +13,7 @@
 // PostgreSQL: SANTRAL_BENCH_PG names a durable server (fsync and synchronous
 // commit on: `scripts/pg-test-server start DIR durable`); without it the
 // test server of SANTRAL_TEST_PG is used, and the figures say it is not durable.
+#include "bench/benchutil.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 
@@ -32,24 +33,15 @@
 
 namespace {
 
+using bench::median;
+using bench::pgAdo;
+using bench::pgPart;
+using bench::seconds;
+
 constexpr int kRows = 100000;
 constexpr int kInserts = 2000; // per run
 constexpr int kLookups = 300;  // per run
 constexpr int kRuns = 5;
-
-QString pgPart(const QString &info, const QString &key) {
-  for (const QString &part : info.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-    if (part.section(QLatin1Char('='), 0, 0) == key)
-      return part.section(QLatin1Char('='), 1);
-  return {};
-}
-
-QString pgAdo(const QString &info, const QString &catalog) {
-  return QStringLiteral("Provider=SQLOLEDB;User ID=%1;Password=%2;Initial Catalog=%3;"
-                        "Data Source=%4,%5")
-      .arg(pgPart(info, QStringLiteral("user")), pgPart(info, QStringLiteral("password")), catalog,
-           pgPart(info, QStringLiteral("host")), pgPart(info, QStringLiteral("port")));
-}
 
 // A fresh database, created as the program creates one: with the Turkish
 // rules in the ICU locale tr-TR, without them in the C locale.
@@ -66,18 +58,6 @@ bool recreatePgDatabase(const QString &info, const QString &name, bool turkish) 
     std::fprintf(stderr, "%s\n", qPrintable(e.message()));
     return false;
   }
-}
-
-double seconds(const std::function<void()> &work) {
-  QElapsedTimer timer;
-  timer.start();
-  work();
-  return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // The work of one variant: the rules on (0) or off (1), bare or dataset.

@@ -96,4 +96,21 @@ void SetActiveCallView(CallLineModel *view);
 // Adds a note line to the active view; nothing without one.
 void AddCallViewLine(const QString &text);
 
+// While one lives, the notes AddCallViewLine is given wait in order:
+// release() adds them to the view, and they are dropped when the hold ends
+// without it (work that is undone and done again leaves its notes once).
+class HeldCallViewNotes {
+public:
+  HeldCallViewNotes();
+  ~HeldCallViewNotes();
+  HeldCallViewNotes(const HeldCallViewNotes &) = delete;
+  HeldCallViewNotes &operator=(const HeldCallViewNotes &) = delete;
+  void release();
+
+private:
+  friend void AddCallViewLine(const QString &text);
+  HeldCallViewNotes *outer_;
+  QStringList notes_;
+};
+
 } // namespace calls

@@ -419,7 +419,8 @@ void TFMain::openInputPath() {
   }
   if (!karelFile && !telesis) {
     if (!ComPort->open())
-      vcl::showMessage(QStringLiteral("Comport Açılamadı"));
+      vcl::showMessage(QStringLiteral("Comport Açılamadı : ") + ComPort->devicePath() +
+                       QStringLiteral(" (") + ComPort->openFailure() + QLatin1Char(')'));
   } else if (!karelFile) {
     Telesis->setInterval(calls::TimerIntervalMs(Setting("Telesis", "Okuma Sıklıgı (sn)", "5"), 5));
     Telesis->start();

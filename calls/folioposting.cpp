@@ -91,6 +91,7 @@ void cancelPending(db::Dataset *dataset) {
 
 int lookupHolds = 0;
 QHash<QString, std::optional<QSqlRecord>> keptLookups;
+QHash<QString, std::optional<QVariant>> keptValues; // by statement and values
 // The folio table left open for the next line while a hold lives.
 QPointer<TDDSet> keptFolio;
 
@@ -155,13 +156,30 @@ FrontOfficeLookupHold::FrontOfficeLookupHold() { ++lookupHolds; }
 FrontOfficeLookupHold::~FrontOfficeLookupHold() {
   if (--lookupHolds > 0)
     return;
-  keptLookups.clear();
+  ForgetFrontOfficeLookups();
   if (keptFolio)
     closeFolio(keptFolio);
   keptFolio = nullptr;
 }
 
-void ForgetFrontOfficeLookups() { keptLookups.clear(); }
+void ForgetFrontOfficeLookups() {
+  keptLookups.clear();
+  keptValues.clear();
+}
+
+std::optional<QVariant> HeldFirstValue(const QString &sql, const QVariantList &params) {
+  if (lookupHolds == 0)
+    return FrontOfficeConnection().firstValue(sql, params);
+  QString key = sql;
+  for (const QVariant &value : params)
+    key += QLatin1Char('\n') + value.toString();
+  const auto kept = keptValues.constFind(key);
+  if (kept != keptValues.constEnd())
+    return *kept;
+  std::optional<QVariant> value = FrontOfficeConnection().firstValue(sql, params);
+  keptValues.insert(key, value);
+  return value;
+}
 
 FolioPostingSettings FolioPostingSettingsFromCallPath() {
   FolioPostingSettings s;

@@ -71,6 +71,11 @@ public:
   FrontOfficeLookupHold &operator=(const FrontOfficeLookupHold &) = delete;
 };
 void ForgetFrontOfficeLookups();
+// The first column of the first row of a look-up with bound values on the
+// front office's connection (nullopt without a row); kept by statement and
+// values while a hold lives, like the posting's own look-ups. Only for
+// tables the call path does not write (extensions, tariffs, multipliers).
+std::optional<QVariant> HeldFirstValue(const QString &sql, const QVariantList &params);
 
 // Posts the call on the current record of call (a SANTRAL dataset in browse
 // state) when AKTARILDI is false and FIYAT is not 0: writes the folio line
@@ -92,14 +97,33 @@ db::Connection &FrontOfficeConnection();
 std::optional<QSqlRecord> FrontOfficeRow(const QString &sql);
 void FrontOfficeExec(const QString &sql);
 
+// While one lives, work that InWriteTransaction runs inside an open
+// transaction runs bare, without a savepoint of its own: a failure then
+// leaves the whole transaction to be rolled back. The call path stores a
+// batch of lines so first, and again with savepoints when that fails.
+class SavepointsOff {
+public:
+  SavepointsOff() { ++depth_; }
+  ~SavepointsOff() { --depth_; }
+  SavepointsOff(const SavepointsOff &) = delete;
+  SavepointsOff &operator=(const SavepointsOff &) = delete;
+  static bool active() { return depth_ > 0; }
+
+private:
+  static inline int depth_ = 0;
+};
+
 // Runs fn in a transaction on the connection that takes the write lock at
 // once; on an exception the transaction is rolled back and the exception
 // passed on. Inside a transaction already open (the call path stores each
 // line in one) fn runs under a savepoint instead, so that a failure undoes
-// only fn's writes and the outer transaction goes on.
+// only fn's writes and the outer transaction goes on (unless SavepointsOff).
 template <typename Fn> void InWriteTransaction(db::Connection &connection, Fn &&fn) {
   if (connection.inTransaction()) {
-    connection.runInSavepoint(std::forward<Fn>(fn));
+    if (SavepointsOff::active())
+      fn();
+    else
+      connection.runInSavepoint(std::forward<Fn>(fn));
     return;
   }
   connection.beginWriteTrans();

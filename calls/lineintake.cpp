@@ -19,6 +19,7 @@
 #include "platform/vcl/strutils.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <exception>
 
@@ -380,7 +381,6 @@ void CallLineIntake::processLines() {
 
 bool CallLineIntake::storeBatch(qsizetype limit) {
   const qsizetype count = qMin(queue_.size(), limit);
-  db::Connection *connection = callPathConnection();
   try {
     // Done once for the lines of one transaction: the working date and the
     // rooms and stays the folio posting looks up are read, tSantral opened.
@@ -392,20 +392,11 @@ bool CallLineIntake::storeBatch(qsizetype limit) {
       for (qsizetype i = 0; i < count; ++i)
         firstAttempt(queue_[i]);
     }
-    const FrontOfficeLookupHold lookups;
-    const CallStoreHold store;
-    auto batch = [&] {
-      qint64 end = -1;
-      for (qsizetype i = 0; i < count; ++i) {
-        processLine(queue_[i]);
-        end = qMax(end, queue_[i].end);
-      }
-      recordPosition(end);
-    };
-    if (connection)
-      InWriteTransaction(*connection, batch);
-    else
-      batch();
+    // First without savepoints; when a statement fails, the batch is rolled
+    // back and done again with a savepoint for each line and step, so that
+    // a line at fault is undone alone and logged as when it came alone.
+    if (!storeLines(count, false))
+      storeLines(count, true);
   } catch (const std::exception &e) {
     if (DatabaseUnavailable(e)) {
       startWaiting(errorText(e) + QStringLiteral(" : ") + CurrentCallLine);
@@ -434,8 +425,93 @@ bool CallLineIntake::storeBatch(qsizetype limit) {
   return true;
 }
 
-void CallLineIntake::runGuarded(const char *what, const std::function<void()> &step) {
+bool CallLineIntake::storeLines(qsizetype count, bool guarded) {
+  db::Connection *connection = callPathConnection();
+  if (!guarded)
+    failure_ = {};
+  if (!guarded && !connection)
+    return false;
+  const QString trunk = CurrentTrunk;
+  const FrontOfficeLookupHold lookups;
+  const CallStoreHold store;
+  auto batch = [&] {
+    qint64 end = -1;
+    for (qsizetype i = 0; i < count; ++i) {
+      lineIndex_ = i;
+      processLine(queue_[i]);
+      end = qMax(end, queue_[i].end);
+    }
+    lineIndex_ = -1;
+    recordPosition(end);
+  };
+  if (guarded) {
+    const auto forget = qScopeGuard([this] { failure_ = {}; });
+    if (connection)
+      InWriteTransaction(*connection, batch);
+    else
+      batch();
+    return true;
+  }
+  // What the lines write outside the database waits for the commit.
+  data::HeldLogLines log;
+  HeldCallViewNotes notes;
   try {
+    const SavepointsOff bare;
+    guarded_ = false;
+    InWriteTransaction(*connection, batch);
+    guarded_ = true;
+  } catch (const std::exception &e) {
+    guarded_ = true;
+    if (DatabaseUnavailable(e))
+      throw; // the whole batch waits
+    CurrentTrunk = trunk;
+    return false;
+  } catch (...) {
+    guarded_ = true;
+    CurrentTrunk = trunk;
+    return false;
+  }
+  log.release();
+  notes.release();
+  return true;
+}
+
+void CallLineIntake::noteFailure(const char *step) {
+  if (failure_.line >= 0)
+    return; // the innermost step noted it
+  const std::exception_ptr error = std::current_exception();
+  try {
+    std::rethrow_exception(error);
+  } catch (const db::SqlError &e) {
+    // Refused because an earlier error aborted the transaction (PostgreSQL):
+    // not this step's own failure, which a savepoint would have kept.
+    if (e.nativeCode() == QLatin1String("25P02"))
+      return;
+  } catch (...) {
+  }
+  failure_ = {lineIndex_, step, error};
+}
+
+// The failure the try without savepoints met at this line and step: once
+// the batch runs again, it is taken as this step's result (the step is not
+// run a second time), so that the line's hooks see it once.
+bool CallLineIntake::failedBefore(const char *step) const {
+  return failure_.line >= 0 && failure_.line == lineIndex_ && failure_.step == step;
+}
+
+void CallLineIntake::runGuarded(const char *what, const std::function<void()> &step) {
+  if (!guarded_) {
+    try {
+      step();
+    } catch (...) {
+      noteFailure(what);
+      throw; // the batch is rolled back
+    }
+    return;
+  }
+  try {
+    if (failedBefore(what))
+      std::rethrow_exception(failure_.error);
     // Under a savepoint: a step that fails leaves nothing half written.
     if (db::Connection *connection = callPathConnection();
         connection && connection->inTransaction())
@@ -538,10 +614,21 @@ void CallLineIntake::processLine(ReceivedLine &line) {
   CurrentCallLine = line.text;
   const QString viewLine = line.text;
 
+  if (!guarded_) {
+    try {
+      lineSteps(line, viewLine);
+    } catch (...) {
+      noteFailure(nullptr);
+      throw; // the batch is rolled back
+    }
+    return;
+  }
   // Each line under its own savepoint of the batch's transaction: a line
   // that fails for a reason of its own is undone alone and passed.
   db::Connection *connection = callPathConnection();
   try {
+    if (failedBefore(nullptr))
+      std::rethrow_exception(failure_.error);
     if (connection)
       InWriteTransaction(*connection, [&] { lineSteps(line, viewLine); });
     else

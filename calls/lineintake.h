@@ -18,6 +18,7 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -78,8 +79,9 @@ public:
   // A line longer than this is cut (an exchange that never ends its line).
   static constexpr int MaxLineLength = 4096;
   // The lines of one run are stored in transactions of at most this many
-  // lines (each line under a savepoint of its own), committed before any of
-  // them is marked processed.
+  // lines, committed before any of them is marked processed. A transaction
+  // runs without savepoints; when it fails it runs again with each line and
+  // step under a savepoint of its own.
   static constexpr int MaxBatchLines = 500;
   // While lines wait for the database, they are tried again this often.
   static constexpr int RetryIntervalMs = 2000;
@@ -145,12 +147,15 @@ private:
   void take(const QString &text);
   void processLines();
   bool storeBatch(qsizetype limit);
+  bool storeLines(qsizetype count, bool guarded);
   static bool isCallCandidate(const ReceivedLine &line);
   void firstAttempt(ReceivedLine &line);
   void processLine(ReceivedLine &line);
   void lineSteps(ReceivedLine &line, const QString &viewLine);
   bool isValidCall(const QString &viewLine) const;
   void runGuarded(const char *what, const std::function<void()> &step);
+  void noteFailure(const char *step);
+  bool failedBefore(const char *step) const;
   void recordPosition(qint64 end);
   bool recover();
   void startWaiting(const QString &reason);
@@ -168,6 +173,15 @@ private:
   bool waiting_ = false;
   qint64 cutReported_ = 0;
   bool running_ = false;
+  bool guarded_ = true;      // lines and steps under savepoints (see storeLines)
+  qsizetype lineIndex_ = -1; // of the line in its batch
+  // The first failure of a batch's try without savepoints: its line in the
+  // batch, its step (null: the line outside its steps) and the error.
+  struct Failure {
+    qsizetype line = -1;
+    const char *step = nullptr;
+    std::exception_ptr error;
+  } failure_;
   bool queued_ = false;
   qint64 taken_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "calls/callview.h"
 #include "calls/cutfield.h"
 #include "calls/fdm.h"
+#include "calls/folioposting.h"
 #include "data/config.h"
 #include "data/fsdm.h"
 #include "data/messages.h"
@@ -44,9 +45,13 @@ QString num(double value) { return vcl::FloatToStr(value); }
 
 // The first column of the first row of a look-up on the main connection with
 // bound values; false when no row came back. Errors raise to the caller, so
-// the call path never shows a box for them.
-bool lookUp(const QString &sql, const QVariantList &params, QVariant *value = nullptr) {
-  const std::optional<QVariant> first = FSDM->DB->firstValue(sql, params);
+// the call path never shows a box for them. A look-up of a table the call
+// path does not write is kept for the lines of a batch.
+enum class Kept { No, ForTheBatch };
+bool lookUp(const QString &sql, const QVariantList &params, QVariant *value = nullptr,
+            Kept kept = Kept::ForTheBatch) {
+  const std::optional<QVariant> first =
+      kept == Kept::ForTheBatch ? HeldFirstValue(sql, params) : FSDM->DB->firstValue(sql, params);
   if (!first)
     return false;
   if (value)
@@ -129,7 +134,7 @@ void fillDialled(db::Dataset *t) {
       QVariant last;
       lookUp(QStringLiteral("SELECT TOP 1 ARANANNO FROM SANTRAL WHERE ARAMAKODU=? "
                             "ORDER BY [NO] DESC"),
-             {code}, &last);
+             {code}, &last, Kept::No);
       aranan = last.toString();
     }
   }

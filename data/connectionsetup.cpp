@@ -36,11 +36,9 @@ ProgramEndHandler &programEndHandler() {
 }
 
 bool programEndRequested = false;
+int programEndStatus = 0;
 bool demoCreationRunning = false;
 bool databaseChoiceOpen = false;
-// The reading of the parameters has told the user what is wrong with them;
-// the start-up does not say it again when the connection then fails.
-bool parameterProblemShown = false;
 QString reportedBadName; // the command line's file name that was reported missing
 
 QString localText(const QString &turkish, const QString &english) {
@@ -92,6 +90,23 @@ bool programFileExists(const QString &relative) {
          QFileInfo(vcl::FindFileCaseInsensitive(programFolderPath(relative))).isFile();
 }
 
+// Where a connection string leads, for the messages of a failed connect:
+// the file, or the server, its port and the database.
+QString describeConnection(const QString &ado) {
+  try {
+    const db::ConnectionDescriptor where = db::parseConnectionString(ado);
+    if (where.engine == db::Engine::SQLite)
+      return localText(QStringLiteral("Dosya: %1"), QStringLiteral("File: %1")).arg(where.filePath);
+    return localText(QStringLiteral("Sunucu: %1, port: %2, veritabanı: %3"),
+                     QStringLiteral("Server: %1, port: %2, database: %3"))
+        .arg(where.host)
+        .arg(where.port)
+        .arg(where.database);
+  } catch (const std::exception &) {
+    return {};
+  }
+}
+
 QString familySection() {
   return ProgramFamily.isEmpty() ? QStringLiteral("Hotel") : ProgramFamily;
 }
@@ -118,7 +133,6 @@ void readCommandLine(const QStringList &parameters) {
       reportedBadName = first;
       vcl::showMessage(Translate(
           QStringLiteral("Database db\\korvane.mdb seklinde Exe den sonra yazılmalıdır.")));
-      parameterProblemShown = true;
     }
     if (DatabaseName == first || DatabaseName == inDb)
       reportedBadName.clear();
@@ -132,32 +146,29 @@ void readCommandLine(const QStringList &parameters) {
   ProgramDateFromTable = true;
 }
 
-// Opens the database choice when none is open yet; cancelling it ends the program.
-void chooseDatabaseOrEnd();
-
-// Says once why there is no database to work on, then offers the choice.
-void noUsableDatabase(const QString &reason) {
-  vcl::showMessage(localText(QStringLiteral("Kullanılabilir bir veritabanı yok. "),
-                             QStringLiteral("There is no usable database. ")) +
-                   reason);
-  parameterProblemShown = true;
-  chooseDatabaseOrEnd();
-}
-
-void chooseDatabaseOrEnd() {
+// Opens the database choice when none is open yet, naming why; cancelling
+// it ends the program: it cannot start.
+void chooseDatabaseOrEnd(const QString &reason) {
   if (databaseChoiceOpen)
     return;
   databaseChoiceOpen = true;
   int result = vcl::mrCancel;
   try {
-    result = OpenDatabaseChoice();
+    result = OpenDatabaseChoice(reason);
   } catch (...) {
     databaseChoiceOpen = false;
     throw;
   }
   databaseChoiceOpen = false;
   if (result != vcl::mrOk)
-    EndProgram();
+    EndProgram(ProgramCannotStart);
+}
+
+// Says why there is no database to work on, in the choice it opens.
+void noUsableDatabase(const QString &reason) {
+  chooseDatabaseOrEnd(localText(QStringLiteral("Kullanılabilir bir veritabanı yok. "),
+                                QStringLiteral("There is no usable database. ")) +
+                      reason);
 }
 
 // The demo database is used when no database is named: created when missing
@@ -211,12 +222,15 @@ void readDatabaseIni() {
         noUsableDatabase(failure);
     }
     if (SqlServerName.isEmpty())
-      chooseDatabaseOrEnd();
+      chooseDatabaseOrEnd(localText(QStringLiteral("Database.ini bir SQL Server adı vermiyor."),
+                                    QStringLiteral("Database.ini names no SQL Server.")));
   } else {
     DatabaseName =
         ReadDatabaseIni(familySection(), IniKeyDatabaseFile, QStringLiteral("DB\\KORVANE.MDB"));
     if (!programFileExists(DatabaseName))
-      chooseDatabaseOrEnd();
+      chooseDatabaseOrEnd(localText(QStringLiteral("Veritabanı dosyası bulunamadı: "),
+                                    QStringLiteral("The database file does not exist: ")) +
+                          vcl::NormalizePath(programFolderPath(DatabaseName)));
   }
 }
 
@@ -236,18 +250,23 @@ void setCommandLineParameters(std::optional<QStringList> parameters) {
 
 void setProgramEndHandler(ProgramEndHandler handler) { programEndHandler() = std::move(handler); }
 
-void EndProgram() {
+void EndProgram(int status) {
   programEndRequested = true;
+  programEndStatus = status;
   if (programEndHandler()) {
     programEndHandler()();
     return;
   }
-  QCoreApplication::exit(0);
+  QCoreApplication::exit(status);
   throw EProgramEnd();
 }
 
 bool ProgramEndRequested() { return programEndRequested; }
-void resetProgramEndRequested() { programEndRequested = false; }
+int ProgramEndStatus() { return programEndRequested ? programEndStatus : 0; }
+void resetProgramEndRequested() {
+  programEndRequested = false;
+  programEndStatus = 0;
+}
 
 QString DemoDatabaseName() {
   return ModuleNo == 128 ? QStringLiteral("SEFRO_PERSONEL_DEMO") : QStringLiteral("SEFRODEMO");
@@ -266,7 +285,7 @@ bool DatabaseIniReadableAtStartUp() {
   if (unreadable.isEmpty() || !CommandLineParameters().isEmpty())
     return true;
   vcl::showMessage(unreadable);
-  EndProgram();
+  EndProgram(ProgramCannotStart);
   return false;
 }
 
@@ -276,19 +295,16 @@ bool OpenMainConnectionAtStartUp() {
   while (!ProgramEndRequested()) {
     try {
       FSDM->DB->open();
-      parameterProblemShown = false;
       return true;
     } catch (const EProgramEnd &) {
       throw;
     } catch (const std::exception &e) {
       if (ProgramEndRequested())
         break;
-      if (!parameterProblemShown)
-        vcl::showMessage(localText(QStringLiteral("Veritabanına bağlanılamadı.\n"),
-                                   QStringLiteral("The database cannot be opened.\n")) +
-                         vcl::exceptionMessage(e));
-      parameterProblemShown = false;
-      chooseDatabaseOrEnd();
+      chooseDatabaseOrEnd(localText(QStringLiteral("Veritabanına bağlanılamadı. "),
+                                    QStringLiteral("The database cannot be opened. ")) +
+                          describeConnection(FSDM->DB->connectionString()) + QLatin1Char('\n') +
+                          vcl::exceptionMessage(e));
     }
   }
   return false;

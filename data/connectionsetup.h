@@ -11,10 +11,16 @@
 //
 // Ending the program: where the database choice is cancelled during
 // ReadConnectionParameters, EndProgram() runs. Its default asks the running
-// event loop to quit (QCoreApplication::exit(0)) and throws EProgramEnd, a
-// silent EAbort, to unwind at once. The main block catches EProgramEnd around
-// the creation of the shared module and returns; ProgramEndRequested() tells
-// whether the end was asked for. Tests install their own handler.
+// event loop to quit (QCoreApplication::exit with the status) and throws
+// EProgramEnd, a silent EAbort, to unwind at once. The main block catches
+// EProgramEnd around the creation of the shared module and returns
+// ProgramEndStatus(); ProgramEndRequested() tells whether the end was asked
+// for. Tests install their own handler.
+//
+// Without a usable database the choice opens with the reason (the missing
+// file; the server, port and the engine's error) as its text, so the form
+// shows it and the unattended mode writes it to standard error; cancelling
+// it ends the program with ProgramCannotStart.
 
 #include "platform/vcl/exceptions.h"
 
@@ -77,8 +83,12 @@ void setCommandLineParameters(std::optional<QStringList> parameters);
 class EProgramEnd : public vcl::EAbort {};
 using ProgramEndHandler = std::function<void()>;
 void setProgramEndHandler(ProgramEndHandler handler); // empty restores the default
-void EndProgram();
+// The exit status of a program that could not start (no usable database).
+constexpr int ProgramCannotStart = 1;
+void EndProgram(int status = 0);
 bool ProgramEndRequested();
+// The status EndProgram was given; 0 when the end was not asked for.
+int ProgramEndStatus();
 void resetProgramEndRequested();
 
 } // namespace data

@@ -11,11 +11,11 @@
 #include "platform/db/datasource.h"
 #include "platform/db/translator.h"
 #include "platform/db/valuetext.h"
+#include "platform/vcl/appcomponent.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/prompts.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
@@ -90,14 +90,8 @@ db::DataSource *CreateDataSource(QObject *owner, const char *name, db::Dataset *
 }
 
 db::Connection *MainConnection() {
-  // (qApp would cast a QCoreApplication to QApplication)
-  QObject *fsdm = vcl::FindComponent(QCoreApplication::instance(), QStringLiteral("FSDM"));
-  if (!fsdm) {
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (w->objectName().compare(QLatin1String("FSDM"), Qt::CaseInsensitive) == 0)
-        fsdm = w;
-  }
-  return vcl::FindComponentAs<db::Connection>(fsdm, QStringLiteral("DB"));
+  return vcl::FindComponentAs<db::Connection>(vcl::FindApplicationComponent(QStringLiteral("FSDM")),
+                                              QStringLiteral("DB"));
 }
 
 TDDSet::TDDSet(QObject *owner)

@@ -87,8 +87,10 @@ void openLoginForm() {
 }
 
 void registerPresenter() {
-  vcl::setPromptPresenter(formClass, [](const vcl::PromptRequest &) {
+  vcl::setPromptPresenter(formClass, [](const vcl::PromptRequest &request) {
     TFDYSec form;
+    if (request.text != formCaption)
+      form.SetReason(request.text);
     return vcl::PromptReply{form.exec(), {}};
   });
 }
@@ -105,14 +107,14 @@ void setSystemLanguageCheck(std::function<bool()> check) { languageCheck() = std
 void setStatusLineRefresh(std::function<void()> refresh) { statusRefresh() = std::move(refresh); }
 void setLoginFormOpener(std::function<void()> open) { loginOpener() = std::move(open); }
 
-int OpenDatabaseChoice() {
+int OpenDatabaseChoice(const QString &reason) {
   registerPresenter();
   vcl::PromptRequest request;
   request.kind = vcl::PromptKind::Message;
   request.type = vcl::MessageType::Custom;
   request.buttons = vcl::mbOK | vcl::mbCancel;
   request.title = formCaption;
-  request.text = formCaption;
+  request.text = reason.isEmpty() ? formCaption : reason;
   request.dialogClass = formClass;
   return vcl::prompt(request).result;
 }
@@ -125,6 +127,13 @@ TFDYSec::TFDYSec(QWidget *parent) : QDialog(parent) {
   DBList = named(new TKorvaneDB(this), "DBList");
   DBList->setConnectTimeout(50);
   DBList->setCommandTimeout(100);
+
+  LblReason = named(new QLabel(this), "LblReason");
+  LblReason->setTextFormat(Qt::PlainText);
+  LblReason->setWordWrap(true);
+  LblReason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  LblReason->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+  LblReason->hide();
 
   RGDB = named(new QGroupBox(QStringLiteral("Database Type"), this), "RGDB");
   RGDBJet =
@@ -196,6 +205,7 @@ TFDYSec::TFDYSec(QWidget *parent) : QDialog(parent) {
   buttons->addWidget(BtnVazgec);
 
   auto *layout = new QVBoxLayout(this);
+  layout->addWidget(LblReason);
   layout->addWidget(RGDB);
   layout->addWidget(PC, 1);
   layout->addLayout(buttons);
@@ -228,6 +238,11 @@ void TFDYSec::applyTurkishTexts() {
   LblDBName->setText(QStringLiteral("Adı"));
   BtnPost->setText(QStringLiteral("&Seç"));
   BtnVazgec->setText(QStringLiteral("&Vazgeç"));
+}
+
+void TFDYSec::SetReason(const QString &reason) {
+  LblReason->setText(reason);
+  LblReason->setVisible(!reason.isEmpty());
 }
 
 int TFDYSec::EngineIndex() const { return RGDBJet->isChecked() ? 0 : 1; }

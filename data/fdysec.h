@@ -42,8 +42,10 @@ void setSystemLanguageCheck(std::function<bool()> check); // empty restores the 
 void setStatusLineRefresh(std::function<void()> refresh);
 void setLoginFormOpener(std::function<void()> open);
 
-// Opens the database choice (see above) and returns its modal result.
-int OpenDatabaseChoice();
+// Opens the database choice (see above) and returns its modal result. The
+// reason, when given, is the prompt's text and the form shows it above the
+// choice.
+int OpenDatabaseChoice(const QString &reason = {});
 
 class TFDYSec : public QDialog {
   Q_OBJECT
@@ -51,7 +53,8 @@ public:
   explicit TFDYSec(QWidget *parent = nullptr);
   ~TFDYSec() override;
 
-  QGroupBox *RGDB = nullptr; // "Database Type"
+  QLabel *LblReason = nullptr; // why the choice opened; hidden when it opened without one
+  QGroupBox *RGDB = nullptr;   // "Database Type"
   QRadioButton *RGDBJet = nullptr;
   QRadioButton *RGDBSql = nullptr;
   QStackedWidget *PC = nullptr; // page 0: Jet, page 1: SQL Server
@@ -84,6 +87,8 @@ public:
   bool RServerClick();
   void BtnPostClick();
   void YSKurClick();
+
+  void SetReason(const QString &reason);
 
   QStringList ListedDatabases() const;
   bool DatabasesListed() const { return listed_; }

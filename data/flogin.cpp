@@ -255,7 +255,8 @@ void TFLogin::DBLLangPropertiesChange() {
 // ---- keys, cancel, close ----------------------------------------------------------------
 
 bool TFLogin::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString &text) {
-  if (key == Qt::Key_Return || key == Qt::Key_Enter)
+  // Enter leads on (the default button); Tab and Shift+Tab move between the fields.
+  if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab)
     return false;
   // Typing goes on: a key that makes a printable character (or erases one)
   // reaches the field unless Alt or Ctrl is held.

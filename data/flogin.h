@@ -47,8 +47,8 @@ public:
   void FormCreate() override;
   void FormShow() override;
   void FormClose() override;
-  // Every key but Enter is discarded (text input still types). True when
-  // the key was discarded.
+  // Every key but Enter, Tab and Shift+Tab is discarded (text input still
+  // types). True when the key was discarded.
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString &text);
 
   // The once-per-database upgrade of the user table.

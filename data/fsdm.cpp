@@ -15,6 +15,7 @@
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/savedialog.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTimer>
@@ -250,6 +251,21 @@ TFSDM::~TFSDM() {
 }
 
 void TFSDM::DataModuleDestroy() { DB->close(); }
+
+namespace data {
+
+std::unique_ptr<TFSDM> MakeSharedModule() {
+  return std::make_unique<TFSDM>(QCoreApplication::instance());
+}
+
+std::unique_ptr<TFSDM> OpenSharedModule(const QString &connectionString) {
+  std::unique_ptr<TFSDM> module = MakeSharedModule();
+  module->DB->setConnectionString(connectionString);
+  module->DB->open();
+  return module;
+}
+
+} // namespace data
 
 void TFSDM::ExcelRprGetFieldCount(QObject *sender, int &fieldCount) {
   Q_UNUSED(sender);

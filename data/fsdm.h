@@ -146,6 +146,14 @@ extern TFSDM *FSDM;
 
 namespace data {
 
+// The shared module as the program holds it: owned by the application
+// object, where the program's look-ups by name find it; its start-up
+// (DataModuleCreate) is the caller's.
+std::unique_ptr<TFSDM> MakeSharedModule();
+// The same on a company database made beforehand, without the database
+// choice of the start-up (the screen tools and the tests of forms).
+std::unique_ptr<TFSDM> OpenSharedModule(const QString &connectionString);
+
 // The rate of a currency on a date from DOVIZISL: 1 for an empty code, a
 // missing row, a zero rate or an error. The rate column is KUR followed by
 // letters or digits (default KUR3); any other is replaced by the setting

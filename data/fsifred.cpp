@@ -5,6 +5,7 @@
 #include "data/passwords.h"
 #include "data/translate.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/events.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/modalresult.h"
 
@@ -75,7 +76,12 @@ void TFSifreD::FormShow() {
 bool TFSifreD::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   if (key != Qt::Key_Return && key != Qt::Key_Enter)
     return false;
-  focusNextPrevChild(!(modifiers & Qt::ShiftModifier));
+  const bool back = modifiers & Qt::ShiftModifier;
+  // Enter in the last field changes the password, as "&Değiştir" does.
+  if (!back && focusWidget() == EYSifre2)
+    vcl::guarded([this] { BtnPostClick(); });
+  else
+    focusNextPrevChild(!back);
   return true;
 }
 

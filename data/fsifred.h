@@ -44,8 +44,8 @@ public:
   bool Changed = false;
 
   void FormShow() override;
-  // Enter: focus to the next control; Shift+Enter: to the previous one.
-  // True when the key was taken.
+  // Enter: focus to the next control, in the last field the change;
+  // Shift+Enter: to the previous one. True when the key was taken.
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
   // The checks and the change; throws vcl::Exception with the message.

@@ -22,7 +22,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -38,6 +42,11 @@ QString exceptionText(const std::exception &e) { return QString::fromUtf8(e.what
 bool isDataControl(const QObject *o) {
   return QLatin1String(o->metaObject()->className()).contains(QLatin1String("TDB")) ||
          o->property("ClassName").toString().contains(QLatin1String("TDB"));
+}
+
+// Where Enter belongs to the control: a multi-line text takes it as a line break.
+bool takesEnter(const QWidget *w) {
+  return qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTextEdit *>(w);
 }
 
 bool inGrid(const QWidget *w) {
@@ -66,6 +75,7 @@ TFSimple::TFSimple(QWidget *parent)
   SBHelp = new QPushButton(QStringLiteral("&Help"), Panel2);
   SBHelp->setObjectName(QStringLiteral("SBHelp"));
   SBHelp->setFont(QApplication::font());
+  SBHelp->setFocusPolicy(Qt::NoFocus); // a caption-bar button: never in the Tab order
   auto *captionBar = new QHBoxLayout(Panel2);
   captionBar->setContentsMargins(4, 4, 4, 4);
   captionBar->addStretch();
@@ -130,6 +140,23 @@ void TFSimple::FormShow() {
                  QStringLiteral("0")) == QStringLiteral("1"))
     ApplyPermissions(FSDM ? FSDM->UserGroup : QString(), windowTitle());
   RegisterFormName();
+  FocusFirstControl();
+}
+
+void TFSimple::FocusFirstControl() {
+  // A field: a control of the content panel the Tab key reaches (a page's tab is none).
+  const auto isField = [this](const QWidget *w) {
+    return w && Panel3->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
+           w->isVisibleTo(this) && w->isEnabled() && !qobject_cast<const QTabBar *>(w) &&
+           !qobject_cast<const QTabWidget *>(w);
+  };
+  if (isField(focusWidget()))
+    return;
+  for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+    if (isField(w)) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
 }
 
 void TFSimple::FormClose() {
@@ -202,7 +229,8 @@ bool TFSimple::eventFilter(QObject *watched, QEvent *event) {
     // Only where the key arrives first (a grid passes Enter on to its parent).
     QWidget *focus = QApplication::focusWidget();
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-        key->modifiers() == Qt::NoModifier && watched == focus && !inGrid(focus)) {
+        key->modifiers() == Qt::NoModifier && watched == focus && !inGrid(focus) &&
+        !takesEnter(focus)) {
       focusNextChild();
       return true;
     }

@@ -55,6 +55,10 @@ public:
   // (only while RightsOn).
   void ApplyPermissions(const QString &userOrGroup, const QString &caption);
   void RegisterFormName();
+  // The first focus: the first control of the content panel in Tab order,
+  // unless one of its controls has the focus already (a descendant's show
+  // names its own).
+  void FocusFirstControl();
 
 protected:
   // Enter moves the focus to the next control unless a grid has it.

@@ -16,13 +16,13 @@
 #include "data/translate.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
+#include "platform/vcl/appcomponent.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/prompts.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
@@ -134,9 +134,7 @@ void setApplicationDataModule(QObject *module) { dataModule() = module; }
 QObject *ApplicationDataModule() {
   if (dataModule())
     return dataModule();
-  QCoreApplication *app = QCoreApplication::instance();
-  return app ? app->findChild<QObject *>(QStringLiteral("FDM"), Qt::FindDirectChildrenOnly)
-             : nullptr;
+  return vcl::FindApplicationComponent(QStringLiteral("FDM"));
 }
 
 // ---- hooks ----------------------------------------------------------------------

@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
+
 namespace data {
 
 namespace {
@@ -54,8 +56,8 @@ QString actionFileName(const QString &name) {
 // taken, the other numbers in turn, and when all are taken in this second, a
 // running suffix after the number. The action files and the error file give
 // every line its own key this way.
-QString freeKey(vcl::IniFile &ini, const QString &section, const QString &stamp,
-                const QString &tail = {}) {
+QString freeKey(const std::function<bool(const QString &key)> &taken, const QString &place,
+                const QString &stamp, const QString &tail = {}) {
   constexpr int low = 10, count = 89;
   // Within one second a burst fills the numbers of a suffix; the next line
   // starts at the suffix where the last one found room, not at the first.
@@ -69,7 +71,6 @@ QString freeKey(vcl::IniFile &ini, const QString &section, const QString &stamp,
     firstFreeSuffix = 0;
     givenOut.clear();
   }
-  const QString place = ini.FileName() + QLatin1Char('\n') + section + QLatin1Char('\n');
   const int start = QRandomGenerator::global()->bounded(count);
   for (int suffix = firstFreeSuffix;; ++suffix) {
     for (int i = 0; i < count; ++i) {
@@ -80,13 +81,20 @@ QString freeKey(vcl::IniFile &ini, const QString &section, const QString &stamp,
       key += tail;
       if (givenOut.contains(place + key))
         continue;
-      if (!ini.ValueExists(section, key)) {
+      if (!taken(key)) {
         firstFreeSuffix = suffix;
         givenOut.insert(place + key);
         return key;
       }
     }
   }
+}
+
+// A free key of the INI file's section.
+QString freeKey(vcl::IniFile &ini, const QString &section, const QString &stamp,
+                const QString &tail = {}) {
+  return freeKey([&](const QString &key) { return ini.ValueExists(section, key); },
+                 ini.FileName() + QLatin1Char('\n') + section + QLatin1Char('\n'), stamp, tail);
 }
 
 } // namespace
@@ -124,16 +132,17 @@ QString actionFilePath(const QString &fileName) {
 }
 
 // Call and log files hold guests' and users' data: 0640 at the most.
-void keepPrivate(vcl::IniFile &ini) {
-  ini.setMaxMode(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                 QFileDevice::WriteUser | QFileDevice::ReadGroup);
-}
+constexpr QFileDevice::Permissions privateMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                 QFileDevice::ReadGroup;
+
+template <typename File> void keepPrivate(File &file) { file.setMaxMode(privateMode); }
 } // namespace
 
 struct ActionFileBatch::Held {
-  explicit Held(const QString &path) : ini(path), batch(path) { keepPrivate(ini); }
-  vcl::IniFile ini;
-  vcl::IniFile::AppendBatch batch;
+  explicit Held(const QString &path) : log(path), batch(path) { keepPrivate(log); }
+  vcl::IniLog log;
+  vcl::IniLog::Batch batch;
 };
 
 ActionFileBatch::ActionFileBatch(const QString &fileName) {
@@ -148,19 +157,67 @@ ActionFileBatch::ActionFileBatch(const QString &fileName) {
 
 ActionFileBatch::~ActionFileBatch() = default;
 
-void AppendSqlAudit(const QString &fileName, const QString &line) {
+bool HoldLogLine(const HeldLogLines::Line &line);
+
+struct HeldLogLines::Line {
+  bool errorLog = false;
+  QString fileName, text;
+  QDateTime when;
+};
+
+namespace {
+
+HeldLogLines *heldLines = nullptr;
+
+bool hold(bool errorLog, const QString &fileName, const QString &text, const QDateTime &when) {
+  return HoldLogLine(HeldLogLines::Line{errorLog, fileName, text, when});
+}
+
+void writeAudit(const QString &fileName, const QString &line, const QDateTime &when) {
+  if (hold(false, fileName, line, when))
+    return;
   try {
     const QString path = actionFilePath(fileName);
     if (path.isEmpty())
       return;
-    vcl::IniFile ini(path);
-    keepPrivate(ini);
-    const QString stamp = vcl::DateTimeToStr(QDateTime::currentDateTime());
+    // Action files grow all day: they are appended to, not kept in memory.
+    vcl::IniLog log(path);
+    keepPrivate(log);
+    const QString stamp = vcl::DateTimeToStr(when);
     const QString section = QStringLiteral("Liste");
-    ini.WriteVerbatim(section, freeKey(ini, section, stamp), line);
+    const QString key = freeKey([&](const QString &k) { return log.keyTaken(k, stamp.size()); },
+                                path + QLatin1Char('\n') + section + QLatin1Char('\n'), stamp);
+    if (!log.append(section, key, line)) {
+      vcl::IniFile ini(path);
+      keepPrivate(ini);
+      ini.WriteVerbatim(section, key, line);
+    }
   } catch (...) {
     // an action line never stops the caller
   }
+}
+
+void writeErrorLog(const QString &text, const QDateTime &when);
+
+} // namespace
+
+HeldLogLines::HeldLogLines() : outer_(heldLines) { heldLines = this; }
+
+HeldLogLines::~HeldLogLines() { heldLines = outer_; }
+
+void HeldLogLines::release() {
+  heldLines = outer_;
+  for (const Line &line : std::exchange(lines_, {})) {
+    if (line.errorLog)
+      writeErrorLog(line.text, line.when);
+    else
+      writeAudit(line.fileName, line.text, line.when);
+  }
+  heldLines = this;
+}
+
+void AppendSqlAudit(const QString &fileName, const QString &line) {
+  writeAudit(fileName, line, QDateTime::currentDateTime());
 }
 
 void ReportError(const QString &text) {
@@ -170,19 +227,41 @@ void ReportError(const QString &text) {
     AppendErrorLog(text);
 }
 
-void AppendErrorLog(const QString &text) {
+void AppendErrorLog(const QString &text) { writeErrorLog(text, QDateTime::currentDateTime()); }
+
+// Kept by the innermost hold, when there is one.
+bool HoldLogLine(const HeldLogLines::Line &line) {
+  if (!heldLines)
+    return false;
+  heldLines->lines_.push_back(line);
+  return true;
+}
+
+namespace {
+
+void writeErrorLog(const QString &text, const QDateTime &when) {
+  if (hold(true, {}, text, when))
+    return;
   try {
     const QString folder = vcl::ProgramSubFolder(QStringLiteral("Errors"));
     const QString path = QDir(folder).filePath(QStringLiteral("ErrorLog.Txt"));
-    const QDate today = QDate::currentDate();
+    const QDate today = when.date();
     const QString section = vcl::DateToStr(today);
     // The time, the line's own number, then " : " and the user.
-    const QString stamp = vcl::TimeToStr(QTime::currentTime());
+    const QString stamp = vcl::TimeToStr(when.time());
     const QString user = QStringLiteral(" : ") + userCode();
     {
+      // Appended to, not kept in memory (a trace writes a line per call).
+      vcl::IniLog log(path);
+      keepPrivate(log);
+      const QString key =
+          freeKey([&](const QString &k) { return log.keyTaken(k, stamp.size()); },
+                  path + QLatin1Char('\n') + section + QLatin1Char('\n'), stamp, user);
+      if (log.append(section, key, text.trimmed()))
+        return;
       vcl::IniFile ini(path);
       keepPrivate(ini);
-      ini.WriteString(section, freeKey(ini, section, stamp, user), text);
+      ini.WriteString(section, key, text);
       if (ini.lastWriteOk())
         return;
     }
@@ -197,6 +276,8 @@ void AppendErrorLog(const QString &text) {
     // the error file never raises
   }
 }
+
+} // namespace
 
 namespace {
 

@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <QDateTime>
+
 #include <memory>
+#include <vector>
 
 namespace data {
 
@@ -25,6 +28,25 @@ public:
 private:
   struct Held;
   std::unique_ptr<Held> held_;
+};
+// While one lives, the lines AppendSqlAudit and AppendErrorLog are given
+// are kept in order, each with the time it was given: release() writes them
+// (to an outer hold when there is one), and they are dropped when the hold
+// ends without it (work that is undone and done again leaves its lines once).
+class HeldLogLines {
+public:
+  HeldLogLines();
+  ~HeldLogLines();
+  HeldLogLines(const HeldLogLines &) = delete;
+  HeldLogLines &operator=(const HeldLogLines &) = delete;
+  void release();
+
+  struct Line;
+
+private:
+  friend bool HoldLogLine(const Line &line);
+  HeldLogLines *outer_;
+  std::vector<Line> lines_;
 };
 // Shown and/or written to Errors/ErrorLog.Txt by the settings.
 void ReportError(const QString &text);

@@ -3,6 +3,7 @@
 #include "data/confirmmsgform.h"
 #include "data/globals.h"
 #include "data/translate.h"
+#include "platform/vcl/appcomponent.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/prompts.h"
@@ -77,15 +78,7 @@ QLabel *StatusPanel(QWidget *bar, int index) {
   return bar->findChild<QLabel *>(panelName(index));
 }
 
-QWidget *MainWindow() {
-  if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-    return nullptr;
-  const QList<QWidget *> windows = QApplication::topLevelWidgets();
-  for (QWidget *w : windows)
-    if (w->objectName().compare(QLatin1String("FMain"), Qt::CaseInsensitive) == 0)
-      return w;
-  return nullptr;
-}
+QWidget *MainWindow() { return vcl::FindApplicationComponentAs<QWidget>(QStringLiteral("FMain")); }
 
 void SetStatusText(const QString &text, int panelIndex) {
   try {

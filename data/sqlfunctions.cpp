@@ -110,11 +110,12 @@ enum class CommandErrors { Report, StatusLine, PassOn };
 enum class QueryErrors { Report, Ignore, Information };
 
 // One statement of the RunSqlQ family: a SELECT opens the dataset, anything
-// else runs on DB and its rows are discarded.
-void runSql(TDDSet *TFSDM::*datasetMember, const QString &sql, bool timeoutFromSetting,
-            CommandErrors commandErrors, QueryErrors queryErrors) {
+// else runs on DB and its rows are discarded. Gives the message of a failure
+// it handled (reported, shown or ignored); empty when the statement ran.
+QString runSql(TDDSet *TFSDM::*datasetMember, const QString &sql, bool timeoutFromSetting,
+               CommandErrors commandErrors, QueryErrors queryErrors) {
   if (!FSDM)
-    return;
+    return {};
   auditCommand(sql);
   TFSDM &fsdm = *FSDM;
   TKorvaneDB *db = fsdm.DB;
@@ -139,7 +140,7 @@ void runSql(TDDSet *TFSDM::*datasetMember, const QString &sql, bool timeoutFromS
           db->close();
         throw;
       }
-      return;
+      return {};
     }
     auto failure = attempt([&] {
       WaitCursor cursor;
@@ -147,7 +148,7 @@ void runSql(TDDSet *TFSDM::*datasetMember, const QString &sql, bool timeoutFromS
       db->exec(sql);
     });
     if (!failure || failure->silent)
-      return;
+      return {};
     recogniseLostLink(*failure, db);
     if (failure->lost)
       db->close();
@@ -155,7 +156,7 @@ void runSql(TDDSet *TFSDM::*datasetMember, const QString &sql, bool timeoutFromS
       ReportError(failure->message + QLatin1Char(' ') + MaskSqlSecrets(sql));
     else
       SetStatusText(failure->message, 0);
-    return;
+    return failure->message;
   }
 
   TDDSet *dataset = fsdm.*datasetMember;
@@ -165,7 +166,7 @@ void runSql(TDDSet *TFSDM::*datasetMember, const QString &sql, bool timeoutFromS
     openOn(dataset, sql);
   });
   if (!failure || failure->silent)
-    return;
+    return {};
   recogniseLostLink(*failure, db);
   if (failure->lost)
     db->close();
@@ -184,6 +185,7 @@ void runSql(TDDSet *TFSDM::*datasetMember, const QString &sql, bool timeoutFromS
   case QueryErrors::Ignore:
     break;
   }
+  return failure->message;
 }
 
 enum class ReportErrors { Report, StatusLine };
@@ -265,8 +267,10 @@ int CommandTimeoutSetting() {
 
 // ---- running SQL ------------------------------------------------------------
 
-void RunSqlQ(const QString &sql) {
-  runSql(&TFSDM::q, sql, true, CommandErrors::Report, QueryErrors::Report);
+void RunSqlQ(const QString &sql) { RunSqlQReported(sql); }
+
+QString RunSqlQReported(const QString &sql) {
+  return runSql(&TFSDM::q, sql, true, CommandErrors::Report, QueryErrors::Report);
 }
 
 void RunSqlQL(const QString &sql) {

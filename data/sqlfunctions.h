@@ -27,7 +27,9 @@ bool IsPlainIdentifier(const QString &name);
 bool IsSelectText(const QString &sql);
 
 // Running SQL (results are read from the named dataset of FSDM afterwards).
-void RunSqlQ(const QString &sql);       // FSDM->q
+void RunSqlQ(const QString &sql); // FSDM->q
+// RunSqlQ, giving the message of the error it reported (empty when it ran).
+QString RunSqlQReported(const QString &sql);
 void RunSqlQL(const QString &sql);      // FSDM->qL
 void RunSqlQSilent(const QString &sql); // FSDM->q, errors to the status line
 void RunSqlQ2(const QString &sql);      // FSDM->q2; command errors reach the caller

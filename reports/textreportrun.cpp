@@ -17,13 +17,13 @@
 #include "platform/db/dataset.h"
 #include "platform/db/translator.h"
 #include "platform/db/valuetext.h"
+#include "platform/vcl/appcomponent.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/paths.h"
 #include "platform/vcl/savedialog.h"
 #include "platform/vcl/strutils.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QWidget>
@@ -40,17 +40,7 @@ bool holds(const QString &upper, const char *part) { return upper.contains(QLati
 
 // The report query form: a top-level window or a component of the
 // application named FFilitre.
-QObject *reportQueryForm() {
-  if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (w->objectName().compare(QLatin1String("FFilitre"), Qt::CaseInsensitive) == 0)
-        return w;
-  if (QCoreApplication *app = QCoreApplication::instance())
-    for (QObject *child : app->children())
-      if (child->objectName().compare(QLatin1String("FFilitre"), Qt::CaseInsensitive) == 0)
-        return child;
-  return nullptr;
-}
+QObject *reportQueryForm() { return vcl::FindApplicationComponent(QStringLiteral("FFilitre")); }
 
 // The query form's filter without a leading AND or OR.
 QString reportFilter() {
@@ -125,7 +115,10 @@ void runTemplateSql(TextReportRun &run, QString sql) {
   if (!FSDM)
     throw vcl::Exception(QStringLiteral("FSDM yok: şablonun SQL satırı çalıştırılamaz"));
   FSDM->q->close();
-  data::RunSqlQ(sql);
+  // The run stops at the failed statement, with its cause (the engine's error).
+  const QString failure = data::RunSqlQReported(sql);
+  if (!failure.isEmpty())
+    throw vcl::Exception(run.templateName + QStringLiteral(" : ") + failure);
   run.band = FSDM->q;
 }
 

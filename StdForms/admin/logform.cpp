@@ -12,11 +12,11 @@
 #include "platform/grid/editors/dbeditors.h"
 #include "platform/grid/gridview.h"
 #include "platform/vcl/action.h"
+#include "platform/vcl/appcomponent.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/exceptions.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDialog>
 #include <QFormLayout>
 #include <QMenuBar>
@@ -118,10 +118,7 @@ void TFLog::RaporTasarmaGnder1Click() {
   if (fieldText(tDBG, "ISLEM") != QLatin1String("SQL") ||
       !data::AskNamedPassword(QStringLiteral("Rapor Tasarıma Giriş Şifresi")))
     return;
-  QWidget *existing = nullptr;
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (w->objectName().compare(QLatin1String("FRaporTas"), Qt::CaseInsensitive) == 0)
-      existing = w;
+  QWidget *existing = vcl::FindApplicationComponentAs<QWidget>(QStringLiteral("FRaporTas"));
   std::unique_ptr<QObject> owned;
   QObject *designer = existing;
   if (!designer) {

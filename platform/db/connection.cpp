@@ -93,7 +93,7 @@ struct Connection::Private {
   std::optional<QDeadlineTimer> deadline; // SQLite: the running command's
   std::optional<Translator> translator;
   mutable QHash<QString, Translation> translations;
-  QHash<QString, bool> timeLiterals; // see mayRetryWithTimes()
+  mutable QHash<QString, bool> timeLiterals; // see mayRetryWithTimes()
   QHash<QString, QSqlQuery> prepared;
   bool keepSelects = false; // firstValue(): its query never leaves the connection
   QHash<QString, QSqlQuery> savepointStatements; // SQLite: prepared once per text
@@ -107,7 +107,62 @@ struct Connection::Private {
     return o;
   }
 
+  // The translator's view of the tables, read from the catalog once per
+  // table until the schema may have changed.
+  mutable QHash<QString, std::optional<TableColumns>> tableShapes;
+  mutable quint64 shapesVersion = 0;
+
+  void forgetStaleShapes() const {
+    if (shapesVersion == schemaVersion)
+      return;
+    shapesVersion = schemaVersion;
+    tableShapes.clear();
+    translations.clear();
+    timeLiterals.clear();
+  }
+
+  static ColumnClass columnClass(const QString &type) {
+    if (type.startsWith(QLatin1String("NVARCHAR")) || type.startsWith(QLatin1String("CHAR")) ||
+        type == QLatin1String("NTEXT") || type == QLatin1String("UNIQUEIDENTIFIER"))
+      return ColumnClass::Text;
+    if (type == QLatin1String("DATETIME"))
+      return ColumnClass::Date;
+    static const QStringList numbers = {"BIT",   "TINYINT", "SMALLINT", "INTEGER", "BIGINT",
+                                        "FLOAT", "REAL",    "MONEY",    "COUNTER"};
+    if (numbers.contains(type) || type.startsWith(QLatin1String("NUMERIC")))
+      return ColumnClass::Number;
+    return ColumnClass::Other;
+  }
+
+  TranslatorOptions withTables(TranslatorOptions o) {
+    o.tables = [this](const QString &table) { return tableShape(table); };
+    return o;
+  }
+
+  const TableColumns *tableShape(const QString &table) {
+    const QString key = table.toUpper();
+    auto it = tableShapes.find(key);
+    if (it == tableShapes.end()) {
+      std::optional<TableColumns> shape;
+      try {
+        const QList<ColumnInfo> found = columnInfos(table);
+        if (!found.isEmpty()) {
+          shape.emplace();
+          for (const ColumnInfo &c : found)
+            shape->insert(c.name, columnClass(c.type));
+        }
+      } catch (const SqlError &) {
+        // unknown: the statement keeps the Turkish rules
+      }
+      it = tableShapes.insert(key, shape);
+    }
+    return it->has_value() ? &**it : nullptr;
+  }
+
+  QList<ColumnInfo> columnInfos(const QString &table);
+
   const Translation &translation(const QString &sql) const {
+    forgetStaleShapes();
     auto it = translations.constFind(sql);
     if (it != translations.constEnd())
       return *it;
@@ -526,7 +581,7 @@ struct Connection::Private {
       if (!q.exec(QString::fromLatin1(sql)))
         throw SqlError(ErrorKind::NotConnected, messageOf(q.lastError()), QString::fromLatin1(sql));
     }
-    translator.emplace(options(Engine::SQLite, false));
+    translator.emplace(withTables(options(Engine::SQLite, false)));
   }
 
   void openPg() {
@@ -544,7 +599,7 @@ struct Connection::Private {
       db.close();
       throw SqlError(ErrorKind::NotConnected, e.message(), e.sql());
     }
-    translator.emplace(options(Engine::PostgreSQL, citext));
+    translator.emplace(withTables(options(Engine::PostgreSQL, citext)));
     if (lockWaitMs > 0)
       applyLockWait();
   }
@@ -909,12 +964,16 @@ QStringList Connection::tableNames() {
 QList<ColumnInfo> Connection::columns(const QString &table) {
   if (!d_->open)
     open();
+  return d_->columnInfos(table);
+}
+
+QList<ColumnInfo> Connection::Private::columnInfos(const QString &table) {
   QList<ColumnInfo> result;
-  if (d_->engine() == Engine::SQLite) {
-    QSqlQuery q = d_->run(QStringLiteral("SELECT name, type, \"notnull\", pk, (SELECT count(*) "
-                                         "FROM pragma_table_info(?) WHERE pk > 0) FROM "
-                                         "pragma_table_info(?) ORDER BY cid"),
-                          {table, table}, table);
+  if (engine() == Engine::SQLite) {
+    QSqlQuery q = run(QStringLiteral("SELECT name, type, \"notnull\", pk, (SELECT count(*) "
+                                     "FROM pragma_table_info(?) WHERE pk > 0) FROM "
+                                     "pragma_table_info(?) ORDER BY cid"),
+                      {table, table}, table);
     while (q.next()) {
       ColumnInfo c;
       c.name = programName(q.value(0).toString());
@@ -927,7 +986,7 @@ QList<ColumnInfo> Connection::columns(const QString &table) {
       result << c;
     }
   } else {
-    QSqlQuery q = d_->run(
+    QSqlQuery q = run(
         QStringLiteral(
             "SELECT a.attname, coalesce(col_description(a.attrelid, a.attnum), ''), "
             "format_type(a.atttypid, a.atttypmod), a.attnotnull, (a.attidentity <> '' OR "
@@ -951,10 +1010,10 @@ QList<ColumnInfo> Connection::columns(const QString &table) {
     }
   }
   for (ColumnInfo &c : result) {
-    const qsizetype open = c.type.indexOf('(');
-    if (open > 0 &&
+    const qsizetype paren = c.type.indexOf('(');
+    if (paren > 0 &&
         (c.type.startsWith(QLatin1String("NVARCHAR")) || c.type.startsWith(QLatin1String("CHAR"))))
-      c.size = c.type.mid(open + 1).chopped(1).toInt();
+      c.size = c.type.mid(paren + 1).chopped(1).toInt();
   }
   return result;
 }

@@ -1094,11 +1094,23 @@ void Dataset::writeInsert(Row &row) {
                  (columns.empty() ? QStringLiteral(" DEFAULT VALUES")
                                   : QStringLiteral(" (") + names + QStringLiteral(") VALUES (") +
                                         marks + QLatin1Char(')'));
+    // PostgreSQL gives the new key with the insert: no second round trip.
+    if (autoInc && connection_->engine() == Engine::PostgreSQL)
+      insertSql_ += QStringLiteral(" RETURNING ") + bracket(autoInc->fieldName());
     insertColumns_ = columns;
   }
   QSqlQuery q = connection_->exec(insertSql_, params);
-  if (autoInc)
-    row.v[autoInc->index_] = autoInc->coerce(lastInsertedKey(*connection_, q));
+  if (autoInc) {
+    QVariant key;
+    if (connection_->engine() == Engine::PostgreSQL) {
+      if (q.next())
+        key = q.value(0);
+      q.finish();
+    } else {
+      key = lastInsertedKey(*connection_, q);
+    }
+    row.v[autoInc->index_] = autoInc->coerce(key);
+  }
   row.orig.clear();
 }
 

@@ -11,7 +11,7 @@ namespace db {
 namespace {
 
 // Raise when the objects below change.
-constexpr int compatVersion = 4;
+constexpr int compatVersion = 5;
 constexpr qint64 compatLockKey = 0x53414e5452414cLL; // "SANTRAL"
 
 void run(QSqlDatabase &db, const QString &sql) {
@@ -50,6 +50,13 @@ QStringList compatObjects(bool citext) {
                      "unit %', fn, unit; END $f$"),
       QStringLiteral("CREATE OR REPLACE FUNCTION santral_key(v text) RETURNS text LANGUAGE sql "
                      "IMMUTABLE AS $f$ SELECT lower(v COLLATE \"C\") $f$"),
+      // A text column compared with a number: its values read as numbers
+      // (blank text as 0, a value that reads as no number as NULL).
+      QStringLiteral(
+          "CREATE OR REPLACE FUNCTION santral_number(v text) RETURNS numeric LANGUAGE sql "
+          "IMMUTABLE AS $f$ SELECT CASE WHEN btrim(v) = '' THEN 0 WHEN btrim(v) ~ "
+          "'^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$' THEN CAST(btrim(v) AS "
+          "numeric) END $f$"),
       // SQL Server joins strings with "+"
       QStringLiteral("CREATE OR REPLACE FUNCTION santral_concat(a text, b text) RETURNS text "
                      "LANGUAGE sql IMMUTABLE AS $f$ SELECT a || b $f$"),

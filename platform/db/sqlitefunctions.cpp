@@ -271,6 +271,35 @@ void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv) {
   sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) + sqlite3_value_double(argv[1]));
 }
 
+// santral_number(x): a number as itself; a text that reads as a decimal
+// number (blanks around it allowed; blank text as 0) as that number;
+// anything else NULL. A text column compared with a number compares so, as
+// SQL Server converts the text side (a value it cannot convert matches
+// nothing here, where SQL Server fails the statement).
+void fnNumber(sqlite3_context *ctx, int, sqlite3_value **argv) {
+  switch (sqlite3_value_type(argv[0])) {
+  case SQLITE_NULL:
+  case SQLITE_BLOB:
+    return sqlite3_result_null(ctx);
+  case SQLITE_INTEGER:
+    return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+  case SQLITE_FLOAT:
+    return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+  default:
+    break;
+  }
+  const QString s = text(argv[0]).trimmed();
+  if (s.isEmpty())
+    return sqlite3_result_int64(ctx, 0);
+  if (!numberText(s))
+    return sqlite3_result_null(ctx);
+  bool ok = false;
+  const qlonglong whole = s.toLongLong(&ok);
+  if (ok)
+    return sqlite3_result_int64(ctx, whole);
+  sqlite3_result_double(ctx, s.toDouble());
+}
+
 // santral_key(text): ASCII letters lower-cased, anything else kept: names
 // and keys of the program compare so on both engines.
 void fnKey(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
@@ -519,6 +548,12 @@ qsizetype turkishNocaseFormCount(const QString &text) {
   return qMin(count, turkishNocaseFormLimit + 1);
 }
 
+bool numberText(QStringView text) {
+  static const QRegularExpression number(
+      QStringLiteral(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$)"));
+  return number.match(text).hasMatch();
+}
+
 QStringList turkishNocaseForms(const QString &text) {
   if (turkishNocaseFormCount(text) > turkishNocaseFormLimit)
     return {};
@@ -634,29 +669,18 @@ void registerSqliteFunctions(sqlite3 *handle, bool turkishText) {
     return f.fn == fnUpper || f.fn == fnLower || f.fn == fnLike || f.fn == fnNocaseForms;
   };
   static const Fn functions[] = {
-      {"datevalue", 1, true, fnDateValue},
-      {"timevalue", 1, true, fnTimeValue},
-      {"cdate", 1, true, fnCDate},
-      {"now", 0, false, fnNow},
-      {"date", 0, false, fnToday},
-      {"int", 1, true, fnInt},
-      {"charindex", 2, true, fnCharIndex},
-      {"charindex", 3, true, fnCharIndex},
-      {"upper", 1, true, fnUpper},
-      {"lower", 1, true, fnLower},
-      {"ucase", 1, true, fnUpper},
-      {"lcase", 1, true, fnLower},
-      {"datediff", 3, true, fnDateDiff},
-      {"dateadd", 3, true, fnDateAdd},
-      {"santral_week", 1, true, fnWeek},
-      {"santral_round", 2, true, fnRound},
-      {"santral_add", 2, true, fnAdd},
-      {"santral_key", 1, true, fnKey},
-      {"santral_nocase_forms", 1, true, fnNocaseForms},
-      {"like", 2, true, fnLike},
-      {"like", 3, true, fnLike},
-      {"object_id", 1, false, fnObjectId},
-      {"objectproperty", 2, false, fnObjectProperty},
+      {"datevalue", 1, true, fnDateValue}, {"timevalue", 1, true, fnTimeValue},
+      {"cdate", 1, true, fnCDate},         {"now", 0, false, fnNow},
+      {"date", 0, false, fnToday},         {"int", 1, true, fnInt},
+      {"charindex", 2, true, fnCharIndex}, {"charindex", 3, true, fnCharIndex},
+      {"upper", 1, true, fnUpper},         {"lower", 1, true, fnLower},
+      {"ucase", 1, true, fnUpper},         {"lcase", 1, true, fnLower},
+      {"datediff", 3, true, fnDateDiff},   {"dateadd", 3, true, fnDateAdd},
+      {"santral_week", 1, true, fnWeek},   {"santral_round", 2, true, fnRound},
+      {"santral_add", 2, true, fnAdd},     {"santral_number", 1, true, fnNumber},
+      {"santral_key", 1, true, fnKey},     {"santral_nocase_forms", 1, true, fnNocaseForms},
+      {"like", 2, true, fnLike},           {"like", 3, true, fnLike},
+      {"object_id", 1, false, fnObjectId}, {"objectproperty", 2, false, fnObjectProperty},
   };
   for (const Fn &f : functions)
     if (turkishText || !turkishRule(f))

@@ -15,7 +15,7 @@ namespace db {
 
 // Registers datevalue, timevalue, now, date(), cdate, int, charindex,
 // datediff, dateadd, santral_week, santral_round, object_id, objectproperty,
-// santral_add, santral_nocase_forms (turkishNocaseForms as a JSON array),
+// santral_add, santral_number, santral_nocase_forms (turkishNocaseForms as a JSON array),
 // Turkish upper/lower and LIKE, and the collation TURKISH
 // (case-insensitive, Turkish letters and order; the translator adds it to the
 // statements' comparisons).
@@ -34,6 +34,9 @@ QString turkishFold(const QString &text);
 // 'i' for 'I' and 'ı', the Kelvin sign for 'K'). Empty when there would be
 // more than turkishNocaseFormLimit forms.
 inline constexpr qsizetype turkishNocaseFormLimit = 512;
+// Whether a text (without blanks around it) reads as a decimal number:
+// sign, digits with a point, an exponent.
+bool numberText(QStringView text);
 QStringList turkishNocaseForms(const QString &text);
 // How many forms turkishNocaseForms gives; turkishNocaseFormLimit + 1 for
 // more than the limit.

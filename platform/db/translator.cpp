@@ -323,6 +323,8 @@ public:
       catalog_ = name == "sysobjects" || name == "syscolumns" || name == "sysdatabases" ||
                  name == "sqlite_master";
     }
+    if (opt_.tables)
+      collectTables();
   }
 
   Translation translate() {
@@ -414,12 +416,418 @@ private:
   bool updating_ = false; // the statement is an UPDATE
   bool data_ = true;      // SELECT, INSERT, UPDATE, DELETE or WITH
   bool catalog_ = false;  // it reads the system views (names compare as ASCII)
+  // The known tables the text names, whether every table it reads is known,
+  // the names given to select-list items, and whether it joins SELECTs.
+  std::vector<const TableColumns *> tables_;
+  bool tablesKnown_ = false;
+  QSet<QString> aliases_;
+  bool compound_ = false;
 
   int size() const { return count_; }
   bool pg() const { return opt_.engine == Engine::PostgreSQL; }
   [[noreturn]] void fail(const QString &construct) const { untranslatable(construct, sql_); }
 
   bool trivia(int i) const { return t_[i].kind == Tk::Space || t_[i].kind == Tk::Comment; }
+
+  // The first token of the dotted name that ends at i ("dbo.T", "x.COL").
+  int chainStart(int i, int b) const {
+    while (isPunct(prevSig(i, b), ".") && isNameLike(prevSig(prevSig(i, b), b)))
+      i = prevSig(prevSig(i, b), b);
+    return i;
+  }
+
+  // The tables named after FROM, JOIN, UPDATE and INTO (and in FROM lists),
+  // and the names select-list items are given. A name the look-up does not
+  // know leaves every column unknown.
+  void collectTables() {
+    tablesKnown_ = true;
+    std::vector<bool> fromList{false};
+    std::vector<int> selects{-1}; // per depth: the SELECT whose list is open
+    auto closeList = [&](int end) {
+      const int select = selects.back();
+      selects.back() = -1;
+      if (select >= 0)
+        selectListAliases(select, end);
+    };
+    for (int i = 0; i < size(); ++i) {
+      if (isPunct(i, "(")) {
+        fromList.push_back(false);
+        selects.push_back(-1);
+        continue;
+      }
+      if (isPunct(i, ")")) {
+        closeList(i);
+        if (fromList.size() > 1) {
+          fromList.pop_back();
+          selects.pop_back();
+        }
+        continue;
+      }
+      if (t_[i].kind == Tk::Word) {
+        const QString w = upper(i);
+        if (w == "SELECT") {
+          selects.back() = i;
+          fromList.back() = false;
+          continue;
+        }
+        if (w == "FROM" || w == "INTO") {
+          closeList(i);
+          fromList.back() = w == "FROM";
+          continue;
+        }
+        if (w == "UNION" || w == "EXCEPT" || w == "INTERSECT")
+          compound_ = true;
+        if (w == "WHERE" || w == "GROUP" || w == "ORDER" || w == "HAVING" || w == "UNION" ||
+            w == "EXCEPT" || w == "INTERSECT" || w == "SET" || w == "VALUES" || w == "LIMIT") {
+          fromList.back() = false;
+          continue;
+        }
+      }
+      if (!isNameLike(i) || isPunct(nextSig(i + 1, size()), ".") ||
+          isPunct(nextSig(i + 1, size()), "("))
+        continue;
+      const int before = prevSig(chainStart(i, 0), 0);
+      const bool table = isWord(before, "FROM") || isWord(before, "JOIN") ||
+                         isWord(before, "UPDATE") || isWord(before, "INTO") ||
+                         (isPunct(before, ",") && fromList.back());
+      if (!table)
+        continue;
+      const TableColumns *columns = opt_.tables(t_[i].text);
+      if (columns)
+        tables_.push_back(columns);
+      else
+        tablesKnown_ = false;
+    }
+    closeList(size());
+  }
+
+  // Select-list items [select + 1, end) whose last word names them
+  // ("expr AS X", "expr X"): such a name may stand for anything later.
+  void selectListAliases(int select, int end) {
+    for (const auto &[x, y] : split(select + 1, end, ",")) {
+      int first = nextSig(x, y);
+      while (isWord(first, "DISTINCT") || isWord(first, "ALL"))
+        first = nextSig(first + 1, y);
+      if (isWord(first, "TOP")) {
+        const int arg = nextSig(first + 1, y);
+        first = nextSig(isPunct(arg, "(") ? match_[arg] + 1 : arg + 1, y);
+      }
+      const int last = prevSig(y, x);
+      if (last > first && isNameLike(last) && !isPunct(prevSig(last, x), "."))
+        aliases_.insert(t_[last].text.toUpper());
+    }
+  }
+
+  // What the column named at i holds: known only where every table the
+  // statement reads is known, the name is no select-list alias, and each
+  // known table that has the column agrees. Anything else counts as text.
+  std::optional<ColumnClass> knownClass(int i) const {
+    if (!tablesKnown_ || tables_.empty() || !isNameLike(i))
+      return std::nullopt;
+    const QString name = t_[i].text.toUpper();
+    if (aliases_.contains(name))
+      return std::nullopt;
+    std::optional<ColumnClass> found;
+    for (const TableColumns *table : tables_) {
+      const auto it = table->constFind(name);
+      if (it == table->constEnd())
+        continue;
+      if (found && *found != *it)
+        return std::nullopt;
+      found = *it;
+    }
+    return found;
+  }
+  ColumnClass columnClass(int i) const { return knownClass(i).value_or(ColumnClass::Text); }
+
+  // The width of a time of day written as text ending before op:
+  // CONVERT(text, x, 8 or 108), or SUBSTRING/MID of it from 1; -1 otherwise.
+  int timeTextWidth(int op, int b) const {
+    const int close = prevSig(op, b);
+    if (!isPunct(close, ")"))
+      return -1;
+    const int open = match_[close];
+    const int fn = prevSig(open, b);
+    if (!opensCondition(prevSig(fn, b), b))
+      return -1;
+    const auto parts = split(open + 1, close, ",");
+    auto number = [&](const std::pair<int, int> &part) {
+      const int n = nextSig(part.first, part.second);
+      return t_[n].kind == Tk::Number && nextSig(n + 1, part.second) >= part.second
+                 ? t_[n].text.toInt()
+                 : -1;
+    };
+    if (isWord(fn, "CONVERT") && parts.size() == 3) {
+      const int type = nextSig(parts[0].first, parts[0].second);
+      const int style = number(parts[2]);
+      if (!isNameLike(type) || (style != 8 && style != 108))
+        return -1;
+      const int size = isPunct(nextSig(type + 1, parts[0].second), "(")
+                           ? number({nextSig(type + 1, parts[0].second) + 1,
+                                     match_[nextSig(type + 1, parts[0].second)]})
+                           : 8;
+      return size > 0 ? qMin(size, 8) : 8;
+    }
+    if ((isWord(fn, "SUBSTRING") || isWord(fn, "MID")) && parts.size() == 3 &&
+        number(parts[1]) == 1 && number(parts[2]) > 0) {
+      const int inner = prevSig(parts[0].second, parts[0].first);
+      if (nextSig(parts[0].first, parts[0].second) != prevSig(match_[inner], parts[0].first) ||
+          timeTextWidth(parts[0].second, parts[0].first) < 0)
+        return -1;
+      return qMin(number(parts[2]), timeTextWidth(parts[0].second, parts[0].first));
+    }
+    return -1;
+  }
+
+  // SQLite: a time of day as text compared with TIMEVALUE('hh:mm[:ss]') (the
+  // file engine's time literal) compares with the time as the same text.
+  // Returns the last index consumed, or -1.
+  int timeOfDayComparison(int op, int b, int e, QString &out) {
+    const int fn = nextSig(op + 1, e);
+    const int open = nextSig(fn + 1, e);
+    if (!isWord(fn, "TIMEVALUE") || !isPunct(open, "("))
+      return -1;
+    const int value = nextSig(open + 1, e);
+    if (t_[value].kind != Tk::String || nextSig(value + 1, e) != match_[open] ||
+        !endsOperand(match_[open], e))
+      return -1;
+    const int width = timeTextWidth(op, b);
+    static const QRegularExpression time(
+        QStringLiteral(R"(^\s*(\d{1,2}):(\d{2})(?::(\d{2}))?\s*$)"));
+    const auto m = time.match(t_[value].text);
+    if (width < 0 || !m.hasMatch())
+      return -1;
+    const QString text =
+        QStringLiteral("%1:%2:%3")
+            .arg(m.captured(1).toInt(), 2, 10, QLatin1Char('0'))
+            .arg(m.captured(2), m.captured(3).isEmpty() ? QStringLiteral("00") : m.captured(3));
+    out += ' ' + t_[op].text + ' ' + quoteString(text.left(width));
+    return match_[open];
+  }
+
+  // ---- comparisons of numbers with texts --------------------------------
+  // SQL Server compares a text with a number as numbers (it converts the
+  // text side): so do both engines. A text column's values are read by
+  // santral_number() (a value that reads as no number matches nothing), a
+  // text literal is written as its number, and a text literal that reads as
+  // no number, compared with a number, is refused.
+
+  enum class Operand { TextColumn, NumberColumn, NumberLiteral, TextLiteral, Other };
+
+  Operand operandAt(int i, int chain) const {
+    if (t_[i].kind == Tk::Number)
+      return Operand::NumberLiteral;
+    if (t_[i].kind == Tk::String)
+      return Operand::TextLiteral;
+    const std::optional<ColumnClass> kind = chain >= 0 ? knownClass(i) : std::nullopt;
+    if (kind == ColumnClass::Text)
+      return Operand::TextColumn;
+    if (kind == ColumnClass::Number)
+      return Operand::NumberColumn;
+    return Operand::Other;
+  }
+
+  bool opensCondition(int before, int b) const {
+    static const char *const openers[] = {"AND", "OR", "NOT", "WHERE", "ON", "WHEN", "HAVING"};
+    return before < b || isPunct(before, "(") || isPunct(before, ",") ||
+           std::any_of(std::begin(openers), std::end(openers),
+                       [&](const char *w) { return isWord(before, w); });
+  }
+
+  // The left operand of op: a column (its last token) or a literal alone.
+  std::pair<int, Operand> leftOperand(int op, int b) const {
+    const int column = columnBefore(op, b);
+    if (column >= 0)
+      return {column, operandAt(column, column)};
+    const int l = prevSig(op, b);
+    if (l >= b && (t_[l].kind == Tk::Number || t_[l].kind == Tk::String) &&
+        opensCondition(prevSig(l, b), b))
+      return {l, operandAt(l, -1)};
+    return {-1, Operand::Other};
+  }
+
+  // The right operand starting at r: a literal or a column alone; its last token.
+  std::pair<int, Operand> rightOperand(int r, int e) const {
+    if (r >= e)
+      return {-1, Operand::Other};
+    if (t_[r].kind == Tk::Number || t_[r].kind == Tk::String)
+      return endsOperand(r, e) ? std::pair{r, operandAt(r, -1)} : std::pair{-1, Operand::Other};
+    int last = r;
+    while (isNameLike(last) && isPunct(nextSig(last + 1, e), ".") &&
+           isNameLike(nextSig(nextSig(last + 1, e) + 1, e)))
+      last = nextSig(nextSig(last + 1, e) + 1, e);
+    if (!isNameLike(last) || (t_[last].kind == Tk::Word && isKeyword(last)) ||
+        isPunct(nextSig(last + 1, e), "(") || !endsOperand(last, e))
+      return {-1, Operand::Other};
+    return {last, operandAt(last, r)};
+  }
+
+  // A text literal compared with a number: its number, or refused.
+  QString numberOf(int i) const {
+    const QString text = t_[i].text.trimmed();
+    if (text.isEmpty())
+      return QStringLiteral("0"); // SQL Server converts blank text to 0
+    if (!numberText(text))
+      fail("comparison of a number with the text '" + t_[i].text + '\'');
+    return text;
+  }
+
+  QString numberColumn(const QString &column) const { return "santral_number(" + column + ')'; }
+
+  // out from the operand that starts at token first, cut off and returned.
+  QString takeOperand(int first, int b, const std::vector<qsizetype> &starts, QString &out) {
+    const qsizetype at = starts[static_cast<size_t>(first - b)];
+    const QString text = out.mid(at).trimmed();
+    out.truncate(at);
+    return text;
+  }
+
+  // The comparison at op (=, <, ...) between a number and a text. Returns
+  // the last index consumed, or -1.
+  int mixedComparison(int op, int b, int e, const std::vector<qsizetype> &starts, QString &out) {
+    const auto [l, left] = leftOperand(op, b);
+    const auto [r, right] = rightOperand(nextSig(op + 1, e), e);
+    if (l < 0 || r < 0)
+      return -1;
+    const bool number = left == Operand::NumberColumn || left == Operand::NumberLiteral;
+    const bool rightNumber = right == Operand::NumberColumn || right == Operand::NumberLiteral;
+    const bool text = left == Operand::TextColumn || left == Operand::TextLiteral;
+    const bool rightText = right == Operand::TextColumn || right == Operand::TextLiteral;
+    if (!(number && rightText) && !(text && rightNumber))
+      return -1;
+    if (left == Operand::TextColumn && right == Operand::NumberColumn)
+      return -1; // two columns: left to the engines
+    if (left == Operand::NumberColumn && right == Operand::TextColumn)
+      return -1;
+    const int first = left == Operand::TextLiteral ? l : chainStart(l, b);
+    if (starts[static_cast<size_t>(first - b)] < 0)
+      return -1;
+    const QString leftText = takeOperand(first, b, starts, out);
+    out += left == Operand::TextColumn    ? numberColumn(leftText)
+           : left == Operand::TextLiteral ? numberOf(l)
+                                          : leftText;
+    out += ' ' + t_[op].text + ' ';
+    const int rFirst = nextSig(op + 1, e);
+    const QString rightText2 = render(rFirst, r + 1).trimmed();
+    out += right == Operand::TextColumn    ? numberColumn(rightText2)
+           : right == Operand::TextLiteral ? numberOf(r)
+                                           : rightText2;
+    return r;
+  }
+
+  // "x [NOT] IN (literals)" and "x [NOT] BETWEEN a AND b" between a number
+  // and texts. at is the NOT, IN or BETWEEN. Returns the last index
+  // consumed, or -1.
+  int mixedList(int at, int b, int e, const std::vector<qsizetype> &starts, QString &out) {
+    const int column = columnBefore(at, b);
+    if (column < 0)
+      return -1;
+    const Operand kind = operandAt(column, column);
+    if (kind != Operand::TextColumn && kind != Operand::NumberColumn)
+      return -1;
+    const bool negated = isWord(at, "NOT");
+    const int word = negated ? nextSig(at + 1, e) : at;
+    std::vector<int> items;
+    int last = -1;
+    if (isWord(word, "IN")) {
+      const int open = nextSig(word + 1, e);
+      if (!isPunct(open, "("))
+        return -1;
+      for (int j = nextSig(open + 1, e); j < match_[open]; j = nextSig(j + 1, e)) {
+        if (isPunct(j, ","))
+          continue;
+        if (t_[j].kind != Tk::Number && t_[j].kind != Tk::String)
+          return -1;
+        items.push_back(j);
+      }
+      last = match_[open];
+    } else if (isWord(word, "BETWEEN")) {
+      const int low = nextSig(word + 1, e), conj = nextSig(low + 1, e), high = nextSig(conj + 1, e);
+      if (low >= e || high >= e || !isWord(conj, "AND") || !endsOperand(high, e))
+        return -1;
+      for (const int j : {low, high})
+        if (t_[j].kind != Tk::Number && t_[j].kind != Tk::String)
+          return -1;
+      items = {low, high};
+      last = high;
+    } else {
+      return -1;
+    }
+    const auto number = [this](int j) { return t_[j].kind == Tk::Number; };
+    const bool numbers = std::any_of(items.begin(), items.end(), number);
+    const bool texts = !std::all_of(items.begin(), items.end(), number);
+    if (items.empty() || (kind == Operand::TextColumn ? !numbers : !texts))
+      return -1;
+    const int first = chainStart(column, b);
+    if (starts[static_cast<size_t>(first - b)] < 0)
+      return -1;
+    const QString columnText = takeOperand(first, b, starts, out);
+    QStringList values;
+    for (const int j : items)
+      values << (number(j) ? t_[j].text : numberOf(j));
+    out += (kind == Operand::TextColumn ? numberColumn(columnText) : columnText) +
+           (negated ? QLatin1String(" NOT ") : QLatin1String(" "));
+    if (isWord(word, "IN"))
+      out += "IN (" + values.join(", ") + ')';
+    else
+      out += "BETWEEN " + values[0] + " AND " + values[1];
+    return last;
+  }
+
+  // "COLUMN LIKE 'digits%'" on a text column: the rows lie between the
+  // digits and the next number of as many digits, a range the column's
+  // index reads; the LIKE stays to give exactly its own answer. Returns the
+  // pattern's index once written, or -1.
+  int prefixRange(int like, int b, int e, const std::vector<qsizetype> &starts, QString &out) {
+    const int column = columnBefore(like, b);
+    const int v = nextSig(like + 1, e);
+    if (column < 0 || knownClass(column) != ColumnClass::Text || v >= e ||
+        t_[v].kind != Tk::String || !endsOperand(v, e) || isWord(nextSig(v + 1, e), "ESCAPE") ||
+        isWord(nextSig(v + 1, e), "COLLATE"))
+      return -1;
+    static const QRegularExpression digits(QStringLiteral("^([0-9]+)%$"));
+    const auto m = digits.match(t_[v].text);
+    const int first = chainStart(column, b);
+    if (!m.hasMatch() || starts[static_cast<size_t>(first - b)] < 0)
+      return -1;
+    const QString low = m.captured(1);
+    QString high = low;
+    while (!high.isEmpty() && high.back() == '9')
+      high.chop(1);
+    if (!high.isEmpty())
+      high.back() = QChar(high.back().unicode() + 1);
+    const qsizetype at = starts[static_cast<size_t>(first - b)];
+    const QString name = out.mid(at).trimmed();
+    out.truncate(at);
+    out += '(' + name + " >= " + quoteString(low);
+    if (!high.isEmpty())
+      out += " AND " + name + " < " + quoteString(high);
+    out += " AND " + name + (pg() ? " ILIKE " : " LIKE ") + quoteString(t_[v].text) + ')';
+    return v;
+  }
+
+  // The column that forms the whole left operand of the operator at op: a
+  // (dotted) name after the start, "(", ",", or a word that opens a
+  // condition. -1 when the operand is anything else.
+  int columnBefore(int op, int b) const {
+    const int column = prevSig(op, b);
+    if (column < b || !isNameLike(column) || (t_[column].kind == Tk::Word && isKeyword(column)))
+      return -1;
+    return opensCondition(prevSig(chainStart(column, b), b), b) ? column : -1;
+  }
+
+  bool isKeyword(int i) const {
+    static const QSet<QString> words = {"NULL", "END", "AND", "OR", "NOT", "THEN", "ELSE"};
+    return words.contains(upper(i));
+  }
+
+  // Whether the left operand of the comparison at op is a column that
+  // holds no text: it compares in its own order.
+  bool untextedOperand(int op, int b) const {
+    const int column = columnBefore(op, b);
+    const ColumnClass kind = column >= 0 ? columnClass(column) : ColumnClass::Text;
+    return kind == ColumnClass::Number || kind == ColumnClass::Date;
+  }
   bool isPunct(int i, const char *p) const {
     return i >= 0 && i < size() && t_[i].kind == Tk::Punct && t_[i].text == QLatin1String(p);
   }
@@ -793,16 +1201,11 @@ private:
       return -1;
     }
     int column = prevSig(op, b);
-    if (!isNameLike(column))
+    if (!isNameLike(column) || untextedOperand(op, b))
       return -1;
-    while (isPunct(prevSig(column, b), ".") && isNameLike(prevSig(prevSig(column, b), b)))
-      column = prevSig(prevSig(column, b), b);
-    const int before = prevSig(column, b);
-    static const char *const openers[] = {"AND", "OR", "NOT", "WHERE", "ON", "WHEN", "HAVING"};
+    column = chainStart(column, b);
     if (column < b || starts[static_cast<size_t>(column - b)] < 0 ||
-        !(before < b || isPunct(before, "(") ||
-          std::any_of(std::begin(openers), std::end(openers),
-                      [&](const char *w) { return isWord(before, w); })))
+        !opensCondition(prevSig(column, b), b))
       return -1;
     const qsizetype at = starts[static_cast<size_t>(column - b)];
     const QString name = out.mid(at).trimmed();
@@ -814,7 +1217,11 @@ private:
     return v;
   }
 
-  QLatin1String collation(int op, int e) const {
+  // The collation of the comparison at op whose left operand ends before
+  // left: none for a column that holds no text.
+  QLatin1String collation(int op, int left, int b, int e) const {
+    if (untextedOperand(left, b))
+      return QLatin1String(" ");
     return plainComparison(op, e) ? QLatin1String(" COLLATE NOCASE ")
                                   : QLatin1String(" COLLATE TURKISH ");
   }
@@ -825,8 +1232,13 @@ private:
         return render(b, e).trimmed();
     const int last = prevSig(e, b);
     const bool direction = isWord(last, "DESC") || isWord(last, "ASC");
-    QString text = render(b, direction ? last : e).trimmed();
-    if (collating())
+    const int end = direction ? last : e;
+    QString text = render(b, end).trimmed();
+    const int column = prevSig(end, b);
+    const bool untexted =
+        !compound_ && column >= b && chainStart(column, b) == nextSig(b, end) &&
+        (columnClass(column) == ColumnClass::Number || columnClass(column) == ColumnClass::Date);
+    if (collating() && !untexted)
       text += QLatin1String(" COLLATE TURKISH");
     if (direction)
       text += ' ' + upper(last);
@@ -893,6 +1305,16 @@ private:
           i = j;
         } else if (k.text == "+" && plus.concat.contains(i)) {
           out += QLatin1String("||");
+        } else if (const int t = !pg() && data_ && !inSet && isComparison(k.text)
+                                     ? timeOfDayComparison(i, b, e, out)
+                                     : -1;
+                   t >= 0) {
+          i = t;
+        } else if (const int m = data_ && !inSet && isComparison(k.text)
+                                     ? mixedComparison(i, b, e, starts, out)
+                                     : -1;
+                   m >= 0) {
+          i = m;
         } else if (const int v = collating() && !inSet && k.text == QLatin1String("=")
                                      ? keyedEquality(i, b, e, starts, out)
                                      : -1;
@@ -900,7 +1322,7 @@ private:
           i = v;
         } else {
           if (collating() && !inSet && isComparison(k.text))
-            out += collation(i, e);
+            out += collation(i, i, b, e);
           out += k.text;
         }
         break;
@@ -913,11 +1335,26 @@ private:
           inSet = true;
         else if (isWord(i, "WHERE") || isWord(i, "FROM"))
           inSet = false;
+        if (data_ &&
+            (((isWord(i, "IN") || isWord(i, "BETWEEN")) && !isWord(prevSig(i, b), "NOT")) ||
+             (isWord(i, "NOT") &&
+              (isWord(nextSig(i + 1, e), "IN") || isWord(nextSig(i + 1, e), "BETWEEN"))))) {
+          if (const int m = mixedList(i, b, e, starts, out); m >= 0) {
+            i = m;
+            break;
+          }
+        }
         if (collating() &&
             (((isWord(i, "IN") || isWord(i, "BETWEEN")) && !isWord(prevSig(i, b), "NOT")) ||
              (isWord(i, "NOT") &&
               (isWord(nextSig(i + 1, e), "IN") || isWord(nextSig(i + 1, e), "BETWEEN")))))
-          out += collation(isWord(i, "NOT") ? nextSig(i + 1, e) : i, e);
+          out += collation(isWord(i, "NOT") ? nextSig(i + 1, e) : i, i, b, e);
+        if (data_ && isWord(i, "LIKE") && !isWord(prevSig(i, b), "NOT")) {
+          if (const int v = prefixRange(i, b, e, starts, out); v >= 0) {
+            i = v;
+            break;
+          }
+        }
         if (pg() && data_ && isWord(i, "LIKE")) {
           // Case-insensitive under the database's tr-TR rules whatever the
           // operands' types, as LIKE is on SQLite (citext alone would leave
@@ -1855,6 +2292,34 @@ private:
     return true;
   }
 
+  // PostgreSQL: index keys hold NULLs first ascending, as SQL Server
+  // orders them, so that the ORDER BY the translator writes (NULLS FIRST
+  // ascending, NULLS LAST descending) reads an index either way.
+  void createIndex(int b, int e, QStringList &out) {
+    const int on = firstAtLevel(b, e, {"ON"});
+    int open = on;
+    while (open < e && !isPunct(open, "("))
+      ++open;
+    if (open >= e) {
+      out << render(b, e).trimmed();
+      return;
+    }
+    QStringList keys;
+    for (const auto &[x, y] : split(open + 1, match_[open], ",")) {
+      QString key = render(x, y).trimmed();
+      bool nulls = false;
+      for (int j = x; j < y; ++j)
+        nulls = nulls || isWord(j, "NULLS");
+      if (!nulls)
+        key += isWord(prevSig(y, x), "DESC") ? QLatin1String(" NULLS LAST")
+                                             : QLatin1String(" NULLS FIRST");
+      keys << key;
+    }
+    const QString rest = render(match_[open] + 1, e).trimmed();
+    out << render(b, open).trimmed() + " (" + keys.join(", ") + ')' +
+               (rest.isEmpty() ? QString() : ' ' + rest);
+  }
+
   void statement(int b, int e, QStringList &out) {
     const int w1 = nextSig(b, e);
     const int w2 = nextSig(w1 + 1, e);
@@ -1869,6 +2334,9 @@ private:
       // written above
     } else if (first == "SELECT" && selectInto(b, e, out)) {
       // written above
+    } else if (first == "CREATE" && pg() &&
+               (second == "INDEX" || (second == "UNIQUE" && isWord(nextSig(w2 + 1, e), "INDEX")))) {
+      createIndex(b, e, out);
     } else if (first == "CREATE" && second == "TABLE") {
       createTable(e, nextSig(w2 + 1, e), out);
     } else if (first == "ALTER" && second == "TABLE") {

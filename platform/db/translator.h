@@ -66,9 +66,11 @@
 
 #include "platform/db/connection.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace db {
@@ -86,6 +88,14 @@ struct Translation {
   // that statement uses one twice (keyedParameters); empty: as given.
   QList<int> parameters;
 };
+
+// What a column holds, as far as comparisons and order care.
+enum class ColumnClass { Text, Number, Date, Other };
+// A table's columns by upper-cased name.
+using TableColumns = QHash<QString, ColumnClass>;
+// The columns of a table named as a statement writes it (without quotes or
+// owner, any case); null when there is no such table.
+using TableLookup = std::function<const TableColumns *(const QString &table)>;
 
 struct TranslatorOptions {
   Engine engine = Engine::SQLite;
@@ -111,6 +121,13 @@ struct TranslatorOptions {
   // them. As each such value is bound twice, any set bit fills
   // Translation::parameters.
   quint64 keyedParameters = 0;
+  // The tables the statements may name. Where every table a statement reads
+  // is known, a column that holds no text compares and sorts in its own
+  // order (no Turkish rules, so that its indexes serve it), a prefix LIKE on
+  // a text column also reads the column's index, and a text column compared
+  // with a number compares as a number on both engines. Unset: nothing is
+  // known and every comparison keeps the Turkish rules.
+  TableLookup tables = {};
 };
 
 // Whether the Turkish rules compare every text with this one as NOCASE

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 #include <algorithm>
@@ -240,6 +241,9 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), model_(new db::DatasetMode
   connect(model_, &QAbstractItemModel::dataChanged, this, &DBGrid::syncFromDataset);
   connect(model_, &QAbstractItemModel::rowsInserted, this, &DBGrid::syncFromDataset);
   connect(model_, &QAbstractItemModel::rowsRemoved, this, &DBGrid::syncFromDataset);
+  for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(model_, rowsChanged, this, &DBGrid::sizeIndicator);
+  connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::sizeIndicator);
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
     if (DBGridColumn *c = columnAtSection(logical))
       emit titleClick(c);
@@ -342,10 +346,23 @@ DBGridColumn *DBGrid::columnAtSection(int logical) const {
 }
 
 int DBGrid::columnLeft(int index) const {
-  int x = frameWidth() + IndicatorWidth;
+  int x = frameWidth() + indicatorWidth_;
   for (int i = 0; i < index && i < columnCount(); ++i)
     x += column(i)->width() + 1;
   return x - horizontalScrollBar()->value();
+}
+
+void DBGrid::sizeIndicator() {
+  // The header's own measure of its numbers, with room for the widest.
+  const int digits = verticalHeader()->fontMetrics().horizontalAdvance(
+      QString::number(std::max(1, model_->rowCount())));
+  const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, verticalHeader());
+  const int width = std::max(IndicatorWidth, digits + margins + 2);
+  if (width == indicatorWidth_)
+    return;
+  indicatorWidth_ = width;
+  verticalHeader()->setFixedWidth(width);
+  emit indicatorResized(width);
 }
 
 void DBGrid::modelReset() {

@@ -10,7 +10,8 @@
 // A click on a title only reports it (titleClick); the grid never sorts.
 // Cells are drawn through a hook that learns the record number and whether
 // the row is selected. The current record follows the dataset's cursor and
-// moves it. The fixed indicator column on the left is IndicatorWidth wide;
+// moves it. The indicator column on the left shows the row numbers: at least
+// IndicatorWidth wide, sized to the widest number whenever the rows change;
 // columnLeft() gives where a column starts, for controls placed over it.
 //
 // Cells edit and post the record (the classic grids' way) unless the grid
@@ -96,7 +97,7 @@ class DBGrid : public QTableView {
   Q_OBJECT
   Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)
 public:
-  static constexpr int IndicatorWidth = 12;
+  static constexpr int IndicatorWidth = 12; // the narrowest indicator
 
   explicit DBGrid(QWidget *parent = nullptr);
   ~DBGrid() override;
@@ -117,6 +118,8 @@ public:
   void createDefaultColumns();
   // The columns are the dataset's default ones (no explicit columns yet).
   bool defaultColumns() const { return defaultColumns_; }
+  // The width of the indicator column now.
+  int indicatorWidth() const { return indicatorWidth_; }
   // The x position of a column's left edge in the grid's coordinates: the
   // frame, the indicator, then the columns before it each with its width and
   // a grid line.
@@ -171,6 +174,8 @@ public:
   DBGridColumn *columnAtSection(int logical) const;
 
 signals:
+  // The indicator column took a new width (the rows' numbers grew or shrank).
+  void indicatorResized(int width);
   void titleClick(grid::DBGridColumn *column);
   void cellClick(grid::DBGridColumn *column);
   void dblClick();
@@ -190,6 +195,7 @@ private:
   friend class DBGridColumn;
   void applyColumns();
   void modelReset();
+  void sizeIndicator();
   void syncFromDataset();
   int sectionOf(const DBGridColumn *column) const;
 
@@ -203,6 +209,7 @@ private:
   bool defaultColumns_ = true;
   bool syncing_ = false;
   bool applying_ = false;
+  int indicatorWidth_ = IndicatorWidth;
   int lastColumn_ = -1;
 };
 

@@ -150,6 +150,7 @@ bool ComPort::open() {
   if (connected())
     return true;
   errorString_.clear();
+  openFailure_.clear();
   closeQueued_ = false;
   device_.setPortName(devicePath(port_));
   device_.setReadBufferSize(inputBufferSize_);
@@ -163,6 +164,7 @@ bool ComPort::open() {
     device_.clearError();
   }
   if (!connected()) {
+    openFailure_ = why;
     errorString_ = describe(QStringLiteral("açılamadı: ") + why);
     return false;
   }

@@ -87,6 +87,10 @@ public:
   void close();
   bool connected() const;
   QString errorString() const { return errorString_; }
+  // The system's reason of the last failed open ("No such file or
+  // directory"), and the device path the port name stands for.
+  QString openFailure() const { return openFailure_; }
+  QString devicePath() const { return devicePath(port_); }
   // The open device's file descriptor, or -1.
   int handle() const;
 
@@ -147,6 +151,7 @@ private:
   bool takeScheduled_ = false;
   bool closeQueued_ = false; // a failed device is about to be closed
   QString errorString_;
+  QString openFailure_;
   QString reportedLimitations_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/vcl/component.h"
 
+#include "platform/vcl/appcomponent.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/prompts.h"
 
@@ -7,6 +8,7 @@
 #include <QMetaProperty>
 
 #include <algorithm>
+#include <ctime>
 
 namespace vcl {
 
@@ -23,6 +25,21 @@ QObject *FindComponent(QObject *owner, const QString &name) {
     }
     level = std::move(next);
   }
+  return nullptr;
+}
+
+QObject *FindApplicationComponent(const QString &name) {
+  QCoreApplication *app = QCoreApplication::instance();
+  if (!app || name.isEmpty())
+    return nullptr;
+  for (QObject *child : app->children())
+    if (child->objectName().compare(name, Qt::CaseInsensitive) == 0)
+      return child;
+  // (topLevelWidgets needs a QApplication, not only a core application)
+  if (qobject_cast<QApplication *>(app))
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
+        return w;
   return nullptr;
 }
 
@@ -157,7 +174,14 @@ void showCurrentException() {
   }
 }
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+void KeepLocalTimeZone() {
+  if (qEnvironmentVariableIsSet("TZ"))
+    return;
+  qputenv("TZ", ":/etc/localtime");
+  ::tzset();
+}
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) { KeepLocalTimeZone(); }
 
 bool Application::notify(QObject *receiver, QEvent *event) {
   try {

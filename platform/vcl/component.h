@@ -111,9 +111,17 @@ template <typename Fn> auto guard(Fn fn) {
   };
 }
 
+// While TZ is unset, the C library reads the zone file again at every
+// local-time conversion (Qt makes one for every QDateTime of local time, a
+// few for each call line): TZ set to the system's zone file has it read once.
+// The zone the program runs in is the same; a change of the system's zone
+// is seen at the next start.
+void KeepLocalTimeZone();
+
 // The program's application object: exceptions that escape a slot, timer or
 // event handler are caught in notify() and shown, so none crosses the event
 // loop. This is the last line; handlers that may throw use guard()/guarded().
+// Its constructor runs KeepLocalTimeZone().
 class Application : public QApplication {
   Q_OBJECT
 public:

@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QRecursiveMutex>
 #include <QSaveFile>
+#include <QSet>
 
 #include <optional>
 
@@ -93,6 +94,7 @@ struct IniFile::Data {
   int batchDepth = 0;
   bool batchChecked = false;
   QByteArray pending;
+  std::optional<QFileDevice::Permissions> maxMode;
 
   static FileState stateOf(const QString &name) {
     struct stat st {};
@@ -566,6 +568,186 @@ bool IniFile::ValueExists(const QString &section, const QString &key) {
   d_->ensureLoaded();
   const Section *s = d_->findSection(section);
   return s && s->find(key) >= 0;
+}
+
+// ---- logs: INI files that grow at their end ------------------------------------------
+
+struct IniLog::Data {
+  QString fileName;
+  QMutex mutex;
+  bool scanned = false;
+  bool appendable = true; // UTF-8 and readable
+  IniFile::Data::FileState known;
+  bool endsWithLineBreak = true;
+  QSet<QString> sections; // folded names of the headers
+  QString lastSection;    // folded name of the last header; its first header when lastIsFirst
+  bool lastIsFirst = false;
+  QString prefix;               // the prefix of keysWithPrefix
+  QSet<QString> keysWithPrefix; // folded
+  int batchDepth = 0;
+  bool batchChecked = false;
+  QByteArray pending;
+  std::optional<QFileDevice::Permissions> maxMode;
+
+  // Reads the file line by line: headers, and the keys that begin with prefix.
+  void scan() {
+    sections.clear();
+    keysWithPrefix.clear();
+    lastSection.clear();
+    lastIsFirst = false;
+    endsWithLineBreak = true;
+    appendable = true;
+    QFile file(fileName);
+    if (QFileInfo::exists(fileName)) {
+      if (!file.open(QIODevice::ReadOnly)) {
+        appendable = false;
+      } else {
+        const QByteArray keyStart = prefix.toUtf8();
+        QByteArray rest;
+        while (!file.atEnd()) {
+          rest += file.read(64 * 1024);
+          qsizetype from = 0;
+          for (qsizetype end; (end = rest.indexOf('\n', from)) >= 0; from = end + 1)
+            line(QByteArrayView(rest).sliced(from, end - from), keyStart);
+          rest.remove(0, from);
+        }
+        if (!rest.isEmpty()) {
+          line(rest, keyStart);
+          endsWithLineBreak = false;
+        }
+      }
+    }
+    known = IniFile::Data::stateOf(fileName);
+    scanned = true;
+  }
+  void line(QByteArrayView bytes, const QByteArray &keyStart) {
+    if (!isValidUtf8(bytes.toByteArray()))
+      appendable = false;
+    const QByteArrayView trimmed = bytes.trimmed();
+    if (trimmed.startsWith('[') && trimmed.contains(']')) {
+      const QString name = fold(QString::fromUtf8(trimmed.sliced(1, trimmed.indexOf(']') - 1)));
+      lastIsFirst = !sections.contains(name);
+      lastSection = name;
+      sections.insert(name);
+      return;
+    }
+    const qsizetype eq = bytes.indexOf('=');
+    if (!keyStart.isEmpty() && eq > 0 && trimmed.startsWith(keyStart))
+      keysWithPrefix.insert(fold(QString::fromUtf8(bytes.first(eq))));
+  }
+  // Read again when another program changed the file (in a batch: checked once).
+  void follow() {
+    if (batchDepth > 0 && batchChecked)
+      return;
+    if (batchDepth > 0)
+      batchChecked = true;
+    if (!scanned || IniFile::Data::stateOf(fileName) != known)
+      scan();
+  }
+  bool write(QByteArray bytes) {
+    QFile file(fileName);
+    const bool existed = file.exists();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+      return false;
+    if (maxMode)
+      file.setPermissions((existed ? file.permissions() : *maxMode) & *maxMode);
+    const bool ok = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    known = IniFile::Data::stateOf(fileName);
+    return ok;
+  }
+  void flushPending() {
+    if (pending.isEmpty())
+      return;
+    const bool changed = IniFile::Data::stateOf(fileName) != known;
+    write(std::exchange(pending, {}));
+    if (changed)
+      scanned = false; // another program wrote meanwhile
+  }
+};
+
+namespace {
+std::shared_ptr<IniLog::Data> sharedLog(const QString &fileName) {
+  static QMutex mutex;
+  static QHash<QString, std::shared_ptr<IniLog::Data>> logs;
+  const QString key = QFileInfo(fileName).absoluteFilePath();
+  QMutexLocker lock(&mutex);
+  auto it = logs.find(key);
+  if (it == logs.end()) {
+    if (logs.size() >= 64) // files of other days: forget those no object holds
+      for (auto old = logs.begin(); old != logs.end();)
+        old = old.value().use_count() == 1 ? logs.erase(old) : std::next(old);
+    it = logs.insert(key, std::make_shared<IniLog::Data>());
+    it.value()->fileName = fileName;
+  }
+  return it.value();
+}
+} // namespace
+
+IniLog::IniLog(const QString &fileName) : d_(sharedLog(fileName)) {}
+
+void IniLog::setMaxMode(QFileDevice::Permissions mode) {
+  QMutexLocker lock(&d_->mutex);
+  d_->maxMode = mode;
+}
+
+bool IniLog::keyTaken(const QString &key, qsizetype prefixLength) {
+  QMutexLocker lock(&d_->mutex);
+  const QString k = oneLine(key).trimmed();
+  const QString prefix = k.left(prefixLength);
+  if (prefix != d_->prefix) {
+    d_->prefix = prefix;
+    d_->scanned = false;
+  }
+  d_->follow();
+  return d_->keysWithPrefix.contains(fold(k));
+}
+
+bool IniLog::append(const QString &section, const QString &key, const QString &value) {
+  QMutexLocker lock(&d_->mutex);
+  Data &d = *d_;
+  d.follow();
+  if (!d.appendable)
+    return false;
+  const QString name = oneLine(section).trimmed(), k = oneLine(key).trimmed();
+  const QString folded = fold(name);
+  QString text;
+  if (d.lastSection == folded && d.lastIsFirst) {
+    text = k + QLatin1Char('=') + oneLine(value) + QLatin1Char('\n');
+  } else if (!d.sections.contains(folded)) {
+    text = QLatin1Char('[') + name + QLatin1String("]\n") + k + QLatin1Char('=') + oneLine(value) +
+           QLatin1Char('\n');
+    d.sections.insert(folded);
+    d.lastSection = folded;
+    d.lastIsFirst = true;
+  } else {
+    return false;
+  }
+  QByteArray bytes = text.toUtf8();
+  if (!std::exchange(d.endsWithLineBreak, true))
+    bytes.prepend('\n');
+  if (!d.prefix.isEmpty() && k.startsWith(d.prefix))
+    d.keysWithPrefix.insert(fold(k));
+  if (d.batchDepth > 0) {
+    d.pending += bytes;
+    return true;
+  }
+  if (d.write(bytes))
+    return true;
+  d.scanned = false;
+  return false;
+}
+
+IniLog::Batch::Batch(const QString &fileName) : d_(sharedLog(fileName)) {
+  QMutexLocker lock(&d_->mutex);
+  if (d_->batchDepth++ == 0)
+    d_->batchChecked = false;
+}
+
+IniLog::Batch::~Batch() {
+  QMutexLocker lock(&d_->mutex);
+  if (--d_->batchDepth == 0)
+    d_->flushPending();
 }
 
 } // namespace vcl

@@ -104,4 +104,48 @@ private:
   std::shared_ptr<Data> d_;
 };
 
+// An INI file that only grows by new keys at its end (a log written line by
+// line), written without keeping the file in memory: what is kept is where
+// the file ends, its section names, and the keys that begin with the prefix
+// last asked about (the file is read again when that prefix changes or
+// another program changed the file). Shared by the objects of the same path
+// in this process.
+class IniLog {
+public:
+  struct Data;
+
+  explicit IniLog(const QString &fileName);
+
+  // A file the log creates gets this mode, and an existing one keeps its own
+  // mode no wider than this (as IniFile::setMaxMode); held for the path.
+  void setMaxMode(QFileDevice::Permissions mode);
+
+  // Whether the file holds the key in any section; the first prefixLength
+  // characters of keys are compared as they are written (a time stamp).
+  bool keyTaken(const QString &key, qsizetype prefixLength);
+  // Appends key=value (the value verbatim) to the section: after the file's
+  // last line when the file ends in the first header of that name, or under
+  // a new header at the end when it has none. False, with nothing written,
+  // when that cannot be done by an append (the section stands earlier in
+  // the file, the file is not UTF-8 or cannot be read): IniFile writes it.
+  bool append(const QString &section, const QString &key, const QString &value);
+
+  // While one lives, the appended lines wait and are written with one write
+  // when the last batch of the path ends; the file is checked for others'
+  // changes once, at the batch's first call.
+  class Batch {
+  public:
+    explicit Batch(const QString &fileName);
+    ~Batch();
+    Batch(const Batch &) = delete;
+    Batch &operator=(const Batch &) = delete;
+
+  private:
+    std::shared_ptr<Data> d_;
+  };
+
+private:
+  std::shared_ptr<Data> d_;
+};
+
 } // namespace vcl

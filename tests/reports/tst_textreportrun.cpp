@@ -53,6 +53,8 @@ private slots:
   void filterPlacement();
   void templateErrors_data();
   void templateErrors();
+  void failingSqlNamesTheCause_data();
+  void failingSqlNamesTheCause();
   void dispatch_data();
   void dispatch();
   void templateEditing_data();
@@ -177,6 +179,33 @@ void TestTextReportRun::templateErrors() {
   }
   QVERIFY(db.calls.isEmpty());
   QCOMPARE(db.value("SELECT COUNT(*) FROM T").toInt(), 3);
+}
+
+// A template whose SQL fails stops the run with the engine's error naming
+// the table, in the error log and in the error the caller shows.
+void TestTextReportRun::failingSqlNamesTheCause_data() {
+  QTest::addColumn<int>("engine");
+  testsupport::addEngineRows();
+}
+
+void TestTextReportRun::failingSqlNamesTheCause() {
+  QFETCH(int, engine);
+  SANTRAL_MODULE_DB(ReportDb, db, engine);
+  db.set("Error Handling", "Error Mesajlarini Goster", "0");
+  db.writeTemplate("E.RPR", {kMarker, "SELECT * FROM YOKTABLO", "{[ADI       ]}"});
+  QString error;
+  try {
+    reports::PrintTextReport("E.RPR", nullptr, nullptr, {});
+  } catch (const vcl::Exception &e) {
+    error = e.message();
+  }
+  QVERIFY2(error.contains("yoktablo", Qt::CaseInsensitive), qPrintable(error));
+  QVERIFY2(!error.contains("closed dataset"), qPrintable(error));
+  QFile log(db.folder.filePath("Errors/ErrorLog.Txt"));
+  QVERIFY(log.open(QIODevice::ReadOnly));
+  const QString logged = QString::fromUtf8(log.readAll());
+  QVERIFY2(logged.contains("yoktablo", Qt::CaseInsensitive), qPrintable(logged));
+  QVERIFY(db.calls.isEmpty());
 }
 
 void TestTextReportRun::dispatch_data() {

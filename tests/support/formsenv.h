@@ -72,9 +72,7 @@ struct FormsEnv {
   bool open() {
     if (!company.ok())
       return false;
-    fsdm = std::make_unique<TFSDM>(qApp);
-    fsdm->DB->setConnectionString(company.connectionString());
-    fsdm->DB->open();
+    fsdm = data::OpenSharedModule(company.connectionString());
     main = std::make_unique<QMainWindow>();
     main->setObjectName(QStringLiteral("FMain"));
     main->show();

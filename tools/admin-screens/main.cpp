@@ -3,9 +3,8 @@
 // record page of a deleted call) on a fresh SQLite company database:
 //   admin-screens DIR     PNG files in DIR
 #include "StdForms/admin/adminforms.h"
-#include "StdForms/classicforms.h"
-#include "StdForms/stddev.h"
 #include "app/dbinit.h"
+#include "app/startup.h"
 #include "data/ddset.h"
 #include "data/fsdm.h"
 #include "data/globals.h"
@@ -30,16 +29,14 @@ int main(int argc, char *argv[]) {
   QTextStream out(stdout), err(stderr);
   if (!dbinit::createFileDatabase(database, dbinit::builtInScript(), out, err))
     return 1;
-  data::ProgName = QStringLiteral("SANTRAL");
+  startup::SetProgramNames();
+  startup::RegisterProgram();
   data::RightsOn = false;
   data::UserLevel = 7;
-  TFSDM module(&app);
-  module.setObjectName(QStringLiteral("FSDM"));
-  module.DB->setConnectionString(dbinit::fileConnectionString(database));
-  module.DB->open();
+  startup::Program program;
+  program.openSharedModule(dbinit::fileConnectionString(database));
+  TFSDM &module = *program.module();
   module.UserCode = QStringLiteral("S");
-  stdforms::RegisterStdDevForm();
-  stdforms::RegisterAdminForms();
   for (const char *sql :
        {"INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU,STOK,RAPORLAR,ONBURO,POS) VALUES "
         "('MUHASEBE','Muhasebe Grubu',4,1,1,1,1,0)",

@@ -8,6 +8,7 @@
 //                                  report (its first page in the preview) and
 //                                  the report chooser, as PNG files in DIR
 #include "app/dbinit.h"
+#include "app/startup.h"
 #include "data/config.h"
 #include "data/fsdm.h"
 #include "data/globals.h"
@@ -140,12 +141,11 @@ int main(int argc, char *argv[]) {
   QTextStream out(stdout), err(stderr);
   if (!dbinit::createFileDatabase(database, dbinit::builtInScript(), out, err))
     return 1;
-  data::ProgName = QStringLiteral("SANTRAL");
-  TFSDM module;
-  module.setObjectName(QStringLiteral("FSDM"));
-  module.DB->setConnectionString(dbinit::fileConnectionString(database));
-  module.DB->open();
-  reports::RegisterReportViewerOutputs();
+  startup::SetProgramNames();
+  startup::RegisterProgram();
+  startup::Program program;
+  program.openSharedModule(dbinit::fileConnectionString(database));
+  TFSDM &module = *program.module();
   data::UserLevel = 7;
 
   if (parser.isSet(QStringLiteral("shots"))) {

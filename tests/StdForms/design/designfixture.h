@@ -10,6 +10,7 @@
 #include "platform/vcl/controls.h"
 #include "platform/vcl/prompts.h"
 #include "tests/support/formsenv.h"
+#include "tests/support/shownforms.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -60,26 +61,6 @@ struct DesignEnv : FormsEnv {
     dsBos->setObjectName(QStringLiteral("dsBos"));
     form->show();
     return true;
-  }
-};
-
-// Lets the named forms of the code under test show (the scripted responder
-// would answer them unseen), so whenModal drives them; other prompts go on
-// to the scripted responder.
-struct ShownForms : vcl::PromptResponder {
-  QStringList classes;
-  vcl::PromptResponder *next;
-  explicit ShownForms(QStringList names)
-      : classes(std::move(names)), next(vcl::setPromptResponder(this)) {}
-  ~ShownForms() override { vcl::setPromptResponder(next); }
-  ShownForms(const ShownForms &) = delete;
-  ShownForms &operator=(const ShownForms &) = delete;
-  vcl::PromptReply answer(const vcl::PromptRequest &request) override {
-    vcl::PromptReply reply;
-    if (classes.contains(request.dialogClass, Qt::CaseInsensitive) &&
-        vcl::presentForm(request, reply))
-      return reply;
-    return next ? next->answer(request) : vcl::unattendedReply(request);
   }
 };
 

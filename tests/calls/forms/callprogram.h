@@ -1,17 +1,19 @@
 #pragma once
 // The call program in one process on either engine: a company database made
-// from the script with the demo seed, the real start-up of the shared module
-// from the command line, the call data module and the main window with its
-// port on one end of a socat pseudo-terminal pair, and the call forms
-// registered by class name.
+// from the script with the demo seed, and the program's own start-up from
+// the command line (its registrations, the shared module, the call data
+// module and the main window) with the port on one end of a socat
+// pseudo-terminal pair.
 
 #include "app/dbinit.h"
-#include "calls/forms/callforms.h"
+#include "app/startup.h"
 #include "platform/db/connection.h"
 #include "tests/calls/mainwin/programfixture.h"
 #include "tests/support/companydb.h"
 #include "tests/support/moduledb.h"
 
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace calllisttest {
@@ -19,13 +21,23 @@ namespace {
 
 enum Engine { SQLite = 0, PostgreSQL = 1 };
 
+// Typing into an edit and leaving it.
+inline void typeAndLeave(QLineEdit *edit, const QString &text) {
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(edit, &in);
+  edit->setText(text);
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(edit, &out);
+}
+
 struct CallProgram {
   testsupport::TempProgramFolder folder;
   testsupport::CompanyDb company;
   std::unique_ptr<PtyPair> pty;
-  std::unique_ptr<TFSDM> module;
-  std::unique_ptr<TFDM> fdm;
-  std::unique_ptr<TFMain> window;
+  std::unique_ptr<startup::Program> program;
+  TFSDM *module = nullptr;
+  TFDM *fdm = nullptr;
+  TFMain *window = nullptr;
   int engine;
   QString error;
 
@@ -33,10 +45,7 @@ struct CallProgram {
       : company(engineRow == PostgreSQL ? testsupport::CompanyDb::Engine::PostgreSQL
                                         : testsupport::CompanyDb::Engine::SQLite),
         engine(engineRow) {
-    data::ModuleNo = 4;
-    data::ProgName = "SANTRAL";
-    data::ProgramFamily = "Hotel";
-    data::RawDatabaseName = "RawHotel.MDB";
+    startup::SetProgramNames();
     data::UserLevel = 0;
     if (!company.ok()) {
       error = company.error();
@@ -60,12 +69,10 @@ struct CallProgram {
     pty = std::make_unique<PtyPair>(folder.path());
     if (!pty->ok())
       error = "socat made no pseudo-terminal pair";
-    callforms::RegisterCallForms();
+    startup::RegisterProgram();
   }
   ~CallProgram() {
-    window.reset();
-    fdm.reset();
-    module.reset();
+    program.reset();
     calls::ClearCallPathState();
     calls::CallPath = calls::CallPathSettings{};
     data::setCommandLineParameters(std::nullopt);
@@ -107,15 +114,30 @@ struct CallProgram {
     return true;
   }
 
-  // The real start-up, the call data module and the window with its start.
-  void start() {
-    module = std::make_unique<TFSDM>();
-    module->setObjectName("FSDM");
-    module->DataModuleCreate();
+  // The program's start-up with the port on the pty pair, and the window's
+  // start (shown as the program shows it, or its show handler alone).
+  void start(bool shown = false) {
+    startModules();
+    startWindow(shown);
+  }
+  // The data modules, the port set on the pty pair.
+  void startModules() {
+    program = std::make_unique<startup::Program>();
+    QVERIFY(!program->createSharedModule());
+    module = program->module();
     data::WriteConfig(QStringLiteral("İletişim"), QStringLiteral("Port"), pty->programEnd);
-    fdm = std::make_unique<TFDM>();
-    window = std::make_unique<TFMain>();
-    window->FormShow();
+    program->createCallData();
+    fdm = program->callData();
+  }
+  void startWindow(bool shown) {
+    program->createMainWindow();
+    window = program->window();
+    if (shown) {
+      window->show();
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+    } else {
+      window->FormShow();
+    }
   }
 
   void set(const QString &section, const QString &key, const QString &value) {

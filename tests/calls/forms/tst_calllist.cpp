@@ -24,6 +24,7 @@
 
 using callforms::TFGorusme;
 using calllisttest::CallProgram;
+using calllisttest::typeAndLeave;
 
 namespace {
 
@@ -60,15 +61,6 @@ void showTab(TFGorusme *form, int tab) {
     form->TabGChange();
   else
     form->core()->TabG->setCurrentIndex(tab);
-}
-
-// Typing into an edit and leaving it.
-void typeAndLeave(QLineEdit *edit, const QString &text) {
-  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-  QCoreApplication::sendEvent(edit, &in);
-  edit->setText(text);
-  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-  QCoreApplication::sendEvent(edit, &out);
 }
 
 int callNo(CallProgram &p, const QString &number) {
@@ -126,11 +118,21 @@ void TestCallList::endToEnd() {
 
   // 2.-5. run inside the call list, which F4 opens modally.
   bool opened = false;
+  int counts = 0; // the record counter's queries while the list opens
+  const QMetaObject::Connection counting =
+      connect(p.module->DB, &db::Connection::willExecute, this, [&counts](const QString &sql) {
+        counts += sql.startsWith(QLatin1String("SELECT COUNT(*) FROM (")) ? 1 : 0;
+      });
   QTimer::singleShot(0, [&] {
     auto *form = qobject_cast<TFGorusme *>(QApplication::activeModalWidget());
     QVERIFY(form);
     opened = true;
     const auto closeForm = qScopeGuard([form] { form->close(); });
+    disconnect(counting);
+    QVERIFY(counts <= 1);
+    // The first opening in a fresh program folder has the whole filter row.
+    QVERIFY(form->core()->filterEdit("ICHAT"));
+    QVERIFY(form->core()->filterEdit("ARANANNO"));
     const QDate today = data::ProgramDate();
     const int folio = 1;
 

@@ -56,8 +56,13 @@ struct Written {
 
 // Everything the call path writes, in the order written. The time of day a
 // row was stored is the one value that may differ between two runs.
-Written written(Fixture &f) {
-  const QStringList clock{"SAAT", "KAYITSAAT", "ZAMAN", "ASAATI", "KSAATI"};
+// Keys drawn from identity columns are left out on request: PostgreSQL
+// never gives back the values of a rolled-back transaction.
+Written written(Fixture &f, bool withIdentities = true) {
+  QStringList clock{"SAAT", "KAYITSAAT", "ZAMAN", "ASAATI", "KSAATI"};
+  if (!withIdentities)
+    clock << "NO"
+          << "COUNTER";
   return {tableRows(f, "SELECT * FROM SANTRAL ORDER BY [NO]", clock),
           tableRows(f, "SELECT * FROM FOLYOISL ORDER BY COUNTER", clock),
           tableRows(f, "SELECT * FROM ADISYON ORDER BY 1", clock),
@@ -80,6 +85,27 @@ struct Intake {
     intake.ComPortRxFlag();
   }
 };
+
+// The entries of an action file without their keys (the time they were written).
+QStringList logEntries(const QString &text) {
+  QStringList entries;
+  for (const QString &line : text.split('\n'))
+    if (line.contains('='))
+      entries << line.section('=', 1);
+  return entries;
+}
+
+// The database refuses to store a call to that number ("refused call").
+bool refuseCall(Fixture &f, const QString &number) {
+  if (f.engine == SQLite)
+    return f.rawExec("CREATE TRIGGER REFUSE_ONE BEFORE INSERT ON SANTRAL WHEN NEW.ARANANNO='" +
+                     number + "' BEGIN SELECT RAISE(ABORT,'refused call'); END");
+  return f.rawExec("CREATE OR REPLACE FUNCTION refuse_one() RETURNS trigger LANGUAGE plpgsql "
+                   "AS $$ BEGIN IF NEW.arananno = '" +
+                   number + "' THEN RAISE EXCEPTION 'refused call'; END IF; RETURN NEW; END $$") &&
+         f.rawExec("CREATE TRIGGER refuse_one BEFORE INSERT ON santral FOR EACH ROW "
+                   "EXECUTE FUNCTION refuse_one()");
+}
 
 void engines() {
   QTest::addColumn<int>("engine");
@@ -120,6 +146,47 @@ private slots:
     QCOMPARE(burst.counters, one.counters);
   }
 
+  // A burst with a refused guest call among minibar lines, calls of rooms
+  // without a guest and of extensions without a room: the batch is rolled
+  // back and stored again line by line; the tables, the counters and the log
+  // end as when the lines come one at a time.
+  void failingLineInABurstWritesWhatSingleLinesWrite_data() { engines(); }
+  void failingLineInABurstWritesWhatSingleLinesWrite() {
+    QFETCH(int, engine);
+    const QStringList lines = mixedLines(40);
+    const QString refused = numberOf(21); // a guest call after minibar bills
+    Written one, burst;
+    QString oneLog, burstLog;
+    {
+      HOTEL_FIXTURE(f, engine);
+      QVERIFY(refuseCall(f, refused));
+      Intake in(f);
+      for (const QString &line : lines)
+        in.feed(line + "\r");
+      one = written(f, engine == SQLite);
+      oneLog = f.actionFile(calls::CallPathLogFile);
+    }
+    {
+      HOTEL_FIXTURE(f, engine);
+      QVERIFY(refuseCall(f, refused));
+      Intake in(f);
+      in.feed(lines.join("\r") + "\r");
+      QCOMPARE(in.intake.takenCount(), lines.size());
+      QVERIFY(!in.intake.waitingForDatabase());
+      burst = written(f, engine == SQLite);
+      burstLog = f.actionFile(calls::CallPathLogFile);
+    }
+    QCOMPARE(one.santral.size(), 39);
+    QVERIFY(!one.bills.isEmpty());
+    QCOMPARE(burst.santral, one.santral);
+    QCOMPARE(burst.folio, one.folio);
+    QCOMPARE(burst.bills, one.bills);
+    QCOMPARE(burst.billLines, one.billLines);
+    QCOMPARE(burst.counters, one.counters);
+    QCOMPARE(oneLog.count("refused call"), 1);
+    QCOMPARE(logEntries(burstLog), logEntries(oneLog));
+  }
+
   // A line the database refuses in the middle of a burst is logged and
   // passed; every other line is stored and posted once.
   void refusedLineInABurst_data() { engines(); }
@@ -127,16 +194,7 @@ private slots:
     QFETCH(int, engine);
     HOTEL_FIXTURE(f, engine);
     const QString refused = numberOf(26); // a guest call
-    if (engine == SQLite)
-      QVERIFY(f.rawExec("CREATE TRIGGER REFUSE_ONE BEFORE INSERT ON SANTRAL WHEN NEW.ARANANNO='" +
-                        refused + "' BEGIN SELECT RAISE(ABORT,'refused call'); END"));
-    else
-      QVERIFY(f.rawExec("CREATE OR REPLACE FUNCTION refuse_one() RETURNS trigger LANGUAGE plpgsql "
-                        "AS $$ BEGIN IF NEW.arananno = '" +
-                        refused +
-                        "' THEN RAISE EXCEPTION 'refused call'; END IF; RETURN NEW; END $$") &&
-              f.rawExec("CREATE TRIGGER refuse_one BEFORE INSERT ON santral FOR EACH ROW "
-                        "EXECUTE FUNCTION refuse_one()"));
+    QVERIFY(refuseCall(f, refused));
     Intake in(f);
     QStringList lines;
     for (int i = 1; i <= 50; ++i)

@@ -6,6 +6,7 @@
 // other end.
 
 #include "app/dbinit.h"
+#include "app/startup.h"
 #include "calls/callpathsettings.h"
 #include "calls/callview.h"
 #include "calls/callviewwidget.h"
@@ -183,18 +184,16 @@ private:
 struct Program {
   testsupport::TempProgramFolder folder;
   std::unique_ptr<PtyPair> pty;
-  std::unique_ptr<TFSDM> module;
-  std::unique_ptr<TFDM> fdm;
-  std::unique_ptr<TFMain> window;
+  std::unique_ptr<startup::Program> program;
+  TFSDM *module = nullptr;
+  TFDM *fdm = nullptr;
+  TFMain *window = nullptr;
   QString error;
 
   // Makes the folder: the company database from the script, the demo seed,
   // Database.Ini on the file engine, the port setting on the pty pair.
   Program() {
-    data::ModuleNo = 4;
-    data::ProgName = "SANTRAL";
-    data::ProgramFamily = "Hotel";
-    data::RawDatabaseName = "RawHotel.MDB";
+    startup::SetProgramNames();
     data::UserLevel = 0;
     QDir(folder.path()).mkpath("DB");
     const QString file = folder.filePath("DB/KORVANE.MDB");
@@ -206,6 +205,7 @@ struct Program {
     }
     if (!seed(file))
       return;
+    startup::RegisterProgram();
     QFile ini(folder.filePath("Database.Ini"));
     ini.open(QIODevice::WriteOnly);
     ini.write("[Database]\nSQL Server 2000=0\n[Hotel]\nVeri Tabanı Dosyası=DB\\KORVANE.MDB\n");
@@ -215,9 +215,7 @@ struct Program {
       error = "socat made no pseudo-terminal pair";
   }
   ~Program() {
-    window.reset();
-    fdm.reset();
-    module.reset();
+    program.reset();
     calls::ClearCallPathState();
     calls::CallPath = calls::CallPathSettings{};
     data::setCommandLineParameters(std::nullopt);
@@ -248,14 +246,21 @@ struct Program {
     return error.isEmpty();
   }
 
-  // The real start-up of the shared module, then the call data module and the window.
+  // The program's start-up with the port on the pty pair; the window is not shown.
   void create() {
     data::setCommandLineParameters(QStringList{});
-    module = std::make_unique<TFSDM>();
-    module->DataModuleCreate();
+    program = std::make_unique<startup::Program>();
+    QVERIFY(!program->createSharedModule());
+    module = program->module();
     data::WriteConfig(QStringLiteral("İletişim"), QStringLiteral("Port"), pty->programEnd);
-    fdm = std::make_unique<TFDM>();
-    window = std::make_unique<TFMain>();
+    program->createCallData();
+    fdm = program->callData();
+    recreateWindow();
+  }
+  // A new main window in place of the one there is (a restart of the window).
+  void recreateWindow() {
+    program->createMainWindow();
+    window = program->window();
   }
   void set(const QString &section, const QString &key, const QString &value) {
     data::WriteConfig(section, key, value);

@@ -471,11 +471,11 @@ void TestMainMenus::languageChoice() {
   startQuietly(p);
   p.set("Language", "Default Language", language);
   data::ForeignLanguage = !foreign;
-  const QString captions = data::MenuCaptionFile(p.window.get(), "mm");
+  const QString captions = data::MenuCaptionFile(p.window, "mm");
   QFile::remove(captions);
   action(p, "DilSeimi1")->trigger();
   QCOMPARE(data::ForeignLanguage, foreign);
-  vcl::IniFile file(data::MenuCaptionFile(p.window.get(), "mm"));
+  vcl::IniFile file(data::MenuCaptionFile(p.window, "mm"));
   QCOMPARE(file.ReadString(data::LanguageCode, "Menu Sistem1"), QString("&Sistem"));
   QCOMPARE(file.ReadString(data::LanguageCode, "..Menu Giri1"), QString("Sisteme &Giris"));
   QCOMPARE(file.ReadString(data::LanguageCode, "..Menu Kurulus1"), QString("&Kurulus"));
@@ -724,7 +724,7 @@ void TestMainMenus::screens() {
   startQuietly(p);
   p.window->show();
   QTest::qWait(300);
-  saveScreen(p.window.get(), "mainwindow");
+  saveScreen(p.window, "mainwindow");
   QMenu *menu = p.window->Raporlar2;
   const QRect at = p.window->MM->actionGeometry(menu->menuAction());
   menu->popup(p.window->MM->mapToGlobal(at.bottomLeft()));

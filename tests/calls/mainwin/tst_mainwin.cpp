@@ -22,6 +22,7 @@ private slots:
   void missingRevenueGroupSkipsTheLaterSteps();
   void inputPath_data();
   void inputPath();
+  void missingPortNamedWithReason();
   void aramaKoduColumnAddedOnce();
   void checkSocketAnswers();
   void phoneBookView_data();
@@ -265,6 +266,18 @@ void TestMainWindow::inputPath() {
   QVERIFY(prompts.verifyDone());
 }
 
+// A port that cannot be opened is named with the system's reason.
+void TestMainWindow::missingPortNamedWithReason() {
+  PROGRAM(p);
+  vcl::ScriptedResponder prompts;
+  p.create();
+  p.set("İletişim", "Port", "/dev/ttyUSB9");
+  prompts.expectMessage(vcl::mrOk, "Comport Açılamadı : /dev/ttyUSB9 (No such file or directory)");
+  p.window->FormShow();
+  QVERIFY(prompts.verifyDone());
+  QVERIFY(!p.window->ComPort->connected());
+}
+
 void TestMainWindow::aramaKoduColumnAddedOnce() {
   PROGRAM(p);
   QVERIFY(p.raw("DROP INDEX IX_SANTRAL_ARAMAKODU"));
@@ -361,7 +374,7 @@ void TestMainWindow::altZeroChangesOnlyTheCaption() {
   p.create();
   p.window->FormShow();
   const QStringList view = p.viewLines();
-  QTest::keyClick(p.window.get(), Qt::Key_0, Qt::AltModifier);
+  QTest::keyClick(p.window, Qt::Key_0, Qt::AltModifier);
   QCOMPARE(p.window->windowTitle(), QStringLiteral("KORVANE 2000 SANTRAL"));
   QCOMPARE(p.viewLines(), view);
   QVERIFY(p.window->ComPort->connected());
@@ -421,7 +434,7 @@ void TestMainWindow::consoleIndicatorAndSize() {
   vcl::ScriptedResponder prompts;
   p.create();
   p.window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+  QVERIFY(QTest::qWaitForWindowExposed(p.window));
   QVERIFY(p.window->StartUpComplete());
   QVERIFY(p.window->ComPort->connected());
 
@@ -447,10 +460,9 @@ void TestMainWindow::consoleIndicatorAndSize() {
   p.window->resize(1000, 620);
   QTRY_COMPARE(p.window->size(), QSize(1000, 620));
   p.window->FormClose();
-  p.window.reset();
-  p.window = std::make_unique<TFMain>();
+  p.recreateWindow();
   p.window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+  QVERIFY(QTest::qWaitForWindowExposed(p.window));
   QTRY_COMPARE(p.window->size(), QSize(1000, 620));
   QVERIFY(prompts.verifyDone());
 }

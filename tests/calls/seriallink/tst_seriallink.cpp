@@ -794,6 +794,37 @@ private slots:
     QCOMPARE(port.eventChar(), quint8(3));
   }
 
+  // "Ayarlar" typed as a clerk does: the first focus on Saat, each value
+  // typed over the field's text, Enter to the next field; every value lands
+  // in its own key.
+  void ayarTypedWithEnter() {
+    INTAKE_FIXTURE(f);
+    Q_UNUSED(f);
+    writeSettings({"Alanlar/Saat=11", "Genel/Kontür ücreti=10000"});
+    calls::TFAyar form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.Saat);
+    const QStringList typed{"12", "2", "4", "5", "7", "3", "1", "20000", "500", "LF", "TLF"};
+    for (const QString &value : typed) {
+      QWidget *field = QApplication::focusWidget();
+      QVERIFY(field && form.Panel3->isAncestorOf(field));
+      QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(field, value);
+      QTest::keyClick(field, Qt::Key_Return);
+    }
+    form.BtnPostClick();
+    const QStringList keys{"Alanlar/Saat",          "Alanlar/Tarih",          "Alanlar/Süre",
+                           "Alanlar/İç Hat",        "Alanlar/Dış Hat",        "Alanlar/Kontür",
+                           "Genel/Bilgi Satırları", "Genel/Kontür ücreti",    "Genel/Kontür limiti",
+                           "Genel/Satır Sonu",      "Genel/Telefon Departman"};
+    for (int i = 0; i < keys.size(); ++i) {
+      const qsizetype slash = keys[i].indexOf('/');
+      QCOMPARE(config(keys[i].left(slash), keys[i].mid(slash + 1)), typed[i]);
+    }
+  }
+
   // Start-up shows it through the prompt service.
   void ayarDialogIsAPrompt() {
     vcl::ScriptedResponder prompts;

@@ -84,6 +84,7 @@ private slots:
     loginForms_ = 0;
     data::setProgramEndHandler([this] { ++endCalls_; });
     data::setLoginFormOpener([this] { ++loginForms_; });
+    data::resetProgramEndRequested();
     data::SqlServerName.clear();
     data::SqlLoginName = "SA";
     data::SqlPassword.clear();
@@ -307,6 +308,37 @@ private slots:
     FSDM->DB->close();
   }
 
+  // The choice with the keyboard alone: Tab to the file list, an arrow key
+  // to the file, Tab to "&Select" and Space.
+  void keyboardOnly() {
+    testsupport::CompanyDb file(testsupport::CompanyDb::Engine::SQLite);
+    QVERIFY2(file.ok(), qPrintable(file.error()));
+    writeFile(folder_->filePath("DB/A.MDB"), "");
+    QVERIFY(QFile::copy(file.databaseName(), folder_->filePath("DB/OTEL2.MDB")));
+    writeFile(data::DatabaseIniFileName(), "[Database]\nSQL Server 2000=0\n");
+    new TFSDM;
+    data::InstallConnectHandlers(FSDM);
+    data::TFDYSec form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(form.PC->currentWidget(), form.TSJet);
+    for (int i = 0; i < 10 && QApplication::focusWidget() != form.FLB; ++i)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.FLB);
+    QTest::keyClick(form.FLB, Qt::Key_Down);
+    QCOMPARE(form.FLB->currentItem()->text(), QString("OTEL2.MDB"));
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrYes, "Açılıştaki Varsayılan Olarak Seçilen Şirket : OTEL2.MDB");
+    QTest::keyClick(form.FLB, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.BtnPost);
+    QTest::keyClick(form.BtnPost, Qt::Key_Space);
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(form.result(), int(vcl::mrOk));
+    QCOMPARE(iniValue("Hotel", "Veri Tabanı Dosyası"), QString("DB\\OTEL2.MDB"));
+    FSDM->DB->close();
+  }
+
   // A Database.ini that cannot be written: the choice says so, the form stays
   // open and the program stays on the database the file names.
   void readOnlyFileKeepsTheDatabase() {
@@ -453,22 +485,26 @@ private slots:
     dropNew();
   }
 
-  // Start-up without a usable database: the form itself is shown, and its
-  // "&Cancel" ends the program.
+  // Start-up without a usable database: the form itself is shown, naming
+  // why, and its "&Cancel" ends the program.
   void cancelButtonEndsProgram() {
     writeFile(data::DatabaseIniFileName(), "[Database]\nSQL Server 2000=0\n");
     bool cancelled = false;
-    QTimer::singleShot(0, this, [&cancelled] {
+    QTimer::singleShot(0, this, [&cancelled, this] {
       auto *form = qobject_cast<data::TFDYSec *>(QApplication::activeModalWidget());
       if (!form)
         return;
       QCOMPARE(form->PC->currentWidget(), form->TSJet);
+      QVERIFY(form->LblReason->isVisible());
+      QCOMPARE(form->LblReason->text(),
+               "The database file does not exist: " + folder_->filePath("DB/KORVANE.MDB"));
       form->BtnVazgec->click();
       cancelled = true;
     });
     data::ReadConnectionParameters();
     QVERIFY(cancelled);
     QCOMPARE(endCalls_, 1);
+    QCOMPARE(data::ProgramEndStatus(), data::ProgramCannotStart);
   }
 };
 

@@ -14,6 +14,7 @@
 #include "platform/vcl/scriptedresponder.h"
 #include "sessionfixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -720,6 +721,58 @@ private slots:
     ModuleNo = 4;
   }
 
+  // The first day with the keyboard alone: the code, Tab, the password,
+  // Enter in the last field signs in; the forced password change is typed
+  // with Enter between the fields and in the last one.
+  void keyboardOnly_data() { engines(); }
+  void keyboardOnly() {
+    QFETCH(int, engine);
+    SESSION_DB(m, engine);
+    LoginHooks hooks(true);
+    hooks.change = [](const QString &code) {
+      TFSifreD change;
+      change.ForcedUser = code;
+      change.show();
+      change.activateWindow();
+      if (!QTest::qWaitForWindowActive(&change))
+        return false;
+      QWidget *first = QApplication::focusWidget();
+      QTest::keyClick(first, Qt::Key_Return); // no old password
+      QTest::keyClicks(QApplication::focusWidget(), "ilk1");
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QTest::keyClicks(QApplication::focusWidget(), "ilk1");
+      const bool typedInOrder = first == change.EESifre && change.EYSifre->text() == "ILK1" &&
+                                change.EYSifre2->text() == "ILK1";
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      return typedInOrder && change.Changed;
+    };
+    TFLogin form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.EUserKodu);
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk, "İlk Kullanıcı Kodu S Olarak Eklenmiştir !")
+        .expectMessage(vcl::mrOk, "Onaylıyor musunuz")
+        .expectMessage(vcl::mrOk, "Şifreniz Başarı ile Değiştirildi");
+    QTest::keyClicks(form.EUserKodu, "s");
+    QTest::keyClick(form.EUserKodu, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.ESifre);
+    QTest::keyClick(form.ESifre, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form.EUserKodu);
+    QTest::keyClick(form.EUserKodu, Qt::Key_Tab);
+    if (form.DBLLang->isVisible()) { // the server engine: the language is the last field
+      QTest::keyClick(form.ESifre, Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), form.DBLLang);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(hooks.changeRequests, QStringList({"S"}));
+    QVERIFY(form.SignedIn);
+    QCOMPARE(m.module.UserCode, QString("S"));
+    QCOMPARE(m.value("SELECT SIFRESI FROM [USER] WHERE KODU='S'").toString(), QString("ILK1"));
+  }
+
   void keys_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -730,7 +783,8 @@ private slots:
     QTest::newRow("enter") << int(Qt::Key_Return) << 0 << "\r" << false;
     QTest::newRow("left") << int(Qt::Key_Left) << 0 << "" << true;
     QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << "\x7f" << true;
-    QTest::newRow("tab") << int(Qt::Key_Tab) << 0 << "\t" << true;
+    QTest::newRow("tab") << int(Qt::Key_Tab) << 0 << "\t" << false;
+    QTest::newRow("shift+tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "" << false;
     QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << "\x1b" << true;
     QTest::newRow("f1") << int(Qt::Key_F1) << 0 << "" << true;
     QTest::newRow("alt+f4") << int(Qt::Key_F4) << int(Qt::AltModifier) << "" << true;

@@ -152,22 +152,26 @@ private slots:
     QCOMPARE(m.count("SELECT COUNT(*) FROM CONFIG WHERE PROGNAME='SANTRAL'"), 1);
   }
 
-  // A connection that cannot be opened at start-up is said once, with the
-  // reason, and the database choice opens; cancelling it ends the program
-  // before any step that needs the database.
+  // A connection that cannot be opened at start-up is said once: the
+  // database choice opens naming the reason; cancelling it ends the program
+  // before any step that needs the database, as one that cannot start.
   void brokenConnectionOneMessage_data() {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QStringList>("parameters");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message");    // a message before the choice
+    QTest::addColumn<QStringList>("reason"); // parts of the choice's text
     QTest::newRow("server down")
         << QByteArray("[Database]\nSQL Server 2000=1\n[SQL Server Params]\nServer "
                       "Name=127.0.0.1,1\nLogin Name=sa\nDatabase Name=OTEL\n")
-        << QStringList() << "Veritabanına bağlanılamadı.";
+        << QStringList() << ""
+        << QStringList{"Veritabanına bağlanılamadı. Sunucu: 127.0.0.1, port: 1, veritabanı: otel\n",
+                       "127.0.0.1"};
     QTest::newRow("file name mistyped on the command line")
-        << QByteArray() << QStringList({"YOK.MDB"}) << "Database db\\korvane.mdb seklinde";
+        << QByteArray() << QStringList({"YOK.MDB"}) << "Database db\\korvane.mdb seklinde"
+        << QStringList{"Veritabanına bağlanılamadı.", "Veritabanı seçilmemiş."};
     QTest::newRow("file engine, file gone")
         << QByteArray("[Database]\nSQL Server 2000=0\n[Hotel]\nVeri Tabanı Dosyası=DB\\YOK.MDB\n")
-        << QStringList() << "";
+        << QStringList() << "" << QStringList{"Veritabanı dosyası bulunamadı: ", "/DB/YOK.MDB"};
   }
   void brokenConnectionOneMessage() {
     QFETCH_GLOBAL(int, engine);
@@ -176,6 +180,7 @@ private slots:
     QFETCH(QByteArray, ini);
     QFETCH(QStringList, parameters);
     QFETCH(QString, message);
+    QFETCH(QStringList, reason);
     testsupport::TempProgramFolder folder;
     settingstest::resetProgramValues(false);
     data::DatabaseName.clear();
@@ -196,7 +201,12 @@ private slots:
       QVERIFY_THROWS_EXCEPTION(data::EProgramEnd, fsdm.DataModuleCreate());
       QVERIFY(prompts.verifyDone());
       QCOMPARE(prompts.requests().size(), message.isEmpty() ? 1 : 2);
+      const vcl::PromptRequest &choice = prompts.requests().last();
+      QCOMPARE(choice.title, QString("Database Operations"));
+      for (const QString &part : reason)
+        QVERIFY2(choice.text.contains(part), qPrintable(choice.text));
     }
+    QCOMPARE(data::ProgramEndStatus(), data::ProgramCannotStart);
     data::setCommandLineParameters(std::nullopt);
     data::setSystemLanguageCheck({});
     data::resetProgramEndRequested();
@@ -237,8 +247,8 @@ private slots:
     {
       TFSDM fsdm;
       vcl::ScriptedResponder prompts;
-      prompts.expectMessage(vcl::mrOk, "Demo veritabanı SEFRODEMO kullanılamadı");
-      prompts.expectMessage(vcl::mrCancel, "Database Operations");
+      // One message: the choice names why the demo could not be used.
+      prompts.expectMessage(vcl::mrCancel, "Demo veritabanı SEFRODEMO kullanılamadı");
       QVERIFY_THROWS_EXCEPTION(data::EProgramEnd, fsdm.DataModuleCreate());
       QVERIFY(prompts.verifyDone());
     }

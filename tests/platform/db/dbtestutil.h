@@ -9,8 +9,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 
 namespace dbtest {
@@ -106,5 +108,32 @@ inline int rowCount(QSqlQuery &q) {
     ++n;
   return n;
 }
+
+// A throwaway SQLite file and, where the test server is configured, a
+// PostgreSQL database, each filled by the same fixture.
+struct BothEngines {
+  QTemporaryDir dir;
+  std::unique_ptr<PgDatabase> pgDb;
+  std::unique_ptr<db::Connection> sqlite, pg;
+
+  void open(const std::function<void(db::Connection &)> &fill) {
+    sqlite = std::make_unique<db::Connection>();
+    sqlite->setConnectionString(jetAdo(dir.filePath("KORVANE.MDB")));
+    sqlite->setCreateIfMissing(true);
+    fill(*sqlite);
+    if (!testsupport::pgConnInfo().isEmpty()) {
+      pgDb = std::make_unique<PgDatabase>();
+      pg = std::make_unique<db::Connection>();
+      pg->setConnectionString(pgDb->ado());
+      fill(*pg);
+    }
+  }
+  void close() {
+    sqlite.reset();
+    pg.reset();
+    pgDb.reset();
+  }
+  db::Connection &engine(int row) { return row == 0 ? *sqlite : *pg; }
+};
 
 } // namespace dbtest

@@ -48,6 +48,11 @@ const char *const fixture[] = {
     "INSERT INTO TF VALUES (1, 'Ali  ', 'Veli', '2026-03-05 14:30:00', 2.675, 7)",
     "INSERT INTO TF VALUES (2, N'Çağrı', N'Işık', '2026-03-05 09:15:00', 12.345, NULL)",
     "INSERT INTO TF VALUES (3, NULL, 'Zeki', NULL, -1.5, 3)",
+    "CREATE TABLE CAGRI (DAHILI nvarchar(10), SURE int)",
+    "INSERT INTO CAGRI VALUES ('201', 60)",
+    "INSERT INTO CAGRI VALUES ('0202', 30)",
+    "INSERT INTO CAGRI VALUES ('99', 120)",
+    "INSERT INTO CAGRI VALUES ('abc', NULL)",
     "CREATE TABLE HARF (H nvarchar(5))",
     "INSERT INTO HARF VALUES ('D')",
     "INSERT INTO HARF VALUES (N'Ç')",
@@ -302,9 +307,7 @@ QString literals(QString sql, Engine engine, const QString &dbName) {
 class TestTranslator : public QObject {
   Q_OBJECT
 
-  QTemporaryDir dir_;
-  std::unique_ptr<dbtest::PgDatabase> pgDb_;
-  std::unique_ptr<db::Connection> sqlite_, pg_;
+  dbtest::BothEngines engines_;
 
   void fill(db::Connection &c) {
     for (const char *sql : fixture)
@@ -322,24 +325,11 @@ class TestTranslator : public QObject {
 
 private slots:
   void initTestCase() {
-    QVERIFY(dir_.isValid());
-    sqlite_ = std::make_unique<db::Connection>();
-    sqlite_->setConnectionString(dbtest::jetAdo(dir_.filePath("KORVANE.MDB")));
-    sqlite_->setCreateIfMissing(true);
-    fill(*sqlite_);
-    if (!testsupport::pgConnInfo().isEmpty()) {
-      pgDb_ = std::make_unique<dbtest::PgDatabase>();
-      pg_ = std::make_unique<db::Connection>();
-      pg_->setConnectionString(pgDb_->ado());
-      fill(*pg_);
-    }
+    QVERIFY(engines_.dir.isValid());
+    engines_.open([this](db::Connection &c) { fill(c); });
   }
 
-  void cleanupTestCase() {
-    sqlite_.reset();
-    pg_.reset();
-    pgDb_.reset();
-  }
+  void cleanupTestCase() { engines_.close(); }
 
   void shapes_data() {
     QTest::addColumn<int>("engine");
@@ -365,8 +355,8 @@ private slots:
       SANTRAL_REQUIRE_PG();
     if (expected == "-")
       QSKIP("not a shape of this engine");
-    db::Connection &c = engine == 0 ? *sqlite_ : *pg_;
-    const QString dbName = engine == 0 ? QStringLiteral("main") : pgDb_->name().toUpper();
+    db::Connection &c = engines_.engine(engine);
+    const QString dbName = engine == 0 ? QStringLiteral("main") : engines_.pgDb->name().toUpper();
     sql = literals(sql, c.engine(), dbName);
     check = literals(check, c.engine(), dbName);
     expected.replace("{DB}", dbName);
@@ -597,6 +587,31 @@ private slots:
          "SELECT UPPER('i'), LOWER('I'), UPPER(SOYAD) FROM TF WHERE ID = 2", "", "İ|ı|IŞIK"},
         {"Turkish order", "SELECT H FROM HARF ORDER BY H", "", "c;Ç;D;ı;İ;Z"},
         {"Turkish IN", "SELECT COUNT(*) FROM HARF WHERE H IN (N'ç', N'i')", "", "2"},
+        // A text column and a number compare as numbers, as SQL Server
+        // converts the text side; a text that reads as no number is refused.
+        {"text column against numbers",
+         "SELECT (SELECT COUNT(*) FROM CAGRI WHERE DAHILI = 201), (SELECT COUNT(*) FROM CAGRI "
+         "WHERE DAHILI <> 201), (SELECT COUNT(*) FROM CAGRI WHERE DAHILI > 99), (SELECT COUNT(*) "
+         "FROM CAGRI WHERE 202 = DAHILI), (SELECT COUNT(*) FROM CAGRI WHERE DAHILI IN (201, "
+         "202)), (SELECT COUNT(*) FROM CAGRI WHERE DAHILI NOT IN (201, '202')), (SELECT COUNT(*) "
+         "FROM CAGRI WHERE DAHILI BETWEEN 100 AND 201)",
+         "", "1|2|2|1|2|1|1"},
+        {"number column against texts",
+         "SELECT (SELECT COUNT(*) FROM CAGRI WHERE SURE = '60'), (SELECT COUNT(*) FROM CAGRI "
+         "WHERE SURE IN ('60', 30)), (SELECT COUNT(*) FROM CAGRI WHERE SURE BETWEEN ' 30' AND "
+         "'60'), (SELECT COUNT(*) FROM CAGRI WHERE '100' < SURE), CASE WHEN '5' = 5 THEN 1 ELSE "
+         "0 END",
+         "", "1|2|2|1|1"},
+        {"number column against a word", "SELECT COUNT(*) FROM CAGRI WHERE SURE = 'abc'", "",
+         "!U:comparison of a number with the text 'abc'"},
+        {"text literal against a number", "SELECT CASE WHEN 'x' = 5 THEN 1 END", "",
+         "!U:comparison of a number with the text 'x'"},
+        // the classic forms' time-of-day filter
+        {"time of day as text",
+         "SELECT (SELECT COUNT(*) FROM TF WHERE  ( SUBSTRING(CONVERT(NVARCHAR(10),F,8),1,5)>= "
+         "{T:14:30})), (SELECT COUNT(*) FROM TF WHERE  ( SUBSTRING(CONVERT(NVARCHAR(10),F,8),1,5)< "
+         "{T:14:30}))",
+         "", "1|1"},
         {"Turkish equality of ASCII text",
          "SELECT (SELECT COUNT(*) FROM HARF WHERE H = 'd'), (SELECT COUNT(*) FROM HARF WHERE H = "
          "'C'), (SELECT COUNT(*) FROM HARF WHERE H = 'I'), (SELECT COUNT(*) FROM HARF WHERE H <> "
@@ -617,7 +632,7 @@ private slots:
     QFETCH(QString, expected);
     if (engine == 1)
       SANTRAL_REQUIRE_PG();
-    db::Connection &c = engine == 0 ? *sqlite_ : *pg_;
+    db::Connection &c = engines_.engine(engine);
     sql = literals(sql, c.engine(), QString());
     if (expected.startsWith(QLatin1String("!U:"))) {
       try {

@@ -102,7 +102,8 @@ private slots:
     b->grid.addColumn(QStringLiteral("ID"))->setWidth(30);
     b->grid.addColumn(QStringLiteral("ADI"))->setWidth(80);
     b->grid.addColumn(QStringLiteral("YAS"))->setWidth(50);
-    QCOMPARE(b->grid.columnLeft(0), b->grid.frameWidth() + DBGrid::IndicatorWidth);
+    QCOMPARE(b->grid.columnLeft(0), b->grid.frameWidth() + b->grid.indicatorWidth());
+    QVERIFY(b->grid.indicatorWidth() >= DBGrid::IndicatorWidth);
     QCOMPARE(b->grid.columnLeft(1), b->grid.columnLeft(0) + 31);
     QCOMPARE(b->grid.columnLeft(2), b->grid.columnLeft(1) + 81);
     // The drawn columns start where columnLeft says.
@@ -110,6 +111,25 @@ private slots:
     QCOMPARE(
         b->grid.viewport()->mapTo(&b->grid, QPoint(b->grid.columnViewportPosition(section), 0)).x(),
         b->grid.columnLeft(2));
+  }
+
+  // The row numbers fit their column: two digits from row 10 on (rows 10-19
+  // once showed "1"); the columns move with it.
+  void indicatorFitsTheRowNumbers() {
+    auto b = open();
+    const int narrow = b->grid.indicatorWidth();
+    QVERIFY(narrow >= b->grid.verticalHeader()->sizeHint().width());
+    for (int i = 5; i <= 12; ++i)
+      conn_.exec(QStringLiteral("INSERT INTO [KISI] ([ID],[ADI]) VALUES (?,?)"), {i, "X"});
+    b->ds.close();
+    b->ds.open();
+    QCOMPARE(b->grid.model()->rowCount(), 12);
+    QCOMPARE(b->grid.model()->headerData(11, Qt::Vertical).toString(), QString("12"));
+    QVERIFY(b->grid.indicatorWidth() > narrow);
+    QVERIFY(b->grid.indicatorWidth() >= b->grid.verticalHeader()->sizeHint().width());
+    QCOMPARE(b->grid.verticalHeader()->width(), b->grid.indicatorWidth());
+    QTRY_COMPARE_WITH_TIMEOUT(b->grid.viewport()->mapTo(&b->grid, QPoint(0, 0)).x(),
+                              b->grid.columnLeft(0), 20000);
   }
 
   void titleClickDoesNotSort() {

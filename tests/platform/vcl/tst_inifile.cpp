@@ -262,6 +262,58 @@ private slots:
     QCOMPARE(ini.ReadSection("Liste"), QStringList({"k0", "k1", "k2", "k3"}));
   }
 
+  // A log appended to line by line: what IniFile reads of it, the keys of a
+  // prefix that another program appended meanwhile, and the sections it
+  // cannot take by an append.
+  void logAppends_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("appended");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("new file") << QByteArray() << true << QByteArray("[Liste]\nt1 (10)= a \n");
+    QTest::newRow("ends in the section, no line break")
+        << QByteArray("[liste]\nt0 (10)=x") << true
+        << QByteArray("[liste]\nt0 (10)=x\nt1 (10)= a \n");
+    QTest::newRow("another section last") << QByteArray("[Other]\nk=v\n") << true
+                                          << QByteArray("[Other]\nk=v\n[Liste]\nt1 (10)= a \n");
+    QTest::newRow("the section earlier") << QByteArray("[Liste]\nk=v\n[Other]\nk=v\n") << false
+                                         << QByteArray("[Liste]\nk=v\n[Other]\nk=v\n");
+    QTest::newRow("a repeated header last") << QByteArray("[Liste]\nk=v\n[Liste]\nk2=v\n") << false
+                                            << QByteArray("[Liste]\nk=v\n[Liste]\nk2=v\n");
+    QTest::newRow("not UTF-8") << QByteArray("[Liste]\nk=\xFD\n") << false
+                               << QByteArray("[Liste]\nk=\xFD\n");
+  }
+  void logAppends() {
+    QFETCH(QByteArray, before);
+    QFETCH(bool, appended);
+    QFETCH(QByteArray, after);
+    const QString file = path(QString("log_%1.ini").arg(QTest::currentDataTag()));
+    if (!before.isEmpty())
+      writeBytes(file, before);
+    vcl::IniLog log(file);
+    QVERIFY(!log.keyTaken("t1 (10)", 2));
+    QCOMPARE(log.append("Liste", "t1 (10)", " a "), appended);
+    QCOMPARE(readBytes(file), after);
+    if (!appended)
+      return;
+    QVERIFY(log.keyTaken("t1 (10)", 2));
+    QCOMPARE(IniFile(file).ReadVerbatim("Liste", "t1 (10)"), QString(" a "));
+    // Another program appends a key of the same prefix, and one of another.
+    QFile other(file);
+    QVERIFY(other.open(QIODevice::Append));
+    other.write("t1 (11)=theirs\nt2 (10)=later\n");
+    other.close();
+    QVERIFY(log.keyTaken("t1 (11)", 2));
+    QVERIFY(!log.keyTaken("t1 (12)", 2));
+    QVERIFY(log.keyTaken("t2 (10)", 2));
+    {
+      const vcl::IniLog::Batch batch(file);
+      QVERIFY(log.append("Liste", "t2 (11)", "b"));
+      QVERIFY(log.keyTaken("t2 (11)", 2));
+      QVERIFY(!readBytes(file).contains("t2 (11)"));
+    }
+    QVERIFY(readBytes(file).endsWith("t2 (10)=later\nt2 (11)=b\n"));
+  }
+
   // Values are raw: no quoting, escaping or list syntax.
   void valuesAreRaw() {
     const QString file = path("raw.ini");

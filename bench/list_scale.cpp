@@ -1,0 +1,231 @@
+// The call list at a hotel's size: 1,000,000 calls (three years of 913 calls
+// a day, 300 extensions; every value a fixed function of the row number) in
+// the call table with its index, on SQLite and on PostgreSQL. Each work runs
+// the program's own statement through a db::Dataset on the program's
+// connection (translator, Turkish rules, the rows read into the dataset)
+// beside the same SELECT written by hand for the engine and read with a bare
+// QSqlQuery on a plain connection (no program functions, no translator).
+// After a warm-up the two sides run in turn; the medians of the runs are
+// printed with their ratio.
+//
+// PostgreSQL: SANTRAL_BENCH_PG names a durable server (`scripts/pg-test-server
+// start DIR durable`); without it the test server of SANTRAL_TEST_PG is used,
+// and the figures say it is not durable.
+#include "bench/benchutil.h"
+#include "calls/forms/fgorusme.h"
+#include "data/globals.h"
+#include "data/sqlfunctions.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using bench::median;
+using bench::pgAdo;
+using bench::pgPart;
+using bench::seconds;
+
+constexpr int kCalls = 1000000;
+constexpr int kPerDay = 913;
+constexpr int kRuns = 7;
+const QDate kFirstDay(2024, 1, 1);
+const QDate kDay(2026, 12, 16);
+
+// The call table and its indexes as the company database script makes them.
+QStringList callTableStatements() {
+  QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+             QStringLiteral("/../DB/dbscript.sql"));
+  QStringList found;
+  if (!file.open(QIODevice::ReadOnly))
+    return found;
+  static const QRegularExpression go(QStringLiteral("^GO\\s*$"),
+                                     QRegularExpression::MultilineOption);
+  for (const QString &statement : QString::fromUtf8(file.readAll()).split(go))
+    if (statement.contains(QLatin1String("[dbo].[SANTRAL] ")) &&
+        statement.contains(QLatin1String("CREATE ")))
+      found << statement.trimmed();
+  return found;
+}
+
+// The calls, made by the engine itself from the row number i.
+QString fillSql(bool pg) {
+  if (pg)
+    return QStringLiteral(
+        "INSERT INTO santral (tarih, saat, ichat, arananno, sure, kontur, fiyat, aktarildi, kcn, "
+        "aramakodu) SELECT timestamp '2024-01-01' + (i / 913) * interval '1 day', timestamp "
+        "'1899-12-30' + ((i % 913) * 94) * interval '1 second', CAST(101 + (i * 7919) % 300 AS "
+        "text), '0212' || (1000000 + (i * 104729) % 9000000), '00:01:00', (i * 31) % 20, ((i * "
+        "31) % 20) * 0.5, i % 2, 'K', '0212' FROM generate_series(CAST(0 AS bigint), 999999) i");
+  return QStringLiteral(
+      "INSERT INTO SANTRAL (TARIH, SAAT, ICHAT, ARANANNO, SURE, KONTUR, FIYAT, AKTARILDI, KCN, "
+      "ARAMAKODU) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "
+      "999999) SELECT date('2024-01-01', '+' || (i / 913) || ' days') || ' 00:00:00', "
+      "'1899-12-30 ' || time((i % 913) * 94, 'unixepoch'), CAST(101 + (i * 7919) % 300 AS TEXT), "
+      "'0212' || (1000000 + (i * 104729) % 9000000), '00:01:00', (i * 31) % 20, ((i * 31) % 20) * "
+      "0.5, i % 2, 'K', '0212' FROM n");
+}
+
+int readAll(QSqlQuery &q) {
+  std::vector<std::vector<QVariant>> rows;
+  const int n = q.record().count();
+  while (q.next()) {
+    std::vector<QVariant> row(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+      row[static_cast<size_t>(i)] = q.value(i);
+    rows.push_back(std::move(row));
+  }
+  return static_cast<int>(rows.size());
+}
+
+struct Work {
+  const char *name;
+  QString program; // the program's statement
+  QString bare;    // the same SELECT as one writes it for the engine
+};
+
+std::vector<Work> works(bool pg) {
+  data::SqlServerMode = pg;
+  const QString day = data::SqlDate(kDay);
+  const QString dayText =
+      pg ? QStringLiteral("'2026-12-16'") : QStringLiteral("'2026-12-16 00:00:00'");
+  const QString monthFrom =
+      pg ? QStringLiteral("'2026-11-01'") : QStringLiteral("'2026-11-01 00:00:00'");
+  const QString monthTo =
+      pg ? QStringLiteral("'2026-11-30'") : QStringLiteral("'2026-11-30 00:00:00'");
+  const QString order = QStringLiteral(" ORDER BY TARIH DESC, SAAT DESC");
+  return {
+      {"day list (913 rows)", callforms::TFGorusme::ListSelect(0, kDay, QString()),
+       "SELECT * FROM SANTRAL WHERE TARIH = " + dayText + order},
+      {"day list, extension edit", callforms::TFGorusme::ListSelect(0, kDay, QStringLiteral("101")),
+       "SELECT * FROM SANTRAL WHERE TARIH = " + dayText + " AND ICHAT = '101'" + order},
+      {"day list, filter-row extension",
+       "SELECT * FROM [SANTRAL] WHERE ([ICHAT] LIKE '101%') AND  TARIH = " + day + order + ' ',
+       "SELECT * FROM SANTRAL WHERE ICHAT LIKE '101%' AND TARIH = " + dayText + order},
+      {"unfiltered list (1,000 rows)",
+       QStringLiteral("SELECT TOP 1000  * FROM [SANTRAL] ORDER BY TARIH DESC, SAAT DESC "),
+       "SELECT * FROM SANTRAL" + order + " LIMIT 1000"},
+      {"one month, date filter",
+       "SELECT * FROM [SANTRAL] WHERE (TARIH BETWEEN " + data::SqlDate(QDate(2026, 11, 1)) +
+           " AND " + data::SqlDate(QDate(2026, 11, 30)) + ")" + order + ' ',
+       "SELECT * FROM SANTRAL WHERE TARIH BETWEEN " + monthFrom + " AND " + monthTo + order},
+  };
+}
+
+void run(const char *engine, db::Connection &program, QSqlDatabase bare, bool pg) {
+  for (const Work &w : works(pg)) {
+    int programRows = 0, bareRows = 0;
+    auto viaProgram = [&] {
+      db::Dataset ds;
+      ds.setConnection(&program);
+      ds.setCommandText(w.program);
+      ds.open();
+      programRows = ds.recordCount(); // the counter's figure
+    };
+    auto viaBare = [&] {
+      QSqlQuery q(bare);
+      q.setForwardOnly(true);
+      if (!q.exec(w.bare))
+        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+      bareRows = readAll(q);
+    };
+    viaProgram();
+    viaBare();
+    std::vector<double> p, b;
+    for (int r = 0; r < kRuns; ++r) {
+      p.push_back(seconds(viaProgram));
+      b.push_back(seconds(viaBare));
+    }
+    const double mp = median(p), mb = median(b);
+    std::printf("%-10s %-32s rows %6d/%6d   program %8.2f ms   bare %8.2f ms   program/bare "
+                "%.2f\n",
+                engine, w.name, programRows, bareRows, mp * 1e3, mb * 1e3, mp / mb);
+    std::fflush(stdout);
+  }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("KORVANE.MDB"));
+  {
+    db::Connection program;
+    program.setConnectionString(
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(file));
+    program.setCreateIfMissing(true);
+    for (const QString &sql : callTableStatements())
+      program.exec(sql);
+    const double made = seconds([&] { program.exec(fillSql(false)); });
+    std::printf("sqlite     %d calls made in %.1f s\n", kCalls, made);
+    QSqlDatabase bare =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
+    bare.setDatabaseName(file);
+    bare.open();
+    run("sqlite", program, bare, false);
+    bare.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("bare"));
+
+  const QString durable = qEnvironmentVariable("SANTRAL_BENCH_PG");
+  const QString info = durable.isEmpty() ? qEnvironmentVariable("SANTRAL_TEST_PG") : durable;
+  if (info.isEmpty()) {
+    std::printf("postgresql: not run (set SANTRAL_BENCH_PG or SANTRAL_TEST_PG)\n");
+    return 0;
+  }
+  const char *engine = durable.isEmpty() ? "pg (test)" : "pg";
+  const QString name = QStringLiteral("santral_bench_scale");
+  try {
+    {
+      db::Connection master;
+      master.setConnectionString(pgAdo(info, QStringLiteral("master")));
+      master.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+      master.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+    }
+    db::Connection program;
+    program.setConnectionString(pgAdo(info, name));
+    for (const QString &sql : callTableStatements())
+      program.exec(sql);
+    const double made = seconds([&] {
+      QSqlQuery q(program.database());
+      if (!q.exec(fillSql(true)) || !q.exec(QStringLiteral("ANALYZE santral")))
+        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+    });
+    std::printf("%-10s %d calls made in %.1f s\n", engine, kCalls, made);
+    QSqlDatabase bare =
+        QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("barepg"));
+    bare.setHostName(pgPart(info, QStringLiteral("host")));
+    bare.setPort(pgPart(info, QStringLiteral("port")).toInt());
+    bare.setUserName(pgPart(info, QStringLiteral("user")));
+    bare.setPassword(pgPart(info, QStringLiteral("password")));
+    bare.setDatabaseName(name);
+    if (!bare.open())
+      std::fprintf(stderr, "%s\n", qPrintable(bare.lastError().text()));
+    run(engine, program, bare, true);
+    bare.close();
+    program.close();
+    db::Connection master;
+    master.setConnectionString(pgAdo(info, QStringLiteral("master")));
+    master.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+  } catch (const db::SqlError &e) {
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(e.message()), qPrintable(e.sql()));
+    return 1;
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("barepg"));
+  return 0;
+}
