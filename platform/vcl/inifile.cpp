@@ -94,7 +94,6 @@ struct IniFile::Data {
   int batchDepth = 0;
   bool batchChecked = false;
   QByteArray pending;
-  std::optional<QFileDevice::Permissions> maxMode;
 
   static FileState stateOf(const QString &name) {
     struct stat st {};
