@@ -31,6 +31,7 @@
 // CALLS_BENCH_MODES ("bare one burst" by default) names the modes, so a
 // profile can take one of them alone. CALLS_BENCH_STATEMENTS set: prints the
 // statements run (the 40 most frequent, with their counts) per engine.
+#include "app/dbinit.h"
 #include "calls/callpathsettings.h"
 #include "calls/fdm.h"
 #include "calls/folioposting.h"
@@ -72,15 +73,9 @@ QString pgPart(const QString &info, const QString &key) {
   return {};
 }
 
-QString companyScript() {
-  QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-             QStringLiteral("/../DB/dbscript.sql"));
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 bool runScript(db::Connection &connection) {
   const db::SqlScriptResult result = db::runSqlBatches(
-      connection, db::splitSqlScript(companyScript()),
+      connection, db::splitSqlScript(dbinit::builtInScript()),
       [](const db::SqlBatch &batch) { return !db::isServerOnlyBatch(batch.sql); },
       [](const db::SqlBatchFailure &f) {
         std::fprintf(stderr, "script line %d: %s\n", f.batch.firstLine, qPrintable(f.message));

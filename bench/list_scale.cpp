@@ -11,6 +11,7 @@
 // PostgreSQL: SANTRAL_BENCH_PG names a durable server (`scripts/pg-test-server
 // start DIR durable`); without it the test server of SANTRAL_TEST_PG is used,
 // and the figures say it is not durable.
+#include "app/dbinit.h"
 #include "bench/benchutil.h"
 #include "calls/forms/fgorusme.h"
 #include "data/globals.h"
@@ -48,14 +49,10 @@ const QDate kDay(2026, 12, 16);
 
 // The call table and its indexes as the company database script makes them.
 QStringList callTableStatements() {
-  QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-             QStringLiteral("/../DB/dbscript.sql"));
   QStringList found;
-  if (!file.open(QIODevice::ReadOnly))
-    return found;
   static const QRegularExpression go(QStringLiteral("^GO\\s*$"),
                                      QRegularExpression::MultilineOption);
-  for (const QString &statement : QString::fromUtf8(file.readAll()).split(go))
+  for (const QString &statement : dbinit::builtInScript().split(go))
     if (statement.contains(QLatin1String("[dbo].[SANTRAL] ")) &&
         statement.contains(QLatin1String("CREATE ")))
       found << statement.trimmed();
