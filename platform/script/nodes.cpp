@@ -609,7 +609,7 @@ Flow ForStmt::exec(Ctx &c) {
   if (!down) {
     for (std::int64_t i = a; i <= b; ++i) {
       v->setInt(i);
-      const Flow f = body ? runStmt(body.get(), c) : Flow::Normal;
+      const Flow f = body ? runStmt(body.get(), c) : (reach(this, c), Flow::Normal);
       if (f == Flow::Break)
         break;
       if (f == Flow::Exit)
@@ -618,7 +618,7 @@ Flow ForStmt::exec(Ctx &c) {
   } else {
     for (std::int64_t i = a; i >= b; --i) {
       v->setInt(i);
-      const Flow f = body ? runStmt(body.get(), c) : Flow::Normal;
+      const Flow f = body ? runStmt(body.get(), c) : (reach(this, c), Flow::Normal);
       if (f == Flow::Break)
         break;
       if (f == Flow::Exit)
@@ -662,7 +662,7 @@ Flow TryExceptStmt::exec(Ctx &c) {
   try {
     return runStmt(body.get(), c);
   } catch (ScriptError &e) {
-    if (e.kind() == ScriptError::Kind::Reset)
+    if (e.kind() == ScriptError::Kind::Reset || e.kind() == ScriptError::Kind::Stopped)
       throw;
     if (!e.hasPosition() && rt->cur)
       e.setPosition(rt->cur->line, rt->cur->col);

@@ -406,21 +406,13 @@ struct IfStmt final : Stmt {
   void calls(std::vector<QString> &out) const override;
 };
 
-// The debugger meets a loop again at its condition on every round.
-inline void reachCondition(Stmt *s, Ctx &c) {
-  Runtime *rt = c.rt;
-  rt->cur = s;
-  if (rt->hooked)
-    rt->onStatement(s, c);
-}
-
 struct WhileStmt final : Stmt {
   ExprPtr cond;
   StmtPtr body;
   Flow exec(Ctx &c) override {
     for (bool first = true;; first = false) {
       if (!first)
-        reachCondition(this, c);
+        reach(this, c); // the debugger meets the loop at its condition on every round
       const Value v = cond->eval(c);
       if (!(v.type() == Type::Bool ? v.rawBool() : v.toBool()))
         return Flow::Normal;
@@ -447,7 +439,7 @@ struct RepeatStmt final : Stmt {
         return Flow::Normal;
       if (f == Flow::Exit)
         return f;
-      reachCondition(this, c);
+      reach(this, c);
       const Value v = cond->eval(c);
       if (v.type() == Type::Bool ? v.rawBool() : v.toBool())
         return Flow::Normal;
