@@ -4,6 +4,7 @@
 // form of a running script is neither closed nor freed under it.
 
 #include "platform/script/engine.h"
+#include "tests/support/testsupport.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -18,13 +19,6 @@ using script::ScriptError;
 
 namespace {
 
-QWidget *stopWindow() {
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (w->objectName() == QLatin1String("ScriptStopWindow") && w->isVisible())
-      return w;
-  return nullptr;
-}
-
 // Acts once the stop window shows; counts its ticks meanwhile.
 struct User {
   QTimer timer;
@@ -34,7 +28,7 @@ struct User {
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [this, act] {
       ++ticks;
-      if (QWidget *w = stopWindow(); w && !acted) {
+      if (QWidget *w = testsupport::scriptStopWindow(); w && !acted) {
         acted = true;
         act(w);
       }
@@ -105,7 +99,7 @@ void TestScriptLongRun::stopEndsTheRun() {
   QVERIFY2(user.ticks > 10, "the timer ran during the script"); // 1 s at 20 ms
   QVERIFY(!engine.isRunning());
   QCOMPARE(engine.evaluate(QStringLiteral("Marks")).toString(), marks);
-  QTRY_VERIFY(!stopWindow());
+  QTRY_VERIFY(!testsupport::scriptStopWindow());
   // The engine runs again, and a stop asked for with nothing running is no stop.
   ScriptEngine::stopRunningScripts();
   QVERIFY(engine.runText(QStringLiteral("var k: Integer; begin k := 1; end.")));
