@@ -23,6 +23,8 @@ template <class F> Value guardHost(F &&f) {
     throw;
   } catch (const vcl::EConvertError &e) {
     fail(e.message(), "EConvertError");
+  } catch (const vcl::ERangeError &e) {
+    fail(e.message(), "ERangeError");
   } catch (const vcl::EAbort &e) {
     fail(e.message(), "EAbort");
   } catch (const std::exception &e) {

@@ -27,6 +27,8 @@ class TestScriptLanguage : public QObject {
 private slots:
   void printsExpectedOutput_data();
   void printsExpectedOutput();
+  void sizesAreBounded_data();
+  void sizesAreBounded();
 };
 
 void TestScriptLanguage::printsExpectedOutput_data() {
@@ -301,6 +303,45 @@ end.)"
 void TestScriptLanguage::printsExpectedOutput() {
   QFETCH(QString, source);
   QFETCH(QString, expected);
+  try {
+    QCOMPARE(runPrinting(source), expected);
+  } catch (const ScriptError &e) {
+    QFAIL(qPrintable(e.text()));
+  }
+}
+
+void TestScriptLanguage::sizesAreBounded_data() {
+  QTest::addColumn<QString>("call");
+  QTest::addColumn<QString>("expected");
+  const QString tooLong = QStringLiteral("ERangeError: Invalid length (%1)");
+  QTest::newRow("IntToHex digits") << "IntToHex(-1, 1000000000)" << tooLong.arg(1000000000);
+  QTest::newRow("IntToHex in bounds") << "IntToHex(255, 4)"
+                                      << "00FF";
+  QTest::newRow("Format precision") << "Format('%.1000000000d', [1])" << tooLong.arg(1000000000);
+  QTest::newRow("Format width") << "Format('%20000000s', ['a'])" << tooLong.arg(20000000);
+  QTest::newRow("Format width from the arguments")
+      << "Format('%*d', [1000000000, 1])" << tooLong.arg(1000000000);
+  QTest::newRow("Format precision of 30 digits")
+      << "Format('%.999999999999999999999999999999f', [1.5])"
+      << tooLong.arg(std::numeric_limits<qint64>::max());
+  QTest::newRow("Format in bounds") << "Format('%5.2f|%-3d|', [1.5, 7])"
+                                    << " 1,50|7  |";
+  QTest::newRow("StringOfChar") << "StringOfChar('x', 20000000)" << tooLong.arg(20000000);
+  QTest::newRow("SetLength") << "SetLength(S, 20000000)" << tooLong.arg(20000000);
+}
+
+void TestScriptLanguage::sizesAreBounded() {
+  QFETCH(QString, call);
+  QFETCH(QString, expected);
+  const QString source =
+      QStringLiteral(
+          "var S: string;\n"
+          "procedure Q; begin %1; end;\n"
+          "begin\n"
+          "  try Q; except on E: Exception do print(E.ClassName + ': ' + E.Message); end;\n"
+          "end.")
+          .arg(call.startsWith(QLatin1String("SetLength")) ? call
+                                                           : QStringLiteral("print(%1)").arg(call));
   try {
     QCOMPARE(runPrinting(source), expected);
   } catch (const ScriptError &e) {
