@@ -8,6 +8,17 @@ namespace script::detail {
 
 namespace {
 
+// Both name the same plain variable (a local or a global slot).
+bool sameVariable(const Expr &a, const Expr &b) {
+  if (auto *x = dynamic_cast<const LocalExpr *>(&a))
+    if (auto *y = dynamic_cast<const LocalExpr *>(&b))
+      return x->slot == y->slot;
+  if (auto *x = dynamic_cast<const GlobalExpr *>(&a))
+    if (auto *y = dynamic_cast<const GlobalExpr *>(&b))
+      return x->slot == y->slot;
+  return false;
+}
+
 struct TypeName {
   const char *name;
   TypeSpec::Kind kind;
@@ -829,6 +840,13 @@ StmtPtr Compiler::simpleStmt() {
   ExprPtr target = tok.kind == Tok::Ident ? designator() : factor();
   if (acceptSym(":=")) {
     ExprPtr rhs = expression();
+    if (auto *add = dynamic_cast<BinExpr<Op::Add> *>(rhs.get());
+        add && sameVariable(*target, *add->l)) {
+      std::vector<QString> calls;
+      add->r->calls(calls);
+      if (calls.empty())
+        return stmtAt(std::make_unique<AppendStmt>(std::move(target), std::move(add->r)), tok);
+    }
     if (auto *l = dynamic_cast<LocalExpr *>(target.get()))
       return stmtAt(std::make_unique<AssignLocalStmt>(l->slot, std::move(rhs)), tok);
     if (auto *g = dynamic_cast<GlobalExpr *>(target.get()))

@@ -381,6 +381,24 @@ struct AssignGlobalStmt final : Stmt {
   void calls(std::vector<QString> &out) const override { rhs->calls(out); }
 };
 
+// s := s + piece on a variable: a string grows in place (amortised
+// appends, not a copy per round); other values add as usual. Made only for
+// a piece without calls, so it cannot change the variable meanwhile.
+struct AppendStmt final : Stmt {
+  AppendStmt(ExprPtr t, ExprPtr p) : target(std::move(t)), piece(std::move(p)) {}
+  ExprPtr target; // a LocalExpr or GlobalExpr
+  ExprPtr piece;
+  Flow exec(Ctx &c) override {
+    Value *v = target->ref(c);
+    const Value p = piece->eval(c);
+    if (v->isString() && p.isString())
+      v->mutableString().append(p.rawString());
+    else
+      *v = placed(*this, [&] { return apply<Op::Add>(*v, p); });
+    return Flow::Normal;
+  }
+};
+
 struct AssignStmt final : Stmt {
   AssignStmt(ExprPtr l, ExprPtr r) : lhs(std::move(l)), rhs(std::move(r)) {}
   ExprPtr lhs, rhs;

@@ -290,6 +290,16 @@ begin
   print(Assigned(L));
 end.)"
                                << "2|ba|1|False";
+  QTest::newRow("appending to a variable") << R"(
+var s, t, v; n: Integer;
+begin
+  s := 'a'; t := s;
+  for n := 1 to 3 do s := s + 'b';
+  print(s); print(t);
+  v := '5'; v := v + 1; print(v);
+  n := 5; n := n + 2; print(n);
+end.)"
+                                           << "abbb|a|6|7";
   QTest::newRow("dates") << R"(
 var d: TDateTime;
 begin
