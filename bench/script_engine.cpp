@@ -2,12 +2,14 @@
 // routine, a long string built piece by piece, and host property access.
 // The first three programs run on Lua 5.4 and python3 too when those are
 // installed, in the same run (best of three each); the peers time themselves,
-// so their start-up is not counted. Run by hand.
+// so their start-up is not counted. Run by hand; with a file argument it runs
+// that program once (for a profiler).
 
 #include "platform/script/engine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -83,6 +85,15 @@ void compare(script::ScriptEngine &engine, const Peers &p) {
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   script::ScriptEngine engine;
+
+  // With a file argument: run that program once, for profiling.
+  if (argc > 1) {
+    QFile f(QString::fromLocal8Bit(argv[1]));
+    if (!f.open(QIODevice::ReadOnly))
+      return 1;
+    std::printf("%.3f s\n", secondsFor(engine, QString::fromUtf8(f.readAll())));
+    return 0;
+  }
 
   compare(engine, {"counting loop, 10 M adds", QStringLiteral(R"(
 var i, x: Integer;

@@ -391,7 +391,9 @@ struct AppendStmt final : Stmt {
   Flow exec(Ctx &c) override {
     Value *v = target->ref(c);
     const Value p = piece->eval(c);
-    if (v->isString() && p.isString())
+    if (v->isInt() && p.isInt())
+      v->setInt(wrapAdd(v->rawInt(), p.rawInt()));
+    else if (v->isString() && p.isString())
       v->mutableString().append(p.rawString());
     else
       *v = placed(*this, [&] { return apply<Op::Add>(*v, p); });
