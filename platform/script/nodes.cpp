@@ -104,13 +104,13 @@ void initLocals(Routine *r, Value *base, int given) {
   for (int i = given; i < r->paramCount; ++i)
     base[i] = r->defaults[static_cast<std::size_t>(i - r->requiredParams)];
   // The frame's slots are nil here (frames are cleared when they end).
-  for (int i = r->paramCount; i < r->frameSize; ++i)
-    if (const TypeSpec *t = r->slotTypes[static_cast<std::size_t>(i)]) {
-      if (t->kind == TypeSpec::Int)
-        base[i].setInt(0);
-      else if (t->kind != TypeSpec::Variant)
-        base[i] = t->makeDefault();
-    }
+  for (const int i : r->typedLocals) {
+    const TypeSpec *t = r->slotTypes[static_cast<std::size_t>(i)];
+    if (t->kind == TypeSpec::Int)
+      base[i].setInt(0);
+    else
+      base[i] = t->makeDefault();
+  }
 }
 
 std::int64_t indexOf(const Value &v) {

@@ -143,6 +143,20 @@ template <Op op> struct BinExpr final : Expr {
   }
 };
 
+// A local variable and an integer constant (n - 1, i < 10): one node, read
+// in place.
+template <Op op> struct BinLocalIntExpr final : Expr {
+  BinLocalIntExpr(int s, std::int64_t k) : slot(s), constant(k) {}
+  int slot;
+  Value constant;
+  Value eval(Ctx &c) override {
+    const Value &a = c.fp[slot];
+    if (a.isInt())
+      return apply<op>(a, constant);
+    return placed(*this, [&] { return apply<op>(a, constant); });
+  }
+};
+
 // Any operator through the general path (div, mod, and, ...).
 struct OpExpr final : Expr {
   OpExpr(Op o, ExprPtr a, ExprPtr b) : op(o), l(std::move(a)), r(std::move(b)) {}

@@ -91,6 +91,7 @@ struct Routine {
   int frameSize = 0;
   int resultSlot = -1;
   std::vector<const TypeSpec *> slotTypes;
+  std::vector<int> typedLocals;     // slots past the parameters that start non-nil
   QHash<QString, LocalSym> symbols; // upper-cased names
   std::unique_ptr<Stmt> body;
   int line = 0;
