@@ -278,7 +278,9 @@ void TKorvaneDesigner::RunScriptText(const QString &text) {
 }
 
 void TKorvaneDesigner::RunScriptEvent(const QString &routine) {
-  if (!scripter_ || !scripter_->isCompiled() || !scripter_->hasRoutine(routine))
+  // A form opened while another script runs skips its script events.
+  if (!scripter_ || !scripter_->isCompiled() || !scripter_->hasRoutine(routine) ||
+      script::ScriptEngine::scriptsHeld())
     return;
   scripter_->call(routine);
 }

@@ -3,6 +3,7 @@
 #include "StdForms/design/cmppal.h"
 #include "StdForms/design/debugform.h"
 #include "StdForms/design/inspectorlink.h"
+#include "data/fsdm.h"
 #include "data/korvanedesigner.h"
 #include "data/messages.h"
 #include "data/sqlfunctions.h"
@@ -319,6 +320,19 @@ void TFToolForm::SaveDesign() {
   if (!form)
     return;
   const auto freeStore = qScopeGuard([this] { store_.reset(); });
+  // Deleting a control the script names would store a design whose script
+  // never compiles again: then neither is stored.
+  if (!RemovedNames.isEmpty()) {
+    const QString error = ScriptErrorOnForm();
+    if (!error.isEmpty()) {
+      vcl::messageDlg(QStringLiteral("The design is not saved: without the deleted controls (%1) "
+                                     "the form's script does not compile.\n%2\nChange the "
+                                     "script or close the design without saving.")
+                          .arg(RemovedNames, error),
+                      vcl::MessageType::Error, vcl::mbOK);
+      return;
+    }
+  }
   warnSessionSources();
   if (!RemovedNames.isEmpty()) {
     link_->Connection->exec(QStringLiteral("DELETE FROM FORMDETAY WHERE FORMADI=") +
@@ -441,6 +455,27 @@ void TFToolForm::SaveScript() {
                           where);
   link_->Connection->exec(QStringLiteral("UPDATE FORMLAR SET SCRIPTEVENTS=") +
                           data::QuoteSql(ScriptEventLines()) + where);
+}
+
+QString TFToolForm::ScriptErrorOnForm() const {
+  QWidget *form = designedForm();
+  script::ScriptEngine *scripter = link_ ? link_->Scripter() : nullptr;
+  if (!form || !scripter)
+    return {};
+  const QString text = editor_ ? editor_->scriptText() : scripter->source();
+  if (text.trimmed().isEmpty())
+    return {};
+  script::ScriptEngine probe;
+  if (FSDM)
+    FSDM->RegisterScriptApi(probe);
+  probe.setScopeObject(form);
+  probe.setSource(text);
+  try {
+    probe.compile();
+  } catch (const script::ScriptError &e) {
+    return e.text();
+  }
+  return {};
 }
 
 void TFToolForm::SaveWindowState() {

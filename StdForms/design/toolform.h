@@ -64,6 +64,9 @@ public:
   void SaveControlRow(QWidget *control);
   QString ScriptEventLines() const;
   void SaveScript();
+  // The compile error of the script text about to be stored, on a scratch
+  // engine over the form as it is now; empty when it compiles.
+  QString ScriptErrorOnForm() const;
   void SaveWindowState();
   // fromButton: run by the lock button itself (its state already toggled).
   void eveLock(bool fromButton = false);

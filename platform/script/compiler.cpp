@@ -8,6 +8,17 @@ namespace script::detail {
 
 namespace {
 
+// Both name the same plain variable (a local or a global slot).
+bool sameVariable(const Expr &a, const Expr &b) {
+  if (auto *x = dynamic_cast<const LocalExpr *>(&a))
+    if (auto *y = dynamic_cast<const LocalExpr *>(&b))
+      return x->slot == y->slot;
+  if (auto *x = dynamic_cast<const GlobalExpr *>(&a))
+    if (auto *y = dynamic_cast<const GlobalExpr *>(&b))
+      return x->slot == y->slot;
+  return false;
+}
+
 struct TypeName {
   const char *name;
   TypeSpec::Kind kind;
@@ -474,6 +485,7 @@ void Compiler::routineDecl() {
   r->defaults.clear();
   r->frameSize = 0;
   r->slotTypes.clear();
+  r->typedLocals.clear();
   r->symbols.clear();
   cur_ = r;
   if (acceptSym("(")) {
@@ -551,6 +563,10 @@ void Compiler::routineDecl() {
   }
   if (!isKw("BEGIN"))
     expected(QStringLiteral("'begin'"));
+  for (int i = r->paramCount; i < r->frameSize; ++i)
+    if (const TypeSpec *t = r->slotTypes[static_cast<std::size_t>(i)];
+        t && t->kind != TypeSpec::Variant)
+      r->typedLocals.push_back(i);
   r->declared = true; // recursion may name it from here on
   r->body = compound();
   r->endLine = t_[pos_ > 0 ? pos_ - 1 : 0].line;
@@ -829,6 +845,13 @@ StmtPtr Compiler::simpleStmt() {
   ExprPtr target = tok.kind == Tok::Ident ? designator() : factor();
   if (acceptSym(":=")) {
     ExprPtr rhs = expression();
+    if (auto *add = dynamic_cast<BinExpr<Op::Add> *>(rhs.get());
+        add && sameVariable(*target, *add->l)) {
+      std::vector<QString> calls;
+      add->r->calls(calls);
+      if (calls.empty())
+        return stmtAt(std::make_unique<AppendStmt>(std::move(target), std::move(add->r)), tok);
+    }
     if (auto *l = dynamic_cast<LocalExpr *>(target.get()))
       return stmtAt(std::make_unique<AssignLocalStmt>(l->slot, std::move(rhs)), tok);
     if (auto *g = dynamic_cast<GlobalExpr *>(target.get()))
@@ -845,35 +868,47 @@ StmtPtr Compiler::simpleStmt() {
 
 // ---- Expressions -----------------------------------------------------------
 
+namespace {
+
+template <Op op> ExprPtr makeBinary(ExprPtr l, ExprPtr r) {
+  const auto *local = dynamic_cast<const LocalExpr *>(l.get());
+  const auto *k = dynamic_cast<const ConstExpr *>(r.get());
+  if (local && k && k->value.isInt())
+    return std::make_unique<BinLocalIntExpr<op>>(local->slot, k->value.rawInt());
+  return std::make_unique<BinExpr<op>>(std::move(l), std::move(r));
+}
+
+} // namespace
+
 ExprPtr Compiler::binary(Op op, ExprPtr l, ExprPtr r, const Token &tok) {
   ExprPtr e;
   switch (op) {
   case Op::Add:
-    e = std::make_unique<BinExpr<Op::Add>>(std::move(l), std::move(r));
+    e = makeBinary<Op::Add>(std::move(l), std::move(r));
     break;
   case Op::Sub:
-    e = std::make_unique<BinExpr<Op::Sub>>(std::move(l), std::move(r));
+    e = makeBinary<Op::Sub>(std::move(l), std::move(r));
     break;
   case Op::Mul:
-    e = std::make_unique<BinExpr<Op::Mul>>(std::move(l), std::move(r));
+    e = makeBinary<Op::Mul>(std::move(l), std::move(r));
     break;
   case Op::Eq:
-    e = std::make_unique<BinExpr<Op::Eq>>(std::move(l), std::move(r));
+    e = makeBinary<Op::Eq>(std::move(l), std::move(r));
     break;
   case Op::Ne:
-    e = std::make_unique<BinExpr<Op::Ne>>(std::move(l), std::move(r));
+    e = makeBinary<Op::Ne>(std::move(l), std::move(r));
     break;
   case Op::Lt:
-    e = std::make_unique<BinExpr<Op::Lt>>(std::move(l), std::move(r));
+    e = makeBinary<Op::Lt>(std::move(l), std::move(r));
     break;
   case Op::Le:
-    e = std::make_unique<BinExpr<Op::Le>>(std::move(l), std::move(r));
+    e = makeBinary<Op::Le>(std::move(l), std::move(r));
     break;
   case Op::Gt:
-    e = std::make_unique<BinExpr<Op::Gt>>(std::move(l), std::move(r));
+    e = makeBinary<Op::Gt>(std::move(l), std::move(r));
     break;
   case Op::Ge:
-    e = std::make_unique<BinExpr<Op::Ge>>(std::move(l), std::move(r));
+    e = makeBinary<Op::Ge>(std::move(l), std::move(r));
     break;
   default:
     e = std::make_unique<OpExpr>(op, std::move(l), std::move(r));

@@ -2,11 +2,13 @@
 
 #include "platform/script/compiler.h"
 #include "platform/script/nodes.h"
+#include "platform/script/runwatch.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/events.h"
 #include "platform/vcl/prompts.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QMetaMethod>
 
@@ -66,6 +68,22 @@ void Runtime::print(const QString &text) {
   if (engine->printHandler_)
     engine->printHandler_(text);
   emit engine->printed(text);
+}
+
+void Runtime::slowPath(detail::Stmt *s, Ctx &c) {
+  if (!hooked) {
+    ticks = detail::kCheckEvery;
+    if (!evaluating)
+      detail::watchCheck(!liveDebug);
+    return;
+  }
+  ticks = 0;
+  if (++hookTicks >= detail::kCheckEvery) {
+    hookTicks = 0;
+    if (!evaluating && !paused)
+      detail::watchCheck(!liveDebug);
+  }
+  onStatement(s, c);
 }
 
 void Runtime::onStatement(detail::Stmt *s, Ctx &c) {
@@ -256,12 +274,26 @@ bool ScriptEngine::isCompiled() const { return compiled_; }
 
 namespace {
 
+// A deletion held back during a run, asked for again. Qt drops a second
+// deferred deletion while the object has events queued, so those go first
+// (an object about to be freed needs none of them).
+void deleteAgain(QObject *o) {
+  QCoreApplication::removePostedEvents(o);
+  QCoreApplication::postEvent(o, new QDeferredDeleteEvent);
+}
+
 // Counts a run and turns its end into the engine's state and signals.
 template <class F> bool guardedRun(ScriptEngine *engine, Runtime &rt, F &&body) {
   rt.ensureStack();
   detail::Stmt *savedCur = rt.cur;
-  if (rt.running++ == 0)
+  detail::watchRunStarted();
+  if (rt.running++ == 0) {
+    rt.ticks = rt.hooked ? 0 : detail::kCheckEvery;
+    // The form is not closed or freed under its own running script.
+    if (rt.scope)
+      rt.scope->installEventFilter(engine);
     emit engine->runningChanged(true);
+  }
   struct End {
     ScriptEngine *engine;
     Runtime &rt;
@@ -272,10 +304,18 @@ template <class F> bool guardedRun(ScriptEngine *engine, Runtime &rt, F &&body) 
         rt.step = StepMode::None;
         rt.updateHooked();
         rt.cur = nullptr;
+        if (rt.scope)
+          rt.scope->removeEventFilter(engine);
+        if (rt.scope && rt.scopeDeleteHeld)
+          deleteAgain(rt.scope);
+        if (rt.selfDeleteHeld)
+          deleteAgain(engine);
+        rt.scopeDeleteHeld = rt.selfDeleteHeld = false;
         emit engine->runningChanged(false);
       } else {
         rt.cur = savedCur;
       }
+      detail::watchRunEnded();
     }
   } end{engine, rt, savedCur};
   try {
@@ -297,7 +337,17 @@ template <class F> bool guardedRun(ScriptEngine *engine, Runtime &rt, F &&body) 
 
 } // namespace
 
+namespace {
+
+void refuseWhileHeld() {
+  if (detail::watchHolding())
+    throw ScriptError(QStringLiteral("A script cannot start while another script runs"));
+}
+
+} // namespace
+
 bool ScriptEngine::execute() {
+  refuseWhileHeld();
   if (!compiled_)
     compile();
   Runtime &rt = *rt_;
@@ -335,6 +385,7 @@ int ScriptEngine::routineLine(const QString &name) const {
 
 Value ScriptEngine::call(const QString &routine, const QList<Value> &args,
                          QList<Value> *argsAfter) {
+  refuseWhileHeld();
   if (!compiled_)
     compile();
   Routine *r = rt_->program->routineByName(routine);
@@ -352,6 +403,8 @@ Value ScriptEngine::call(const QString &routine, const QList<Value> &args,
 }
 
 bool ScriptEngine::runScriptEvent(const QString &routine, const QList<Value> &args) {
+  if (scriptsHeld())
+    return true; // raised while another script runs: not run
   if (!compiled_) {
     try {
       compile();
@@ -494,7 +547,8 @@ bool ScriptEngine::runEvent(QObject *component, const QString &event,
                             const std::function<void()> &ownHandler, const QList<Value> &args,
                             QList<Value> *argsAfter) {
   const detail::EventBinding *b = findBinding(*rt_, component, event);
-  if (!b || !rt_->program) {
+  // An event raised while another script runs gets its own handler only.
+  if (!b || !rt_->program || scriptsHeld()) {
     if (ownHandler)
       ownHandler();
     return false;
@@ -564,6 +618,36 @@ bool ScriptEngine::connectSignal(QObject *component, const QString &event, const
 }
 
 void ScriptEngine::clearEvents() { rt_->bindings.clear(); }
+
+// ---- Long runs -----------------------------------------------------------------
+
+bool ScriptEngine::scriptsHeld() { return detail::watchHolding(); }
+
+void ScriptEngine::stopRunningScripts() { detail::watchRequestStop(); }
+
+QString ScriptEngine::stoppedMessage() { return detail::stoppedMessage(); }
+
+bool ScriptEngine::eventFilter(QObject *watched, QEvent *event) {
+  if (rt_->running && watched == rt_->scope) {
+    if (event->type() == QEvent::Close) {
+      event->ignore();
+      return true;
+    }
+    if (event->type() == QEvent::DeferredDelete) {
+      rt_->scopeDeleteHeld = true;
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+bool ScriptEngine::event(QEvent *event) {
+  if (rt_->running && event->type() == QEvent::DeferredDelete) {
+    rt_->selfDeleteHeld = true;
+    return true;
+  }
+  return QObject::event(event);
+}
 
 // ---- Debugger ----------------------------------------------------------------
 

@@ -190,6 +190,20 @@ public:
   // "value: type" as the editor's hints show it ("" when it fails or is empty).
   QString evaluateHint(const QString &expression);
 
+  // ---- Long runs -----------------------------------------------------------
+  // Every thousand statements or so a run looks at the clock; every few
+  // milliseconds of running it lets the event loop run a round (timers,
+  // sockets, ports), holding user input back. After a second a small
+  // application-modal window offers a stop button (Ctrl+Break, Esc). A stop
+  // raises stoppedMessage() in every running script (try/except does not
+  // catch it). While a round runs, script events raised by it are not run
+  // (only the component's own handler), call() and execute() refuse to
+  // start, and the form of a running script is neither closed nor freed
+  // (a deletion is done when the run ends).
+  static bool scriptsHeld();
+  static void stopRunningScripts();
+  static QString stoppedMessage();
+
   // ---- Editor helper -------------------------------------------------------
   // Adds an empty "procedure Name;" to the source when it lacks the routine
   // (before the main block, else at the end) and recompiles; returns the
@@ -202,6 +216,10 @@ signals:
   void printed(const QString &text);
   // Every error passed to reportError.
   void errorReported(const QString &text, int line, int column);
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  bool event(QEvent *event) override;
 
 private:
   friend struct detail::Runtime;

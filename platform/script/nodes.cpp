@@ -71,7 +71,7 @@ struct FrameGuard {
   Stmt *savedCur;
   int savedDepth;
   std::size_t savedWith;
-  int uncaught;
+  bool returned = false; // set when the body ended without an error
   ~FrameGuard() {
     for (Value *p = base; p < top; ++p)
       *p = Value();
@@ -80,7 +80,7 @@ struct FrameGuard {
     if (rt->withStack.size() > savedWith)
       rt->withStack.resize(savedWith);
     // While an error unwinds, cur keeps the statement that raised it.
-    if (std::uncaught_exceptions() == uncaught)
+    if (returned)
       rt->cur = savedCur;
   }
 };
@@ -103,9 +103,14 @@ Value *reserveFrame(Runtime *rt, Routine *r) {
 void initLocals(Routine *r, Value *base, int given) {
   for (int i = given; i < r->paramCount; ++i)
     base[i] = r->defaults[static_cast<std::size_t>(i - r->requiredParams)];
-  for (int i = r->paramCount; i < r->frameSize; ++i)
-    if (const TypeSpec *t = r->slotTypes[static_cast<std::size_t>(i)])
+  // The frame's slots are nil here (frames are cleared when they end).
+  for (const int i : r->typedLocals) {
+    const TypeSpec *t = r->slotTypes[static_cast<std::size_t>(i)];
+    if (t->kind == TypeSpec::Int)
+      base[i].setInt(0);
+    else
       base[i] = t->makeDefault();
+  }
 }
 
 std::int64_t indexOf(const Value &v) {
@@ -140,13 +145,7 @@ Value callRoutine(Runtime *rt, Routine *r, const Value *args, int nargs, Value *
   // values given.
   std::vector<Value> temps(static_cast<std::size_t>(r->paramCount));
   Value *base = reserveFrame(rt, r);
-  FrameGuard g{rt,
-               base,
-               base + r->frameSize,
-               rt->cur,
-               rt->depth,
-               rt->withStack.size(),
-               std::uncaught_exceptions()};
+  FrameGuard g{rt, base, base + r->frameSize, rt->cur, rt->depth, rt->withStack.size()};
   for (int i = 0; i < std::max(nargs, r->requiredParams); ++i) {
     const auto k = static_cast<std::size_t>(i);
     if (r->varParam[k]) {
@@ -159,6 +158,7 @@ Value callRoutine(Runtime *rt, Routine *r, const Value *args, int nargs, Value *
   }
   initLocals(r, base, std::max(nargs, r->requiredParams));
   Value result = enterFrame(rt, r, base);
+  g.returned = true;
   if (argsAfter)
     for (int i = 0; i < nargs; ++i)
       argsAfter[i] =
@@ -305,13 +305,7 @@ Value CallScriptExpr::evalHere(Ctx &c) {
   Runtime *rt = c.rt;
   Routine *r = routine;
   Value *base = reserveFrame(rt, r);
-  FrameGuard g{rt,
-               base,
-               base + r->frameSize,
-               rt->cur,
-               rt->depth,
-               rt->withStack.size(),
-               std::uncaught_exceptions()};
+  FrameGuard g{rt, base, base + r->frameSize, rt->cur, rt->depth, rt->withStack.size()};
   const int n = static_cast<int>(args.size());
   for (int i = 0; i < n; ++i) {
     if (r->varParam[static_cast<std::size_t>(i)]) {
@@ -325,7 +319,9 @@ Value CallScriptExpr::evalHere(Ctx &c) {
   }
   initLocals(r, base, n);
   try {
-    return enterFrame(rt, r, base);
+    Value result = enterFrame(rt, r, base);
+    g.returned = true;
+    return result;
   } catch (ScriptError &e) {
     // An error of the called routine is placed at its statement.
     if (!e.hasPosition() && rt->cur)
@@ -609,7 +605,7 @@ Flow ForStmt::exec(Ctx &c) {
   if (!down) {
     for (std::int64_t i = a; i <= b; ++i) {
       v->setInt(i);
-      const Flow f = body ? runStmt(body.get(), c) : Flow::Normal;
+      const Flow f = body ? runStmt(body.get(), c) : (reach(this, c), Flow::Normal);
       if (f == Flow::Break)
         break;
       if (f == Flow::Exit)
@@ -618,7 +614,7 @@ Flow ForStmt::exec(Ctx &c) {
   } else {
     for (std::int64_t i = a; i >= b; --i) {
       v->setInt(i);
-      const Flow f = body ? runStmt(body.get(), c) : Flow::Normal;
+      const Flow f = body ? runStmt(body.get(), c) : (reach(this, c), Flow::Normal);
       if (f == Flow::Break)
         break;
       if (f == Flow::Exit)
@@ -662,7 +658,7 @@ Flow TryExceptStmt::exec(Ctx &c) {
   try {
     return runStmt(body.get(), c);
   } catch (ScriptError &e) {
-    if (e.kind() == ScriptError::Kind::Reset)
+    if (e.kind() == ScriptError::Kind::Reset || e.kind() == ScriptError::Kind::Stopped)
       throw;
     if (!e.hasPosition() && rt->cur)
       e.setPosition(rt->cur->line, rt->cur->col);

@@ -23,6 +23,8 @@ template <class F> Value guardHost(F &&f) {
     throw;
   } catch (const vcl::EConvertError &e) {
     fail(e.message(), "EConvertError");
+  } catch (const vcl::ERangeError &e) {
+    fail(e.message(), "ERangeError");
   } catch (const vcl::EAbort &e) {
     fail(e.message(), "EAbort");
   } catch (const std::exception &e) {
@@ -138,6 +140,20 @@ template <Op op> struct BinExpr final : Expr {
   void calls(std::vector<QString> &out) const override {
     l->calls(out);
     r->calls(out);
+  }
+};
+
+// A local variable and an integer constant (n - 1, i < 10): one node, read
+// in place.
+template <Op op> struct BinLocalIntExpr final : Expr {
+  BinLocalIntExpr(int s, std::int64_t k) : slot(s), constant(k) {}
+  int slot;
+  Value constant;
+  Value eval(Ctx &c) override {
+    const Value &a = c.fp[slot];
+    if (a.isInt())
+      return apply<op>(a, constant);
+    return placed(*this, [&] { return apply<op>(a, constant); });
   }
 };
 
@@ -379,6 +395,26 @@ struct AssignGlobalStmt final : Stmt {
   void calls(std::vector<QString> &out) const override { rhs->calls(out); }
 };
 
+// s := s + piece on a variable: a string grows in place (amortised
+// appends, not a copy per round); other values add as usual. Made only for
+// a piece without calls, so it cannot change the variable meanwhile.
+struct AppendStmt final : Stmt {
+  AppendStmt(ExprPtr t, ExprPtr p) : target(std::move(t)), piece(std::move(p)) {}
+  ExprPtr target; // a LocalExpr or GlobalExpr
+  ExprPtr piece;
+  Flow exec(Ctx &c) override {
+    Value *v = target->ref(c);
+    const Value p = piece->eval(c);
+    if (v->isInt() && p.isInt())
+      v->setInt(wrapAdd(v->rawInt(), p.rawInt()));
+    else if (v->isString() && p.isString())
+      v->mutableString().append(p.rawString());
+    else
+      *v = placed(*this, [&] { return apply<Op::Add>(*v, p); });
+    return Flow::Normal;
+  }
+};
+
 struct AssignStmt final : Stmt {
   AssignStmt(ExprPtr l, ExprPtr r) : lhs(std::move(l)), rhs(std::move(r)) {}
   ExprPtr lhs, rhs;
@@ -406,21 +442,13 @@ struct IfStmt final : Stmt {
   void calls(std::vector<QString> &out) const override;
 };
 
-// The debugger meets a loop again at its condition on every round.
-inline void reachCondition(Stmt *s, Ctx &c) {
-  Runtime *rt = c.rt;
-  rt->cur = s;
-  if (rt->hooked)
-    rt->onStatement(s, c);
-}
-
 struct WhileStmt final : Stmt {
   ExprPtr cond;
   StmtPtr body;
   Flow exec(Ctx &c) override {
     for (bool first = true;; first = false) {
       if (!first)
-        reachCondition(this, c);
+        reach(this, c); // the debugger meets the loop at its condition on every round
       const Value v = cond->eval(c);
       if (!(v.type() == Type::Bool ? v.rawBool() : v.toBool()))
         return Flow::Normal;
@@ -447,7 +475,7 @@ struct RepeatStmt final : Stmt {
         return Flow::Normal;
       if (f == Flow::Exit)
         return f;
-      reachCondition(this, c);
+      reach(this, c);
       const Value v = cond->eval(c);
       if (v.type() == Type::Bool ? v.rawBool() : v.toBool())
         return Flow::Normal;

@@ -91,6 +91,7 @@ struct Routine {
   int frameSize = 0;
   int resultSlot = -1;
   std::vector<const TypeSpec *> slotTypes;
+  std::vector<int> typedLocals;     // slots past the parameters that start non-nil
   QHash<QString, LocalSym> symbols; // upper-cased names
   std::unique_ptr<Stmt> body;
   int line = 0;
@@ -163,6 +164,7 @@ struct Runtime {
 
   // Debugger.
   bool hooked = false; // true while anything needs the statement hook
+  int ticks = 1;       // statements until the next slow look (stop, clock, debugger)
   std::set<int> breakpoints;
   StepMode step = StepMode::None;
   int stepDepth = 0;
@@ -175,16 +177,24 @@ struct Runtime {
   QEventLoop *pauseLoop = nullptr;
   int running = 0; // nesting of runs
   unsigned hookCounter = 0;
+  int hookTicks = 0; // statements since the last clock look while hooked
   bool liveDebug = false;
 
   bool evaluating = false;           // the debugger evaluates: no stops
   std::vector<ScriptError> handling; // exceptions whose except block runs
 
   std::vector<EventBinding> bindings;
+  // Deletions asked for while a run was going on, done when it ends.
+  bool scopeDeleteHeld = false;
+  bool selfDeleteHeld = false;
 
   void updateHooked() {
     hooked = liveDebug || !breakpoints.empty() || step != StepMode::None || resetRequested;
+    if (hooked)
+      ticks = 0;
   }
+  // Every statement while hooked, else every kCheckEvery statements.
+  void slowPath(Stmt *s, Ctx &c);
   void onStatement(Stmt *s, Ctx &c);
   // Obj.OnEvent := @Routine runs the routine after the component's own
   // handler; := nil gives the event back to that handler alone.
@@ -196,13 +206,18 @@ struct Runtime {
   void ensureStack();
 };
 
+// A statement is reached: the debugger's hook and the stop check look at it
+// now and then.
+inline void reach(Stmt *s, Ctx &c) {
+  Runtime *rt = c.rt;
+  rt->cur = s;
+  if (--rt->ticks <= 0)
+    rt->slowPath(s, c);
+}
+
 inline Flow runStmt(Stmt *s, Ctx &c) {
-  if (s->hookable) {
-    Runtime *rt = c.rt;
-    rt->cur = s;
-    if (rt->hooked)
-      rt->onStatement(s, c);
-  }
+  if (s->hookable)
+    reach(s, c);
   return s->exec(c);
 }
 

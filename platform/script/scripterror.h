@@ -14,6 +14,7 @@ public:
     Compile, // the source does not compile
     Runtime, // an error while running (a failed conversion, a host error, raise)
     Reset,   // the debugger reset the script; never caught by the script
+    Stopped, // the user stopped the running scripts; never caught by the script
   };
 
   explicit ScriptError(QString message, Kind kind = Kind::Runtime,

@@ -132,8 +132,7 @@ void ScriptEngine::installLibrary() {
   def("StrToIntDef", 2, 2, [](CallArgs &a) {
     return Value(static_cast<std::int64_t>(vcl::StrToInt64Def(str(a, 0), num(a, 1))));
   });
-  def("IntToHex", 2, 2,
-      [](CallArgs &a) { return Value(vcl::IntToHex(num(a, 0), static_cast<int>(num(a, 1)))); });
+  def("IntToHex", 2, 2, [](CallArgs &a) { return Value(vcl::IntToHex(num(a, 0), num(a, 1))); });
   def("FloatToStr", 1, 1, [](CallArgs &a) { return Value(vcl::FloatToStr(flt(a, 0))); });
   def("StrToFloat", 1, 1, [](CallArgs &a) { return Value(vcl::StrToFloat(str(a, 0))); });
   def("StrToFloatDef", 2, 2,
@@ -237,8 +236,7 @@ void ScriptEngine::installLibrary() {
     const std::int64_t n = num(a, 1);
     if (c.isEmpty() || n <= 0)
       return Value(QString());
-    if (n > 10000000)
-      fail(QStringLiteral("Invalid length (%1)").arg(n), "ERangeError");
+    vcl::CheckLength(n);
     return Value(QString(static_cast<qsizetype>(n), c.at(0)));
   });
   def("IfThen", 2, 3, [](CallArgs &a) {
@@ -302,8 +300,7 @@ void ScriptEngine::installLibrary() {
       [](CallArgs &a) {
         Value &v = a.var(0);
         const std::int64_t n = num(a, 1);
-        if (n < 0 || n > 10000000)
-          fail(QStringLiteral("Invalid length (%1)").arg(n), "ERangeError");
+        vcl::CheckLength(n);
         if (v.isString()) {
           QString s = v.rawString();
           s.resize(n, QLatin1Char(' '));

@@ -172,6 +172,11 @@ QObject *Value::toObject() const {
   cannotConvert(*this, "Object");
 }
 
+void Value::dropBox() noexcept {
+  if (--u_.box->refs == 0)
+    delete u_.box;
+}
+
 ArrayBox *Value::mutableArray() {
   ArrayBox *a = rawArray();
   if (a->refs > 1) {

@@ -156,11 +156,13 @@ public:
 
 private:
   bool boxed() const { return t_ >= Type::String; }
+  // Inline for plain values; boxes are dropped out of line.
   void release() noexcept {
-    if (boxed() && --u_.box->refs == 0)
-      delete u_.box;
+    if (boxed())
+      dropBox();
     t_ = Type::Nil;
   }
+  void dropBox() noexcept;
 
   Type t_;
   union {

@@ -23,6 +23,12 @@ public:
   using Exception::Exception;
 };
 
+// A length, index or count out of its range.
+class ERangeError : public Exception {
+public:
+  using Exception::Exception;
+};
+
 // A silent exception: it unwinds the current action and is never shown.
 class EAbort : public Exception {
 public:

@@ -3,6 +3,9 @@
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace vcl {
 
 QString Copy(const QString &s, qsizetype index, qsizetype count) {
@@ -128,7 +131,13 @@ QString PadLeft(const QString &s, int width, QChar fill) { return s.rightJustifi
 
 QString IntToStr(qint64 value) { return QString::number(value); }
 
-QString IntToHex(qint64 value, int digits) {
+void CheckLength(qint64 n) {
+  if (n < 0 || n > MaxTextLength)
+    throw ERangeError(QStringLiteral("Invalid length (%1)").arg(n));
+}
+
+QString IntToHex(qint64 value, qint64 digits) {
+  CheckLength(std::max<qint64>(digits, 0));
   return QString::number(quint64(value), 16).toUpper().rightJustified(digits, QLatin1Char('0'));
 }
 
@@ -184,17 +193,24 @@ QString Format(const QString &format, const QVariantList &args) {
       const QVariant &v = nextArg();
       if (!isIntegerVariant(v))
         formatError(format);
-      value = v.toInt();
+      const qint64 given = v.toLongLong();
+      CheckLength(std::max<qint64>(given, 0));
+      value = static_cast<int>(given);
       ++i;
       return true;
     }
     bool any = false;
-    value = 0;
+    qint64 read = 0;
     while (i < n && format[i].isDigit()) {
-      value = value * 10 + format[i].digitValue();
+      const int digit = format[i].digitValue();
+      read = read > (std::numeric_limits<qint64>::max() - digit) / 10
+                 ? std::numeric_limits<qint64>::max()
+                 : read * 10 + digit;
       ++i;
       any = true;
     }
+    CheckLength(read);
+    value = static_cast<int>(read);
     return any;
   };
   for (qsizetype i = 0; i < n; ++i) {

@@ -51,15 +51,22 @@ QString PadRight(const QString &s, int width, QChar fill = QLatin1Char(' '));
 // s padded on the left with fill to width; a longer s is returned whole.
 QString PadLeft(const QString &s, int width, QChar fill = QLatin1Char(' '));
 
+// The longest text a length, width, precision or digit count may ask for;
+// CheckLength throws ERangeError "Invalid length (n)" for a value past it (or
+// below 0).
+constexpr qint64 MaxTextLength = 10000000;
+void CheckLength(qint64 n);
+
 QString IntToStr(qint64 value);
-// Upper-case hexadecimal with at least digits digits.
-QString IntToHex(qint64 value, int digits);
+// Upper-case hexadecimal with at least digits digits (CheckLength).
+QString IntToHex(qint64 value, qint64 digits);
 // s in single quotes, inner quotes doubled.
 QString QuotedStr(const QString &s);
 
 // Delphi's Format: %[index:][-][width][.precision]type with the types
 // d u x e f g n m p s and %%; width and precision may be "*". Numbers use the
-// global format settings. Throws EConvertError on a bad format or argument.
+// global format settings. Throws EConvertError on a bad format or argument,
+// and CheckLength's error for a width or precision past MaxTextLength.
 QString Format(const QString &format, const QVariantList &args);
 namespace detail {
 template <typename T> QVariant formatArg(const T &value) { return QVariant::fromValue(value); }

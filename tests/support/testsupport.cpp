@@ -2,7 +2,9 @@
 
 #include "platform/vcl/inifile.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QWidget>
 
 #include <grp.h>
 #include <sys/wait.h>
@@ -64,6 +66,13 @@ int runWithoutPrivileges(const std::function<int()> &check) {
   if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
     return -1;
   return WEXITSTATUS(status);
+}
+
+QWidget *scriptStopWindow() {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("ScriptStopWindow") && w->isVisible())
+      return w;
+  return nullptr;
 }
 
 } // namespace testsupport

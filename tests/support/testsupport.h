@@ -10,7 +10,12 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace testsupport {
+
+// The stop window of a long script run while it shows, else null.
+QWidget *scriptStopWindow();
 
 // The libpq connection string of the test PostgreSQL server, or empty.
 QString pgConnInfo();

@@ -555,6 +555,35 @@ private slots:
     QCOMPARE(env.formValue("WSTATE").toInt(), 1);
   }
 
+  void deletedControlTheScriptNames() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.formRow();
+    env.storedRow(QStringLiteral("cxLabel1"), QStringLiteral("TcxLabel"), QRect(20, 30, 60, 17));
+    const QString script =
+        QStringLiteral("procedure Yaz; begin cxLabel1.Caption := 'x'; end; begin end.");
+    env.exec(QStringLiteral("UPDATE FORMLAR SET FSCRIPT=") + data::QuoteSql(script));
+    Session s;
+    auto *label = vcl::FindComponentAs<QWidget>(s.form, QStringLiteral("cxLabel1"));
+    QVERIFY(label);
+    s.select(label);
+    QTest::mouseClick(s.tool()->sbtDelete, Qt::LeftButton);
+    QVERIFY(!vcl::FindComponentAs<QWidget>(s.form, QStringLiteral("cxLabel1")));
+    // Neither the deletion nor the script is stored, and the message says why.
+    env.prompts.expectMessage(vcl::mrOk, QStringLiteral("Undeclared identifier: 'cxLabel1'"));
+    s.save();
+    QVERIFY(env.prompts.verifyDone());
+    QCOMPARE(env.rows().size(), 1);
+    QCOMPARE(env.formValue("FSCRIPT").toString(), script);
+    // With the script changed to match, both are.
+    const QString changed = QStringLiteral("procedure Yaz; begin end; begin end.");
+    s.tool()->editor()->setScriptText(changed);
+    s.save();
+    QVERIFY(env.prompts.verifyDone());
+    QVERIFY(env.rows().isEmpty());
+    QCOMPARE(env.formValue("FSCRIPT").toString(), changed);
+  }
+
   void saveThenReopen() {
     Env env(currentEngine());
     QVERIFY(env.open());

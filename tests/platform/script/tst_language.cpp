@@ -27,6 +27,8 @@ class TestScriptLanguage : public QObject {
 private slots:
   void printsExpectedOutput_data();
   void printsExpectedOutput();
+  void sizesAreBounded_data();
+  void sizesAreBounded();
 };
 
 void TestScriptLanguage::printsExpectedOutput_data() {
@@ -288,6 +290,16 @@ begin
   print(Assigned(L));
 end.)"
                                << "2|ba|1|False";
+  QTest::newRow("appending to a variable") << R"(
+var s, t, v; n: Integer;
+begin
+  s := 'a'; t := s;
+  for n := 1 to 3 do s := s + 'b';
+  print(s); print(t);
+  v := '5'; v := v + 1; print(v);
+  n := 5; n := n + 2; print(n);
+end.)"
+                                           << "abbb|a|6|7";
   QTest::newRow("dates") << R"(
 var d: TDateTime;
 begin
@@ -301,6 +313,45 @@ end.)"
 void TestScriptLanguage::printsExpectedOutput() {
   QFETCH(QString, source);
   QFETCH(QString, expected);
+  try {
+    QCOMPARE(runPrinting(source), expected);
+  } catch (const ScriptError &e) {
+    QFAIL(qPrintable(e.text()));
+  }
+}
+
+void TestScriptLanguage::sizesAreBounded_data() {
+  QTest::addColumn<QString>("call");
+  QTest::addColumn<QString>("expected");
+  const QString tooLong = QStringLiteral("ERangeError: Invalid length (%1)");
+  QTest::newRow("IntToHex digits") << "IntToHex(-1, 1000000000)" << tooLong.arg(1000000000);
+  QTest::newRow("IntToHex in bounds") << "IntToHex(255, 4)"
+                                      << "00FF";
+  QTest::newRow("Format precision") << "Format('%.1000000000d', [1])" << tooLong.arg(1000000000);
+  QTest::newRow("Format width") << "Format('%20000000s', ['a'])" << tooLong.arg(20000000);
+  QTest::newRow("Format width from the arguments")
+      << "Format('%*d', [1000000000, 1])" << tooLong.arg(1000000000);
+  QTest::newRow("Format precision of 30 digits")
+      << "Format('%.999999999999999999999999999999f', [1.5])"
+      << tooLong.arg(std::numeric_limits<qint64>::max());
+  QTest::newRow("Format in bounds") << "Format('%5.2f|%-3d|', [1.5, 7])"
+                                    << " 1,50|7  |";
+  QTest::newRow("StringOfChar") << "StringOfChar('x', 20000000)" << tooLong.arg(20000000);
+  QTest::newRow("SetLength") << "SetLength(S, 20000000)" << tooLong.arg(20000000);
+}
+
+void TestScriptLanguage::sizesAreBounded() {
+  QFETCH(QString, call);
+  QFETCH(QString, expected);
+  const QString source =
+      QStringLiteral(
+          "var S: string;\n"
+          "procedure Q; begin %1; end;\n"
+          "begin\n"
+          "  try Q; except on E: Exception do print(E.ClassName + ': ' + E.Message); end;\n"
+          "end.")
+          .arg(call.startsWith(QLatin1String("SetLength")) ? call
+                                                           : QStringLiteral("print(%1)").arg(call));
   try {
     QCOMPARE(runPrinting(source), expected);
   } catch (const ScriptError &e) {
