@@ -57,9 +57,13 @@ bool readsAny(const QStringList &reads, const QStringList &secrets) {
 
 bool NamesGuardedTable(const QString &sql) {
   try {
-    const QStringList tables = db::tableNames(sql);
-    return tables.contains(QLatin1String("USER"), Qt::CaseInsensitive) ||
-           tables.contains(QLatin1String("CONFIG"), Qt::CaseInsensitive);
+    // A table whose name holds USER or CONFIG (USERD, USERS ...) is refused
+    // too, as the text search before it did; literals no longer count.
+    for (const QString &table : db::tableNames(sql))
+      if (table.contains(QLatin1String("USER"), Qt::CaseInsensitive) ||
+          table.contains(QLatin1String("CONFIG"), Qt::CaseInsensitive))
+        return true;
+    return false;
   } catch (const std::exception &) {
     return true;
   }

@@ -26,8 +26,9 @@ QString SecretStoredValue(const QString &section, const QString &key, const QStr
 // Writes the setting in its stored form (WriteConfig).
 void StoreSecretSetting(const QString &section, const QString &key, const QString &value);
 
-// Whether a statement names the user or the settings table among its tables
-// (not in literals or longer names); an unreadable statement counts as naming them.
+// Whether a statement names a table whose name holds USER or CONFIG (the user
+// and rights tables, the settings); literals do not count. An unreadable
+// statement counts as naming them.
 bool NamesGuardedTable(const QString &sql);
 // The columns whose values are secrets in what sql reads: SIFRESI when it
 // names USER, VALUESTR (the settings' values) when it names CONFIG.
