@@ -279,7 +279,7 @@ void setDateTimeFormat(report::ReportObject &cell, const db::Field *f, const QSt
                     name.contains(QString::fromUtf8("Tarıh"));
   cell.displayFormat.kind = report::FormatKind::DateTime;
   cell.displayFormat.format =
-      time && !date ? QStringLiteral("HH:MM") : QStringLiteral("dd.mm.yyyy hh:nn:ss");
+      time && !date ? QStringLiteral("HH:MM") : QStringLiteral("c"); // the time only when set
 }
 
 report::ReportObject cell(const QString &name, QRectF geometry, const AlanR &column) {

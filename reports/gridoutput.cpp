@@ -7,6 +7,7 @@
 #include "platform/vcl/prompts.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractProxyModel>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -29,13 +30,15 @@ GridRows ShownGridRows(const grid::GridView &view) {
     rows.widths << c->width();
   }
   const QAbstractItemModel *model = view.treeView()->model();
+  const auto *proxy = qobject_cast<const QAbstractProxyModel *>(model);
   for (int r = 0; r < model->rowCount(); ++r) {
+    const int sourceRow = proxy ? proxy->mapToSource(model->index(r, 0)).row() : r;
     QVariantList values;
     QStringList texts;
     for (int column : modelColumns) {
-      const QModelIndex index = model->index(r, column);
-      values << model->data(index, Qt::EditRole);
-      texts << model->data(index, Qt::DisplayRole).toString();
+      values << model->data(model->index(r, column), Qt::EditRole);
+      // The cell's text, a check box cell's value in words too.
+      texts << view.datasetModel()->displayTextAt(sourceRow, column);
     }
     rows.values << values;
     rows.texts << texts;

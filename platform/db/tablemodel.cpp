@@ -38,6 +38,18 @@ void DatasetModel::setShowInsertRow(bool on) {
   reset();
 }
 
+void DatasetModel::setEditing(bool on) {
+  if (editing_ == on)
+    return;
+  editing_ = on;
+  if (rows_ > 0 && !columns_.empty())
+    emit dataChanged(index(0, 0), index(rows_ - 1, static_cast<int>(columns_.size()) - 1));
+}
+
+bool DatasetModel::showsCheckBox(const Field *field) {
+  return field && field->dataType() == FieldType::Boolean && field->displayValues().isEmpty();
+}
+
 Dataset *DatasetModel::dataset() const { return source_ ? source_->dataset() : nullptr; }
 
 std::vector<int> DatasetModel::shownFields() const {
@@ -194,7 +206,13 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const {
     return {};
   switch (role) {
   case Qt::DisplayRole:
-    return displayTextAt(index.row(), index.column());
+    return showsCheckBox(f) ? QVariant() : QVariant(displayTextAt(index.row(), index.column()));
+  case Qt::CheckStateRole: {
+    if (!showsCheckBox(f))
+      return {};
+    const QVariant v = valueAt(index.row(), index.column());
+    return v.isValid() && !v.isNull() && f->coerce(v).toBool() ? Qt::Checked : Qt::Unchecked;
+  }
   case Qt::EditRole:
     return valueAt(index.row(), index.column());
   case Qt::TextAlignmentRole:
@@ -207,7 +225,8 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const {
 bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role) {
   Field *f = fieldAt(index.column());
   const int record = recordOfRow(index.row());
-  if (!f || role != Qt::EditRole || record < 0)
+  const bool check = role == Qt::CheckStateRole && showsCheckBox(f);
+  if (!f || (role != Qt::EditRole && !check) || record < 0)
     return false;
   Dataset *ds = dataset();
   if (record > 0 && ds->state() != DatasetState::Insert) {
@@ -217,7 +236,9 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
   } else if (record == 0 && ds->state() != DatasetState::Insert) {
     return false;
   }
-  if (value.typeId() == QMetaType::QString)
+  if (check)
+    f->setValue(value.toInt() == Qt::Checked ? 1 : 0);
+  else if (value.typeId() == QMetaType::QString)
     f->setAsString(value.toString());
   else
     f->setValue(value);
@@ -241,8 +262,11 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const {
     return Qt::NoItemFlags;
   Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
   if (!dataset()->readOnly() && !f->readOnly() && f->fieldKind() == FieldKind::Data &&
-      !f->isAutoIncrement())
+      !f->isAutoIncrement()) {
     flags |= Qt::ItemIsEditable;
+    if (editing_ && showsCheckBox(f))
+      flags |= Qt::ItemIsUserCheckable;
+  }
   return flags;
 }
 

@@ -2,6 +2,9 @@
 // A table model over a dataset for grids: one row per record, one column
 // per field shown. Secret fields are never columns.
 //
+// A Boolean column shows a check box (no text) unless its field has display
+// texts; checking it writes 1, clearing it 0.
+//
 // The default mode is that of the classic grids: the visible fields only,
 // and editing a cell edits and posts the record. The grid views of the data
 // forms use the all-fields mode (they hide columns themselves), show the
@@ -40,6 +43,11 @@ public:
   // A cell edit puts the dataset into edit state without posting it.
   bool postOnEdit() const { return postOnEdit_; }
   void setPostOnEdit(bool on) { postOnEdit_ = on; }
+  // The view lets its cells be edited: a check box cell toggles only then.
+  bool editing() const { return editing_; }
+  void setEditing(bool on);
+  // A Boolean field without display texts of its own shows a check box.
+  static bool showsCheckBox(const Field *field);
 
   // The model row of a record (1-based record number) and back; with the
   // insert row shown the rows after it move down by one.
@@ -80,6 +88,7 @@ private:
   bool allFields_ = false;
   bool showInsertRow_ = false;
   bool postOnEdit_ = true;
+  bool editing_ = true;
 };
 
 } // namespace db

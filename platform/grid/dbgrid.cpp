@@ -70,6 +70,15 @@ class DBGridDelegate : public QStyledItemDelegate {
 public:
   DBGridDelegate(DBGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
+  // A check box cell of a read-only column does not toggle.
+  bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override {
+    DBGridColumn *column = grid_->columnAtSection(index.column());
+    if (column && column->readOnly() && index.data(Qt::CheckStateRole).isValid())
+      return false;
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+  }
+
   QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                         const QModelIndex &index) const override {
     DBGridColumn *column = grid_->columnAtSection(index.column());
@@ -438,6 +447,7 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
 
 void DBGrid::setReadOnly(bool on) {
   readOnly_ = on;
+  model_->setEditing(!on);
   setEditTriggers(on ? QAbstractItemView::NoEditTriggers
                      : QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 }

@@ -420,6 +420,7 @@ bool GridProxy::lessThan(const QModelIndex &left, const QModelIndex &right) cons
 
 GridView::GridView(QWidget *parent) : QWidget(parent) {
   model_ = new db::DatasetModel(this);
+  model_->setEditing(editing_);
   model_->setAllFields(true);
   model_->setShowInsertRow(true);
   model_->setPostOnEdit(false);
@@ -771,6 +772,7 @@ void GridView::setCaseInsensitiveFilter(bool on) {
 
 void GridView::setEditing(bool on) {
   editing_ = on;
+  model_->setEditing(on);
   tree_->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                   QAbstractItemView::AnyKeyPressed
                             : QAbstractItemView::NoEditTriggers);

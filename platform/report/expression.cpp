@@ -1,6 +1,7 @@
 #include "platform/report/expression.h"
 
 #include "platform/db/dataset.h"
+#include "platform/db/valuetext.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/strutils.h"
 
@@ -51,6 +52,22 @@ double toNumber(const QVariant &v) {
   return 0;
 }
 
+// The format shows a time of day: h, n, s, z or t outside quoted text.
+bool showsTime(const QString &format) {
+  QChar quote;
+  for (const QChar c : format) {
+    if (!quote.isNull()) {
+      if (c == quote)
+        quote = QChar();
+    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      quote = c;
+    } else if (QStringLiteral("hnszt").contains(c.toLower())) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool numericLike(const QVariant &v) {
   if (isNumber(v))
     return true;
@@ -83,6 +100,9 @@ public:
       index_ = f->index();
     if (!f || f->secret())
       return {};
+    // A date field's value is a date: it prints without a time.
+    if (f->dataType() == db::FieldType::Date && !f->isNull())
+      return db::toDateTime(f->value()).date();
     return f->value();
   }
 
@@ -563,7 +583,9 @@ QString formatValue(const QVariant &value, const DisplayFormat &format) {
     if (value.typeId() == QMetaType::QDateTime)
       return vcl::FormatDateTime(format.format, value.toDateTime());
     if (value.typeId() == QMetaType::QDate)
-      return vcl::FormatDateTime(format.format, value.toDate().startOfDay());
+      return showsTime(format.format)
+                 ? vcl::DateToStr(value.toDate())
+                 : vcl::FormatDateTime(format.format, value.toDate().startOfDay());
     if (value.typeId() == QMetaType::QTime)
       return vcl::FormatDateTime(format.format, QDateTime(QDate(1899, 12, 30), value.toTime()));
     break;

@@ -253,6 +253,7 @@ private slots:
     QCOMPARE(m->objects[2].displayFormat.format, "%2.0f");
     QCOMPARE(m->objects[3].displayFormat.kind, report::FormatKind::None);
     QCOMPARE(m->objects[4].displayFormat.kind, report::FormatKind::DateTime);
+    QCOMPARE(m->objects[4].displayFormat.format, "c");
     QCOMPARE(m->objects[5].displayFormat.format, "HH:MM");
     QString error;
     QVERIFY2(c.holder->fr->prepare(&error), qPrintable(error));
@@ -260,7 +261,8 @@ private slots:
     for (const report::PreparedItem &item : c.holder->fr->prepared().pages[0].items)
       if (item.objectName.startsWith("DataMemo"))
         texts << item.text;
-    QCOMPARE(texts.mid(0, 5), (QStringList{"1235", "10", "12", "15.12.2026 00:00:00", "10:04"}));
+    // A date without a time prints as a date.
+    QCOMPARE(texts.mid(0, 5), (QStringList{"1235", "10", "12", "15.12.2026", "10:04"}));
   }
 
   void noGroupRemovesGroupBands() {

@@ -598,6 +598,55 @@ private slots:
              QStringLiteral("Dd"));
     QCOMPARE(ds.recNo(), 4);
   }
+
+  // A Boolean column is a check box: any non-zero value checked, no text,
+  // toggling writes 1 and 0; display texts of the field keep their words.
+  void modelShowsBooleansAsCheckBoxes() {
+    connect();
+    dstest::recreateTable(conn_, QStringLiteral("BAYRAK"),
+                          QStringLiteral("CREATE TABLE [BAYRAK] ([ID] INT NOT NULL PRIMARY KEY, "
+                                         "[LISTE] BIT, [EKLE] BIT)"));
+    const QVariantList flags = {1, 0, -1, QVariant()};
+    for (int i = 0; i < flags.size(); ++i)
+      conn_.exec(QStringLiteral("INSERT INTO [BAYRAK] ([ID],[LISTE],[EKLE]) VALUES (?,?,?)"),
+                 {i + 1, flags[i], flags[i]});
+    Dataset ds;
+    db::DataSource source(&ds);
+    db::DatasetModel model(&source);
+    openOn(ds, QStringLiteral("SELECT [ID],[LISTE],[EKLE] FROM [BAYRAK] ORDER BY [ID]"));
+    ds.fieldByName(QStringLiteral("EKLE"))->setDisplayValues(QStringLiteral("Evet;Hayır"));
+    const QList<Qt::CheckState> shown = {Qt::Checked, Qt::Unchecked, Qt::Checked, Qt::Unchecked};
+    for (int row = 0; row < shown.size(); ++row) {
+      const QModelIndex liste = model.index(row, 1);
+      QCOMPARE(model.data(liste, Qt::CheckStateRole).toInt(), int(shown[row]));
+      QCOMPARE(model.data(liste, Qt::DisplayRole).toString(), QString());
+      QVERIFY(model.flags(liste) & Qt::ItemIsUserCheckable);
+      QVERIFY(!model.data(model.index(row, 2), Qt::CheckStateRole).isValid());
+      QVERIFY(!(model.flags(model.index(row, 2)) & Qt::ItemIsUserCheckable));
+    }
+    QCOMPARE(model.data(model.index(0, 2)).toString(), QStringLiteral("Evet"));
+    QCOMPARE(model.data(model.index(1, 2)).toString(), QStringLiteral("Hayır"));
+    QVERIFY(!model.data(model.index(0, 0), Qt::CheckStateRole).isValid());
+
+    const auto stored = [&](int id) {
+      return dstest::scalar(conn_, QStringLiteral("SELECT [LISTE] FROM [BAYRAK] WHERE [ID] = ") +
+                                       QString::number(id))
+          .toInt();
+    };
+    QVERIFY(model.setData(model.index(1, 1), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(stored(2), 1);
+    QVERIFY(model.setData(model.index(2, 1), Qt::Unchecked, Qt::CheckStateRole));
+    QCOMPARE(stored(3), 0);
+    QVERIFY(model.setData(model.index(3, 1), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(stored(4), 1);
+    QCOMPARE(model.data(model.index(3, 1), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QVERIFY(!model.setData(model.index(0, 2), Qt::Unchecked, Qt::CheckStateRole));
+
+    // A view that does not edit shows the boxes without letting them toggle.
+    model.setEditing(false);
+    QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsUserCheckable));
+    QCOMPARE(model.data(model.index(0, 1), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+  }
 };
 
 QTEST_GUILESS_MAIN(TestDataset)

@@ -16,7 +16,8 @@ class TestReportExpr : public QObject {
   std::unique_ptr<db::Dataset> row_;
 
   // The text a memo in the data band shows for the row, or the error.
-  QString show(const QString &text, const DisplayFormat &format, bool expressions, QString *error) {
+  QString show(const QString &text, const DisplayFormat &format, bool expressions, QString *error,
+               db::Dataset *dataset = nullptr) {
     Report r;
     auto m = reporttest::memo("M", {0, 0, 300, 16}, text);
     m.displayFormat = format;
@@ -25,7 +26,7 @@ class TestReportExpr : public QObject {
     data.dataset = QStringLiteral("frDB");
     r.design().pages.front().bands.push_back(data);
     r.setVariable("Baslik", "Aylık");
-    r.setDataset("frDB", row_.get(), false);
+    r.setDataset("frDB", dataset ? dataset : row_.get(), false);
     if (!r.prepare(error))
       return {};
     const QStringList t = reporttest::texts(r.preparedPage(0), "M");
@@ -39,6 +40,9 @@ private slots:
                         "frDB");
     row_->open();
     row_->fieldByName("SIFRE")->setSecret(true);
+    db_->conn.exec("CREATE TABLE GUNLER (TARIH DATETIME, SAAT DATETIME, GUN DATE)");
+    db_->conn.exec("INSERT INTO GUNLER (TARIH, SAAT, GUN) VALUES (?, ?, ?)",
+                   {"2026-12-16 00:00:00", "2026-12-16 09:45:00", "2026-12-16 09:45:00"});
   }
 
   void values_data() {
@@ -97,6 +101,53 @@ private slots:
     QVERIFY2(
         QRegularExpression(QRegularExpression::anchoredPattern(expected)).match(shown).hasMatch(),
         qPrintable(shown));
+  }
+
+  // A date field prints as a date whatever time its format shows; "c"
+  // shows a date-time's time only when it has one.
+  void datesPrintAsDates_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("format"); // a date-time format, or none
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("date, no format") << "GUN"
+                                     << ""
+                                     << "16.12.2026";
+    QTest::newRow("date, format with time") << "GUN"
+                                            << "dd.mm.yyyy hh:nn:ss"
+                                            << "16.12.2026";
+    QTest::newRow("date, time only") << "GUN"
+                                     << "HH:MM"
+                                     << "16.12.2026";
+    QTest::newRow("date, date format") << "GUN"
+                                       << "yyyy-mm-dd 'saat'"
+                                       << "2026-12-16 saat";
+    QTest::newRow("midnight, c") << "TARIH"
+                                 << "c"
+                                 << "16.12.2026";
+    QTest::newRow("time of day, c") << "SAAT"
+                                    << "c"
+                                    << "16.12.2026 09:45:00";
+    QTest::newRow("midnight, format with time") << "TARIH"
+                                                << "dd.mm.yyyy hh:nn:ss"
+                                                << "16.12.2026 00:00:00";
+  }
+
+  void datesPrintAsDates() {
+    QFETCH(QString, field);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    auto days = db_->dataset("SELECT TARIH, SAAT, GUN FROM GUNLER", "frDB");
+    days->addField("TARIH", db::FieldType::DateTime);
+    days->addField("SAAT", db::FieldType::DateTime);
+    days->addField("GUN", db::FieldType::Date);
+    days->open();
+    QString error;
+    const QString shown =
+        show("[frDB.\"" + field + "\"]",
+             DisplayFormat{format.isEmpty() ? FormatKind::None : FormatKind::DateTime, format},
+             true, &error, days.get());
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(shown, expected);
   }
 
   void errors_data() {
