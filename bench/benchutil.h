@@ -3,8 +3,11 @@
 // connection string, timing and medians.
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <algorithm>
 #include <functional>
@@ -26,6 +29,20 @@ inline QString pgAdo(const QString &info, const QString &catalog) {
                         "Data Source=%4,%5")
       .arg(pgPart(info, QStringLiteral("user")), pgPart(info, QStringLiteral("password")), catalog,
            pgPart(info, QStringLiteral("host")), pgPart(info, QStringLiteral("port")));
+}
+
+// Reads every row of an executed query into memory, as a dataset does;
+// the number of rows.
+inline int readAllRows(QSqlQuery &q) {
+  std::vector<std::vector<QVariant>> rows;
+  const int n = q.record().count();
+  while (q.next()) {
+    std::vector<QVariant> row(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+      row[static_cast<size_t>(i)] = q.value(i);
+    rows.push_back(std::move(row));
+  }
+  return static_cast<int>(rows.size());
 }
 
 inline double seconds(const std::function<void()> &work) {

@@ -32,6 +32,7 @@
 // profile can take one of them alone. CALLS_BENCH_STATEMENTS set: prints the
 // statements run (the 40 most frequent, with their counts) per engine.
 #include "app/dbinit.h"
+#include "bench/benchutil.h"
 #include "calls/callpathsettings.h"
 #include "calls/fdm.h"
 #include "calls/folioposting.h"
@@ -66,12 +67,7 @@
 
 namespace {
 
-QString pgPart(const QString &info, const QString &key) {
-  for (const QString &part : info.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-    if (part.section(QLatin1Char('='), 0, 0) == key)
-      return part.section(QLatin1Char('='), 1);
-  return {};
-}
+using bench::pgPart;
 
 bool runScript(db::Connection &connection) {
   const db::SqlScriptResult result = db::runSqlBatches(

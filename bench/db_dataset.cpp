@@ -126,16 +126,9 @@ void report(const char *engine, const char *work, int rows, const std::vector<do
 }
 
 void readAll(QSqlQuery &q, size_t expected) {
-  std::vector<std::vector<QVariant>> rows;
-  const int n = q.record().count();
-  while (q.next()) {
-    std::vector<QVariant> row(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-      row[static_cast<size_t>(i)] = q.value(i);
-    rows.push_back(std::move(row));
-  }
-  if (rows.size() != expected)
-    std::fprintf(stderr, "bare read %zu rows\n", rows.size());
+  const auto rows = static_cast<size_t>(bench::readAllRows(q));
+  if (rows != expected)
+    std::fprintf(stderr, "bare read %zu rows\n", rows);
 }
 
 // Opens the whole table (ordered as given) through a dataset or bare.

@@ -77,18 +77,6 @@ QString fillSql(bool pg) {
       "0.5, i % 2, 'K', '0212' FROM n");
 }
 
-int readAll(QSqlQuery &q) {
-  std::vector<std::vector<QVariant>> rows;
-  const int n = q.record().count();
-  while (q.next()) {
-    std::vector<QVariant> row(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-      row[static_cast<size_t>(i)] = q.value(i);
-    rows.push_back(std::move(row));
-  }
-  return static_cast<int>(rows.size());
-}
-
 struct Work {
   const char *name;
   QString program; // the program's statement
@@ -138,7 +126,7 @@ void run(const char *engine, db::Connection &program, QSqlDatabase bare, bool pg
       q.setForwardOnly(true);
       if (!q.exec(w.bare))
         std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-      bareRows = readAll(q);
+      bareRows = bench::readAllRows(q);
     };
     viaProgram();
     viaBare();

@@ -54,6 +54,15 @@ struct Written {
   QList<QStringList> santral, folio, bills, billLines, counters;
 };
 
+// A burst wrote what the same lines wrote one by one.
+void compareWritten(const Written &burst, const Written &one) {
+  QCOMPARE(burst.santral, one.santral);
+  QCOMPARE(burst.folio, one.folio);
+  QCOMPARE(burst.bills, one.bills);
+  QCOMPARE(burst.billLines, one.billLines);
+  QCOMPARE(burst.counters, one.counters);
+}
+
 // Everything the call path writes, in the order written. The time of day a
 // row was stored is the one value that may differ between two runs.
 // Keys drawn from identity columns are left out on request: PostgreSQL
@@ -139,11 +148,9 @@ private slots:
     QCOMPARE(one.santral.size(), 60); // the minibar lines are stored as they are too
     QVERIFY(one.folio.size() > 10);
     QVERIFY(!one.bills.isEmpty());
-    QCOMPARE(burst.santral, one.santral);
-    QCOMPARE(burst.folio, one.folio);
-    QCOMPARE(burst.bills, one.bills);
-    QCOMPARE(burst.billLines, one.billLines);
-    QCOMPARE(burst.counters, one.counters);
+    compareWritten(burst, one);
+    if (QTest::currentTestFailed())
+      return;
   }
 
   // A burst with a refused guest call among minibar lines, calls of rooms
@@ -178,11 +185,9 @@ private slots:
     }
     QCOMPARE(one.santral.size(), 39);
     QVERIFY(!one.bills.isEmpty());
-    QCOMPARE(burst.santral, one.santral);
-    QCOMPARE(burst.folio, one.folio);
-    QCOMPARE(burst.bills, one.bills);
-    QCOMPARE(burst.billLines, one.billLines);
-    QCOMPARE(burst.counters, one.counters);
+    compareWritten(burst, one);
+    if (QTest::currentTestFailed())
+      return;
     QCOMPARE(oneLog.count("refused call"), 1);
     QCOMPARE(logEntries(burstLog), logEntries(oneLog));
   }
