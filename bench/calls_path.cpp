@@ -26,10 +26,23 @@
 //
 //   bench_calls_path soak [lines] [folder on the disk to measure]
 //
+// The black-box figure ("blackbox" as the first argument): the program
+// started as its tests start it (tests/calls/mainwin/programfixture.h: the
+// shared module on a program folder with the demo seed on the file engine,
+// the call data module, the main window with its port on a socat
+// pseudo-terminal pair), [lines] call lines written at once into the
+// exchange's end, timed from the write until SANTRAL holds them all; beside
+// it, in the same run, durable single-row inserts into the same file. Two
+// bursts: the demo's extensions in turn (a third of the lines a guest's),
+// and every line a guest's call posted to the folio. Medians of [runs].
+//
+//   bench_calls_path blackbox [lines] [folder on the disk to measure] [runs (default 5)]
+//
 // CALLS_BENCH_ENGINES (for example "sqlite" to profile one engine) names the
 // engines to run: sqlite, postgresql-durable, postgresql-test-fsyncoff.
-// CALLS_BENCH_MODES ("bare one burst" by default) names the modes, so a
-// profile can take one of them alone. CALLS_BENCH_STATEMENTS set: prints the
+// CALLS_BENCH_MODES ("bare one burst guests" by default) names the modes, so
+// a profile can take one of them alone; "guests" is a burst in which every
+// line is a call of a guest's room, posted to the folio. CALLS_BENCH_STATEMENTS set: prints the
 // statements run (the 40 most frequent, with their counts) per engine.
 #include "app/dbinit.h"
 #include "bench/benchutil.h"
@@ -46,6 +59,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/sqlscript.h"
 #include "platform/vcl/component.h"
+#include "tests/calls/mainwin/programfixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,7 +75,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -130,11 +146,14 @@ public:
 };
 
 // Columns: extension 1-4, number 6-20, duration 22-29, pulses 31-35, trunk 37-40.
-QStringList generateLines(int count, quint32 seed) {
+// With guestsOnly every extension is one of a room with a guest in house.
+QStringList generateLines(int count, quint32 seed, bool guestsOnly = false) {
   QRandomGenerator random(seed);
   QStringList lines;
   for (int i = 0; i < count; ++i) {
-    const QString ext = QString::number(100 + random.bounded(60)); // 100-149 are defined
+    const int drawn = static_cast<int>(random.bounded(60));
+    // 100-149 are defined; every third has a guest
+    const QString ext = QString::number(guestsOnly ? 102 + 3 * (drawn % 16) : 100 + drawn);
     QString number = QStringLiteral("0") + QString::number(2120000000LL + random.bounded(9999999));
     const int seconds = random.bounded(3600);
     const QString sure = random.bounded(2) ? QStringLiteral("%1:%2")
@@ -288,12 +307,12 @@ struct Database {
   bool turkish = true;
   bool prepared = false;
   // medians are taken over these
-  QList<double> bare, oneRates, burstRates, lineMs;
-  int posted = 0;
+  QList<double> bare, oneRates, burstRates, guestRates, lineMs;
+  int posted = 0, guestPosted = 0;
 };
 
 struct Modes {
-  bool bare = false, one = false, burst = false;
+  bool bare = false, one = false, burst = false, guests = false;
 };
 
 // One session on the database: the module opened, a warm-up feed, then the
@@ -344,11 +363,20 @@ bool session(const QString &engine, Database &base, const QStringList &generated
     burst = feed(module, intake, source, {oneByOne.join(QString())});
     base.burstRates << lines / burst.seconds;
   }
+  Run guests;
+  if (modes.guests) {
+    const QStringList guestLines =
+        generateLines(lines, generated.value(0).mid(6, 9).toUInt(), true);
+    guests = feed(module, intake, source, {perRead(guestLines).join(QString())});
+    base.guestRates << lines / guests.seconds;
+    base.guestPosted += guests.posted;
+  }
   base.posted += one.posted + burst.posted;
   calls::ClearCallPathState();
-  if ((modes.one && one.stored != lines) || (modes.burst && burst.stored != lines)) {
-    std::fprintf(stderr, "%s: lines lost (%d and %d of %d stored)\n", qPrintable(engine),
-                 one.stored, burst.stored, lines);
+  if ((modes.one && one.stored != lines) || (modes.burst && burst.stored != lines) ||
+      (modes.guests && guests.stored != lines)) {
+    std::fprintf(stderr, "%s: lines lost (%d, %d and %d of %d stored)\n", qPrintable(engine),
+                 one.stored, burst.stored, guests.stored, lines);
     return false;
   }
   return true;
@@ -367,12 +395,13 @@ bool benchEngine(const QString &engine, const QString &turkishAdo, const QString
   bases[1].ado = plainAdo;
   bases[1].turkish = false;
   const QStringList modeNames =
-      qEnvironmentVariable("CALLS_BENCH_MODES", QStringLiteral("bare one burst"))
+      qEnvironmentVariable("CALLS_BENCH_MODES", QStringLiteral("bare one burst guests"))
           .split(QLatin1Char(' '), Qt::SkipEmptyParts);
   Modes modes;
   modes.one = modeNames.contains(QStringLiteral("one"));
   modes.burst = modeNames.contains(QStringLiteral("burst"));
   modes.bare = modeNames.contains(QStringLiteral("bare"));
+  modes.guests = modeNames.contains(QStringLiteral("guests"));
   QHash<QString, int> statements;
   const bool countStatements = qEnvironmentVariableIsSet("CALLS_BENCH_STATEMENTS");
   bool ok = true;
@@ -393,7 +422,14 @@ bool benchEngine(const QString &engine, const QString &turkishAdo, const QString
       report(name, "one per read", lines, base.oneRates, bareMedian, base.lineMs);
     if (modes.burst)
       report(name, "burst", lines, base.burstRates, bareMedian);
-    if (base.posted == 0) {
+    if (modes.guests) {
+      report(name, "burst, guests", lines, base.guestRates, bareMedian);
+      std::printf(
+          "%-22s guests' burst / burst %.2f  (%d folio lines posted, %d lines)\n", qPrintable(name),
+          median(base.burstRates) > 0 ? median(base.guestRates) / median(base.burstRates) : 0,
+          base.guestPosted, lines * runs);
+    }
+    if ((modes.one || modes.burst) && base.posted == 0) {
       std::fprintf(stderr, "%s: no folio posting\n", qPrintable(name));
       ok = false;
     }
@@ -410,6 +446,8 @@ bool benchEngine(const QString &engine, const QString &turkishAdo, const QString
     std::printf("  one per read %.2f", cost(&Database::oneRates));
   if (modes.burst)
     std::printf("  burst %.2f", cost(&Database::burstRates));
+  if (modes.guests)
+    std::printf("  guests %.2f", cost(&Database::guestRates));
   std::printf("\n");
   QList<std::pair<int, QString>> byCount;
   for (auto it = statements.cbegin(); it != statements.cend(); ++it)
@@ -486,6 +524,132 @@ bool soak(const QString &ado, int lines, bool secondDate, const QString &home) {
   }
   return true;
 }
+
+// The black-box figure: the program on a pseudo-terminal pair.
+namespace blackbox {
+
+// The lines of one burst: numbered calls of the demo's extensions in turn
+// (101 is the room with a guest) or, guestsOnly, all of room 101.
+QByteArray burst(int count, int first, bool guestsOnly) {
+  static const QStringList extensions{QStringLiteral("101"), QStringLiteral("102"),
+                                      QStringLiteral("103")};
+  QByteArray bytes;
+  for (int i = 0; i < count; ++i) {
+    const int n = first + i;
+    const QString number = QStringLiteral("0212%1").arg(n, 7, 10, QChar('0'));
+    bytes +=
+        callLine(guestsOnly ? extensions[0] : extensions[n % 3], number, 1 + n % 50).toLatin1() +
+        '\r';
+  }
+  return bytes;
+}
+
+// Writes bytes into the exchange's end in one write, from a thread of its
+// own, so that the program's event loop reads them meanwhile.
+std::thread writeAtOnce(const QString &end, QByteArray bytes) {
+  return std::thread([path = QFile::encodeName(end), bytes = std::move(bytes)] {
+    const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY);
+    for (qsizetype done = 0; fd >= 0 && done < bytes.size();) {
+      const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+      if (n <= 0)
+        break;
+      done += n;
+    }
+    if (fd >= 0)
+      ::close(fd);
+  });
+}
+
+// Seconds from the write until SANTRAL holds target rows (read on a
+// connection of its own every few milliseconds); a negative value after a
+// minute without them.
+double storeSeconds(Program &p, const QByteArray &bytes, int target) {
+  QSqlDatabase reader = QSqlDatabase::database(QStringLiteral("blackbox-count"));
+  auto stored = [&] {
+    QSqlQuery q(reader);
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM SANTRAL")) && q.next() ? q.value(0).toInt()
+                                                                              : -1;
+  };
+  QElapsedTimer clock;
+  clock.start();
+  std::thread writer = writeAtOnce(p.pty->exchangeEnd, bytes);
+  QEventLoop loop;
+  QTimer poll;
+  double seconds = -1;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (stored() >= target) {
+      seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+      loop.quit();
+    } else if (clock.elapsed() > 60000) {
+      loop.quit();
+    }
+  });
+  poll.start(2);
+  loop.exec();
+  writer.join();
+  return seconds;
+}
+
+bool run(int lines, int runs) {
+  Program p;
+  if (!p.error.isEmpty()) {
+    std::fprintf(stderr, "blackbox: %s\n", qPrintable(p.error));
+    return false;
+  }
+  p.create();
+  if (!p.window) {
+    std::fprintf(stderr, "blackbox: the program did not start\n");
+    return false;
+  }
+  p.window->FormShow();
+  if (!p.window->StartUpComplete() || !p.window->ComPort->connected()) {
+    std::fprintf(stderr, "blackbox: the program did not start with its port open\n");
+    return false;
+  }
+  {
+    QSqlDatabase reader =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("blackbox-count"));
+    reader.setDatabaseName(p.folder.filePath(QStringLiteral("DB/KORVANE.MDB")));
+    reader.open();
+  }
+  QList<double> bare, mixed, guests;
+  int next = 1;
+  auto burstRate = [&](bool guestsOnly, QList<double> &rates) {
+    const int before = p.value(QStringLiteral("SELECT COUNT(*) FROM SANTRAL")).toInt();
+    const double s = storeSeconds(p, burst(lines, next, guestsOnly), before + lines);
+    next += lines;
+    if (s <= 0)
+      return false;
+    rates << lines / s;
+    return true;
+  };
+  bool ok = burstRate(false, mixed); // warm-up
+  mixed.clear();
+  const int postedBefore = p.value(QStringLiteral("SELECT COUNT(*) FROM FOLYOISL")).toInt();
+  for (int r = 0; r < runs && ok; ++r) {
+    bare << bareInsertsPerSecond(*p.module, generateLines(lines, 31000 + r));
+    ok = burstRate(false, mixed) && burstRate(true, guests);
+  }
+  const int posted =
+      p.value(QStringLiteral("SELECT COUNT(*) FROM FOLYOISL")).toInt() - postedBefore;
+  QSqlDatabase::database(QStringLiteral("blackbox-count")).close();
+  QSqlDatabase::removeDatabase(QStringLiteral("blackbox-count"));
+  if (!ok) {
+    std::fprintf(stderr, "blackbox: a burst was not stored within a minute\n");
+    return false;
+  }
+  const double bareMedian = median(bare);
+  std::printf("%-22s bare inserts  %6d rows   median %9.1f rows/s   (%d runs; %d folio lines "
+              "posted)\n",
+              "blackbox sqlite", lines, bareMedian, runs, posted);
+  report(QStringLiteral("blackbox sqlite"), "burst", lines, mixed, bareMedian);
+  report(QStringLiteral("blackbox sqlite"), "burst, guests", lines, guests, bareMedian);
+  std::printf("%-22s guests' burst / burst %.2f\n", "blackbox sqlite",
+              median(mixed) > 0 ? median(guests) / median(mixed) : 0);
+  return true;
+}
+
+} // namespace blackbox
 
 // A durable PostgreSQL cluster in folder (fsync, synchronous_commit and
 // full-page writes on, as a production server runs), stopped at the end.
@@ -566,7 +730,8 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   vcl::KeepLocalTimeZone(); // as the program's application object does
   const bool soakRun = argc > 1 && qstrcmp(argv[1], "soak") == 0;
-  if (soakRun) {
+  const bool blackboxRun = argc > 1 && qstrcmp(argv[1], "blackbox") == 0;
+  if (soakRun || blackboxRun) {
     --argc;
     ++argv;
   }
@@ -587,6 +752,17 @@ int main(int argc, char **argv) {
                            QStringLiteral("sqlite postgresql-durable postgresql-test-fsyncoff"))
           .split(QLatin1Char(' '), Qt::SkipEmptyParts);
   bool ok = true;
+  if (blackboxRun) {
+    // The program's folder on the disk to measure, as the fixture makes it.
+    qputenv("TMPDIR", home.path().toLocal8Bit());
+    try {
+      data::SqlServerMode = false;
+      return blackbox::run(lines, runs) ? 0 : 1;
+    } catch (const std::exception &e) {
+      std::fprintf(stderr, "bench_calls_path blackbox: %s\n", e.what());
+      return 1;
+    }
+  }
   if (soakRun) {
     try {
       data::SqlServerMode = false;
