@@ -349,7 +349,10 @@ bool session(const QString &engine, Database &base, const QStringList &generated
     return reads;
   };
   const int lines = static_cast<int>(generated.size());
-  feed(module, intake, source, perRead(generateLines(qMax(50, lines / 10), 4711)));
+  // The warm-up feeds as the measured modes do: one line per read when that
+  // mode is measured, else in one read (a profile of the bursts sees bursts).
+  const QStringList warmUp = perRead(generateLines(qMax(50, lines / 10), 4711));
+  feed(module, intake, source, modes.one ? warmUp : QStringList{warmUp.join(QString())});
   const QStringList oneByOne = perRead(generated);
   if (modes.bare)
     base.bare << bareInsertsPerSecond(module, generated);
