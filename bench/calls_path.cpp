@@ -75,6 +75,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <thread>
@@ -234,15 +235,24 @@ void prepare(TFSDM &module) {
 
 struct Run {
   double seconds = 0;
+  double cpuSeconds = 0; // the program's own processor time (not the server's)
   int stored = 0, posted = 0;
   QList<double> lineMs; // one line per read: arrival to commit of each line
 };
+
+// The processor time of this process so far, in seconds.
+double processCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 Run feed(TFSDM &module, calls::CallLineIntake &intake, QueueSource &source,
          const QStringList &reads) {
   Run run;
   const int stored = count(module, "SANTRAL"), posted = count(module, "FOLYOISL");
   QElapsedTimer total, line;
+  const double cpuBefore = processCpuSeconds();
   total.start();
   for (const QString &r : reads) {
     line.start();
@@ -251,6 +261,7 @@ Run feed(TFSDM &module, calls::CallLineIntake &intake, QueueSource &source,
     run.lineMs << static_cast<double>(line.nsecsElapsed()) / 1e6;
   }
   run.seconds = static_cast<double>(total.nsecsElapsed()) / 1e9;
+  run.cpuSeconds = processCpuSeconds() - cpuBefore;
   run.stored = count(module, "SANTRAL") - stored;
   run.posted = count(module, "FOLYOISL") - posted;
   return run;
@@ -290,11 +301,15 @@ double percentile(QList<double> values, double p) {
              : values[qMin(values.size() - 1, qsizetype(static_cast<double>(values.size()) * p))];
 }
 
+// cpuRates: lines a second of the program's processor time, what a quiet
+// machine approaches when the disk is not what waits.
 void report(const QString &engine, const char *mode, int lines, const QList<double> &rates,
-            double bare, const QList<double> &lineMs = {}) {
+            double bare, const QList<double> &lineMs = {}, const QList<double> &cpuRates = {}) {
   const double m = median(rates);
   std::printf("%-22s %-13s %6d lines  median %9.1f lines/s  x%5.2f of bare", qPrintable(engine),
               mode, lines, m, bare > 0 ? m / bare : 0);
+  if (!cpuRates.isEmpty())
+    std::printf("  %9.1f lines/cpu-s", median(cpuRates));
   if (!lineMs.isEmpty())
     std::printf("  p99 line %6.2f ms", percentile(lineMs, 0.99));
   std::printf("\n");
@@ -307,7 +322,7 @@ struct Database {
   bool turkish = true;
   bool prepared = false;
   // medians are taken over these
-  QList<double> bare, oneRates, burstRates, guestRates, lineMs;
+  QList<double> bare, oneRates, burstRates, guestRates, lineMs, burstCpu, guestCpu;
   int posted = 0, guestPosted = 0;
 };
 
@@ -365,6 +380,7 @@ bool session(const QString &engine, Database &base, const QStringList &generated
   if (modes.burst) {
     burst = feed(module, intake, source, {oneByOne.join(QString())});
     base.burstRates << lines / burst.seconds;
+    base.burstCpu << lines / burst.cpuSeconds;
   }
   Run guests;
   if (modes.guests) {
@@ -372,6 +388,7 @@ bool session(const QString &engine, Database &base, const QStringList &generated
         generateLines(lines, generated.value(0).mid(6, 9).toUInt(), true);
     guests = feed(module, intake, source, {perRead(guestLines).join(QString())});
     base.guestRates << lines / guests.seconds;
+    base.guestCpu << lines / guests.cpuSeconds;
     base.guestPosted += guests.posted;
   }
   base.posted += one.posted + burst.posted;
@@ -424,9 +441,9 @@ bool benchEngine(const QString &engine, const QString &turkishAdo, const QString
     if (modes.one)
       report(name, "one per read", lines, base.oneRates, bareMedian, base.lineMs);
     if (modes.burst)
-      report(name, "burst", lines, base.burstRates, bareMedian);
+      report(name, "burst", lines, base.burstRates, bareMedian, {}, base.burstCpu);
     if (modes.guests) {
-      report(name, "burst, guests", lines, base.guestRates, bareMedian);
+      report(name, "burst, guests", lines, base.guestRates, bareMedian, {}, base.guestCpu);
       std::printf(
           "%-22s guests' burst / burst %.2f  (%d folio lines posted, %d lines)\n", qPrintable(name),
           median(base.burstRates) > 0 ? median(base.guestRates) / median(base.burstRates) : 0,
@@ -615,23 +632,28 @@ bool run(int lines, int runs) {
     reader.setDatabaseName(p.folder.filePath(QStringLiteral("DB/KORVANE.MDB")));
     reader.open();
   }
-  QList<double> bare, mixed, guests;
+  QList<double> bare, mixed, guests, mixedCpu, guestsCpu;
   int next = 1;
-  auto burstRate = [&](bool guestsOnly, QList<double> &rates) {
+  auto burstRate = [&](bool guestsOnly, QList<double> &rates, QList<double> &cpuRates) {
     const int before = p.value(QStringLiteral("SELECT COUNT(*) FROM SANTRAL")).toInt();
-    const double s = storeSeconds(p, burst(lines, next, guestsOnly), before + lines);
+    const QByteArray bytes = burst(lines, next, guestsOnly);
+    const double cpuBefore = processCpuSeconds();
+    const double s = storeSeconds(p, bytes, before + lines);
+    const double cpu = processCpuSeconds() - cpuBefore;
     next += lines;
     if (s <= 0)
       return false;
     rates << lines / s;
+    cpuRates << lines / cpu;
     return true;
   };
-  bool ok = burstRate(false, mixed); // warm-up
+  bool ok = burstRate(false, mixed, mixedCpu); // warm-up
   mixed.clear();
+  mixedCpu.clear();
   const int postedBefore = p.value(QStringLiteral("SELECT COUNT(*) FROM FOLYOISL")).toInt();
   for (int r = 0; r < runs && ok; ++r) {
     bare << bareInsertsPerSecond(*p.module, generateLines(lines, 31000 + r));
-    ok = burstRate(false, mixed) && burstRate(true, guests);
+    ok = burstRate(false, mixed, mixedCpu) && burstRate(true, guests, guestsCpu);
   }
   const int posted =
       p.value(QStringLiteral("SELECT COUNT(*) FROM FOLYOISL")).toInt() - postedBefore;
@@ -645,8 +667,9 @@ bool run(int lines, int runs) {
   std::printf("%-22s bare inserts  %6d rows   median %9.1f rows/s   (%d runs; %d folio lines "
               "posted)\n",
               "blackbox sqlite", lines, bareMedian, runs, posted);
-  report(QStringLiteral("blackbox sqlite"), "burst", lines, mixed, bareMedian);
-  report(QStringLiteral("blackbox sqlite"), "burst, guests", lines, guests, bareMedian);
+  report(QStringLiteral("blackbox sqlite"), "burst", lines, mixed, bareMedian, {}, mixedCpu);
+  report(QStringLiteral("blackbox sqlite"), "burst, guests", lines, guests, bareMedian, {},
+         guestsCpu);
   std::printf("%-22s guests' burst / burst %.2f\n", "blackbox sqlite",
               median(mixed) > 0 ? median(guests) / median(mixed) : 0);
   return true;
