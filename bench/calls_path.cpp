@@ -42,8 +42,10 @@
 // engines to run: sqlite, postgresql-durable, postgresql-test-fsyncoff.
 // CALLS_BENCH_MODES ("bare one burst guests" by default) names the modes, so
 // a profile can take one of them alone; "guests" is a burst in which every
-// line is a call of a guest's room, posted to the folio. CALLS_BENCH_STATEMENTS set: prints the
-// statements run (the 40 most frequent, with their counts) per engine.
+// line is a call of a guest's room, posted to the folio. The bursts also
+// give their lines per second of the program's processor time ("cpu-s").
+// CALLS_BENCH_STATEMENTS set: prints the statements run (the 40 most
+// frequent, with their counts) per engine.
 #include "app/dbinit.h"
 #include "bench/benchutil.h"
 #include "calls/callpathsettings.h"
