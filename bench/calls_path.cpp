@@ -26,11 +26,26 @@
 //
 //   bench_calls_path soak [lines] [folder on the disk to measure]
 //
+// The black-box figure ("blackbox" as the first argument): the program
+// started as its tests start it (tests/calls/mainwin/programfixture.h: the
+// shared module on a program folder with the demo seed on the file engine,
+// the call data module, the main window with its port on a socat
+// pseudo-terminal pair), [lines] call lines written at once into the
+// exchange's end, timed from the write until SANTRAL holds them all; beside
+// it, in the same run, durable single-row inserts into the same file. Two
+// bursts: the demo's extensions in turn (a third of the lines a guest's),
+// and every line a guest's call posted to the folio. Medians of [runs].
+//
+//   bench_calls_path blackbox [lines] [folder on the disk to measure] [runs (default 5)]
+//
 // CALLS_BENCH_ENGINES (for example "sqlite" to profile one engine) names the
 // engines to run: sqlite, postgresql-durable, postgresql-test-fsyncoff.
-// CALLS_BENCH_MODES ("bare one burst" by default) names the modes, so a
-// profile can take one of them alone. CALLS_BENCH_STATEMENTS set: prints the
-// statements run (the 40 most frequent, with their counts) per engine.
+// CALLS_BENCH_MODES ("bare one burst guests" by default) names the modes, so
+// a profile can take one of them alone; "guests" is a burst in which every
+// line is a call of a guest's room, posted to the folio. The bursts also
+// give their lines per second of the program's processor time ("cpu-s").
+// CALLS_BENCH_STATEMENTS set: prints the statements run (the 40 most
+// frequent, with their counts) per engine.
 #include "app/dbinit.h"
 #include "bench/benchutil.h"
 #include "calls/callpathsettings.h"
@@ -46,6 +61,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/sqlscript.h"
 #include "platform/vcl/component.h"
+#include "tests/calls/mainwin/programfixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,7 +77,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -130,11 +149,14 @@ public:
 };
 
 // Columns: extension 1-4, number 6-20, duration 22-29, pulses 31-35, trunk 37-40.
-QStringList generateLines(int count, quint32 seed) {
+// With guestsOnly every extension is one of a room with a guest in house.
+QStringList generateLines(int count, quint32 seed, bool guestsOnly = false) {
   QRandomGenerator random(seed);
   QStringList lines;
   for (int i = 0; i < count; ++i) {
-    const QString ext = QString::number(100 + random.bounded(60)); // 100-149 are defined
+    const int drawn = static_cast<int>(random.bounded(60));
+    // 100-149 are defined; every third has a guest
+    const QString ext = QString::number(guestsOnly ? 102 + 3 * (drawn % 16) : 100 + drawn);
     QString number = QStringLiteral("0") + QString::number(2120000000LL + random.bounded(9999999));
     const int seconds = random.bounded(3600);
     const QString sure = random.bounded(2) ? QStringLiteral("%1:%2")
@@ -215,15 +237,24 @@ void prepare(TFSDM &module) {
 
 struct Run {
   double seconds = 0;
+  double cpuSeconds = 0; // the program's own processor time (not the server's)
   int stored = 0, posted = 0;
   QList<double> lineMs; // one line per read: arrival to commit of each line
 };
+
+// The processor time of this process so far, in seconds.
+double processCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 Run feed(TFSDM &module, calls::CallLineIntake &intake, QueueSource &source,
          const QStringList &reads) {
   Run run;
   const int stored = count(module, "SANTRAL"), posted = count(module, "FOLYOISL");
   QElapsedTimer total, line;
+  const double cpuBefore = processCpuSeconds();
   total.start();
   for (const QString &r : reads) {
     line.start();
@@ -232,6 +263,7 @@ Run feed(TFSDM &module, calls::CallLineIntake &intake, QueueSource &source,
     run.lineMs << static_cast<double>(line.nsecsElapsed()) / 1e6;
   }
   run.seconds = static_cast<double>(total.nsecsElapsed()) / 1e9;
+  run.cpuSeconds = processCpuSeconds() - cpuBefore;
   run.stored = count(module, "SANTRAL") - stored;
   run.posted = count(module, "FOLYOISL") - posted;
   return run;
@@ -271,11 +303,15 @@ double percentile(QList<double> values, double p) {
              : values[qMin(values.size() - 1, qsizetype(static_cast<double>(values.size()) * p))];
 }
 
+// cpuRates: lines a second of the program's processor time, what a quiet
+// machine approaches when the disk is not what waits.
 void report(const QString &engine, const char *mode, int lines, const QList<double> &rates,
-            double bare, const QList<double> &lineMs = {}) {
+            double bare, const QList<double> &lineMs = {}, const QList<double> &cpuRates = {}) {
   const double m = median(rates);
   std::printf("%-22s %-13s %6d lines  median %9.1f lines/s  x%5.2f of bare", qPrintable(engine),
               mode, lines, m, bare > 0 ? m / bare : 0);
+  if (!cpuRates.isEmpty())
+    std::printf("  %9.1f lines/cpu-s", median(cpuRates));
   if (!lineMs.isEmpty())
     std::printf("  p99 line %6.2f ms", percentile(lineMs, 0.99));
   std::printf("\n");
@@ -288,12 +324,12 @@ struct Database {
   bool turkish = true;
   bool prepared = false;
   // medians are taken over these
-  QList<double> bare, oneRates, burstRates, lineMs;
-  int posted = 0;
+  QList<double> bare, oneRates, burstRates, guestRates, lineMs, burstCpu, guestCpu;
+  int posted = 0, guestPosted = 0;
 };
 
 struct Modes {
-  bool bare = false, one = false, burst = false;
+  bool bare = false, one = false, burst = false, guests = false;
 };
 
 // One session on the database: the module opened, a warm-up feed, then the
@@ -330,7 +366,10 @@ bool session(const QString &engine, Database &base, const QStringList &generated
     return reads;
   };
   const int lines = static_cast<int>(generated.size());
-  feed(module, intake, source, perRead(generateLines(qMax(50, lines / 10), 4711)));
+  // The warm-up feeds as the measured modes do: one line per read when that
+  // mode is measured, else in one read (a profile of the bursts sees bursts).
+  const QStringList warmUp = perRead(generateLines(qMax(50, lines / 10), 4711));
+  feed(module, intake, source, modes.one ? warmUp : QStringList{warmUp.join(QString())});
   const QStringList oneByOne = perRead(generated);
   if (modes.bare)
     base.bare << bareInsertsPerSecond(module, generated);
@@ -343,12 +382,23 @@ bool session(const QString &engine, Database &base, const QStringList &generated
   if (modes.burst) {
     burst = feed(module, intake, source, {oneByOne.join(QString())});
     base.burstRates << lines / burst.seconds;
+    base.burstCpu << lines / burst.cpuSeconds;
+  }
+  Run guests;
+  if (modes.guests) {
+    const QStringList guestLines =
+        generateLines(lines, generated.value(0).mid(6, 9).toUInt(), true);
+    guests = feed(module, intake, source, {perRead(guestLines).join(QString())});
+    base.guestRates << lines / guests.seconds;
+    base.guestCpu << lines / guests.cpuSeconds;
+    base.guestPosted += guests.posted;
   }
   base.posted += one.posted + burst.posted;
   calls::ClearCallPathState();
-  if ((modes.one && one.stored != lines) || (modes.burst && burst.stored != lines)) {
-    std::fprintf(stderr, "%s: lines lost (%d and %d of %d stored)\n", qPrintable(engine),
-                 one.stored, burst.stored, lines);
+  if ((modes.one && one.stored != lines) || (modes.burst && burst.stored != lines) ||
+      (modes.guests && guests.stored != lines)) {
+    std::fprintf(stderr, "%s: lines lost (%d, %d and %d of %d stored)\n", qPrintable(engine),
+                 one.stored, burst.stored, guests.stored, lines);
     return false;
   }
   return true;
@@ -367,12 +417,13 @@ bool benchEngine(const QString &engine, const QString &turkishAdo, const QString
   bases[1].ado = plainAdo;
   bases[1].turkish = false;
   const QStringList modeNames =
-      qEnvironmentVariable("CALLS_BENCH_MODES", QStringLiteral("bare one burst"))
+      qEnvironmentVariable("CALLS_BENCH_MODES", QStringLiteral("bare one burst guests"))
           .split(QLatin1Char(' '), Qt::SkipEmptyParts);
   Modes modes;
   modes.one = modeNames.contains(QStringLiteral("one"));
   modes.burst = modeNames.contains(QStringLiteral("burst"));
   modes.bare = modeNames.contains(QStringLiteral("bare"));
+  modes.guests = modeNames.contains(QStringLiteral("guests"));
   QHash<QString, int> statements;
   const bool countStatements = qEnvironmentVariableIsSet("CALLS_BENCH_STATEMENTS");
   bool ok = true;
@@ -392,8 +443,15 @@ bool benchEngine(const QString &engine, const QString &turkishAdo, const QString
     if (modes.one)
       report(name, "one per read", lines, base.oneRates, bareMedian, base.lineMs);
     if (modes.burst)
-      report(name, "burst", lines, base.burstRates, bareMedian);
-    if (base.posted == 0) {
+      report(name, "burst", lines, base.burstRates, bareMedian, {}, base.burstCpu);
+    if (modes.guests) {
+      report(name, "burst, guests", lines, base.guestRates, bareMedian, {}, base.guestCpu);
+      std::printf(
+          "%-22s guests' burst / burst %.2f  (%d folio lines posted, %d lines)\n", qPrintable(name),
+          median(base.burstRates) > 0 ? median(base.guestRates) / median(base.burstRates) : 0,
+          base.guestPosted, lines * runs);
+    }
+    if ((modes.one || modes.burst) && base.posted == 0) {
       std::fprintf(stderr, "%s: no folio posting\n", qPrintable(name));
       ok = false;
     }
@@ -410,6 +468,8 @@ bool benchEngine(const QString &engine, const QString &turkishAdo, const QString
     std::printf("  one per read %.2f", cost(&Database::oneRates));
   if (modes.burst)
     std::printf("  burst %.2f", cost(&Database::burstRates));
+  if (modes.guests)
+    std::printf("  guests %.2f", cost(&Database::guestRates));
   std::printf("\n");
   QList<std::pair<int, QString>> byCount;
   for (auto it = statements.cbegin(); it != statements.cend(); ++it)
@@ -486,6 +546,138 @@ bool soak(const QString &ado, int lines, bool secondDate, const QString &home) {
   }
   return true;
 }
+
+// The black-box figure: the program on a pseudo-terminal pair.
+namespace blackbox {
+
+// The lines of one burst: numbered calls of the demo's extensions in turn
+// (101 is the room with a guest) or, guestsOnly, all of room 101.
+QByteArray burst(int count, int first, bool guestsOnly) {
+  static const QStringList extensions{QStringLiteral("101"), QStringLiteral("102"),
+                                      QStringLiteral("103")};
+  QByteArray bytes;
+  for (int i = 0; i < count; ++i) {
+    const int n = first + i;
+    const QString number = QStringLiteral("0212%1").arg(n, 7, 10, QChar('0'));
+    bytes +=
+        callLine(guestsOnly ? extensions[0] : extensions[n % 3], number, 1 + n % 50).toLatin1() +
+        '\r';
+  }
+  return bytes;
+}
+
+// Writes bytes into the exchange's end in one write, from a thread of its
+// own, so that the program's event loop reads them meanwhile.
+std::thread writeAtOnce(const QString &end, QByteArray bytes) {
+  return std::thread([path = QFile::encodeName(end), bytes = std::move(bytes)] {
+    const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY);
+    for (qsizetype done = 0; fd >= 0 && done < bytes.size();) {
+      const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+      if (n <= 0)
+        break;
+      done += n;
+    }
+    if (fd >= 0)
+      ::close(fd);
+  });
+}
+
+// Seconds from the write until SANTRAL holds target rows (read on a
+// connection of its own every few milliseconds); a negative value after a
+// minute without them.
+double storeSeconds(Program &p, const QByteArray &bytes, int target) {
+  QSqlDatabase reader = QSqlDatabase::database(QStringLiteral("blackbox-count"));
+  auto stored = [&] {
+    QSqlQuery q(reader);
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM SANTRAL")) && q.next() ? q.value(0).toInt()
+                                                                              : -1;
+  };
+  QElapsedTimer clock;
+  clock.start();
+  std::thread writer = writeAtOnce(p.pty->exchangeEnd, bytes);
+  QEventLoop loop;
+  QTimer poll;
+  double seconds = -1;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (stored() >= target) {
+      seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+      loop.quit();
+    } else if (clock.elapsed() > 60000) {
+      loop.quit();
+    }
+  });
+  poll.start(2);
+  loop.exec();
+  writer.join();
+  return seconds;
+}
+
+bool run(int lines, int runs) {
+  Program p;
+  if (!p.error.isEmpty()) {
+    std::fprintf(stderr, "blackbox: %s\n", qPrintable(p.error));
+    return false;
+  }
+  p.create();
+  if (!p.window) {
+    std::fprintf(stderr, "blackbox: the program did not start\n");
+    return false;
+  }
+  p.window->FormShow();
+  if (!p.window->StartUpComplete() || !p.window->ComPort->connected()) {
+    std::fprintf(stderr, "blackbox: the program did not start with its port open\n");
+    return false;
+  }
+  {
+    QSqlDatabase reader =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("blackbox-count"));
+    reader.setDatabaseName(p.folder.filePath(QStringLiteral("DB/KORVANE.MDB")));
+    reader.open();
+  }
+  QList<double> bare, mixed, guests, mixedCpu, guestsCpu;
+  int next = 1;
+  auto burstRate = [&](bool guestsOnly, QList<double> &rates, QList<double> &cpuRates) {
+    const int before = p.value(QStringLiteral("SELECT COUNT(*) FROM SANTRAL")).toInt();
+    const QByteArray bytes = burst(lines, next, guestsOnly);
+    const double cpuBefore = processCpuSeconds();
+    const double s = storeSeconds(p, bytes, before + lines);
+    const double cpu = processCpuSeconds() - cpuBefore;
+    next += lines;
+    if (s <= 0)
+      return false;
+    rates << lines / s;
+    cpuRates << lines / cpu;
+    return true;
+  };
+  bool ok = burstRate(false, mixed, mixedCpu); // warm-up
+  mixed.clear();
+  mixedCpu.clear();
+  const int postedBefore = p.value(QStringLiteral("SELECT COUNT(*) FROM FOLYOISL")).toInt();
+  for (int r = 0; r < runs && ok; ++r) {
+    bare << bareInsertsPerSecond(*p.module, generateLines(lines, 31000 + r));
+    ok = burstRate(false, mixed, mixedCpu) && burstRate(true, guests, guestsCpu);
+  }
+  const int posted =
+      p.value(QStringLiteral("SELECT COUNT(*) FROM FOLYOISL")).toInt() - postedBefore;
+  QSqlDatabase::database(QStringLiteral("blackbox-count")).close();
+  QSqlDatabase::removeDatabase(QStringLiteral("blackbox-count"));
+  if (!ok) {
+    std::fprintf(stderr, "blackbox: a burst was not stored within a minute\n");
+    return false;
+  }
+  const double bareMedian = median(bare);
+  std::printf("%-22s bare inserts  %6d rows   median %9.1f rows/s   (%d runs; %d folio lines "
+              "posted)\n",
+              "blackbox sqlite", lines, bareMedian, runs, posted);
+  report(QStringLiteral("blackbox sqlite"), "burst", lines, mixed, bareMedian, {}, mixedCpu);
+  report(QStringLiteral("blackbox sqlite"), "burst, guests", lines, guests, bareMedian, {},
+         guestsCpu);
+  std::printf("%-22s guests' burst / burst %.2f\n", "blackbox sqlite",
+              median(mixed) > 0 ? median(guests) / median(mixed) : 0);
+  return true;
+}
+
+} // namespace blackbox
 
 // A durable PostgreSQL cluster in folder (fsync, synchronous_commit and
 // full-page writes on, as a production server runs), stopped at the end.
@@ -566,7 +758,8 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   vcl::KeepLocalTimeZone(); // as the program's application object does
   const bool soakRun = argc > 1 && qstrcmp(argv[1], "soak") == 0;
-  if (soakRun) {
+  const bool blackboxRun = argc > 1 && qstrcmp(argv[1], "blackbox") == 0;
+  if (soakRun || blackboxRun) {
     --argc;
     ++argv;
   }
@@ -587,6 +780,17 @@ int main(int argc, char **argv) {
                            QStringLiteral("sqlite postgresql-durable postgresql-test-fsyncoff"))
           .split(QLatin1Char(' '), Qt::SkipEmptyParts);
   bool ok = true;
+  if (blackboxRun) {
+    // The program's folder on the disk to measure, as the fixture makes it.
+    qputenv("TMPDIR", home.path().toLocal8Bit());
+    try {
+      data::SqlServerMode = false;
+      return blackbox::run(lines, runs) ? 0 : 1;
+    } catch (const std::exception &e) {
+      std::fprintf(stderr, "bench_calls_path blackbox: %s\n", e.what());
+      return 1;
+    }
+  }
   if (soakRun) {
     try {
       data::SqlServerMode = false;

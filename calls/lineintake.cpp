@@ -381,6 +381,9 @@ void CallLineIntake::processLines() {
 
 bool CallLineIntake::storeBatch(qsizetype limit) {
   const qsizetype count = qMin(queue_.size(), limit);
+  // The lines' work is undone when the batch fails, so is the trunk they set:
+  // they run again (after the wait, or one by one) from the trunk before them.
+  const QString trunk = CurrentTrunk;
   try {
     // Done once for the lines of one transaction: the working date and the
     // rooms and stays the folio posting looks up are read, tSantral opened.
@@ -398,6 +401,7 @@ bool CallLineIntake::storeBatch(qsizetype limit) {
     if (!storeLines(count, false))
       storeLines(count, true);
   } catch (const std::exception &e) {
+    CurrentTrunk = trunk;
     if (DatabaseUnavailable(e)) {
       startWaiting(errorText(e) + QStringLiteral(" : ") + CurrentCallLine);
       return false;

@@ -39,10 +39,19 @@ QString programOrDefault(const QString &progName) {
 // The cache key: program, section and key, matched without regard to case.
 // Folded as configWhere() compares keys (ASCII case only).
 QString cacheKey(const QString &section, const QString &key, const QString &progName) {
-  QString text = programOrDefault(progName) + QLatin1Char(' ') + section + QLatin1Char(' ') + key;
-  for (QChar &c : text)
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-      c = QChar(c.unicode() + 32);
+  const QString &prog = progName.isEmpty() ? ProgName : progName;
+  // One allocation: the call path reads dozens of settings a line.
+  QString text(prog.size() + section.size() + key.size() + 2, Qt::Uninitialized);
+  QChar *out = text.data();
+  auto put = [&out](const QString &part) {
+    for (const QChar c : part)
+      *out++ = c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? QChar(c.unicode() + 32) : c;
+  };
+  put(prog);
+  *out++ = QLatin1Char(' ');
+  put(section);
+  *out++ = QLatin1Char(' ');
+  put(key);
   return text;
 }
 

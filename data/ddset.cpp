@@ -283,11 +283,22 @@ QStringList TDDSet::changedColumns(bool withBlobs) const {
 bool TDDSet::editChangedSomething() const { return !changedColumns(false).isEmpty(); }
 
 QStringList TDDSet::statementTables() const {
+  const QString text = commandText().isEmpty() ? builtCommandText() : commandText();
+  // The tables of a statement's text, kept: datasets post many rows of the
+  // same few statements.
+  static QHash<QString, QStringList> known;
+  if (const auto it = known.constFind(text); it != known.constEnd())
+    return *it;
+  QStringList tables;
   try {
-    return db::tableNames(commandText().isEmpty() ? builtCommandText() : commandText());
+    tables = db::tableNames(text);
   } catch (const std::exception &) {
     return {TableNameFind()};
   }
+  if (known.size() >= 256)
+    known.clear();
+  known.insert(text, tables);
+  return tables;
 }
 
 void TDDSet::doBeforePost() {
@@ -299,8 +310,10 @@ void TDDSet::doBeforePost() {
     vcl::showMessage(errorText(e));
   }
   fillSubeOnPost();
-  // A form's script is written only with the right of run-time design.
-  if (!data::FormScriptWriteAllowed(statementTables(), changedColumns(true)))
+  // A form's script is written only with the right of run-time design (the
+  // changed columns are gathered only for a write to the form table).
+  const QStringList tables = statementTables();
+  if (data::WritesFormTable(tables) && !data::FormScriptWriteAllowed(tables, changedColumns(true)))
     db::Abort();
   db::Dataset::doBeforePost();
   TKorvaneDB *conn = korvaneConnection();

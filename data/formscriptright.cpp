@@ -6,8 +6,12 @@ namespace data {
 
 bool AskDesignRight() { return AskSystemPassword(); }
 
+bool WritesFormTable(const QStringList &tables) {
+  return tables.contains(QStringLiteral("FORMLAR"), Qt::CaseInsensitive);
+}
+
 bool WritesFormScript(const QStringList &tables, const QStringList &columns) {
-  if (!tables.contains(QStringLiteral("FORMLAR"), Qt::CaseInsensitive))
+  if (!WritesFormTable(tables))
     return false;
   for (const QString &column : columns)
     if (column.compare(QLatin1String("FSCRIPT"), Qt::CaseInsensitive) == 0 ||

@@ -14,6 +14,10 @@ namespace data {
 // no-permission message and false).
 bool AskDesignRight();
 
+// Whether a write to the tables (a statement's or a dataset's table names)
+// can write a form's script: whether its columns need to be looked at.
+bool WritesFormTable(const QStringList &tables);
+
 // Whether a write of the columns to the tables (a statement's or a
 // dataset's table names) writes a form's script.
 bool WritesFormScript(const QStringList &tables, const QStringList &columns);

@@ -15,11 +15,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSet>
 
+#include <bitset>
 #include <functional>
+#include <vector>
 
 namespace data {
 
@@ -65,25 +67,31 @@ QString freeKey(const std::function<bool(const QString &key)> &taken, const QStr
   static int firstFreeSuffix = 0;
   // Keys this process gave out in this second are known taken: the file is
   // asked only about the others (every question checks it for changes).
-  static QSet<QString> givenOut;
+  // They are kept as numbers, one set a suffix, by place and tail (a tail
+  // is empty or " : user", so no two of them give the same key).
+  static QHash<QString, std::vector<std::bitset<count>>> givenOut;
   if (stamp != lastStamp) {
     lastStamp = stamp;
     firstFreeSuffix = 0;
     givenOut.clear();
   }
+  std::vector<std::bitset<count>> &given = givenOut[place + QChar(0) + tail];
   const int start = QRandomGenerator::global()->bounded(count);
   for (int suffix = firstFreeSuffix;; ++suffix) {
-    for (int i = 0; i < count; ++i) {
-      QString key = stamp + QStringLiteral(" (") + QString::number(low + (start + i) % count) +
-                    QLatin1Char(')');
+    if (given.size() <= size_t(suffix))
+      given.resize(size_t(suffix) + 1);
+    std::bitset<count> &numbers = given[size_t(suffix)];
+    for (int i = 0; i < count && !numbers.all(); ++i) {
+      const int n = (start + i) % count;
+      if (numbers.test(size_t(n)))
+        continue;
+      QString key = stamp + QStringLiteral(" (") + QString::number(low + n) + QLatin1Char(')');
       if (suffix > 0)
         key += QLatin1Char(' ') + QString::number(suffix);
       key += tail;
-      if (givenOut.contains(place + key))
-        continue;
       if (!taken(key)) {
         firstFreeSuffix = suffix;
-        givenOut.insert(place + key);
+        numbers.set(size_t(n));
         return key;
       }
     }

@@ -360,6 +360,11 @@ QStringList Dataset::paramNames() const {
 // ---- fields ------------------------------------------------------------------
 
 Field *Dataset::findField(const QString &name) const {
+  // Names differ in more than case (addField refuses the same name in other
+  // letters): the name as written is found first, without folding.
+  for (const auto &f : fields_)
+    if (f->fieldName() == name)
+      return f.get();
   for (const auto &f : fields_)
     if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
       return f.get();

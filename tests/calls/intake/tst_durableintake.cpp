@@ -3,8 +3,10 @@
 // a lock held by another program, a server that went away) and are stored
 // in order and once afterwards, input bytes in the Turkish code page,
 // control characters kept out of the rows, and a line that never ends.
+#include "calls/callpathsettings.h"
 #include "calls/fdm.h"
 #include "calls/intakejournal.h"
+#include "calls/storecall.h"
 #include "intakefixture.h"
 
 #include <QElapsedTimer>
@@ -245,6 +247,42 @@ private slots:
     locker.waitForFinished(5000);
     QTRY_VERIFY_WITH_TIMEOUT(!intake.waitingForDatabase(), 15000);
     QCOMPARE(f.storedNumbers(), numbers(1, 20));
+  }
+
+  // The database file goes away while a burst is stored (its commit fails)
+  // and comes back. The lines run again from the trunk before them: a call
+  // without pulses is counted only after a private line on a NetPhone trunk.
+  void fileGoneInTheMiddleOfABurst() {
+    INTAKE_FIXTURE(f);
+    f.setColumns("ICHAT2", 1, 4);
+    f.setColumns("ARANANNO2", 6, 20);
+    f.setColumns("SURE2", 22, 29);
+    f.setColumns("KONTUR2", 31, 35);
+    f.set("SANTRAL ALANLAR", "Alan Belirlerken Bas-Bitis Kolon No Kullan", "0");
+    f.set("Ozel Hatlar", "Ozel Ic Hatlar", "900");
+    f.set("NetPhone", "Netphone Dış Hatları", "T09");
+    f.set("IPPhone", "Dad Ovi Aktif", "0");
+    auto &intake = f.start();
+    const QString ado = f.module.DB->connectionString();
+    QString file = ado.mid(ado.indexOf("Data Source=") + 12);
+    file = file.left(file.indexOf(';') < 0 ? file.size() : file.indexOf(';'));
+    const QString last = numbers(3, 3).first();
+    bool moved = false;
+    intake.storeCallRecord = [&] {
+      calls::StoreCallRecord();
+      if (!moved && calls::CurrentCallLine.contains(last))
+        moved = QFile::rename(file, file + ".away");
+    };
+    const QStringList lines{
+        callLine("101", numbers(1, 1).first(), "00:01:30", 0, "T01"), // no trunk yet: not counted
+        callLine("900", numbers(2, 2).first(), "00:01:30", 0, "T09"),
+        callLine("101", last, "00:01:30", 0, "T01")}; // on T09 from the line before
+    f.feed(lines.join('\r') + '\r');
+    QVERIFY(moved);
+    QVERIFY(intake.waitingForDatabase());
+    QVERIFY(QFile::rename(file + ".away", file));
+    QTRY_VERIFY_WITH_TIMEOUT(!intake.waitingForDatabase(), 15000);
+    QCOMPARE(f.storedNumbers(), numbers(2, 3));
   }
 
   // The server refuses the program's sessions for a while.
