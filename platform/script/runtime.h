@@ -47,6 +47,11 @@ struct Node {
 
 struct Expr : Node {
   virtual Value eval(Ctx &c) = 0;
+  // The value as a condition (if, while, until).
+  virtual bool test(Ctx &c) {
+    const Value v = eval(c);
+    return v.type() == Type::Bool ? v.rawBool() : v.toBool();
+  }
   // The variable's address when the expression denotes a variable.
   virtual Value *ref(Ctx &) { return nullptr; }
   virtual bool isLValue() const { return false; }
@@ -87,11 +92,16 @@ struct Routine {
   int paramCount = 0;
   int requiredParams = 0;
   std::vector<char> varParam;
+  bool hasVarParams = false;   // any varParam set: calls take the general path
   std::vector<Value> defaults; // for params from requiredParams on
   int frameSize = 0;
   int resultSlot = -1;
   std::vector<const TypeSpec *> slotTypes;
-  std::vector<int> typedLocals;     // slots past the parameters that start non-nil
+  // Typed locals past the parameters: those starting at a plain value
+  // (Integer 0, False, ...) are copied from here, the rest (strings, arrays)
+  // get a fresh default at every call.
+  std::vector<std::pair<int, Value>> plainLocals;
+  std::vector<int> typedLocals;
   QHash<QString, LocalSym> symbols; // upper-cased names
   std::unique_ptr<Stmt> body;
   int line = 0;
