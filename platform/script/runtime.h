@@ -2,6 +2,7 @@
 // Inside of the script engine: the compiled node tree and the state that runs
 // it. Names are resolved to slots while compiling; running walks the tree.
 
+#include "platform/script/runwatch.h"
 #include "platform/script/scripterror.h"
 #include "platform/script/value.h"
 
@@ -174,7 +175,8 @@ struct Runtime {
 
   // Debugger.
   bool hooked = false; // true while anything needs the statement hook
-  int ticks = 1;       // statements until the next slow look (stop, clock, debugger)
+  bool slow = false;   // every statement takes the slow path: hooked or in a stop's grace
+  int stopGrace = 0;   // statements a stopped run still gets (its finally blocks)
   std::set<int> breakpoints;
   StepMode step = StepMode::None;
   int stepDepth = 0;
@@ -187,7 +189,6 @@ struct Runtime {
   QEventLoop *pauseLoop = nullptr;
   int running = 0; // nesting of runs
   unsigned hookCounter = 0;
-  int hookTicks = 0; // statements since the last clock look while hooked
   bool liveDebug = false;
 
   bool evaluating = false;           // the debugger evaluates: no stops
@@ -200,10 +201,9 @@ struct Runtime {
 
   void updateHooked() {
     hooked = liveDebug || !breakpoints.empty() || step != StepMode::None || resetRequested;
-    if (hooked)
-      ticks = 0;
+    slow = hooked || stopGrace > 0;
   }
-  // Every statement while hooked, else every kCheckEvery statements.
+  // Every statement while hooked, else when the watch is due.
   void slowPath(Stmt *s, Ctx &c);
   void onStatement(Stmt *s, Ctx &c);
   // Obj.OnEvent := @Routine runs the routine after the component's own
@@ -221,7 +221,7 @@ struct Runtime {
 inline void reach(Stmt *s, Ctx &c) {
   Runtime *rt = c.rt;
   rt->cur = s;
-  if (--rt->ticks <= 0)
+  if (rt->slow || watchDue.load(std::memory_order_relaxed)) [[unlikely]]
     rt->slowPath(s, c);
 }
 
