@@ -10,13 +10,9 @@ namespace {
 
 // Both name the same plain variable (a local or a global slot).
 bool sameVariable(const Expr &a, const Expr &b) {
-  if (auto *x = dynamic_cast<const LocalExpr *>(&a))
-    if (auto *y = dynamic_cast<const LocalExpr *>(&b))
-      return x->slot == y->slot;
-  if (auto *x = dynamic_cast<const GlobalExpr *>(&a))
-    if (auto *y = dynamic_cast<const GlobalExpr *>(&b))
-      return x->slot == y->slot;
-  return false;
+  const std::optional<VarSlot> x = VarSlot::of(a);
+  const std::optional<VarSlot> y = VarSlot::of(b);
+  return x && y && *x == *y;
 }
 
 struct TypeName {
@@ -485,6 +481,8 @@ void Compiler::routineDecl() {
   r->defaults.clear();
   r->frameSize = 0;
   r->slotTypes.clear();
+  r->hasVarParams = false;
+  r->plainLocals.clear();
   r->typedLocals.clear();
   r->symbols.clear();
   cur_ = r;
@@ -520,6 +518,7 @@ void Compiler::routineDecl() {
           if (isVar)
             r->symbols[n.text.toUpper()].isVarParam = true;
           r->varParam.push_back(isVar ? 1 : 0);
+          r->hasVarParams = r->hasVarParams || isVar;
           ++r->paramCount;
           if (hasDefault)
             r->defaults.push_back(def);
@@ -563,10 +562,16 @@ void Compiler::routineDecl() {
   }
   if (!isKw("BEGIN"))
     expected(QStringLiteral("'begin'"));
-  for (int i = r->paramCount; i < r->frameSize; ++i)
-    if (const TypeSpec *t = r->slotTypes[static_cast<std::size_t>(i)];
-        t && t->kind != TypeSpec::Variant)
+  for (int i = r->paramCount; i < r->frameSize; ++i) {
+    const TypeSpec *t = r->slotTypes[static_cast<std::size_t>(i)];
+    if (!t || t->kind == TypeSpec::Variant)
+      continue;
+    if (t->kind == TypeSpec::Int || t->kind == TypeSpec::Float || t->kind == TypeSpec::Date ||
+        t->kind == TypeSpec::Bool)
+      r->plainLocals.emplace_back(i, t->makeDefault());
+    else
       r->typedLocals.push_back(i);
+  }
   r->declared = true; // recursion may name it from here on
   r->body = compound();
   r->endLine = t_[pos_ > 0 ? pos_ - 1 : 0].line;
@@ -645,6 +650,10 @@ StmtPtr Compiler::compound() {
   expectKw("BEGIN");
   auto block = statementList({"END"});
   expectKw("END");
+  // begin S end runs as S: a block is no statement of its own for the
+  // debugger, so one statement needs no block around it.
+  if (block->body.size() == 1)
+    return std::move(block->body.front());
   return block;
 }
 
@@ -850,7 +859,7 @@ StmtPtr Compiler::simpleStmt() {
       std::vector<QString> calls;
       add->r->calls(calls);
       if (calls.empty())
-        return stmtAt(std::make_unique<AppendStmt>(std::move(target), std::move(add->r)), tok);
+        return stmtAt(std::make_unique<AppendStmt>(*VarSlot::of(*target), std::move(add->r)), tok);
     }
     if (auto *l = dynamic_cast<LocalExpr *>(target.get()))
       return stmtAt(std::make_unique<AssignLocalStmt>(l->slot, std::move(rhs)), tok);

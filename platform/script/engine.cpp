@@ -71,19 +71,25 @@ void Runtime::print(const QString &text) {
 }
 
 void Runtime::slowPath(detail::Stmt *s, Ctx &c) {
-  if (!hooked) {
-    ticks = detail::kCheckEvery;
-    if (!evaluating)
-      detail::watchCheck(!liveDebug);
-    return;
+  if (stopGrace > 0) {
+    if (--stopGrace == 0)
+      updateHooked();
+  } else if (detail::watchDue.load(std::memory_order_relaxed)) {
+    detail::watchDue.store(false, std::memory_order_relaxed);
+    if (!evaluating && !(hooked && paused)) {
+      try {
+        detail::watchCheck(!liveDebug);
+      } catch (const ScriptError &e) {
+        if (e.kind() == ScriptError::Kind::Stopped) {
+          stopGrace = detail::kStopGrace;
+          updateHooked();
+        }
+        throw;
+      }
+    }
   }
-  ticks = 0;
-  if (++hookTicks >= detail::kCheckEvery) {
-    hookTicks = 0;
-    if (!evaluating && !paused)
-      detail::watchCheck(!liveDebug);
-  }
-  onStatement(s, c);
+  if (hooked)
+    onStatement(s, c);
 }
 
 void Runtime::onStatement(detail::Stmt *s, Ctx &c) {
@@ -288,7 +294,6 @@ template <class F> bool guardedRun(ScriptEngine *engine, Runtime &rt, F &&body) 
   detail::Stmt *savedCur = rt.cur;
   detail::watchRunStarted();
   if (rt.running++ == 0) {
-    rt.ticks = rt.hooked ? 0 : detail::kCheckEvery;
     // The form is not closed or freed under its own running script.
     if (rt.scope)
       rt.scope->installEventFilter(engine);
@@ -302,6 +307,7 @@ template <class F> bool guardedRun(ScriptEngine *engine, Runtime &rt, F &&body) 
       if (--rt.running == 0) {
         rt.resetRequested = false;
         rt.step = StepMode::None;
+        rt.stopGrace = 0;
         rt.updateHooked();
         rt.cur = nullptr;
         if (rt.scope)

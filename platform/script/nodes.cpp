@@ -63,7 +63,8 @@ void collect(const std::vector<SetElement> &list, std::vector<QString> &out) {
   }
 }
 
-// Restores the run state when a routine's frame ends, also by an exception.
+// Takes a routine's frame from the value stack and gives it back when the
+// call ends, also by an exception; the frame's slots are nil on both ends.
 struct FrameGuard {
   Runtime *rt;
   Value *base;
@@ -72,6 +73,13 @@ struct FrameGuard {
   int savedDepth;
   std::size_t savedWith;
   bool returned = false; // set when the body ended without an error
+  FrameGuard(Runtime *r, Value *b, Value *t)
+      : rt(r), base(b), top(t), savedCur(r->cur), savedDepth(r->depth),
+        savedWith(r->withStack.size()) {
+    rt->sp = top;
+  }
+  FrameGuard(const FrameGuard &) = delete;
+  FrameGuard &operator=(const FrameGuard &) = delete;
   ~FrameGuard() {
     for (Value *p = base; p < top; ++p)
       *p = Value();
@@ -83,34 +91,36 @@ struct FrameGuard {
     if (returned)
       rt->cur = savedCur;
   }
+  // Runs the routine's body in the frame and takes its result.
+  Value run(Routine *r) {
+    ++rt->depth;
+    Ctx inner{rt, base, savedWith, r};
+    runStmt(r->body.get(), inner);
+    returned = true;
+    return r->resultSlot >= 0 ? std::move(base[r->resultSlot]) : Value();
+  }
 };
 
-Value enterFrame(Runtime *rt, Routine *r, Value *base) {
-  ++rt->depth;
-  Ctx inner{rt, base, rt->withStack.size(), r};
-  r->body->exec(inner);
-  return r->resultSlot >= 0 ? std::move(base[r->resultSlot]) : Value();
+[[noreturn, gnu::noinline, gnu::cold]] void stackOverflow() {
+  fail(QStringLiteral("Stack overflow"), "EStackOverflow");
 }
 
-Value *reserveFrame(Runtime *rt, Routine *r) {
+// The frame of a call from base on, after the stack's bounds are checked.
+inline Value *frameFor(Runtime *rt, Routine *r) {
   Value *base = rt->sp;
-  if (rt->depth >= rt->maxDepth || base + r->frameSize > rt->stackEnd)
-    fail(QStringLiteral("Stack overflow"), "EStackOverflow");
-  rt->sp = base + r->frameSize;
+  if (rt->depth >= rt->maxDepth || base + r->frameSize > rt->stackEnd) [[unlikely]]
+    stackOverflow();
   return base;
 }
 
-void initLocals(Routine *r, Value *base, int given) {
+// Starts the frame's slots past the arguments given; they are nil here.
+inline void initLocals(Routine *r, Value *base, int given) {
   for (int i = given; i < r->paramCount; ++i)
-    base[i] = r->defaults[static_cast<std::size_t>(i - r->requiredParams)];
-  // The frame's slots are nil here (frames are cleared when they end).
-  for (const int i : r->typedLocals) {
-    const TypeSpec *t = r->slotTypes[static_cast<std::size_t>(i)];
-    if (t->kind == TypeSpec::Int)
-      base[i].setInt(0);
-    else
-      base[i] = t->makeDefault();
-  }
+    [[unlikely]] base[i] = r->defaults[static_cast<std::size_t>(i - r->requiredParams)];
+  for (const auto &[slot, start] : r->plainLocals)
+    ::new (base + slot) Value(start);
+  for (const int i : r->typedLocals)
+    [[unlikely]] base[i] = r->slotTypes[static_cast<std::size_t>(i)]->makeDefault();
 }
 
 std::int64_t indexOf(const Value &v) {
@@ -144,8 +154,8 @@ Value callRoutine(Runtime *rt, Routine *r, const Value *args, int nargs, Value *
   // Var parameters of a host call get variables of their own, filled with the
   // values given.
   std::vector<Value> temps(static_cast<std::size_t>(r->paramCount));
-  Value *base = reserveFrame(rt, r);
-  FrameGuard g{rt, base, base + r->frameSize, rt->cur, rt->depth, rt->withStack.size()};
+  Value *base = frameFor(rt, r);
+  FrameGuard g(rt, base, base + r->frameSize);
   for (int i = 0; i < std::max(nargs, r->requiredParams); ++i) {
     const auto k = static_cast<std::size_t>(i);
     if (r->varParam[k]) {
@@ -157,8 +167,7 @@ Value callRoutine(Runtime *rt, Routine *r, const Value *args, int nargs, Value *
     }
   }
   initLocals(r, base, std::max(nargs, r->requiredParams));
-  Value result = enterFrame(rt, r, base);
-  g.returned = true;
+  Value result = g.run(r);
   if (argsAfter)
     for (int i = 0; i < nargs; ++i)
       argsAfter[i] =
@@ -166,17 +175,25 @@ Value callRoutine(Runtime *rt, Routine *r, const Value *args, int nargs, Value *
   return result;
 }
 
-void evalArgs(Ctx &c, const std::vector<ExprPtr> &args, unsigned varMask, Value *out) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (i < 32 && (varMask & (1u << i))) {
-      Value *p = args[i]->ref(c);
-      if (!p)
-        fail(QStringLiteral("Variable required"));
-      out[i] = Value::ref(p);
-    } else {
-      out[i] = args[i]->eval(c);
-    }
+namespace {
+
+// One argument: a var parameter gets the variable's address, others the value.
+void evalArg(Ctx &c, Expr &arg, bool byRef, Value &out) {
+  if (byRef) {
+    Value *p = arg.ref(c);
+    if (!p)
+      fail(QStringLiteral("Variable required"));
+    out = Value::ref(p);
+  } else {
+    out = arg.eval(c);
   }
+}
+
+} // namespace
+
+void evalArgs(Ctx &c, const std::vector<ExprPtr> &args, unsigned varMask, Value *out) {
+  for (std::size_t i = 0; i < args.size(); ++i)
+    evalArg(c, *args[i], i < 32 && (varMask & (1u << i)), out[i]);
 }
 
 Value memberOfError(const Value &err, const QString &name) {
@@ -301,31 +318,43 @@ Value IsExpr::evalHere(Ctx &c) {
   return Value(false);
 }
 
-Value CallScriptExpr::evalHere(Ctx &c) {
+Value CallScriptExpr::eval(Ctx &c) {
   Runtime *rt = c.rt;
   Routine *r = routine;
-  Value *base = reserveFrame(rt, r);
-  FrameGuard g{rt, base, base + r->frameSize, rt->cur, rt->depth, rt->withStack.size()};
-  const int n = static_cast<int>(args.size());
-  for (int i = 0; i < n; ++i) {
-    if (r->varParam[static_cast<std::size_t>(i)]) {
-      Value *p = args[static_cast<std::size_t>(i)]->ref(c);
-      if (!p)
-        fail(QStringLiteral("Variable required"));
-      base[i] = Value::ref(p);
-    } else {
-      base[i] = args[static_cast<std::size_t>(i)]->eval(c);
-    }
-  }
-  initLocals(r, base, n);
+  Value *base;
   try {
-    Value result = enterFrame(rt, r, base);
-    g.returned = true;
-    return result;
+    base = frameFor(rt, r);
+  } catch (ScriptError &e) {
+    e.setPosition(line, col);
+    throw;
+  }
+  FrameGuard g(rt, base, base + r->frameSize);
+  const std::size_t n = args.size();
+  try {
+    if (!r->hasVarParams) [[likely]] {
+      // The slots are nil: each argument's value is made in its slot.
+      for (std::size_t i = 0; i < n; ++i)
+        ::new (base + i) Value(args[i]->eval(c));
+    } else {
+      for (std::size_t i = 0; i < n; ++i)
+        evalArg(c, *args[i], r->varParam[i] != 0, base[i]);
+    }
+    initLocals(r, base, static_cast<int>(n));
+  } catch (ScriptError &e) {
+    if (!e.hasPosition())
+      e.setPosition(line, col);
+    throw;
+  }
+  try {
+    return g.run(r);
   } catch (ScriptError &e) {
     // An error of the called routine is placed at its statement.
-    if (!e.hasPosition() && rt->cur)
-      e.setPosition(rt->cur->line, rt->cur->col);
+    if (!e.hasPosition()) {
+      if (rt->cur)
+        e.setPosition(rt->cur->line, rt->cur->col);
+      else
+        e.setPosition(line, col);
+    }
     throw;
   }
 }
@@ -602,10 +631,11 @@ Flow ForStmt::exec(Ctx &c) {
   Value *v = var->ref(c);
   if (!v)
     fail(QStringLiteral("For loop control variable must be a variable"));
+  Stmt *const s = body.get();
   if (!down) {
     for (std::int64_t i = a; i <= b; ++i) {
       v->setInt(i);
-      const Flow f = body ? runStmt(body.get(), c) : (reach(this, c), Flow::Normal);
+      const Flow f = s ? runStmt(s, c) : (reach(this, c), Flow::Normal);
       if (f == Flow::Break)
         break;
       if (f == Flow::Exit)
@@ -614,7 +644,7 @@ Flow ForStmt::exec(Ctx &c) {
   } else {
     for (std::int64_t i = a; i >= b; --i) {
       v->setInt(i);
-      const Flow f = body ? runStmt(body.get(), c) : (reach(this, c), Flow::Normal);
+      const Flow f = s ? runStmt(s, c) : (reach(this, c), Flow::Normal);
       if (f == Flow::Break)
         break;
       if (f == Flow::Exit)

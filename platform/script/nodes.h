@@ -8,6 +8,7 @@
 #include "platform/vcl/exceptions.h"
 
 #include <exception>
+#include <optional>
 
 namespace script {
 struct CallArgs;
@@ -137,6 +138,17 @@ template <Op op> struct BinExpr final : Expr {
       return apply<op>(a, b);
     return placed(*this, [&] { return apply<op>(a, b); });
   }
+  bool test(Ctx &c) override {
+    if constexpr (isComparison(op)) {
+      const Value a = l->eval(c);
+      const Value b = r->eval(c);
+      if (a.isInt() && b.isInt())
+        return compareInts<op>(a.rawInt(), b.rawInt());
+      return placed(*this, [&] { return apply<op>(a, b); }).toBool();
+    } else {
+      return Expr::test(c);
+    }
+  }
   void calls(std::vector<QString> &out) const override {
     l->calls(out);
     r->calls(out);
@@ -154,6 +166,16 @@ template <Op op> struct BinLocalIntExpr final : Expr {
     if (a.isInt())
       return apply<op>(a, constant);
     return placed(*this, [&] { return apply<op>(a, constant); });
+  }
+  bool test(Ctx &c) override {
+    if constexpr (isComparison(op)) {
+      const Value &a = c.fp[slot];
+      if (a.isInt())
+        return compareInts<op>(a.rawInt(), constant.rawInt());
+      return placed(*this, [&] { return apply<op>(a, constant); }).toBool();
+    } else {
+      return Expr::test(c);
+    }
   }
 };
 
@@ -235,10 +257,7 @@ struct CallScriptExpr final : Expr {
   QString name;
   Routine *routine = nullptr; // set once the routine is declared
   std::vector<ExprPtr> args;
-  Value eval(Ctx &c) override {
-    return placed(*this, [&] { return evalHere(c); });
-  }
-  Value evalHere(Ctx &c);
+  Value eval(Ctx &c) override;
   void calls(std::vector<QString> &out) const override;
 };
 
@@ -395,23 +414,51 @@ struct AssignGlobalStmt final : Stmt {
   void calls(std::vector<QString> &out) const override { rhs->calls(out); }
 };
 
+// A plain variable's place: a slot of the frame or a global.
+struct VarSlot {
+  bool global = false;
+  std::size_t slot = 0;
+  Value *in(Ctx &c) const { return global ? &c.rt->globals[slot] : c.fp + slot; }
+  // The place of a LocalExpr or GlobalExpr, nothing for other expressions.
+  static std::optional<VarSlot> of(const Expr &e) {
+    if (auto *l = dynamic_cast<const LocalExpr *>(&e))
+      return VarSlot{false, static_cast<std::size_t>(l->slot)};
+    if (auto *g = dynamic_cast<const GlobalExpr *>(&e))
+      return VarSlot{true, g->slot};
+    return std::nullopt;
+  }
+  bool operator==(const VarSlot &) const = default;
+};
+
 // s := s + piece on a variable: a string grows in place (amortised
 // appends, not a copy per round); other values add as usual. Made only for
 // a piece without calls, so it cannot change the variable meanwhile.
 struct AppendStmt final : Stmt {
-  AppendStmt(ExprPtr t, ExprPtr p) : target(std::move(t)), piece(std::move(p)) {}
-  ExprPtr target; // a LocalExpr or GlobalExpr
+  AppendStmt(VarSlot t, ExprPtr p) : target(t), piece(std::move(p)) {
+    // Another variable as the piece is read where it is.
+    if (const std::optional<VarSlot> v = VarSlot::of(*piece); v && !(*v == target))
+      pieceVar = *v;
+  }
+  VarSlot target;
   ExprPtr piece;
+  std::optional<VarSlot> pieceVar;
   Flow exec(Ctx &c) override {
-    Value *v = target->ref(c);
-    const Value p = piece->eval(c);
+    Value *v = target.in(c);
+    if (pieceVar) {
+      add(v, *pieceVar->in(c));
+    } else {
+      const Value p = piece->eval(c);
+      add(v, p);
+    }
+    return Flow::Normal;
+  }
+  void add(Value *v, const Value &p) {
     if (v->isInt() && p.isInt())
       v->setInt(wrapAdd(v->rawInt(), p.rawInt()));
     else if (v->isString() && p.isString())
       v->mutableString().append(p.rawString());
     else
       *v = placed(*this, [&] { return apply<Op::Add>(*v, p); });
-    return Flow::Normal;
   }
 };
 
@@ -433,9 +480,7 @@ struct IfStmt final : Stmt {
   ExprPtr cond;
   StmtPtr then, otherwise;
   Flow exec(Ctx &c) override {
-    const Value v = cond->eval(c);
-    const bool b = v.type() == Type::Bool ? v.rawBool() : v.toBool();
-    if (b)
+    if (cond->test(c))
       return then ? runStmt(then.get(), c) : Flow::Normal;
     return otherwise ? runStmt(otherwise.get(), c) : Flow::Normal;
   }
@@ -449,8 +494,7 @@ struct WhileStmt final : Stmt {
     for (bool first = true;; first = false) {
       if (!first)
         reach(this, c); // the debugger meets the loop at its condition on every round
-      const Value v = cond->eval(c);
-      if (!(v.type() == Type::Bool ? v.rawBool() : v.toBool()))
+      if (!cond->test(c))
         return Flow::Normal;
       if (!body)
         continue;
@@ -476,8 +520,7 @@ struct RepeatStmt final : Stmt {
       if (f == Flow::Exit)
         return f;
       reach(this, c);
-      const Value v = cond->eval(c);
-      if (v.type() == Type::Bool ? v.rawBool() : v.toBool())
+      if (cond->test(c))
         return Flow::Normal;
     }
   }

@@ -42,6 +42,27 @@ inline std::int64_t wrapMul(std::int64_t a, std::int64_t b) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
 }
 
+constexpr bool isComparison(Op op) {
+  return op == Op::Eq || op == Op::Ne || op == Op::Lt || op == Op::Le || op == Op::Gt ||
+         op == Op::Ge;
+}
+
+template <Op op> inline bool compareInts(std::int64_t x, std::int64_t y) {
+  static_assert(isComparison(op));
+  if constexpr (op == Op::Eq)
+    return x == y;
+  else if constexpr (op == Op::Ne)
+    return x != y;
+  else if constexpr (op == Op::Lt)
+    return x < y;
+  else if constexpr (op == Op::Le)
+    return x <= y;
+  else if constexpr (op == Op::Gt)
+    return x > y;
+  else
+    return x >= y;
+}
+
 template <Op op> inline Value apply(const Value &a, const Value &b) {
   if (a.isInt() && b.isInt()) {
     const std::int64_t x = a.rawInt();
@@ -52,18 +73,8 @@ template <Op op> inline Value apply(const Value &a, const Value &b) {
       return Value(wrapSub(x, y));
     else if constexpr (op == Op::Mul)
       return Value(wrapMul(x, y));
-    else if constexpr (op == Op::Eq)
-      return Value(x == y);
-    else if constexpr (op == Op::Ne)
-      return Value(x != y);
-    else if constexpr (op == Op::Lt)
-      return Value(x < y);
-    else if constexpr (op == Op::Le)
-      return Value(x <= y);
-    else if constexpr (op == Op::Gt)
-      return Value(x > y);
-    else if constexpr (op == Op::Ge)
-      return Value(x >= y);
+    else if constexpr (isComparison(op))
+      return Value(compareInts<op>(x, y));
   }
   return applySlow(op, a, b);
 }

@@ -2,6 +2,7 @@
 // Inside of the script engine: the compiled node tree and the state that runs
 // it. Names are resolved to slots while compiling; running walks the tree.
 
+#include "platform/script/runwatch.h"
 #include "platform/script/scripterror.h"
 #include "platform/script/value.h"
 
@@ -47,6 +48,11 @@ struct Node {
 
 struct Expr : Node {
   virtual Value eval(Ctx &c) = 0;
+  // The value as a condition (if, while, until).
+  virtual bool test(Ctx &c) {
+    const Value v = eval(c);
+    return v.type() == Type::Bool ? v.rawBool() : v.toBool();
+  }
   // The variable's address when the expression denotes a variable.
   virtual Value *ref(Ctx &) { return nullptr; }
   virtual bool isLValue() const { return false; }
@@ -87,11 +93,16 @@ struct Routine {
   int paramCount = 0;
   int requiredParams = 0;
   std::vector<char> varParam;
+  bool hasVarParams = false;   // any varParam set: calls take the general path
   std::vector<Value> defaults; // for params from requiredParams on
   int frameSize = 0;
   int resultSlot = -1;
   std::vector<const TypeSpec *> slotTypes;
-  std::vector<int> typedLocals;     // slots past the parameters that start non-nil
+  // Typed locals past the parameters: those starting at a plain value
+  // (Integer 0, False, ...) are copied from here, the rest (strings, arrays)
+  // get a fresh default at every call.
+  std::vector<std::pair<int, Value>> plainLocals;
+  std::vector<int> typedLocals;
   QHash<QString, LocalSym> symbols; // upper-cased names
   std::unique_ptr<Stmt> body;
   int line = 0;
@@ -164,7 +175,8 @@ struct Runtime {
 
   // Debugger.
   bool hooked = false; // true while anything needs the statement hook
-  int ticks = 1;       // statements until the next slow look (stop, clock, debugger)
+  bool slow = false;   // every statement takes the slow path: hooked or in a stop's grace
+  int stopGrace = 0;   // statements a stopped run still gets (its finally blocks)
   std::set<int> breakpoints;
   StepMode step = StepMode::None;
   int stepDepth = 0;
@@ -177,7 +189,6 @@ struct Runtime {
   QEventLoop *pauseLoop = nullptr;
   int running = 0; // nesting of runs
   unsigned hookCounter = 0;
-  int hookTicks = 0; // statements since the last clock look while hooked
   bool liveDebug = false;
 
   bool evaluating = false;           // the debugger evaluates: no stops
@@ -190,10 +201,9 @@ struct Runtime {
 
   void updateHooked() {
     hooked = liveDebug || !breakpoints.empty() || step != StepMode::None || resetRequested;
-    if (hooked)
-      ticks = 0;
+    slow = hooked || stopGrace > 0;
   }
-  // Every statement while hooked, else every kCheckEvery statements.
+  // Every statement while hooked, else when the watch is due.
   void slowPath(Stmt *s, Ctx &c);
   void onStatement(Stmt *s, Ctx &c);
   // Obj.OnEvent := @Routine runs the routine after the component's own
@@ -211,7 +221,7 @@ struct Runtime {
 inline void reach(Stmt *s, Ctx &c) {
   Runtime *rt = c.rt;
   rt->cur = s;
-  if (--rt->ticks <= 0)
+  if (rt->slow || watchDue.load(std::memory_order_relaxed)) [[unlikely]]
     rt->slowPath(s, c);
 }
 

@@ -11,9 +11,63 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace script::detail {
 
+std::atomic<bool> watchDue{false};
+
 namespace {
+
+// Raises watchDue every kDueEveryMs while some script runs; sleeps otherwise.
+class DueClock {
+public:
+  ~DueClock() {
+    {
+      std::lock_guard lock(m_);
+      quit_ = true;
+    }
+    cv_.notify_all();
+    if (thread_.joinable())
+      thread_.join();
+  }
+  void setActive(bool active) {
+    {
+      std::lock_guard lock(m_);
+      active_ = active;
+      if (active && !thread_.joinable())
+        thread_ = std::thread([this] { run(); });
+    }
+    cv_.notify_all();
+  }
+
+private:
+  void run() {
+    std::unique_lock lock(m_);
+    while (!quit_) {
+      if (!active_) {
+        cv_.wait(lock);
+        continue;
+      }
+      cv_.wait_for(lock, std::chrono::milliseconds(kDueEveryMs));
+      if (active_ && !quit_)
+        watchDue.store(true, std::memory_order_relaxed);
+    }
+  }
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool active_ = false;
+  bool quit_ = false;
+  std::thread thread_;
+};
+
+DueClock &dueClock() {
+  static DueClock clock;
+  return clock;
+}
 
 // The small window of a long run: its button and Ctrl+Break (Pause, Cancel,
 // Esc) stop the scripts. It is application-modal, so while it shows, the
@@ -88,12 +142,15 @@ void watchRunStarted() {
   w.stopRequested = false;
   w.busy.start();
   w.lastPoll.start();
+  watchDue.store(false, std::memory_order_relaxed);
+  dueClock().setActive(true);
 }
 
 void watchRunEnded() {
   Watch &w = watch();
   if (--w.runs > 0)
     return;
+  dueClock().setActive(false);
   w.stopRequested = false;
   if (w.window)
     w.window->hide();
@@ -138,8 +195,10 @@ bool watchHolding() { return watch().holding > 0; }
 
 void watchRequestStop() {
   Watch &w = watch();
-  if (w.runs > 0)
+  if (w.runs > 0) {
     w.stopRequested = true;
+    watchDue.store(true, std::memory_order_relaxed);
+  }
 }
 
 bool watchStopRequested() { return watch().stopRequested; }

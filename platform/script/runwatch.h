@@ -7,10 +7,20 @@
 
 #include <QString>
 
+#include <atomic>
+
 namespace script::detail {
 
-// Statements between two looks at the clock.
-constexpr int kCheckEvery = 1024;
+// Raised by the watch's clock thread every few milliseconds while a script
+// runs (and by a stop request); a statement that sees it calls watchCheck.
+// Reading it costs a statement one load, where counting statements cost a
+// write to memory each.
+[[gnu::visibility("hidden")]] extern std::atomic<bool> watchDue;
+// Milliseconds between two raises of watchDue.
+constexpr int kDueEveryMs = 5;
+// Statements a run gets after a stop before the stop is raised again in it:
+// its finally blocks run, a loop in one is stopped as well.
+constexpr int kStopGrace = 1024;
 // Milliseconds of running between two rounds of the event loop.
 constexpr int kPollMs = 10;
 // Milliseconds of running before the stop window appears.
@@ -21,7 +31,7 @@ QString stoppedMessage();
 // An outermost run of some engine begins or ends.
 void watchRunStarted();
 void watchRunEnded();
-// Called every kCheckEvery statements; may run the event loop; throws the
+// Called when watchDue was seen (and cleared); may run the event loop; throws the
 // stop error once a stop was asked for. showWindow false (live debugging)
 // lets the editor's own reset serve instead of the stop window.
 void watchCheck(bool showWindow);
