@@ -186,6 +186,19 @@ void Dataset::loadTableInfo() {
   const QString name = updateTable_.isEmpty() ? tableAfterFrom(commandText_) : updateTable_;
   if (name.isEmpty())
     return;
+  // Made once per connection and table until the schema may have changed;
+  // a copy shares the cached name, columns and keys.
+  struct Cached {
+    quint64 version;
+    TableInfo info;
+  };
+  static QHash<QString, Cached> cache;
+  const QString key = connection_->qtConnectionName() + QLatin1Char('\n') + name;
+  const quint64 version = connection_->schemaVersion();
+  if (const auto it = cache.constFind(key); it != cache.cend() && it->version == version) {
+    table_ = std::make_unique<TableInfo>(it->info);
+    return;
+  }
   auto info = std::make_unique<TableInfo>();
   info->name = name;
   const std::vector<TableColumn> columns = tableColumns(*connection_, name);
@@ -196,6 +209,9 @@ void Dataset::loadTableInfo() {
     if (c.primaryKey)
       info->keys << c.name;
   }
+  if (cache.size() > 4096)
+    cache.clear();
+  cache.insert(key, Cached{version, *info});
   table_ = std::move(info);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -343,16 +344,24 @@ Decimal toDecimal(double value, int significant) {
   d.negative = std::signbit(value) && value != 0.0;
   if (value == 0.0)
     return d;
+  // d.ddd...e[+-]xx, exactly as printf's %.*e gives it
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(value));
-  const QByteArray text(buf);
-  const qsizetype e = text.indexOf('e');
-  QByteArray mantissa = text.left(e);
-  mantissa.replace(".", "");
-  d.exponent = text.mid(e + 1).toInt() + 1;
-  while (mantissa.endsWith('0'))
-    mantissa.chop(1);
-  d.digits = mantissa;
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
+                                       std::chars_format::scientific, significant - 1);
+  if (ec != std::errc())
+    return d;
+  const char *e = std::find(buf, end, 'e');
+  char mantissa[32];
+  int n = 0;
+  for (const char *c = buf; c < e && n < int(sizeof mantissa); ++c)
+    if (*c != '.')
+      mantissa[n++] = *c;
+  while (n > 0 && mantissa[n - 1] == '0')
+    --n;
+  int exponent = 0;
+  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
+  d.exponent = exponent + 1;
+  d.digits = QByteArray(mantissa, n);
   return d;
 }
 
@@ -402,17 +411,6 @@ QString fractionDigits(const Decimal &d) {
   return QString(-d.exponent, QLatin1Char('0')) + QString::fromLatin1(d.digits);
 }
 
-QString groupThousands(const QString &digits, QChar separator) {
-  QString out;
-  for (qsizetype i = 0; i < digits.size(); ++i) {
-    out += digits[i];
-    const qsizetype left = digits.size() - 1 - i;
-    if (left > 0 && left % 3 == 0)
-      out += separator;
-  }
-  return out;
-}
-
 QString specialValue(double value) {
   if (std::isnan(value))
     return QStringLiteral("NAN");
@@ -431,17 +429,36 @@ QString exponentText(int exponent, bool alwaysSign, int minDigits) {
 // Fixed text of d with exactly `decimals` fraction digits (or the shortest,
 // when decimals < 0).
 QString fixedText(const Decimal &d, int decimals, bool thousands, const FormatSettings &fs) {
-  QString integer = integerDigits(d);
-  if (integer.isEmpty())
-    integer = QStringLiteral("0");
-  if (thousands)
-    integer = groupThousands(integer, fs.ThousandSeparator);
-  QString fraction = fractionDigits(d);
-  if (decimals >= 0)
-    fraction = fraction.leftJustified(decimals, QLatin1Char('0'), true);
-  QString s = (d.negative && !d.digits.isEmpty() ? QStringLiteral("-") : QString()) + integer;
-  if (!fraction.isEmpty())
-    s += fs.DecimalSeparator + fraction;
+  const QByteArray &digits = d.digits;
+  const qsizetype count = digits.size();
+  const qsizetype intCount = count == 0 ? 0 : std::max(0, d.exponent);
+  const qsizetype fracCount =
+      count == 0 || d.exponent >= count ? 0 : count - std::max(0, d.exponent) - std::min(0, d.exponent);
+  const qsizetype fracShown = decimals >= 0 ? decimals : fracCount;
+  QString s;
+  s.reserve(2 + intCount + intCount / 3 + 1 + fracShown);
+  if (d.negative && count > 0)
+    s += QLatin1Char('-');
+  if (intCount == 0) {
+    s += QLatin1Char('0');
+  } else {
+    for (qsizetype i = 0; i < intCount; ++i) {
+      s += QLatin1Char(i < count ? digits[i] : '0');
+      const qsizetype left = intCount - 1 - i;
+      if (thousands && left > 0 && left % 3 == 0)
+        s += fs.ThousandSeparator;
+    }
+  }
+  if (fracShown > 0) {
+    s += fs.DecimalSeparator;
+    // the fraction's digits: the leading zeros of a small value, then the rest
+    const qsizetype zeros = d.exponent < 0 ? -d.exponent : 0;
+    const qsizetype from = std::max(0, d.exponent);
+    for (qsizetype i = 0; i < fracShown; ++i) {
+      const qsizetype at = from + i - zeros;
+      s += QLatin1Char(i < zeros || at >= count || i >= fracCount ? '0' : digits[at]);
+    }
+  }
   return s;
 }
 
