@@ -91,9 +91,11 @@ QStringList callTableStatements() {
 QString fillSql(bool pg) {
   if (pg)
     return QStringLiteral(
-        "INSERT INTO santral (tarih, saat, ichat, arananno, sure, kontur, fiyat, aktarildi, kcn, "
-        "aramakodu) SELECT timestamp '2024-01-01' + (i / 913) * interval '1 day', timestamp "
-        "'1899-12-30' + ((i % 913) * 94) * interval '1 second', CAST(101 + (i * 7919) % 300 AS "
+               "INSERT INTO santral (tarih, saat, ichat, arananno, sure, kontur, fiyat, aktarildi, "
+               "kcn, "
+               "aramakodu) SELECT timestamp '2024-01-01' + (i / 913) * interval '1 day', timestamp "
+               "'1899-12-30' + ((i % 913) * 94) * interval '1 second', CAST(101 + (i * 7919) % 300 "
+               "AS "
                "text), '0212' || (1000000 + (i * 104729) % 9000000), '00:01:00', (i * 31) % 20, "
                "((i * 31) % 20) * 0.5, i % 2, 'K', '0212' FROM generate_series(CAST(0 AS bigint), "
                "%1) i")
@@ -102,9 +104,11 @@ QString fillSql(bool pg) {
              "INSERT INTO SANTRAL (TARIH, SAAT, ICHAT, ARANANNO, SURE, KONTUR, FIYAT, AKTARILDI, "
              "KCN, ARAMAKODU) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE "
              "i < %1) SELECT date('2024-01-01', '+' || (i / 913) || ' days') || ' 00:00:00', "
-      "'1899-12-30 ' || time((i % 913) * 94, 'unixepoch'), CAST(101 + (i * 7919) % 300 AS TEXT), "
-      "'0212' || (1000000 + (i * 104729) % 9000000), '00:01:00', (i * 31) % 20, ((i * 31) % 20) * "
-      "0.5, i % 2, 'K', '0212' FROM n")
+             "'1899-12-30 ' || time((i % 913) * 94, 'unixepoch'), CAST(101 + (i * 7919) % 300 AS "
+             "TEXT), "
+             "'0212' || (1000000 + (i * 104729) % 9000000), '00:01:00', (i * 31) % 20, ((i * 31) % "
+             "20) * "
+             "0.5, i % 2, 'K', '0212' FROM n")
       .arg(calls - 1);
 }
 
@@ -146,8 +150,8 @@ std::vector<Work> works(bool pg) {
            data::SqlDate(monthEnd()) + ")" + order + ' ',
        "SELECT * FROM SANTRAL WHERE TARIH BETWEEN " + monthFrom + " AND " + monthTo + order},
       {"one month's text report",
-       reportColumns + "[SANTRAL] WHERE (TARIH BETWEEN " + data::SqlDate(monthStart()) +
-           " AND " + data::SqlDate(monthEnd()) + ") ORDER BY TARIH, SAAT",
+       reportColumns + "[SANTRAL] WHERE (TARIH BETWEEN " + data::SqlDate(monthStart()) + " AND " +
+           data::SqlDate(monthEnd()) + ") ORDER BY TARIH, SAAT",
        reportColumns + "SANTRAL WHERE TARIH BETWEEN " + monthFrom + " AND " + monthTo +
            " ORDER BY TARIH, SAAT",
        true},

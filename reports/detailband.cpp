@@ -12,6 +12,8 @@
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/strutils.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 namespace reports {
@@ -151,7 +153,21 @@ struct ColumnSource {
   QString lookupError; // the error of a field that cannot be found or read
   bool timeText = false;
   QString parseError;
+  // A date column repeats its value over the rows of a day: the text of the
+  // last value is kept.
+  QDateTime lastDate;
+  QString lastDateText;
 };
+
+bool isDateType(db::FieldType type) {
+  return type == db::FieldType::Date || type == db::FieldType::Time ||
+         type == db::FieldType::DateTime;
+}
+
+// Same wall-clock date and time (no time-zone look-up, unlike ==).
+bool sameDateTime(const QDateTime &a, const QDateTime &b) {
+  return a.isValid() == b.isValid() && a.date() == b.date() && a.time() == b.time();
+}
 
 class BandExpander {
 public:
@@ -332,8 +348,10 @@ QString BandExpander::cellValue(std::size_t k, BandColumn &c) {
         c.name.contains(QLatin1Char('$')) || c.name.contains(kEuro);
     if (src.timeText) {
       if (type == db::FieldType::DateTime) {
-        value =
-            f->isNull() ? QString() : vcl::FormatDateTime(QStringLiteral("hh:nn"), f->asDateTime());
+        const QVariant v = f->value();
+        value = db::isNullValue(v) ? QString()
+                                   : vcl::FormatDateTime(QStringLiteral("hh:nn"),
+                                                         db::toDateTime(db::coerceValue(type, v)));
       } else {
         value = f->text();
         QDateTime dt;
@@ -342,10 +360,25 @@ QString BandExpander::cellValue(std::size_t k, BandColumn &c) {
       }
       isNumber = c.numeric && !value.isEmpty() && vcl::TryStrToFloat(value, number);
     } else if (c.numeric) {
-      if (!f->isNull()) {
-        number =
-            type == db::FieldType::LargeInt ? static_cast<double>(f->asLargeInt()) : f->asFloat();
+      // One read of the value: a number field holds a number.
+      const QVariant v = f->value();
+      if (!db::isNullValue(v)) {
+        const int id = v.typeId();
+        const bool plain = id == QMetaType::Int || id == QMetaType::Double;
+        number = type == db::FieldType::LargeInt ? static_cast<double>(f->asLargeInt())
+                 : plain                         ? v.toDouble()
+                                                 : f->asFloat();
         isNumber = true;
+      }
+    } else if (isDateType(type)) {
+      const QVariant v = f->value();
+      const QDateTime dt = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : QDateTime();
+      if (dt.isValid() && src.lastDate.isValid() && sameDateTime(dt, src.lastDate)) {
+        value = src.lastDateText;
+      } else {
+        value = f->text();
+        src.lastDate = dt;
+        src.lastDateText = value;
       }
     } else {
       value = f->text();

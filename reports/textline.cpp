@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <algorithm>
 #include <array>
 
 namespace reports {
@@ -177,18 +178,15 @@ bool IsBandLine(const QString &line) {
 }
 
 QString FitValue(const QString &value, int width, bool alignRight, bool centre) {
-  QString v = value.left(width);
-  if (alignRight) {
-    v = vcl::PadLeft(v, width);
-  } else if (centre) {
-    const qsizetype k = (width - v.size() + 1) / 2;
-    v.prepend(QString(k, QLatin1Char(' ')));
+  // Runs for every cell of every row: the text is written once into blanks.
+  const qsizetype len = std::min<qsizetype>(value.size(), std::max(width, 0));
+  const qsizetype lead = alignRight ? width - len : centre ? (width - len + 1) / 2 : 0;
+  QString v(std::max(width, 0), QLatin1Char(' '));
+  QChar *out = v.data() + lead;
+  for (qsizetype i = 0; i < len; ++i) {
+    const QChar c = value[i];
+    out[i] = c == QLatin1Char('[') || c == QLatin1Char(']') ? QLatin1Char(' ') : c;
   }
-  if (v.size() < width)
-    v += QString(width - v.size(), QLatin1Char(' '));
-  for (QChar &c : v)
-    if (c == QLatin1Char('[') || c == QLatin1Char(']'))
-      c = QLatin1Char(' ');
   return v;
 }
 

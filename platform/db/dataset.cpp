@@ -6,6 +6,7 @@
 #include "platform/db/valuetext.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -217,9 +218,14 @@ void Dataset::loadTableInfo() {
 
 void Dataset::bindFields(const QSqlQuery &query, std::vector<int> &columns) {
   const QSqlRecord record = query.record();
+  // The result's column names, as given and upper-cased, read once.
+  QStringList given, upper;
   QHash<QString, int> byName;
-  for (int i = 0; i < record.count(); ++i)
-    byName.insert(record.fieldName(i).toUpper(), i);
+  for (int i = 0; i < record.count(); ++i) {
+    given << record.fieldName(i);
+    upper << given.last().toUpper();
+    byName.insert(upper.last(), i);
+  }
   // SQLite tells the declared type and table of each result column.
   std::vector<ResultColumnOrigin> origins;
   const bool haveOrigins =
@@ -233,16 +239,18 @@ void Dataset::bindFields(const QSqlQuery &query, std::vector<int> &columns) {
   const bool defaultFields = !hasPersistentFields();
   if (defaultFields) {
     fields_.clear();
+    QSet<QString> taken; // upper-cased names of the fields made so far
     for (int i = 0; i < record.count(); ++i) {
-      QString name = record.fieldName(i).toUpper();
-      for (int n = 1; findField(name); ++n)
-        name = record.fieldName(i).toUpper() + QLatin1Char('_') + QString::number(n);
+      QString name = upper[i];
+      for (int n = 1; taken.contains(name); ++n)
+        name = upper[i] + QLatin1Char('_') + QString::number(n);
+      taken.insert(name);
       FieldType type = FieldType::Unknown;
       int size = 0;
       if (haveOrigins)
         type = typeOfDeclared(origins[static_cast<size_t>(i)].declared, size);
       if (type == FieldType::Unknown && table_ && fromBaseTable(i)) {
-        const auto c = table_->columns.constFind(record.fieldName(i).toUpper());
+        const auto c = table_->columns.constFind(upper[i]);
         if (c != table_->columns.cend()) {
           type = c->type;
           size = c->size;
@@ -278,7 +286,7 @@ void Dataset::bindFields(const QSqlQuery &query, std::vector<int> &columns) {
     columns[i] = column;
     // A renamed repeat of a column is never the base table's column.
     if (table_ && fromBaseTable(column) &&
-        f->fieldName().compare(record.fieldName(column), Qt::CaseInsensitive) == 0) {
+        f->fieldName().compare(given[column], Qt::CaseInsensitive) == 0) {
       const auto c = table_->columns.constFind(f->fieldName().toUpper());
       inTable_[i] = c != table_->columns.cend();
       if (c != table_->columns.cend()) {
