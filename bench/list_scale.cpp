@@ -20,6 +20,7 @@
 #include "app/dbinit.h"
 #include "bench/benchutil.h"
 #include "calls/forms/fgorusme.h"
+#include "data/config.h"
 #include "data/globals.h"
 #include "data/sqlfunctions.h"
 #include "platform/db/connection.h"

@@ -13,8 +13,10 @@
 #include "platform/vcl/strutils.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <algorithm>
+#include <cmath>
 
 namespace reports {
 
@@ -157,6 +159,9 @@ struct ColumnSource {
   // last value is kept.
   QDateTime lastDate;
   QString lastDateText;
+  // A number column repeats a few values (pulses, tariffs): their texts.
+  QHash<double, QString> numberTexts;
+  int numberDecimals = -1;
 };
 
 bool isDateType(db::FieldType type) {
@@ -400,7 +405,18 @@ QString BandExpander::cellValue(std::size_t k, BandColumn &c) {
   if (isNumber) {
     const double raw = number;
     number = scaledNumber(number, c.multiply, c.divide);
-    value = NumberText(number, c.currency ? 2 : c.decimals);
+    const int decimals = c.currency ? 2 : c.decimals;
+    if (src.numberDecimals != decimals) {
+      src.numberTexts.clear();
+      src.numberDecimals = decimals;
+    }
+    if (const auto known = src.numberTexts.constFind(number); known != src.numberTexts.cend()) {
+      value = *known;
+    } else {
+      value = NumberText(number, decimals);
+      if (std::isfinite(number) && src.numberTexts.size() < 512)
+        src.numberTexts.insert(number, value);
+    }
     if (c.calculated && c.balance)
       value += balanceSuffix(raw);
   }
@@ -417,7 +433,7 @@ void BandExpander::produceRow() {
     if (c.subGroup)
       st_.subMet = true;
     const QString display = cellValue(k, c);
-    row.replace(c.start, c.width, FitValue(display, c.width, c.alignRight, c.centre));
+    FitValueInto(row, c.start, display, c.width, c.alignRight, c.centre);
     if (c.group && display != st_.groupValue) {
       if (st_.subMet && st_.subRows > 0)
         subGroupLines(kNoHeading);
@@ -473,7 +489,7 @@ QString BandExpander::totalsLine(int level) const {
       if (c.calculated && c.balance && level < 2)
         value += balanceSuffix(x);
     }
-    line.replace(c.start, c.width, FitValue(value, c.width, true, false));
+    FitValueInto(line, c.start, value, c.width, true, false);
   }
   return line;
 }
@@ -541,6 +557,9 @@ void BandExpander::expand() {
   } restore{band};
 
   resolveSources();
+  // A line per record (two with the split character) and a few after them.
+  if (band->active())
+    run_.lines.reserve(run_.lines.size() + band->recordCount() * (st_.split >= 0 ? 2 : 1) + 16);
   while (!band->eof()) {
     produceRow();
     band->next();
