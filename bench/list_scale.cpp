@@ -247,8 +247,14 @@ int main(int argc, char **argv) {
     for (const QString &sql : callTableStatements())
       program.exec(sql);
     const double made = seconds([&] {
+      // The fill may take longer than the session's statement time-out on a
+      // busy machine: it runs without one, and the session's comes back.
       QSqlQuery q(program.database());
-      if (!q.exec(fillSql(true)) || !q.exec(QStringLiteral("ANALYZE santral")))
+      q.exec(QStringLiteral("SHOW statement_timeout"));
+      const QString timeout = q.next() ? q.value(0).toString() : QStringLiteral("0");
+      if (!q.exec(QStringLiteral("SET statement_timeout = 0")) || !q.exec(fillSql(true)) ||
+          !q.exec(QStringLiteral("ANALYZE santral")) ||
+          !q.exec(QStringLiteral("SET statement_timeout = '%1'").arg(timeout)))
         std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
     });
     std::printf("%-10s %d calls made in %.1f s\n", engine, calls, made);
