@@ -5,8 +5,14 @@
 // connection (translator, Turkish rules, the rows read into the dataset)
 // beside the same SELECT written by hand for the engine and read with a bare
 // QSqlQuery on a plain connection (no program functions, no translator).
-// After a warm-up the two sides run in turn; the medians of the runs are
-// printed with their ratio.
+// The month's text report also expands a report template over the opened
+// rows (detail band, totals, listed count) with the output kind that sends
+// the lines nowhere. After a warm-up the two sides run in turn; the medians
+// of the runs are printed with their ratio.
+//
+// An argument sets the number of calls (bench_list_scale 100000): the day
+// and the month are then taken near the end of the smaller table, so the
+// works return about as many rows as at 1,000,000.
 //
 // PostgreSQL: SANTRAL_BENCH_PG names a durable server (`scripts/pg-test-server
 // start DIR durable`); without it the test server of SANTRAL_TEST_PG is used,
@@ -14,10 +20,13 @@
 #include "app/dbinit.h"
 #include "bench/benchutil.h"
 #include "calls/forms/fgorusme.h"
+#include "data/config.h"
 #include "data/globals.h"
 #include "data/sqlfunctions.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/vcl/encoding.h"
+#include "reports/textreport.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -41,11 +50,31 @@ using bench::pgAdo;
 using bench::pgPart;
 using bench::seconds;
 
-constexpr int kCalls = 1000000;
 constexpr int kPerDay = 913;
 constexpr int kRuns = 7;
 const QDate kFirstDay(2024, 1, 1);
-const QDate kDay(2026, 12, 16);
+int calls = 1000000;
+
+// The listed day: 15 days before the last full day (16.12.2026 at 1,000,000).
+QDate listDay() { return kFirstDay.addDays(calls / kPerDay - 15); }
+// The month before the listed day's month.
+QDate monthStart() {
+  const QDate d = listDay().addMonths(-1);
+  return QDate(d.year(), d.month(), 1);
+}
+QDate monthEnd() { return monthStart().addMonths(1).addDays(-1); }
+
+// A month's call list as a query report: two header lines, the column
+// titles and the band with the pulse and price totals.
+const QString kReportName = QStringLiteral("AYLIKGRS.RPR");
+const QStringList kReportTemplate = {
+    QStringLiteral(" Korvane Bilisim                                Tarih : [GTARIH    ]"),
+    QStringLiteral("           AYLIK GÖRÜŞME LİSTESİ"),
+    QString(),
+    QStringLiteral(" Tarih      Saat  Dahili Aranan No      Süre     Kontür       Tutar"),
+    QStringLiteral(" ---------- ----- ------ -------------- -------- ------ -----------"),
+    QStringLiteral("{[TARIH:D   ] [SAAT ] [ICHAT ] [ARANANNO      ] [SURE    ] [+KONTUR] "
+                   "[$FIYAT     ]}")};
 
 // The call table and its indexes as the company database script makes them.
 QStringList callTableStatements() {
@@ -63,40 +92,53 @@ QStringList callTableStatements() {
 QString fillSql(bool pg) {
   if (pg)
     return QStringLiteral(
-        "INSERT INTO santral (tarih, saat, ichat, arananno, sure, kontur, fiyat, aktarildi, kcn, "
-        "aramakodu) SELECT timestamp '2024-01-01' + (i / 913) * interval '1 day', timestamp "
-        "'1899-12-30' + ((i % 913) * 94) * interval '1 second', CAST(101 + (i * 7919) % 300 AS "
-        "text), '0212' || (1000000 + (i * 104729) % 9000000), '00:01:00', (i * 31) % 20, ((i * "
-        "31) % 20) * 0.5, i % 2, 'K', '0212' FROM generate_series(CAST(0 AS bigint), 999999) i");
+               "INSERT INTO santral (tarih, saat, ichat, arananno, sure, kontur, fiyat, aktarildi, "
+               "kcn, "
+               "aramakodu) SELECT timestamp '2024-01-01' + (i / 913) * interval '1 day', timestamp "
+               "'1899-12-30' + ((i % 913) * 94) * interval '1 second', CAST(101 + (i * 7919) % 300 "
+               "AS "
+               "text), '0212' || (1000000 + (i * 104729) % 9000000), '00:01:00', (i * 31) % 20, "
+               "((i * 31) % 20) * 0.5, i % 2, 'K', '0212' FROM generate_series(CAST(0 AS bigint), "
+               "%1) i")
+        .arg(calls - 1);
   return QStringLiteral(
-      "INSERT INTO SANTRAL (TARIH, SAAT, ICHAT, ARANANNO, SURE, KONTUR, FIYAT, AKTARILDI, KCN, "
-      "ARAMAKODU) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "
-      "999999) SELECT date('2024-01-01', '+' || (i / 913) || ' days') || ' 00:00:00', "
-      "'1899-12-30 ' || time((i % 913) * 94, 'unixepoch'), CAST(101 + (i * 7919) % 300 AS TEXT), "
-      "'0212' || (1000000 + (i * 104729) % 9000000), '00:01:00', (i * 31) % 20, ((i * 31) % 20) * "
-      "0.5, i % 2, 'K', '0212' FROM n");
+             "INSERT INTO SANTRAL (TARIH, SAAT, ICHAT, ARANANNO, SURE, KONTUR, FIYAT, AKTARILDI, "
+             "KCN, ARAMAKODU) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE "
+             "i < %1) SELECT date('2024-01-01', '+' || (i / 913) || ' days') || ' 00:00:00', "
+             "'1899-12-30 ' || time((i % 913) * 94, 'unixepoch'), CAST(101 + (i * 7919) % 300 AS "
+             "TEXT), "
+             "'0212' || (1000000 + (i * 104729) % 9000000), '00:01:00', (i * 31) % 20, ((i * 31) % "
+             "20) * "
+             "0.5, i % 2, 'K', '0212' FROM n")
+      .arg(calls - 1);
 }
 
 struct Work {
   const char *name;
   QString program; // the program's statement
   QString bare;    // the same SELECT as one writes it for the engine
+  bool report = false;
 };
+
+// A date as the engine's own literal.
+QString dateText(const QDate &d, bool pg) {
+  return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) +
+         (pg ? QString() : QStringLiteral(" 00:00:00")) + QLatin1Char('\'');
+}
 
 std::vector<Work> works(bool pg) {
   data::SqlServerMode = pg;
-  const QString day = data::SqlDate(kDay);
-  const QString dayText =
-      pg ? QStringLiteral("'2026-12-16'") : QStringLiteral("'2026-12-16 00:00:00'");
-  const QString monthFrom =
-      pg ? QStringLiteral("'2026-11-01'") : QStringLiteral("'2026-11-01 00:00:00'");
-  const QString monthTo =
-      pg ? QStringLiteral("'2026-11-30'") : QStringLiteral("'2026-11-30 00:00:00'");
+  const QDate d = listDay();
+  const QString day = data::SqlDate(d);
+  const QString dayText = dateText(d, pg);
+  const QString monthFrom = dateText(monthStart(), pg), monthTo = dateText(monthEnd(), pg);
   const QString order = QStringLiteral(" ORDER BY TARIH DESC, SAAT DESC");
+  const QString reportColumns =
+      QStringLiteral("SELECT TARIH, SAAT, ICHAT, ARANANNO, SURE, KONTUR, FIYAT FROM ");
   return {
-      {"day list (913 rows)", callforms::TFGorusme::ListSelect(0, kDay, QString()),
+      {"day list (913 rows)", callforms::TFGorusme::ListSelect(0, d, QString()),
        "SELECT * FROM SANTRAL WHERE TARIH = " + dayText + order},
-      {"day list, extension edit", callforms::TFGorusme::ListSelect(0, kDay, QStringLiteral("101")),
+      {"day list, extension edit", callforms::TFGorusme::ListSelect(0, d, QStringLiteral("101")),
        "SELECT * FROM SANTRAL WHERE TARIH = " + dayText + " AND ICHAT = '101'" + order},
       {"day list, filter-row extension",
        "SELECT * FROM [SANTRAL] WHERE ([ICHAT] LIKE '101%') AND  TARIH = " + day + order + ' ',
@@ -105,10 +147,21 @@ std::vector<Work> works(bool pg) {
        QStringLiteral("SELECT TOP 1000  * FROM [SANTRAL] ORDER BY TARIH DESC, SAAT DESC "),
        "SELECT * FROM SANTRAL" + order + " LIMIT 1000"},
       {"one month, date filter",
-       "SELECT * FROM [SANTRAL] WHERE (TARIH BETWEEN " + data::SqlDate(QDate(2026, 11, 1)) +
-           " AND " + data::SqlDate(QDate(2026, 11, 30)) + ")" + order + ' ',
+       "SELECT * FROM [SANTRAL] WHERE (TARIH BETWEEN " + data::SqlDate(monthStart()) + " AND " +
+           data::SqlDate(monthEnd()) + ")" + order + ' ',
        "SELECT * FROM SANTRAL WHERE TARIH BETWEEN " + monthFrom + " AND " + monthTo + order},
+      {"one month's text report",
+       reportColumns + "[SANTRAL] WHERE (TARIH BETWEEN " + data::SqlDate(monthStart()) + " AND " +
+           data::SqlDate(monthEnd()) + ") ORDER BY TARIH, SAAT",
+       reportColumns + "SANTRAL WHERE TARIH BETWEEN " + monthFrom + " AND " + monthTo +
+           " ORDER BY TARIH, SAAT",
+       true},
   };
+}
+
+void writeReportTemplate() {
+  vcl::writeTextFile(data::TsrFolder() + kReportName,
+                     kReportTemplate.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 void run(const char *engine, db::Connection &program, QSqlDatabase bare, bool pg) {
@@ -120,6 +173,8 @@ void run(const char *engine, db::Connection &program, QSqlDatabase bare, bool pg
       ds.setCommandText(w.program);
       ds.open();
       programRows = ds.recordCount(); // the counter's figure
+      if (w.report)
+        reports::PrintTextReport(kReportName, &ds, &ds);
     };
     auto viaBare = [&] {
       QSqlQuery q(bare);
@@ -147,7 +202,12 @@ void run(const char *engine, db::Connection &program, QSqlDatabase bare, bool pg
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
+  if (argc > 1)
+    calls = std::max(kPerDay * 60, QString::fromLocal8Bit(argv[1]).toInt());
   QTemporaryDir dir;
+  qputenv("SANTRAL_HOME", dir.path().toUtf8());
+  writeReportTemplate();
+  data::OutputKind = 8; // the report's lines go nowhere: the engine alone is measured
   const QString file = dir.filePath(QStringLiteral("KORVANE.MDB"));
   {
     db::Connection program;
@@ -157,7 +217,7 @@ int main(int argc, char **argv) {
     for (const QString &sql : callTableStatements())
       program.exec(sql);
     const double made = seconds([&] { program.exec(fillSql(false)); });
-    std::printf("sqlite     %d calls made in %.1f s\n", kCalls, made);
+    std::printf("sqlite     %d calls made in %.1f s\n", calls, made);
     QSqlDatabase bare =
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
     bare.setDatabaseName(file);
@@ -187,11 +247,17 @@ int main(int argc, char **argv) {
     for (const QString &sql : callTableStatements())
       program.exec(sql);
     const double made = seconds([&] {
+      // The fill may take longer than the session's statement time-out on a
+      // busy machine: it runs without one, and the session's comes back.
       QSqlQuery q(program.database());
-      if (!q.exec(fillSql(true)) || !q.exec(QStringLiteral("ANALYZE santral")))
+      q.exec(QStringLiteral("SHOW statement_timeout"));
+      const QString timeout = q.next() ? q.value(0).toString() : QStringLiteral("0");
+      if (!q.exec(QStringLiteral("SET statement_timeout = 0")) || !q.exec(fillSql(true)) ||
+          !q.exec(QStringLiteral("ANALYZE santral")) ||
+          !q.exec(QStringLiteral("SET statement_timeout = '%1'").arg(timeout)))
         std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
     });
-    std::printf("%-10s %d calls made in %.1f s\n", engine, kCalls, made);
+    std::printf("%-10s %d calls made in %.1f s\n", engine, calls, made);
     QSqlDatabase bare =
         QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("barepg"));
     bare.setHostName(pgPart(info, QStringLiteral("host")));

@@ -12,7 +12,11 @@
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/strutils.h"
 
+#include <QDateTime>
+#include <QHash>
+
 #include <algorithm>
+#include <cmath>
 
 namespace reports {
 
@@ -151,7 +155,24 @@ struct ColumnSource {
   QString lookupError; // the error of a field that cannot be found or read
   bool timeText = false;
   QString parseError;
+  // A date column repeats its value over the rows of a day: the text of the
+  // last value is kept.
+  QDateTime lastDate;
+  QString lastDateText;
+  // A number column repeats a few values (pulses, tariffs): their texts.
+  QHash<double, QString> numberTexts;
+  int numberDecimals = -1;
 };
+
+bool isDateType(db::FieldType type) {
+  return type == db::FieldType::Date || type == db::FieldType::Time ||
+         type == db::FieldType::DateTime;
+}
+
+// Same wall-clock date and time (no time-zone look-up, unlike ==).
+bool sameDateTime(const QDateTime &a, const QDateTime &b) {
+  return a.isValid() == b.isValid() && a.date() == b.date() && a.time() == b.time();
+}
 
 class BandExpander {
 public:
@@ -332,8 +353,10 @@ QString BandExpander::cellValue(std::size_t k, BandColumn &c) {
         c.name.contains(QLatin1Char('$')) || c.name.contains(kEuro);
     if (src.timeText) {
       if (type == db::FieldType::DateTime) {
-        value =
-            f->isNull() ? QString() : vcl::FormatDateTime(QStringLiteral("hh:nn"), f->asDateTime());
+        const QVariant v = f->value();
+        value = db::isNullValue(v) ? QString()
+                                   : vcl::FormatDateTime(QStringLiteral("hh:nn"),
+                                                         db::toDateTime(db::coerceValue(type, v)));
       } else {
         value = f->text();
         QDateTime dt;
@@ -342,10 +365,25 @@ QString BandExpander::cellValue(std::size_t k, BandColumn &c) {
       }
       isNumber = c.numeric && !value.isEmpty() && vcl::TryStrToFloat(value, number);
     } else if (c.numeric) {
-      if (!f->isNull()) {
-        number =
-            type == db::FieldType::LargeInt ? static_cast<double>(f->asLargeInt()) : f->asFloat();
+      // One read of the value: a number field holds a number.
+      const QVariant v = f->value();
+      if (!db::isNullValue(v)) {
+        const int id = v.typeId();
+        const bool plain = id == QMetaType::Int || id == QMetaType::Double;
+        number = type == db::FieldType::LargeInt ? static_cast<double>(f->asLargeInt())
+                 : plain                         ? v.toDouble()
+                                                 : f->asFloat();
         isNumber = true;
+      }
+    } else if (isDateType(type)) {
+      const QVariant v = f->value();
+      const QDateTime dt = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : QDateTime();
+      if (dt.isValid() && src.lastDate.isValid() && sameDateTime(dt, src.lastDate)) {
+        value = src.lastDateText;
+      } else {
+        value = f->text();
+        src.lastDate = dt;
+        src.lastDateText = value;
       }
     } else {
       value = f->text();
@@ -367,7 +405,18 @@ QString BandExpander::cellValue(std::size_t k, BandColumn &c) {
   if (isNumber) {
     const double raw = number;
     number = scaledNumber(number, c.multiply, c.divide);
-    value = NumberText(number, c.currency ? 2 : c.decimals);
+    const int decimals = c.currency ? 2 : c.decimals;
+    if (src.numberDecimals != decimals) {
+      src.numberTexts.clear();
+      src.numberDecimals = decimals;
+    }
+    if (const auto known = src.numberTexts.constFind(number); known != src.numberTexts.cend()) {
+      value = *known;
+    } else {
+      value = NumberText(number, decimals);
+      if (std::isfinite(number) && src.numberTexts.size() < 512)
+        src.numberTexts.insert(number, value);
+    }
     if (c.calculated && c.balance)
       value += balanceSuffix(raw);
   }
@@ -384,7 +433,7 @@ void BandExpander::produceRow() {
     if (c.subGroup)
       st_.subMet = true;
     const QString display = cellValue(k, c);
-    row.replace(c.start, c.width, FitValue(display, c.width, c.alignRight, c.centre));
+    FitValueInto(row, c.start, display, c.width, c.alignRight, c.centre);
     if (c.group && display != st_.groupValue) {
       if (st_.subMet && st_.subRows > 0)
         subGroupLines(kNoHeading);
@@ -440,7 +489,7 @@ QString BandExpander::totalsLine(int level) const {
       if (c.calculated && c.balance && level < 2)
         value += balanceSuffix(x);
     }
-    line.replace(c.start, c.width, FitValue(value, c.width, true, false));
+    FitValueInto(line, c.start, value, c.width, true, false);
   }
   return line;
 }
@@ -508,6 +557,9 @@ void BandExpander::expand() {
   } restore{band};
 
   resolveSources();
+  // A line per record (two with the split character) and a few after them.
+  if (band->active())
+    run_.lines.reserve(run_.lines.size() + band->recordCount() * (st_.split >= 0 ? 2 : 1) + 16);
   while (!band->eof()) {
     produceRow();
     band->next();

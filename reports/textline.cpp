@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <algorithm>
 #include <array>
 
 namespace reports {
@@ -176,19 +177,24 @@ bool IsBandLine(const QString &line) {
   return FindGroup(line, QLatin1Char('{'), QLatin1Char('}'), 0, open, close);
 }
 
-QString FitValue(const QString &value, int width, bool alignRight, bool centre) {
-  QString v = value.left(width);
-  if (alignRight) {
-    v = vcl::PadLeft(v, width);
-  } else if (centre) {
-    const qsizetype k = (width - v.size() + 1) / 2;
-    v.prepend(QString(k, QLatin1Char(' ')));
+void FitValueInto(QString &line, qsizetype at, const QString &value, int width, bool alignRight,
+                  bool centre) {
+  // Runs for every cell of every row: the text is written once over the place.
+  width =
+      static_cast<int>(std::clamp<qsizetype>(width, 0, std::max<qsizetype>(0, line.size() - at)));
+  const qsizetype len = std::min<qsizetype>(value.size(), width);
+  const qsizetype lead = alignRight ? width - len : centre ? (width - len + 1) / 2 : 0;
+  QChar *out = line.data() + at;
+  for (qsizetype i = 0; i < width; ++i) {
+    const qsizetype k = i - lead;
+    const QChar c = k >= 0 && k < len ? value[k] : QLatin1Char(' ');
+    out[i] = c == QLatin1Char('[') || c == QLatin1Char(']') ? QLatin1Char(' ') : c;
   }
-  if (v.size() < width)
-    v += QString(width - v.size(), QLatin1Char(' '));
-  for (QChar &c : v)
-    if (c == QLatin1Char('[') || c == QLatin1Char(']'))
-      c = QLatin1Char(' ');
+}
+
+QString FitValue(const QString &value, int width, bool alignRight, bool centre) {
+  QString v(std::max(width, 0), QLatin1Char(' '));
+  FitValueInto(v, 0, value, width, alignRight, centre);
   return v;
 }
 

@@ -93,6 +93,9 @@ bool FindGroup(const QString &line, QChar opener, QChar closer, qsizetype from, 
 // The placeholder value fitted to its width: cut, right-aligned or centred
 // (an odd blank in front), padded behind, brackets inside made blanks.
 QString FitValue(const QString &value, int width, bool alignRight, bool centre);
+// The same written over line's width characters from at (cut at its end).
+void FitValueInto(QString &line, qsizetype at, const QString &value, int width, bool alignRight,
+                  bool centre);
 // The number in the locale's number format with thousands grouped.
 QString NumberText(double value, int decimals);
 // The character of a printer code: the Windows-1254 character of byte code.

@@ -400,9 +400,19 @@ struct Connection::Private {
   }
   void clearDeadline() { deadline.reset(); }
 
+  // The program reads a result once, first row to last (a dataset's open, a
+  // look-up): SQLite's driver would otherwise keep a copy of every row it has
+  // passed. The PostgreSQL driver would fetch row by row instead of the whole
+  // result, so its queries stay as they are.
+  void forwardOnly(QSqlQuery &q) const {
+    if (sqlite)
+      q.setForwardOnly(true);
+  }
+
   QSqlQuery run(const QString &text, const QVariantList &params, const QString &original) {
     if (params.isEmpty() && !keepSelects) {
       QSqlQuery q(db);
+      forwardOnly(q);
       if (!q.exec(text))
         throw error(q.lastError(), original);
       return q;
@@ -419,6 +429,8 @@ struct Connection::Private {
       return bindAndRun(q, params, original);
     }
     QSqlQuery q(db);
+    if (!cache)
+      forwardOnly(q);
     if (!q.prepare(text))
       throw error(q.lastError(), original);
     if (cache) {

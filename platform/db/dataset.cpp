@@ -6,6 +6,7 @@
 #include "platform/db/valuetext.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -186,6 +187,19 @@ void Dataset::loadTableInfo() {
   const QString name = updateTable_.isEmpty() ? tableAfterFrom(commandText_) : updateTable_;
   if (name.isEmpty())
     return;
+  // Made once per connection and table until the schema may have changed;
+  // a copy shares the cached name, columns and keys.
+  struct Cached {
+    quint64 version;
+    TableInfo info;
+  };
+  static QHash<QString, Cached> cache;
+  const QString key = connection_->qtConnectionName() + QLatin1Char('\n') + name;
+  const quint64 version = connection_->schemaVersion();
+  if (const auto it = cache.constFind(key); it != cache.cend() && it->version == version) {
+    table_ = std::make_unique<TableInfo>(it->info);
+    return;
+  }
   auto info = std::make_unique<TableInfo>();
   info->name = name;
   const std::vector<TableColumn> columns = tableColumns(*connection_, name);
@@ -196,14 +210,22 @@ void Dataset::loadTableInfo() {
     if (c.primaryKey)
       info->keys << c.name;
   }
+  if (cache.size() > 4096)
+    cache.clear();
+  cache.insert(key, Cached{version, *info});
   table_ = std::move(info);
 }
 
 void Dataset::bindFields(const QSqlQuery &query, std::vector<int> &columns) {
   const QSqlRecord record = query.record();
+  // The result's column names, as given and upper-cased, read once.
+  QStringList given, upper;
   QHash<QString, int> byName;
-  for (int i = 0; i < record.count(); ++i)
-    byName.insert(record.fieldName(i).toUpper(), i);
+  for (int i = 0; i < record.count(); ++i) {
+    given << record.fieldName(i);
+    upper << given.last().toUpper();
+    byName.insert(upper.last(), i);
+  }
   // SQLite tells the declared type and table of each result column.
   std::vector<ResultColumnOrigin> origins;
   const bool haveOrigins =
@@ -217,16 +239,18 @@ void Dataset::bindFields(const QSqlQuery &query, std::vector<int> &columns) {
   const bool defaultFields = !hasPersistentFields();
   if (defaultFields) {
     fields_.clear();
+    QSet<QString> taken; // upper-cased names of the fields made so far
     for (int i = 0; i < record.count(); ++i) {
-      QString name = record.fieldName(i).toUpper();
-      for (int n = 1; findField(name); ++n)
-        name = record.fieldName(i).toUpper() + QLatin1Char('_') + QString::number(n);
+      QString name = upper[i];
+      for (int n = 1; taken.contains(name); ++n)
+        name = upper[i] + QLatin1Char('_') + QString::number(n);
+      taken.insert(name);
       FieldType type = FieldType::Unknown;
       int size = 0;
       if (haveOrigins)
         type = typeOfDeclared(origins[static_cast<size_t>(i)].declared, size);
       if (type == FieldType::Unknown && table_ && fromBaseTable(i)) {
-        const auto c = table_->columns.constFind(record.fieldName(i).toUpper());
+        const auto c = table_->columns.constFind(upper[i]);
         if (c != table_->columns.cend()) {
           type = c->type;
           size = c->size;
@@ -262,7 +286,7 @@ void Dataset::bindFields(const QSqlQuery &query, std::vector<int> &columns) {
     columns[i] = column;
     // A renamed repeat of a column is never the base table's column.
     if (table_ && fromBaseTable(column) &&
-        f->fieldName().compare(record.fieldName(column), Qt::CaseInsensitive) == 0) {
+        f->fieldName().compare(given[column], Qt::CaseInsensitive) == 0) {
       const auto c = table_->columns.constFind(f->fieldName().toUpper());
       inTable_[i] = c != table_->columns.cend();
       if (c != table_->columns.cend()) {

@@ -11,6 +11,10 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 namespace db {
 
 namespace {
@@ -127,7 +131,9 @@ std::vector<TableColumn> postgresColumns(Connection &connection, const QString &
 
 } // namespace
 
-FieldType typeOfDeclared(const QString &declared, int &size) {
+namespace {
+
+FieldType parseDeclared(const QString &declared, int &size) {
   QString t = declared.trimmed().toUpper();
   size = 0;
   if (const qsizetype collate = t.indexOf(QLatin1String(" COLLATE")); collate >= 0)
@@ -186,6 +192,26 @@ FieldType typeOfDeclared(const QString &declared, int &size) {
     return head == QLatin1String("TEXT") ? FieldType::Memo : FieldType::String;
   }
   return FieldType::Unknown;
+}
+
+} // namespace
+
+FieldType typeOfDeclared(const QString &declared, int &size) {
+  // Datasets ask at every open, and a database declares few distinct types.
+  struct Known {
+    FieldType type;
+    int size;
+  };
+  thread_local QHash<QString, Known> known;
+  if (const auto it = known.constFind(declared); it != known.cend()) {
+    size = it->size;
+    return it->type;
+  }
+  const FieldType type = parseDeclared(declared, size);
+  if (known.size() >= 1024)
+    known.clear();
+  known.insert(declared, Known{type, size});
+  return type;
 }
 
 FieldType typeOfPostgres(const QString &typeName, int typmod, int &size) {
@@ -333,10 +359,26 @@ bool sqliteResultOrigins(const QSqlQuery &query, std::vector<ResultColumnOrigin>
     return false;
   const int n = sqlite3_column_count(stmt);
   origins.resize(static_cast<size_t>(n));
+  // The columns mostly share their table and many their type: each distinct
+  // text is converted once.
+  std::vector<std::pair<const char *, QString>> declared, tables;
+  const auto text = [](std::vector<std::pair<const char *, QString>> &seen, const char *raw,
+                       bool upper) {
+    if (!raw)
+      return QString();
+    for (const auto &[r, t] : seen)
+      if (std::strcmp(r, raw) == 0)
+        return t;
+    QString t = QString::fromUtf8(raw);
+    if (upper)
+      t = std::move(t).toUpper();
+    seen.emplace_back(raw, t);
+    return t;
+  };
   for (int i = 0; i < n; ++i) {
-    origins[static_cast<size_t>(i)].declared = QString::fromUtf8(sqlite3_column_decltype(stmt, i));
-    origins[static_cast<size_t>(i)].table =
-        QString::fromUtf8(sqlite3_column_table_name(stmt, i)).toUpper();
+    ResultColumnOrigin &o = origins[static_cast<size_t>(i)];
+    o.declared = text(declared, sqlite3_column_decltype(stmt, i), false);
+    o.table = text(tables, sqlite3_column_table_name(stmt, i), true);
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include "platform/db/dataset.h"
 #include "platform/vcl/formatsettings.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -76,12 +77,25 @@ bool parseStored(const QString &t, QDate &date, QTime &time) {
   return date.isValid() && time.isValid();
 }
 
+// The local date-time of a stored date and time. Making one asks the time
+// zone (mktime); a list reads the same few days and times over and over. A
+// change of the zone is seen at the next start, as everywhere in the program.
+QDateTime localDateTime(QDate date, QTime time) {
+  thread_local QHash<qint64, QDateTime> known;
+  const qint64 key = date.toJulianDay() * 86400000 + time.msecsSinceStartOfDay();
+  if (const auto it = known.constFind(key); it != known.cend())
+    return *it;
+  if (known.size() >= 8192)
+    known.clear();
+  return *known.insert(key, QDateTime(date, time));
+}
+
 QDateTime parseDateTime(const QString &text) {
   {
     QDate date;
     QTime time;
     if (parseStored(text, date, time))
-      return QDateTime(date, time);
+      return localDateTime(date, time);
   }
   const QString t = text.trimmed();
   QDateTime local;

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -38,8 +39,22 @@ bool hasAmPm(const QString &format) {
   return false;
 }
 
-QString number(int value, int width) {
-  return QString::number(value).rightJustified(width, QLatin1Char('0'));
+// value in at least `width` digits, zeros in front.
+void appendNumber(QString &out, int value, int width) {
+  if (value < 0) {
+    out += QString::number(value).rightJustified(width, QLatin1Char('0'));
+    return;
+  }
+  char16_t digits[16];
+  int n = 0;
+  do {
+    digits[n++] = char16_t(u'0' + value % 10);
+    value /= 10;
+  } while (value > 0 && n < 10);
+  while (n < width && n < 16)
+    digits[n++] = u'0';
+  std::reverse(digits, digits + n);
+  out.append(reinterpret_cast<const QChar *>(digits), n);
 }
 
 void appendDateTime(QString &out, const QString &format, const QDateTime &value,
@@ -104,13 +119,16 @@ void appendDateTime(QString &out, const QString &format, const QDateTime &value,
     const qsizetype k = count(u);
     switch (u.unicode()) {
     case 'Y':
-      out += k <= 2 ? number(date.year() % 100, 2) : number(date.year(), 4);
+      if (k <= 2)
+        appendNumber(out, date.year() % 100, 2);
+      else
+        appendNumber(out, date.year(), 4);
       break;
     case 'M':
       if (lastToken == 'H' && k <= 2)
-        out += number(time.minute(), int(k));
+        appendNumber(out, time.minute(), int(k));
       else if (k <= 2)
-        out += number(date.month(), int(k));
+        appendNumber(out, date.month(), int(k));
       else if (k == 3)
         out += fs.ShortMonthNames[size_t(date.month() - 1)];
       else
@@ -118,7 +136,7 @@ void appendDateTime(QString &out, const QString &format, const QDateTime &value,
       break;
     case 'D':
       if (k <= 2)
-        out += number(date.day(), int(k));
+        appendNumber(out, date.day(), int(k));
       else if (k == 3)
         out += fs.ShortDayNames[size_t(date.dayOfWeek() % 7)];
       else if (k == 4)
@@ -135,17 +153,17 @@ void appendDateTime(QString &out, const QString &format, const QDateTime &value,
         if (hour == 0)
           hour = 12;
       }
-      out += number(hour, k >= 2 ? 2 : 1);
+      appendNumber(out, hour, k >= 2 ? 2 : 1);
       break;
     }
     case 'N':
-      out += number(time.minute(), k >= 2 ? 2 : 1);
+      appendNumber(out, time.minute(), k >= 2 ? 2 : 1);
       break;
     case 'S':
-      out += number(time.second(), k >= 2 ? 2 : 1);
+      appendNumber(out, time.second(), k >= 2 ? 2 : 1);
       break;
     case 'Z':
-      out += number(time.msec(), k >= 3 ? 3 : 1);
+      appendNumber(out, time.msec(), k >= 3 ? 3 : 1);
       break;
     case 'T':
       appendDateTime(out, k == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, value, fs, depth + 1);
@@ -338,22 +356,55 @@ struct Decimal {
   bool negative = false;
 };
 
-Decimal toDecimal(double value, int significant) {
+// The digits and exponent of d.ddd...e[+-]xx text.
+Decimal scientificDigits(const char *begin, const char *end, bool negative) {
   Decimal d;
-  d.negative = std::signbit(value) && value != 0.0;
-  if (value == 0.0)
-    return d;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(value));
-  const QByteArray text(buf);
-  const qsizetype e = text.indexOf('e');
-  QByteArray mantissa = text.left(e);
-  mantissa.replace(".", "");
-  d.exponent = text.mid(e + 1).toInt() + 1;
-  while (mantissa.endsWith('0'))
-    mantissa.chop(1);
-  d.digits = mantissa;
+  d.negative = negative;
+  const char *e = std::find(begin, end, 'e');
+  char mantissa[32];
+  int n = 0;
+  for (const char *c = begin; c < e && n < int(sizeof mantissa); ++c)
+    if (*c != '.')
+      mantissa[n++] = *c;
+  while (n > 0 && mantissa[n - 1] == '0')
+    --n;
+  int exponent = 0;
+  if (e < end)
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
+  d.exponent = exponent + 1;
+  d.digits = QByteArray(mantissa, n);
   return d;
+}
+
+// value rounded to `significant` digits, as printf's %.*e gives them.
+Decimal toDecimal(double value, int significant) {
+  const bool negative = std::signbit(value) && value != 0.0;
+  if (value == 0.0) {
+    Decimal d;
+    d.negative = negative;
+    return d;
+  }
+  char buf[64];
+  // The shortest digits that read back as the value: up to 15 of them are
+  // also its rounding to any longer precision up to 15 (a normal double
+  // holds 15 decimal digits), and they come much faster.
+  if (significant <= 15 && std::isnormal(value)) {
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+    if (ec == std::errc()) {
+      Decimal d = scientificDigits(buf, end, negative);
+      if (d.digits.size() <= significant)
+        return d;
+    }
+  }
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
+                                       std::chars_format::scientific, significant - 1);
+  if (ec != std::errc()) {
+    Decimal d;
+    d.negative = negative;
+    return d;
+  }
+  return scientificDigits(buf, end, negative);
 }
 
 // Rounds d to `keep` digits (half away from zero); keep may be <= 0.
@@ -402,17 +453,6 @@ QString fractionDigits(const Decimal &d) {
   return QString(-d.exponent, QLatin1Char('0')) + QString::fromLatin1(d.digits);
 }
 
-QString groupThousands(const QString &digits, QChar separator) {
-  QString out;
-  for (qsizetype i = 0; i < digits.size(); ++i) {
-    out += digits[i];
-    const qsizetype left = digits.size() - 1 - i;
-    if (left > 0 && left % 3 == 0)
-      out += separator;
-  }
-  return out;
-}
-
 QString specialValue(double value) {
   if (std::isnan(value))
     return QStringLiteral("NAN");
@@ -431,17 +471,37 @@ QString exponentText(int exponent, bool alwaysSign, int minDigits) {
 // Fixed text of d with exactly `decimals` fraction digits (or the shortest,
 // when decimals < 0).
 QString fixedText(const Decimal &d, int decimals, bool thousands, const FormatSettings &fs) {
-  QString integer = integerDigits(d);
-  if (integer.isEmpty())
-    integer = QStringLiteral("0");
-  if (thousands)
-    integer = groupThousands(integer, fs.ThousandSeparator);
-  QString fraction = fractionDigits(d);
-  if (decimals >= 0)
-    fraction = fraction.leftJustified(decimals, QLatin1Char('0'), true);
-  QString s = (d.negative && !d.digits.isEmpty() ? QStringLiteral("-") : QString()) + integer;
-  if (!fraction.isEmpty())
-    s += fs.DecimalSeparator + fraction;
+  const QByteArray &digits = d.digits;
+  const qsizetype count = digits.size();
+  const qsizetype intCount = count == 0 ? 0 : std::max(0, d.exponent);
+  const qsizetype fracCount = count == 0 || d.exponent >= count
+                                  ? 0
+                                  : count - std::max(0, d.exponent) - std::min(0, d.exponent);
+  const qsizetype fracShown = decimals >= 0 ? decimals : fracCount;
+  QString s;
+  s.reserve(2 + intCount + intCount / 3 + 1 + fracShown);
+  if (d.negative && count > 0)
+    s += QLatin1Char('-');
+  if (intCount == 0) {
+    s += QLatin1Char('0');
+  } else {
+    for (qsizetype i = 0; i < intCount; ++i) {
+      s += QLatin1Char(i < count ? digits[i] : '0');
+      const qsizetype left = intCount - 1 - i;
+      if (thousands && left > 0 && left % 3 == 0)
+        s += fs.ThousandSeparator;
+    }
+  }
+  if (fracShown > 0) {
+    s += fs.DecimalSeparator;
+    // the fraction's digits: the leading zeros of a small value, then the rest
+    const qsizetype zeros = d.exponent < 0 ? -d.exponent : 0;
+    const qsizetype from = std::max(0, d.exponent);
+    for (qsizetype i = 0; i < fracShown; ++i) {
+      const qsizetype at = from + i - zeros;
+      s += QLatin1Char(i < zeros || at >= count || i >= fracCount ? '0' : digits[at]);
+    }
+  }
   return s;
 }
 
@@ -687,6 +747,7 @@ bool parseInteger(const QString &text, qint64 minValue, qint64 maxValue, quint64
 
 QString FormatDateTime(const QString &format, const QDateTime &value, const FormatSettings &fs) {
   QString out;
+  out.reserve(32);
   appendDateTime(out, format.isEmpty() ? QStringLiteral("c") : format, value, fs, 0);
   return out;
 }
