@@ -2,6 +2,7 @@
 
 #include "reports/reportfiles.h"
 #include "reports/reportoutputs.h"
+#include "reports/reportquery.h"
 #include "reports/textreport.h"
 
 #include "data/config.h"
@@ -406,23 +407,8 @@ void TFFilitre::FormClose() {
 
 // ---- building the query -----------------------------------------------------
 
-void TFFilitre::checkRights() const {
-  const QString upper = vcl::UpperCase(Definition.baseSql);
-  const auto need = [&](const char *part, const QString &right, const QString &message) {
-    if (upper.contains(QLatin1String(part)) && !data::CanList(userGroup(), right))
-      throw vcl::Exception(data::Translate(message));
-  };
-  const QString folio = QStringLiteral("Folyo Islem Listesi");
-  const QString folioMessage = QStringLiteral("Folyo Islem Listesini Görme Yetkiniz Yok");
-  need("FOLYO", folio, folioMessage);
-  need("GYR", QStringLiteral("Gunluk Yonetim Raporu"),
-       QStringLiteral("Gunluk Yonetim Raporunu Görme Yetkiniz Yok"));
-  need("DEPISL", folio, folioMessage);
-}
-
 void TFFilitre::BuildQuery() {
-  reports::RefuseReportTables(Definition.baseSql);
-  checkRights();
+  reports::CheckReportAccess(Definition.baseSql, userGroup());
   FilterText.clear();
   data::ReadConfig(QStringLiteral("Raporlama"),
                    QStringLiteral("Sube SQL fatura,CariISLEM ve CekBordro Rap Ekle"),
@@ -431,10 +417,7 @@ void TFFilitre::BuildQuery() {
   data::ReportConditions.clear();
   data::ReportTitle.clear();
 
-  reports::QueryRequest request;
-  request.baseSql = Definition.baseSql;
-  request.layoutText = Definition.layoutText;
-  request.offered = Definition.fields;
+  reports::QueryRequest request = reports::RequestFor(Definition);
   for (int i = 0; i < RowCount; ++i)
     request.rows.push_back({comboText(TableCB[i]), EDeger[i]->text(), EDegerS[i]->text(),
                             RGBaglac[i]->currentIndex() == 1});
@@ -443,20 +426,12 @@ void TFFilitre::BuildQuery() {
   request.orderText = comboText(OrderByEdit);
   const reports::BuiltQuery built = reports::BuildReportQuery(request);
 
-  if (!request.groupName.isEmpty()) {
-    const reports::ReportDefinition again =
-        reports::ParseReportDefinition(ReportFile, reports::ReadDefinitionLines(DefinitionPath));
-    bool found = false;
-    const QStringList layout = reports::GroupedLayout(again.layout, request.groupName, &found);
-    const QString tsr = data::TsrFolder() + ReportFile;
-    if (!vcl::writeTextFile(tsr, layout.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")))
-      throw vcl::Exception(QStringLiteral("Cannot create file \"%1\"").arg(tsr));
-    if (!found)
-      data::SetStatusText(request.groupName +
-                              data::Translate(QStringLiteral(" alanı bant satırında yok; "
-                                                             "gruplanmadan listelenecek.")),
-                          0);
-  }
+  if (!request.groupName.isEmpty() &&
+      !reports::WriteGroupedTemplate(ReportFile, DefinitionPath, request.groupName))
+    data::SetStatusText(request.groupName +
+                            data::Translate(QStringLiteral(" alanı bant satırında yok; "
+                                                           "gruplanmadan listelenecek.")),
+                        0);
   OrderByEdit->setEditText(built.orderText);
   FilterText = built.filterText;
   WorkingSql = built.sql;

@@ -109,7 +109,6 @@ private:
   void stepDate(QLineEdit *box, QLabel *label, int key);
   void stepValue(QLineEdit *box, QLabel *label, const QString &field, int key);
   void presetStockCount();
-  void checkRights() const;
   void printRecords();
 
   reports::ReportDefinition Definition;

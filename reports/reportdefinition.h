@@ -1,7 +1,7 @@
 #pragma once
 // Report definitions (RPR files): the report's SQL on line 1, an optional
 // output-kind line, then a text-report layout. Reading a definition, its
-// field names and title, and building the report SQL from criteria rows.
+// field names and title; the report SQL is built in reportquery.h.
 
 #include <QDate>
 #include <QString>
@@ -58,52 +58,10 @@ void WriteDefinitionCopies(const QString &reportFile, const ReportDefinition &de
 bool IsUsableDefinitionFile(const QString &path, QString *why = nullptr);
 inline constexpr qint64 MaxDefinitionBytes = 1024 * 1024;
 
-// The substitutions every report SQL gets: BUGUN to the program date, on the
-// file engine DATEDIFF(d to the quoted unit, double quotes to apostrophes,
-// "*'" to "%'".
-QString PrepareReportSql(QString sql);
-// Refuses SQL over the user and settings tables ("Bu tablolarla rapor alinamaz").
-void RefuseReportTables(const QString &sql);
-// The expression a name stands for when the SQL writes "<expression> AS name"
-// after a comma or SELECT; otherwise the name.
-QString ResolveAlias(const QString &baseSql, const QString &name);
-
-// One criteria row of the query form.
-struct CriterionRow {
-  QString field, first, last;
-  bool orJoin = false;
-};
-
-// What the query is built from.
-struct QueryRequest {
-  QString baseSql;
-  QString layoutText;
-  QStringList offered; // names a field, order or group box may hold besides identifiers
-  std::vector<CriterionRow> rows;
-  QString extraWhere;
-  QString groupName;
-  QString orderText;
-};
-
-struct BuiltQuery {
-  QString sql;        // the working SQL, ready to run
-  QString filterText; // the criteria and the extra conditions
-  QString conditions; // the conditions text reports print
-  QString orderText;  // the order box after grouping
-};
-
-// Builds the working SQL. Throws vcl::Exception on refused SQL, a name that
-// is neither offered nor an identifier, or a value that does not read.
-BuiltQuery BuildReportQuery(const QueryRequest &request);
 // The layout with the group mark "^" put before name in the band line (the
 // last line holding "{" and "}", not the first line). False in found when the
 // band has no placeholder starting with name.
 QStringList GroupedLayout(QStringList layout, const QString &name, bool *found = nullptr);
-// "Sorgu" of the field box text: the name refused unless offered or an identifier.
-void CheckFieldName(const QString &name, const QStringList &offered);
-
-// A number as typed: the program's format (decimal comma) or a decimal point.
-bool ReadCriterionNumber(const QString &text, double &value);
 
 // The Turkish day name of a date ("Pazartesi" ...).
 QString TurkishDayName(const QDate &date);

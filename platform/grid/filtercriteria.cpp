@@ -1,6 +1,7 @@
 #include "platform/grid/filtercriteria.h"
 
 #include "platform/vcl/formatsettings.h"
+#include "platform/vcl/variants.h"
 
 #include <QDateTime>
 
@@ -51,23 +52,6 @@ namespace {
 
 bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
-bool isNumber(const QVariant &v) {
-  switch (v.typeId()) {
-  case QMetaType::Int:
-  case QMetaType::UInt:
-  case QMetaType::LongLong:
-  case QMetaType::ULongLong:
-  case QMetaType::Double:
-  case QMetaType::Float:
-  case QMetaType::Short:
-  case QMetaType::UShort:
-  case QMetaType::Bool:
-    return true;
-  default:
-    return false;
-  }
-}
-
 bool isDate(const QVariant &v) {
   return v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate;
 }
@@ -88,7 +72,7 @@ QString valueText(const QVariant &v) {
     return QStringLiteral("NULL");
   if (v.typeId() == QMetaType::Bool)
     return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-  if (isNumber(v))
+  if (vcl::isNumberOrBool(v))
     return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
                ? vcl::FloatToStr(v.toDouble())
                : v.toString();
@@ -109,7 +93,7 @@ QString valueText(const QVariant &v) {
 
 // <0, 0, >0; both values are not null.
 int compareValues(const QVariant &a, const QVariant &b, bool caseInsensitive) {
-  if (isNumber(a) || isNumber(b)) {
+  if (vcl::isNumberOrBool(a) || vcl::isNumberOrBool(b)) {
     bool okA = false, okB = false;
     double x = a.toDouble(&okA), y = b.toDouble(&okB);
     if (!okA && a.typeId() == QMetaType::QString)

@@ -4,6 +4,7 @@
 #include "platform/db/tablemodel.h"
 #include "platform/grid/gridview.h"
 #include "platform/vcl/formatsettings.h"
+#include "platform/vcl/variants.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -26,25 +27,15 @@ QString kindCaption(SummaryKind kind) {
 bool numberOf(const QVariant &value, double &number) {
   if (!value.isValid() || value.isNull())
     return false;
-  switch (value.typeId()) {
-  case QMetaType::Int:
-  case QMetaType::UInt:
-  case QMetaType::LongLong:
-  case QMetaType::ULongLong:
-  case QMetaType::Double:
-  case QMetaType::Float:
-  case QMetaType::Short:
-  case QMetaType::UShort:
+  if (vcl::isNumber(value)) {
     number = value.toDouble();
     return true;
-  case QMetaType::QString: {
-    bool ok = false;
-    number = value.toString().toDouble(&ok);
-    return ok;
   }
-  default:
+  if (value.typeId() != QMetaType::QString)
     return false;
-  }
+  bool ok = false;
+  number = value.toString().toDouble(&ok);
+  return ok;
 }
 
 } // namespace

@@ -3,32 +3,15 @@
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 #include "platform/vcl/formatsettings.h"
+#include "platform/vcl/quotedtext.h"
 #include "platform/vcl/strutils.h"
+#include "platform/vcl/variants.h"
 
 #include <cmath>
 
 namespace report {
 
 namespace {
-
-bool isNumber(const QVariant &v) {
-  switch (v.typeId()) {
-  case QMetaType::Int:
-  case QMetaType::UInt:
-  case QMetaType::LongLong:
-  case QMetaType::ULongLong:
-  case QMetaType::Double:
-  case QMetaType::Float:
-  case QMetaType::Short:
-  case QMetaType::UShort:
-  case QMetaType::Long:
-  case QMetaType::ULong:
-  case QMetaType::Bool:
-    return true;
-  default:
-    return false;
-  }
-}
 
 bool isDateLike(const QVariant &v) {
   return v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate ||
@@ -40,7 +23,7 @@ bool isDateLike(const QVariant &v) {
 double toNumber(const QVariant &v) {
   if (!v.isValid() || v.isNull())
     return 0;
-  if (isNumber(v))
+  if (vcl::isNumberOrBool(v))
     return v.toDouble();
   if (v.typeId() == QMetaType::QDateTime)
     return vcl::toDelphiDateTime(v.toDateTime());
@@ -54,22 +37,13 @@ double toNumber(const QVariant &v) {
 
 // The format shows a time of day: h, n, s, z or t outside quoted text.
 bool showsTime(const QString &format) {
-  QChar quote;
-  for (const QChar c : format) {
-    if (!quote.isNull()) {
-      if (c == quote)
-        quote = QChar();
-    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-      quote = c;
-    } else if (QStringLiteral("hnszt").contains(c.toLower())) {
-      return true;
-    }
-  }
-  return false;
+  return vcl::findOutsideQuotes(format, [&format](qsizetype i) {
+           return QStringLiteral("hnszt").contains(format[i].toLower());
+         }) >= 0;
 }
 
 bool numericLike(const QVariant &v) {
-  if (isNumber(v))
+  if (vcl::isNumberOrBool(v))
     return true;
   double d = 0;
   return v.typeId() == QMetaType::QString && vcl::TryStrToFloat(v.toString().trimmed(), d);
@@ -512,22 +486,14 @@ private:
 // The end of the bracketed expression starting at open ('['), or -1.
 qsizetype closingBracket(const QString &text, qsizetype open) {
   int depth = 0;
-  QChar quote;
-  for (qsizetype i = open; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (!quote.isNull()) {
-      if (c == quote)
-        quote = QChar();
-      continue;
-    }
-    if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
-      quote = c;
-    else if (c == QLatin1Char('['))
-      ++depth;
-    else if (c == QLatin1Char(']') && --depth == 0)
-      return i;
-  }
-  return -1;
+  return vcl::findOutsideQuotes(
+      text,
+      [&](qsizetype i) {
+        if (text[i] == QLatin1Char('['))
+          ++depth;
+        return text[i] == QLatin1Char(']') && --depth == 0;
+      },
+      open);
 }
 
 } // namespace
@@ -546,7 +512,7 @@ bool isTrue(const QVariant &value) {
     return false;
   if (value.typeId() == QMetaType::Bool)
     return value.toBool();
-  if (isNumber(value))
+  if (vcl::isNumberOrBool(value))
     return value.toDouble() != 0;
   return value.toString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/vcl/formatsettings.h"
 
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/quotedtext.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -21,22 +22,13 @@ namespace {
 // ---------------------------------------------------------------- dates --
 
 bool hasAmPm(const QString &format) {
-  QChar quote;
-  for (qsizetype i = 0; i < format.size(); ++i) {
-    const QChar c = format[i];
-    if (!quote.isNull()) {
-      if (c == quote)
-        quote = QChar();
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-    } else if ((c == 'a' || c == 'A') &&
-               (format.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0 ||
-                format.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0 ||
-                format.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0)) {
-      return true;
-    }
-  }
-  return false;
+  return findOutsideQuotes(format, [&format](qsizetype i) {
+           const QChar c = format[i];
+           return (c == 'a' || c == 'A') &&
+                  (format.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0 ||
+                   format.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0 ||
+                   format.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0);
+         }) >= 0;
 }
 
 // value in at least `width` digits, zeros in front.
@@ -523,21 +515,16 @@ struct FloatSection {
 };
 
 QStringList splitSections(const QString &format) {
-  QStringList sections{QString()};
-  QChar quote;
-  for (const QChar c : format) {
-    if (!quote.isNull()) {
-      if (c == quote)
-        quote = QChar();
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-    } else if (c == ';') {
-      sections.append(QString());
-      continue;
-    }
-    sections.last() += c;
+  QStringList sections;
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype semicolon = findOutsideQuotes(
+        format, [&format](qsizetype i) { return format[i] == ';'; }, from);
+    sections.append(format.mid(from, semicolon < 0 ? -1 : semicolon - from));
+    if (semicolon < 0)
+      return sections;
+    from = semicolon + 1;
   }
-  return sections;
 }
 
 FloatSection parseSection(const QString &format) {

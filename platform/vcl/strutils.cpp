@@ -2,6 +2,7 @@
 
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
+#include "platform/vcl/variants.h"
 
 #include <algorithm>
 #include <limits>
@@ -154,27 +155,15 @@ namespace {
       QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
 }
 
-bool isIntegerVariant(const QVariant &v) {
-  switch (v.typeId()) {
-  case QMetaType::Int:
-  case QMetaType::UInt:
-  case QMetaType::Long:
-  case QMetaType::ULong:
-  case QMetaType::LongLong:
-  case QMetaType::ULongLong:
-  case QMetaType::Short:
-  case QMetaType::UShort:
-  case QMetaType::Char:
-  case QMetaType::SChar:
-  case QMetaType::UChar:
-    return true;
-  default:
-    return false;
-  }
+bool isCharVariant(const QVariant &v) {
+  return v.typeId() == QMetaType::Char || v.typeId() == QMetaType::SChar ||
+         v.typeId() == QMetaType::UChar;
 }
 
-bool isFloatVariant(const QVariant &v) {
-  return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float || isIntegerVariant(v);
+bool isFloatVariant(const QVariant &v) { return isNumber(v) || isCharVariant(v); }
+
+bool isIntegerVariant(const QVariant &v) {
+  return isFloatVariant(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
 }
 
 } // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// Small helpers the pieces of the classic core share.
+
+#include "platform/db/fieldtypes.h"
+#include "platform/grid/dbgrid.h"
+
+#include <QApplication>
+#include <QString>
+
+namespace stdforms {
+
+inline QString u(const char *text) { return QString::fromUtf8(text); }
+
+inline bool isDateType(db::FieldType t) {
+  return t == db::FieldType::Date || t == db::FieldType::DateTime;
+}
+
+// The busy cursor while a scope runs.
+struct WaitCursor {
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor &) = delete;
+  WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+inline bool hasSource(grid::DBGrid *grid) { return grid && grid->dataSource() && grid->dataset(); }
+
+} // namespace stdforms
