@@ -13,9 +13,9 @@
 // and the figures say it is not durable.
 #include "app/dbinit.h"
 #include "bench/benchutil.h"
-#include "calls/forms/fgorusme.h"
-#include "data/globals.h"
-#include "data/sqlfunctions.h"
+#include "callforms/fgorusme.h"
+#include "data/base/globals.h"
+#include "data/services/sqlfunctions.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 

@@ -5,7 +5,7 @@
 
 #include "StdForms/design/designmode.h"
 #include "StdForms/design/toolform.h"
-#include "data/korvanedesigner.h"
+#include "data/services/korvanedesigner.h"
 #include "platform/designer/formdesigner.h"
 #include "platform/vcl/controls.h"
 

@@ -8,7 +8,7 @@
 #include "StdForms/design/inspectorentries.h"
 #include "StdForms/design/inspectorlink.h"
 #include "StdForms/design/objectinspector.h"
-#include "data/korvanedesigner.h"
+#include "data/services/korvanedesigner.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/grid/editors/dbeditors.h"
