@@ -12,6 +12,7 @@
 #include "calls/fdm.h"
 #include "calls/fmain.h"
 #include "data/base/globals.h"
+#include "data/forms/presenters.h"
 #include "data/services/connectionsetup.h"
 #include "data/services/fsdm.h"
 #include "platform/vcl/component.h"
@@ -35,6 +36,7 @@ void SetProgramNames() {
 void RegisterProgram() {
   QApplication::setApplicationName(QStringLiteral("SANTRAL"));
   QApplication::setApplicationDisplayName(QStringLiteral("Vadodezi4 Santral"));
+  data::RegisterPresenters();
   reports::RegisterReportViewerOutputs();
   reports::RegisterReportQuery();
   reports::RegisterReportDialogs();

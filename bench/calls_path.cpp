@@ -40,6 +40,7 @@
 #include "calls/lineintake.h"
 #include "calls/storecall.h"
 #include "data/base/globals.h"
+#include "data/forms/presenters.h"
 #include "data/services/config.h"
 #include "data/services/fsdm.h"
 #include "data/services/sqlfunctions.h"
@@ -564,6 +565,7 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("SANTRAL_UNATTENDED", "1");
   QApplication app(argc, argv);
+  data::RegisterPresenters();
   vcl::KeepLocalTimeZone(); // as the program's application object does
   const bool soakRun = argc > 1 && qstrcmp(argv[1], "soak") == 0;
   if (soakRun) {

@@ -15,6 +15,7 @@
 #include "bench/benchutil.h"
 #include "callforms/fgorusme.h"
 #include "data/base/globals.h"
+#include "data/forms/presenters.h"
 #include "data/services/sqlfunctions.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
@@ -147,6 +148,7 @@ void run(const char *engine, db::Connection &program, QSqlDatabase bare, bool pg
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
+  data::RegisterPresenters();
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("KORVANE.MDB"));
   {

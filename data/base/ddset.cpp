@@ -5,8 +5,8 @@
 
 #include "data/base/korvanedb.h"
 #include "data/base/scriptfield.h"
-#include "data/forms/secretsettings.h"
-#include "data/services/sqlfunctions.h"
+#include "data/base/secretcolumns.h"
+#include "data/base/sqltext.h"
 #include "platform/db/counter.h"
 #include "platform/db/datasource.h"
 #include "platform/db/translator.h"

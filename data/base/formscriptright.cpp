@@ -1,10 +1,24 @@
 #include "data/base/formscriptright.h"
 
-#include "data/services/passwords.h"
+#include "platform/vcl/exceptions.h"
 
 namespace data {
 
-bool AskDesignRight() { return AskSystemPassword(); }
+namespace {
+std::function<bool()> &designRightCheck() {
+  static std::function<bool()> check;
+  return check;
+}
+} // namespace
+
+void setDesignRightCheck(std::function<bool()> check) { designRightCheck() = std::move(check); }
+
+bool AskDesignRight() {
+  if (!designRightCheck())
+    throw vcl::Exception(
+        QStringLiteral("No check of the design right is registered (data::RegisterPresenters)"));
+  return designRightCheck()();
+}
 
 bool WritesFormScript(const QStringList &tables, const QStringList &columns) {
   if (!tables.contains(QStringLiteral("FORMLAR"), Qt::CaseInsensitive))

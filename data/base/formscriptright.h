@@ -8,11 +8,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace data {
 
 // The right of run-time design: the system password (refused: the
-// no-permission message and false).
+// no-permission message and false), the check RegisterPresenters installs.
 bool AskDesignRight();
+void setDesignRightCheck(std::function<bool()> check);
 
 // Whether a write of the columns to the tables (a statement's or a
 // dataset's table names) writes a form's script.

@@ -2,6 +2,8 @@
 // Branch lists (",A,B,": branch codes with a comma before and after each) and
 // the SQL conditions and pickers built on them.
 
+#include "data/forms/flcsecim.h"
+
 #include <QList>
 #include <QString>
 
@@ -23,13 +25,8 @@ bool PickBranches(const QString &current, QString &list);
 // code is its text up to the first blank. True on OK.
 bool PickFromQuery(const QString &sql, const QString &current, QString &list);
 
-// The list chooser the pickers show (TFLCSecim). Tests may
-// replace it: items (text, ticked) in, ticked flags out; false on cancel.
-struct CheckListItem {
-  QString text;
-  bool checked = false;
-};
-using CheckListChooser = std::function<bool(const QString &caption, QList<CheckListItem> &items)>;
+// The list chooser the pickers show (TFLCSecim, CheckListChooser of
+// flcsecim.h). Tests may replace it.
 void setCheckListChooser(CheckListChooser chooser); // empty restores the default
 
 } // namespace data

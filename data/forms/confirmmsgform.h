@@ -49,8 +49,8 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-// Shows message prompts whose dialogClass is "TFConfirmMsgForm"; registered
-// with the prompt service by ShowInfo and Confirm.
+// Shows message prompts whose dialogClass is "TFConfirmMsgForm" (ShowInfo,
+// Confirm); registered by RegisterPresenters.
 void registerConfirmMsgPresenter();
 
 } // namespace data

@@ -40,13 +40,6 @@ namespace data {
 
 namespace {
 
-const QString formClass = QStringLiteral("TFDYSec");
-const QString formCaption = QStringLiteral("Database Operations");
-
-std::function<bool()> &languageCheck() {
-  static std::function<bool()> check;
-  return check;
-}
 std::function<void()> &statusRefresh() {
   static std::function<void()> refresh;
   return refresh;
@@ -86,42 +79,23 @@ void openLoginForm() {
   }
 }
 
-void registerPresenter() {
-  vcl::setPromptPresenter(formClass, [](const vcl::PromptRequest &request) {
+} // namespace
+
+void registerDatabaseChoicePresenter() {
+  vcl::setPromptPresenter(DatabaseChoiceClass, [](const vcl::PromptRequest &request) {
     TFDYSec form;
-    if (request.text != formCaption)
+    if (request.text != DatabaseChoiceCaption)
       form.SetReason(request.text);
     return vcl::PromptReply{form.exec(), {}};
   });
 }
 
-} // namespace
-
-bool SystemLanguageIsTurkish() {
-  if (languageCheck())
-    return languageCheck()();
-  return QLocale::system().language() == QLocale::Turkish;
-}
-
-void setSystemLanguageCheck(std::function<bool()> check) { languageCheck() = std::move(check); }
 void setStatusLineRefresh(std::function<void()> refresh) { statusRefresh() = std::move(refresh); }
 void setLoginFormOpener(std::function<void()> open) { loginOpener() = std::move(open); }
 
-int OpenDatabaseChoice(const QString &reason) {
-  registerPresenter();
-  vcl::PromptRequest request;
-  request.kind = vcl::PromptKind::Message;
-  request.type = vcl::MessageType::Custom;
-  request.buttons = vcl::mbOK | vcl::mbCancel;
-  request.title = formCaption;
-  request.text = reason.isEmpty() ? formCaption : reason;
-  request.dialogClass = formClass;
-  return vcl::prompt(request).result;
-}
-
 TFDYSec::TFDYSec(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FDYSec"));
-  setWindowTitle(formCaption);
+  setWindowTitle(DatabaseChoiceCaption);
   setModal(true);
 
   DBList = named(new TKorvaneDB(this), "DBList");

@@ -8,6 +8,8 @@
 // so tests answer it with vcl::ScriptedResponder and SANTRAL_UNATTENDED=1
 // answers Cancel; on the dialog path the form itself is shown modally.
 
+#include "data/services/connectionsetup.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -30,11 +32,6 @@ namespace data {
 
 struct DatabaseIniValue;
 
-// True when the system language is Turkish (the locale of the session).
-// The language test of the translation work replaces it through the hook.
-bool SystemLanguageIsTurkish();
-void setSystemLanguageCheck(std::function<bool()> check); // empty restores the locale test
-
 // Run after a database was chosen or created: the status line of the main
 // window (log-in work), and the sign-in form when the signed-in user is not
 // found in the new database. Defaults: nothing, and the class "TFLogin" of
@@ -42,10 +39,8 @@ void setSystemLanguageCheck(std::function<bool()> check); // empty restores the 
 void setStatusLineRefresh(std::function<void()> refresh);
 void setLoginFormOpener(std::function<void()> open);
 
-// Opens the database choice (see above) and returns its modal result. The
-// reason, when given, is the prompt's text and the form shows it above the
-// choice.
-int OpenDatabaseChoice(const QString &reason = {});
+// Shows the database choice's prompts (OpenDatabaseChoice) as this form.
+void registerDatabaseChoicePresenter();
 
 class TFDYSec : public QDialog {
   Q_OBJECT

@@ -3,10 +3,13 @@
 // on mrOk ("Seçili Olanları &Aktar"), reads the ticked items. "&Kapat" ends
 // with mrCancel, so the caller keeps its list.
 
-#include "data/forms/branches.h"
 #include "data/forms/formml.h"
 
+#include <QList>
+#include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QCheckBox;
 class QFrame;
@@ -15,6 +18,15 @@ class QListWidget;
 class QPushButton;
 
 namespace data {
+
+// The list chooser the branch pickers show (this form). Tests may replace it
+// (setCheckListChooser): items (text, ticked) in, ticked flags out; false on
+// cancel.
+struct CheckListItem {
+  QString text;
+  bool checked = false;
+};
+using CheckListChooser = std::function<bool(const QString &caption, QList<CheckListItem> &items)>;
 
 class TFLCSecim : public TFormML {
   Q_OBJECT

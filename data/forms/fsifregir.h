@@ -2,7 +2,7 @@
 // The password entry dialog "Şifre Giriş" (a TFSimple): the caption bar
 // "Sistem Şifrenizi Giriniz." (the form's caption once shown), one masked
 // field, "&Tamam" and "&Vazgeç". The password routines show it through the
-// prompt service (registerSifreGirPresenter).
+// prompt service (registerSifreGirPresenter, called by RegisterPresenters).
 
 #include "data/forms/fsimple.h"
 

@@ -140,10 +140,6 @@ QObject *ApplicationDataModule() {
 // ---- hooks ----------------------------------------------------------------------
 
 void InstallLauncherHooks() {
-  static bool installed = false;
-  if (installed)
-    return;
-  installed = true;
   setFormTabRemover([](const QString &formName) { RemoveFormTab(formName); });
   setModalFormOpener([](const QString &className, const QString &filter) {
     QPointer<QWidget> ref;
@@ -152,10 +148,6 @@ void InstallLauncherHooks() {
 }
 
 namespace {
-
-// Linked into every program that launches forms: the form base reaches the
-// launcher from the start.
-const bool hooksAtStart = (InstallLauncherHooks(), true);
 
 // ---- helpers ----------------------------------------------------------------
 
@@ -315,7 +307,6 @@ int ExecForm(QWidget *form) {
 
 int OpenForm(const FormClass &formClass, QPointer<QWidget> &formRef, int mode, bool modal,
              const QString &filter) {
-  InstallLauncherHooks();
   const QString name = formClass.formName();
   const bool showModal = modal || !MdiTabs;
   if (!showModal) {
@@ -388,7 +379,6 @@ int OpenForm(const FormClass &formClass, QPointer<QWidget> &formRef, int mode, b
 // ---- ShowFormChecked ----------------------------------------------------------
 
 int ShowFormChecked(const FormClass &formClass, QPointer<QWidget> &formRef, int mode) {
-  InstallLauncherHooks();
   FormHolder holder(formClass.create(), formRef);
   QWidget *form = holder.form();
   if (InheritsClassNamed(form, "TFUser") && UserLevel < 5)
@@ -413,7 +403,6 @@ int ShowFormChecked(const FormClass &formClass, QPointer<QWidget> &formRef, int 
 // ---- ShowSelectForm -----------------------------------------------------------
 
 int ShowSelectForm(const FormClass &formClass, QPointer<QWidget> &formRef, const QString &filter) {
-  InstallLauncherHooks();
   FormHolder holder(formClass.create(), formRef);
   QWidget *form = holder.form();
   StdFormProtocol *protocol = StdProtocolOf(form);
@@ -450,7 +439,6 @@ int ShowSelectForm(const FormClass &formClass, QPointer<QWidget> &formRef, const
 // ---- OpenDataDrivenForm -------------------------------------------------------
 
 void OpenDataDrivenForm(const QString &formName, int mode, bool withLabel) {
-  InstallLauncherHooks();
   PendingFormName = formName.section(QLatin1Char(' '), 0, 0);
   const QString name = PendingFormName;
   EnsureTabBar();
@@ -535,7 +523,6 @@ void FormNotDefined(const QString &formName) {
 // ---- OpenTableForm ------------------------------------------------------------
 
 int OpenTableForm(const QString &name) {
-  InstallLauncherHooks();
   QPointer<QWidget> ref;
   FormHolder holder(registeredOr(QStringLiteral("TFStdDao"), FormClass::of<TFStdDao>()).create(),
                     ref);

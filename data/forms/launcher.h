@@ -133,7 +133,7 @@ void setApplicationDataModule(QObject *module);
 QObject *ApplicationDataModule();
 
 // Connects the multi-language form base to the launcher (tab removal, modal
-// opens by class name). Runs once; the launchers call it themselves.
+// opens by class name); called by RegisterPresenters.
 void InstallLauncherHooks();
 
 } // namespace data

@@ -4,6 +4,8 @@
 // compares, sealed where it must read the value back) and the mask shown in
 // their place.
 
+#include "data/base/secretcolumns.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,17 +27,5 @@ bool IsSecretSetting(const QString &section, const QString &key);
 QString SecretStoredValue(const QString &section, const QString &key, const QString &value);
 // Writes the setting in its stored form (WriteConfig).
 void StoreSecretSetting(const QString &section, const QString &key, const QString &value);
-
-// Whether a statement names a table whose name holds USER or CONFIG (the user
-// and rights tables, the settings); literals do not count. An unreadable
-// statement counts as naming them.
-bool NamesGuardedTable(const QString &sql);
-// The columns whose values are secrets in what sql reads: SIFRESI when it
-// names USER, VALUESTR (the settings' values) when it names CONFIG.
-QStringList SecretColumnsRead(const QString &sql);
-// The names of the result fields that carry a secret column (by what each
-// select item reads, so an alias does not hide it); "*" when it cannot tell
-// which (an unnamed expression, a derived table that reads one).
-QStringList SecretResultFields(const QString &sql);
 
 } // namespace data

@@ -98,7 +98,6 @@ void placeAtBottom(QWidget *main, TFormTabBar *bar) {
 } // namespace
 
 TFormTabBar *EnsureTabBar() {
-  InstallLauncherHooks();
   QWidget *main = MainWindow();
   if (!main)
     return nullptr;

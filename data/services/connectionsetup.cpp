@@ -2,10 +2,8 @@
 
 #include "data/base/databaseini.h"
 #include "data/base/globals.h"
-#include "data/forms/fdysec.h"
 #include "data/services/config.h"
 #include "data/services/fsdm.h"
-#include "data/services/schema.h"
 #include "data/services/sqlfunctions.h"
 #include "data/services/translate.h"
 #include "platform/db/connectionstring.h"
@@ -17,9 +15,36 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QWidget>
 
 namespace data {
+
+int OpenDatabaseChoice(const QString &reason) {
+  vcl::PromptRequest request;
+  request.kind = vcl::PromptKind::Message;
+  request.type = vcl::MessageType::Custom;
+  request.buttons = vcl::mbOK | vcl::mbCancel;
+  request.title = DatabaseChoiceCaption;
+  request.text = reason.isEmpty() ? DatabaseChoiceCaption : reason;
+  request.dialogClass = DatabaseChoiceClass;
+  return vcl::prompt(request).result;
+}
+
+namespace {
+std::function<bool()> &languageCheck() {
+  static std::function<bool()> check;
+  return check;
+}
+} // namespace
+
+bool SystemLanguageIsTurkish() {
+  if (languageCheck())
+    return languageCheck()();
+  return QLocale::system().language() == QLocale::Turkish;
+}
+
+void setSystemLanguageCheck(std::function<bool()> check) { languageCheck() = std::move(check); }
 
 namespace {
 
@@ -37,7 +62,6 @@ ProgramEndHandler &programEndHandler() {
 
 bool programEndRequested = false;
 int programEndStatus = 0;
-bool demoCreationRunning = false;
 bool databaseChoiceOpen = false;
 QString reportedBadName; // the command line's file name that was reported missing
 
@@ -171,28 +195,27 @@ void noUsableDatabase(const QString &reason) {
                       reason);
 }
 
+DemoDatabaseMaker &demoDatabaseMaker() {
+  static DemoDatabaseMaker maker;
+  return maker;
+}
+
 // The demo database is used when no database is named: created when missing
-// and recorded when it exists. A read that runs inside the creation (it reads
-// the parameters again at its end) leaves it to the outer one.
-// Gives why it could not be used (empty when it is recorded).
+// and recorded when it exists. Gives why it could not be used (empty when it
+// is recorded).
 QString useDemoDatabase() {
-  if (demoCreationRunning)
-    return {};
-  demoCreationRunning = true;
   const QString demo = DemoDatabaseName();
   QString failure;
   try {
-    if (CreateDemoDatabase(demo, failure))
+    if (!demoDatabaseMaker())
+      failure = QStringLiteral("no demo database maker is registered (data::RegisterPresenters)");
+    else if (demoDatabaseMaker()(demo, failure))
       WriteDatabaseIni(IniSectionSqlParams, IniKeyDatabaseName, demo);
     else if (failure.isEmpty())
       failure = demo;
   } catch (const vcl::Exception &e) {
     failure = e.message(); // created, but its name could not be recorded
-  } catch (...) {
-    demoCreationRunning = false;
-    throw;
   }
-  demoCreationRunning = false;
   if (failure.isEmpty())
     return {};
   return localText(QStringLiteral("Demo veritabanı %1 kullanılamadı: "),
@@ -214,7 +237,7 @@ void readDatabaseIni() {
 
   if (SqlServerMode) {
     DatabaseName = ReadDatabaseIni(IniSectionSqlParams, IniKeyDatabaseName);
-    if (DatabaseName.isEmpty() && !SqlServerName.isEmpty() && !demoCreationRunning) {
+    if (DatabaseName.isEmpty() && !SqlServerName.isEmpty()) {
       const QString failure = useDemoDatabase();
       DatabaseName = ReadDatabaseIni(IniSectionSqlParams, IniKeyDatabaseName);
       // Never the server's maintenance database in its place.
@@ -243,6 +266,8 @@ QStringList CommandLineParameters() {
     return {};
   return QCoreApplication::arguments().mid(1);
 }
+
+void setDemoDatabaseMaker(DemoDatabaseMaker maker) { demoDatabaseMaker() = std::move(maker); }
 
 void setCommandLineParameters(std::optional<QStringList> parameters) {
   commandLineOverride() = std::move(parameters);

@@ -35,6 +35,25 @@ class TKorvaneDB;
 
 namespace data {
 
+// Creates the demo database at start-up when Database.ini names no database
+// on the server (schema's CreateDemoDatabase, registered by RegisterPresenters):
+// true when it exists afterwards, else failure says why.
+using DemoDatabaseMaker = std::function<bool(const QString &databaseName, QString &failure)>;
+void setDemoDatabaseMaker(DemoDatabaseMaker maker);
+
+// The database choice's prompt (the form TFDYSec shows it):
+//   Message/Custom [OK|Cancel] "Database Operations"   dialogClass "TFDYSec"
+// Returns its modal result. The reason, when given, is the prompt's text and
+// the form shows it above the choice.
+inline const QString DatabaseChoiceClass = QStringLiteral("TFDYSec");
+inline const QString DatabaseChoiceCaption = QStringLiteral("Database Operations");
+int OpenDatabaseChoice(const QString &reason = {});
+
+// True when the system language is Turkish (the locale of the session).
+// The language test of the translation work replaces it through the hook.
+bool SystemLanguageIsTurkish();
+void setSystemLanguageCheck(std::function<bool()> check); // empty restores the locale test
+
 void ReadConnectionParameters();
 // At start-up, before the parameters are read: a Database.ini that exists
 // but cannot be read is named with the reason and the program ends (false);

@@ -1,7 +1,6 @@
 #include "data/services/messages.h"
 
 #include "data/base/globals.h"
-#include "data/forms/confirmmsgform.h"
 #include "data/services/translate.h"
 #include "platform/vcl/appcomponent.h"
 #include "platform/vcl/component.h"
@@ -19,7 +18,6 @@ namespace {
 
 vcl::PromptReply messageForm(const QString &text, vcl::MessageType type,
                              vcl::MessageButtons buttons) {
-  registerConfirmMsgPresenter();
   vcl::PromptRequest request;
   request.kind = vcl::PromptKind::Message;
   request.type = type;

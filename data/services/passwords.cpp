@@ -1,6 +1,5 @@
 #include "data/services/passwords.h"
 
-#include "data/forms/fsifregir.h"
 #include "data/services/config.h"
 #include "data/services/messages.h"
 #include "data/services/translate.h"
@@ -79,7 +78,6 @@ bool CheckStoredPassword(const QString &section, const QString &key, const QStri
 }
 
 bool AskPassword(const QString &caption, QString &entered) {
-  registerSifreGirPresenter();
   vcl::PromptRequest request;
   request.kind = vcl::PromptKind::Password;
   request.title = caption;

@@ -20,14 +20,6 @@ namespace data {
 
 namespace {
 
-// The twelve Turkish letters and their upper-case ASCII stand-ins. After
-// UPPER and these replacements a caption holds no lower-case letter, so the
-// comparison does not depend on the engine's collation of expressions.
-constexpr std::pair<const char16_t *, const char *> turkishLetters[] = {
-    {u"Ç", "C"}, {u"İ", "I"}, {u"Ş", "S"}, {u"Ğ", "G"}, {u"Ü", "U"}, {u"Ö", "O"},
-    {u"ç", "C"}, {u"ı", "I"}, {u"ş", "S"}, {u"ğ", "G"}, {u"ü", "U"}, {u"ö", "O"},
-};
-
 const QStringList rightColumns = {
     QStringLiteral("LISTE"),  QStringLiteral("EKLE"),  QStringLiteral("YENILE"),
     QStringLiteral("SIL"),    QStringLiteral("SEC"),   QStringLiteral("COGALT"),
@@ -79,20 +71,6 @@ void setGridReadOnly(QObject *form) {
 }
 
 } // namespace
-
-QString CaptionKey(const QString &caption) { return vcl::UpperCase(FoldTurkish(caption)); }
-
-QString CaptionFoldSql(const QString &column) {
-  QString sql = QStringLiteral("UPPER(") + column + QLatin1Char(')');
-  for (const auto &[letter, ascii] : turkishLetters)
-    sql = QStringLiteral("REPLACE(") + sql + QStringLiteral(",N'") + QString::fromUtf16(letter) +
-          QStringLiteral("','") + QLatin1String(ascii) + QStringLiteral("')");
-  return sql;
-}
-
-QString CaptionMatchSql(const QString &column, const QString &caption) {
-  return CaptionFoldSql(column) + QLatin1Char('=') + QuoteSql(CaptionKey(caption));
-}
 
 QString CaptionCondition(const QString &caption) {
   return QStringLiteral(" AND ") + CaptionMatchSql(QStringLiteral("FORM"), caption);

@@ -6,6 +6,8 @@
 // letters: the program folds and upper-cases the caption, the database
 // folds FORM the same way (CaptionFoldSql), on both engines.
 
+#include "data/base/sqltext.h"
+
 #include <QList>
 #include <QString>
 
@@ -22,13 +24,7 @@ class Dataset;
 
 namespace data {
 
-// The caption as the rights and translations compare it: Turkish letters
-// folded to ASCII, upper-cased.
-QString CaptionKey(const QString &caption);
-// The SQL expression of a text column folded the same way.
-QString CaptionFoldSql(const QString &column);
-// "<folded column>=<quoted key>": a caption or sentence matched so.
-QString CaptionMatchSql(const QString &column, const QString &caption);
+// CaptionKey, CaptionFoldSql and CaptionMatchSql are in sqltext.h.
 // " AND <folded FORM>=<quoted key>".
 QString CaptionCondition(const QString &caption);
 

@@ -4,7 +4,6 @@
 #include "data/base/ddset.h"
 #include "data/base/globals.h"
 #include "data/base/tablelock.h"
-#include "data/forms/fdysec.h"
 #include "data/services/config.h"
 #include "data/services/connectionsetup.h"
 #include "data/services/fsdm.h"
@@ -531,13 +530,18 @@ bool SqlDatabaseExists(const QString &databaseName) {
   return databaseOnServer(databaseName).value_or(false);
 }
 
+namespace {
+bool createSqlDatabase(const QString &databaseName, bool readParametersAfter);
+}
+
 bool CreateDemoDatabase(const QString &databaseName, QString &failure) {
   failure.clear();
   QString collected;
   quietFailure = &collected;
   bool made = false;
   try {
-    made = CreateSqlDatabase(databaseName);
+    // Inside the start-up's read of the parameters, which goes on after it.
+    made = createSqlDatabase(databaseName, false);
   } catch (...) {
     quietFailure = nullptr;
     throw;
@@ -549,6 +553,12 @@ bool CreateDemoDatabase(const QString &databaseName, QString &failure) {
 }
 
 bool CreateSqlDatabase(const QString &databaseName) {
+  return createSqlDatabase(databaseName, true);
+}
+
+namespace {
+
+bool createSqlDatabase(const QString &databaseName, bool readParametersAfter) {
   if (!SqlServerMode || !FSDM)
     return false;
   QString name = databaseName;
@@ -613,9 +623,12 @@ bool CreateSqlDatabase(const QString &databaseName) {
     vcl::showMessage(turkish ? name + QStringLiteral(" isimli veritabanı başarı ile yaratıldı.")
                              : name + QStringLiteral(" Named Database Successfully Created."));
   }
-  ReadConnectionParameters();
+  if (readParametersAfter)
+    ReadConnectionParameters();
   return exists;
 }
+
+} // namespace
 
 void InitSetupDatabase() {
   if (!SqlServerMode || !FSDM)

@@ -1,8 +1,6 @@
 #include "data/services/session.h"
 
 #include "data/base/globals.h"
-#include "data/forms/fsifred.h"
-#include "data/forms/launcher.h"
 #include "data/services/connectionsetup.h"
 #include "data/services/fsdm.h"
 #include "data/services/messages.h"
@@ -29,14 +27,9 @@ PasswordChangeRunner &changeRunner() {
   return runner;
 }
 
-bool showPasswordChangeForm(const QString &userCode) {
-  QPointer<QWidget> ref;
-  const FormClass dialog(QStringLiteral("TFSifreD"), [userCode](QWidget *parent) -> QWidget * {
-    auto *form = new TFSifreD(parent);
-    form->ForcedUser = userCode;
-    return form;
-  });
-  return ShowFormChecked(dialog, ref, 0) == vcl::mrOk;
+PasswordChangeRunner &changeForm() {
+  static PasswordChangeRunner form;
+  return form;
 }
 
 QString branchPart() {
@@ -137,11 +130,15 @@ void ClearSignedInUser() {
 }
 
 void setPasswordChangeRunner(PasswordChangeRunner runner) { changeRunner() = std::move(runner); }
+void setPasswordChangeForm(PasswordChangeRunner form) { changeForm() = std::move(form); }
 
 bool RunPasswordChange(const QString &userCode) {
   if (changeRunner())
     return changeRunner()(userCode);
-  return showPasswordChangeForm(userCode);
+  if (!changeForm())
+    throw vcl::Exception(
+        QStringLiteral("No password change form is registered (data::RegisterPresenters)"));
+  return changeForm()(userCode);
 }
 
 } // namespace data

@@ -39,10 +39,12 @@ void CompanyTitle(QString &text);
 void ClearSignedInUser();
 
 // The password change the sign-in forces on userCode (temporary or empty
-// password): the dialog TFSifreD through ShowFormChecked, for that user only.
-// True when a new password was stored. Tests replace the runner.
+// password): the dialog TFSifreD through ShowFormChecked, for that user only
+// (the form RegisterPresenters registers). True when a new password was
+// stored. Tests replace the runner.
 using PasswordChangeRunner = std::function<bool(const QString &userCode)>;
-void setPasswordChangeRunner(PasswordChangeRunner runner); // empty restores the default
+void setPasswordChangeRunner(PasswordChangeRunner runner); // empty restores the form
+void setPasswordChangeForm(PasswordChangeRunner form);
 bool RunPasswordChange(const QString &userCode);
 
 } // namespace data

@@ -219,46 +219,9 @@ qint64 dayCountOfToday() { return QDate(1899, 12, 30).daysTo(QDate::currentDate(
 
 } // namespace
 
-bool IsConnectionLostText(const QString &message) {
-  return message.contains(QStringLiteral("Bağlantı "));
-}
-
 // ---- literals ---------------------------------------------------------------
 
-QString QuoteSql(const QString &text) {
-  QString quoted = text;
-  quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-  return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
-QString FloatToSql(double value) {
-  return vcl::FloatToStr(value).replace(QLatin1Char(','), QLatin1Char('.'));
-}
-
-QString SqlDate(const QDate &date) {
-  if (SqlServerMode)
-    return QLatin1Char('\'') + date.toString(QStringLiteral("MM.dd.yyyy")) + QLatin1Char('\'');
-  return QStringLiteral("DATEVALUE('") + vcl::DateToStr(date) + QStringLiteral("')");
-}
-
 QString SqlProgramDate() { return SqlDate(ProgramDate()); }
-
-QString SqlTime(const QString &format, const QTime &time) {
-  if (SqlServerMode)
-    return QLatin1Char('\'') + vcl::FormatDateTime(format, QDateTime(QDate(1899, 12, 30), time)) +
-           QLatin1Char('\'');
-  return QStringLiteral("TIMEVALUE('") + vcl::TimeToStr(time) + QStringLiteral("')");
-}
-
-bool IsPlainIdentifier(const QString &name) {
-  static const QRegularExpression re(QStringLiteral(R"(^[\p{L}_][\p{L}\p{N}_]*$)"));
-  return re.match(name).hasMatch();
-}
-
-bool IsSelectText(const QString &sql) {
-  const qsizetype at = sql.left(8).indexOf(QStringLiteral("SELECT"));
-  return at >= 0 && at <= 2;
-}
 
 int CommandTimeoutSetting() {
   return vcl::StrToInt(ReadConfig(QStringLiteral("Raporlar"), QStringLiteral("Zaman Asimi Suresi"),

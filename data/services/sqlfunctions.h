@@ -1,6 +1,10 @@
 #pragma once
 // Running SQL text on the shared datasets of FSDM with the configured
 // time-out and the standard error reporting; engine-aware literals; counters.
+// The routines here go by db::SqlError's kind and give a lost link a message
+// that IsConnectionLostText (sqltext.h) recognises.
+
+#include "data/base/sqltext.h"
 
 #include <QDate>
 #include <QString>
@@ -11,20 +15,9 @@ class TKorvaneDB;
 
 namespace data {
 
-// Literals.
-QString QuoteSql(const QString &text);
-QString FloatToSql(double value);
-QString SqlDate(const QDate &date);
+// Literals (the plain ones are in sqltext.h).
 QString SqlProgramDate();
 inline QString ProgramDateSql() { return SqlProgramDate(); }
-QString SqlTime(const QString &format, const QTime &time);
-
-// True for a plain identifier (a letter or "_", then letters, digits or
-// "_"): names from settings or layouts go into SQL text only then.
-bool IsPlainIdentifier(const QString &name);
-
-// True when the upper-case word SELECT begins at the text's 1st, 2nd or 3rd character.
-bool IsSelectText(const QString &sql);
 
 // Running SQL (results are read from the named dataset of FSDM afterwards).
 void RunSqlQ(const QString &sql); // FSDM->q
@@ -62,11 +55,6 @@ qint64 NextCounter(const QString &name, TKorvaneDB *connection = nullptr, bool *
 // The shared module's counter (TFSDM.NextCounter): the same numbers on DB;
 // FSDM->q is closed afterwards.
 qint64 NextCounterOnQ(const QString &name, bool *ok = nullptr);
-
-// True when an error message tells that the link to the database is gone (it
-// holds "Bağlantı "). The routines here also go by db::SqlError's kind and
-// give such failures a message with that text.
-bool IsConnectionLostText(const QString &message);
 
 // The command time-out of "Raporlar", "Zaman Asimi Suresi" in seconds.
 int CommandTimeoutSetting();

@@ -1,7 +1,6 @@
 #include "data/services/translate.h"
 
 #include "data/base/globals.h"
-#include "data/forms/translation.h"
 
 namespace data {
 
@@ -14,6 +13,14 @@ TranslationConfirmHook &confirmHook() {
   static TranslationConfirmHook hook;
   return hook;
 }
+TranslateHook &translator() {
+  static TranslateHook lookUp;
+  return lookUp;
+}
+TranslationConfirmHook &translatorConfirm() {
+  static TranslationConfirmHook confirm;
+  return confirm;
+}
 } // namespace
 
 QString Translate(const QString &text, const QString &formName, const QString &compName) {
@@ -21,16 +28,23 @@ QString Translate(const QString &text, const QString &formName, const QString &c
     return text;
   if (translateHook())
     return translateHook()(text, formName, compName);
-  return TranslateSentence(text, formName, compName);
+  if (translator())
+    return translator()(text, formName, compName);
+  return text;
 }
 
 void setTranslateHook(TranslateHook hook) { translateHook() = std::move(hook); }
 
+void setTranslator(TranslateHook lookUp, TranslationConfirmHook confirm) {
+  translator() = std::move(lookUp);
+  translatorConfirm() = std::move(confirm);
+}
+
 void SetTranslationConfirm(bool on) {
   if (confirmHook())
     confirmHook()(on);
-  else
-    SetConfirmEachTranslation(on);
+  else if (translatorConfirm())
+    translatorConfirm()(on);
 }
 
 void setTranslationConfirmHook(TranslationConfirmHook hook) { confirmHook() = std::move(hook); }

@@ -1,7 +1,8 @@
 #pragma once
 // The entry point every user text passes while a foreign language is active.
-// The look-up is TranslateSentence (translation.h): sentences and their
-// translations in the set-up database. A hook may stand in for it.
+// The look-up is the translator RegisterPresenters installs (TranslateSentence
+// of translation.h: sentences and their translations in the set-up
+// database); without one the text stays as it is. A hook may stand in for it.
 
 #include <QString>
 #include <functional>
@@ -17,11 +18,13 @@ using TranslationConfirmHook = std::function<void(bool on)>;
 // SqlServerMode are set. formName and compName are empty for messages.
 QString Translate(const QString &text, const QString &formName = {}, const QString &compName = {});
 
-// Installs a look-up in place of TranslateSentence (an empty hook restores it).
+// Installs a look-up in place of the translator (an empty hook restores it).
 void setTranslateHook(TranslateHook hook);
+// The translator: the look-up and the switch of its confirmation.
+void setTranslator(TranslateHook lookUp, TranslationConfirmHook confirm);
 
 // Turns the confirmation of each returned translation on or off (through the
-// hook when one is installed, else SetConfirmEachTranslation).
+// hook when one is installed, else the translator's).
 void SetTranslationConfirm(bool on);
 void setTranslationConfirmHook(TranslationConfirmHook hook);
 
