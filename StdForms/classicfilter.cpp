@@ -4,7 +4,7 @@
 #include "StdForms/classiccore.h"
 #include "StdForms/classiccore_p.h"
 
-#include "data/sqlfunctions.h"
+#include "data/services/sqlfunctions.h"
 #include "platform/db/field.h"
 #include "platform/db/translator.h"
 #include "platform/vcl/exceptions.h"

@@ -1,6 +1,6 @@
 #include "StdForms/classicforms.h"
 
-#include "data/ddset.h"
+#include "data/base/ddset.h"
 #include "platform/db/datasource.h"
 #include "platform/grid/dbgrid.h"
 #include "platform/vcl/component.h"

@@ -11,7 +11,7 @@
 // its controls to them).
 
 #include "StdForms/classiccore.h"
-#include "data/stdformbase.h"
+#include "data/forms/stdformbase.h"
 
 namespace stdforms {
 

@@ -3,9 +3,9 @@
 
 #include "StdForms/classiccore.h"
 
-#include "data/ddset.h"
-#include "data/launcher.h"
-#include "data/workstation.h"
+#include "data/base/ddset.h"
+#include "data/forms/launcher.h"
+#include "data/services/workstation.h"
 #include "platform/db/field.h"
 #include "platform/grid/dbgrid.h"
 #include "platform/vcl/component.h"

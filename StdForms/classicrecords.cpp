@@ -4,12 +4,12 @@
 
 #include "StdForms/classiccore.h"
 
-#include "data/config.h"
-#include "data/ddset.h"
-#include "data/launcher.h"
-#include "data/messages.h"
-#include "data/stdformbase.h"
-#include "data/translate.h"
+#include "data/base/ddset.h"
+#include "data/forms/launcher.h"
+#include "data/forms/stdformbase.h"
+#include "data/services/config.h"
+#include "data/services/messages.h"
+#include "data/services/translate.h"
 #include "platform/db/connection.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"

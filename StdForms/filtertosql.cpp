@@ -1,7 +1,7 @@
 #include "StdForms/filtertosql.h"
 
-#include "data/ddset.h"
-#include "data/sqlfunctions.h"
+#include "data/base/ddset.h"
+#include "data/services/sqlfunctions.h"
 #include "platform/db/dataset.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"

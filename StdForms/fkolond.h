@@ -3,7 +3,7 @@
 // offered (SrcList, "Alan Seçenekleri") and the columns chosen (DstList,
 // "Seçilenler"); "&Aktar" closes it with OK.
 
-#include "data/listmover.h"
+#include "data/forms/listmover.h"
 
 namespace stdforms {
 

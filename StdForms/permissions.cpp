@@ -1,11 +1,11 @@
 #include "StdForms/permissions.h"
 
 #include "StdForms/stddev.h"
-#include "data/config.h"
-#include "data/ddset.h"
-#include "data/globals.h"
-#include "data/messages.h"
-#include "data/rights.h"
+#include "data/base/ddset.h"
+#include "data/base/globals.h"
+#include "data/services/config.h"
+#include "data/services/messages.h"
+#include "data/services/rights.h"
 #include "platform/db/datasource.h"
 #include "platform/vcl/action.h"
 

@@ -13,7 +13,7 @@
 // chosen tab and the branch box. Registered as "TFStdDev"
 // (RegisterStdDevForm).
 
-#include "data/stdformbase.h"
+#include "data/forms/stdformbase.h"
 
 #include <QPointer>
 #include <QString>

@@ -3,11 +3,11 @@
 // around posting and deleting.
 
 #include "StdForms/stddev.h"
-#include "data/ddset.h"
-#include "data/globals.h"
-#include "data/launcher.h"
-#include "data/messages.h"
-#include "data/translate.h"
+#include "data/base/ddset.h"
+#include "data/base/globals.h"
+#include "data/forms/launcher.h"
+#include "data/services/messages.h"
+#include "data/services/translate.h"
 #include "platform/db/datasource.h"
 #include "platform/grid/gridview.h"
 #include "platform/vcl/action.h"

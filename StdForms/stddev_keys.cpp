@@ -3,12 +3,12 @@
 // of tab-separated rows from the clipboard into the list.
 
 #include "StdForms/stddev.h"
-#include "data/config.h"
-#include "data/ddset.h"
-#include "data/messages.h"
-#include "data/passwords.h"
-#include "data/translate.h"
-#include "data/workstation.h"
+#include "data/base/ddset.h"
+#include "data/services/config.h"
+#include "data/services/messages.h"
+#include "data/services/passwords.h"
+#include "data/services/translate.h"
+#include "data/services/workstation.h"
 #include "platform/db/datasource.h"
 #include "platform/grid/editors/dbeditors.h"
 #include "platform/grid/gridview.h"

@@ -8,12 +8,13 @@
 #include "StdForms/stddev.h"
 #include "StdForms/translation/fcevir.h"
 #include "StdForms/translation/flangsentd.h"
+#include "callforms/callforms.h"
 #include "calls/fdm.h"
 #include "calls/fmain.h"
-#include "calls/forms/callforms.h"
-#include "data/connectionsetup.h"
-#include "data/fsdm.h"
-#include "data/globals.h"
+#include "data/base/globals.h"
+#include "data/forms/presenters.h"
+#include "data/services/connectionsetup.h"
+#include "data/services/fsdm.h"
 #include "platform/vcl/component.h"
 #include "reports/fcikti.h"
 #include "reports/fr3run.h"
@@ -35,6 +36,7 @@ void SetProgramNames() {
 void RegisterProgram() {
   QApplication::setApplicationName(QStringLiteral("SANTRAL"));
   QApplication::setApplicationDisplayName(QStringLiteral("Vadodezi4 Santral"));
+  data::RegisterPresenters();
   reports::RegisterReportViewerOutputs();
   reports::RegisterReportQuery();
   reports::RegisterReportDialogs();

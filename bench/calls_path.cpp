@@ -54,10 +54,11 @@
 #include "calls/intakejournal.h"
 #include "calls/lineintake.h"
 #include "calls/storecall.h"
-#include "data/config.h"
-#include "data/fsdm.h"
-#include "data/globals.h"
-#include "data/sqlfunctions.h"
+#include "data/base/globals.h"
+#include "data/forms/presenters.h"
+#include "data/services/config.h"
+#include "data/services/fsdm.h"
+#include "data/services/sqlfunctions.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqlscript.h"
 #include "platform/vcl/component.h"
@@ -756,6 +757,7 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("SANTRAL_UNATTENDED", "1");
   QApplication app(argc, argv);
+  data::RegisterPresenters();
   vcl::KeepLocalTimeZone(); // as the program's application object does
   const bool soakRun = argc > 1 && qstrcmp(argv[1], "soak") == 0;
   const bool blackboxRun = argc > 1 && qstrcmp(argv[1], "blackbox") == 0;

@@ -19,10 +19,11 @@
 // and the figures say it is not durable.
 #include "app/dbinit.h"
 #include "bench/benchutil.h"
-#include "calls/forms/fgorusme.h"
-#include "data/config.h"
-#include "data/globals.h"
-#include "data/sqlfunctions.h"
+#include "callforms/fgorusme.h"
+#include "data/base/globals.h"
+#include "data/forms/presenters.h"
+#include "data/services/config.h"
+#include "data/services/sqlfunctions.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/vcl/encoding.h"
@@ -204,6 +205,7 @@ int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   if (argc > 1)
     calls = std::max(kPerDay * 60, QString::fromLocal8Bit(argv[1]).toInt());
+  data::RegisterPresenters();
   QTemporaryDir dir;
   qputenv("SANTRAL_HOME", dir.path().toUtf8());
   writeReportTemplate();

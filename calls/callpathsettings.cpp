@@ -1,6 +1,6 @@
 #include "calls/callpathsettings.h"
 
-#include "data/config.h"
+#include "data/services/config.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 

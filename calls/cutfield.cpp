@@ -1,7 +1,7 @@
 #include "calls/cutfield.h"
 
 #include "calls/callpathsettings.h"
-#include "data/config.h"
+#include "data/services/config.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/strutils.h"
 

@@ -2,8 +2,8 @@
 
 #include "calls/callpathsettings.h"
 #include "calls/lineintake.h"
-#include "data/messages.h"
-#include "data/sqlfunctions.h"
+#include "data/services/messages.h"
+#include "data/services/sqlfunctions.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"

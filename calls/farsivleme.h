@@ -5,7 +5,7 @@
 // stays done. The command time-out is 1800 seconds during the run and its
 // earlier value afterwards.
 
-#include "data/fsimple.h"
+#include "data/forms/fsimple.h"
 
 #include <QDate>
 

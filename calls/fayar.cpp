@@ -1,6 +1,6 @@
 #include "calls/fayar.h"
 
-#include "data/config.h"
+#include "data/services/config.h"
 
 #include <QComboBox>
 #include <QFormLayout>

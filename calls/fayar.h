@@ -2,7 +2,7 @@
 // The settings dialog "Ayarlar" (a TFSimple) over the field numbers and the
 // pulse settings, opened at start-up when the serial settings do not convert.
 
-#include "data/fsimple.h"
+#include "data/forms/fsimple.h"
 
 class QComboBox;
 class QLineEdit;

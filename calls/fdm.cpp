@@ -1,8 +1,8 @@
 #include "calls/fdm.h"
 
-#include "data/ddset.h"
-#include "data/fsdm.h"
-#include "data/sqlfunctions.h"
+#include "data/base/ddset.h"
+#include "data/services/fsdm.h"
+#include "data/services/sqlfunctions.h"
 #include "platform/db/datasource.h"
 #include "platform/vcl/component.h"
 

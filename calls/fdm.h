@@ -3,7 +3,7 @@
 // and their data sources. Created after the shared module, lives for the
 // whole run. Every component is a child named as its member.
 
-#include "data/ddset.h"
+#include "data/base/ddset.h"
 
 #include <QObject>
 

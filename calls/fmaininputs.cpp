@@ -8,9 +8,9 @@
 #include "calls/fmain.h"
 #include "calls/intakejournal.h"
 #include "calls/lineintake.h"
-#include "data/ddset.h"
-#include "data/korvanedb.h"
-#include "data/messages.h"
+#include "data/base/ddset.h"
+#include "data/base/korvanedb.h"
+#include "data/services/messages.h"
 #include "platform/serial/comport.h"
 
 #include <QDateTime>

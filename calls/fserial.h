@@ -3,7 +3,7 @@
 // written back to it on "Tamam". List positions equal the component's
 // enumerations.
 
-#include "data/formml.h"
+#include "data/forms/formml.h"
 
 #include <QGroupBox>
 #include <QStringList>

@@ -4,11 +4,11 @@
 #include "calls/cutfield.h"
 #include "calls/folioposting.h"
 #include "calls/lineintake.h"
-#include "data/config.h"
-#include "data/globals.h"
-#include "data/logging.h"
-#include "data/messages.h"
-#include "data/sqlfunctions.h"
+#include "data/base/globals.h"
+#include "data/services/config.h"
+#include "data/services/logging.h"
+#include "data/services/messages.h"
+#include "data/services/sqlfunctions.h"
 #include "platform/vcl/formatsettings.h"
 
 #include <QTime>

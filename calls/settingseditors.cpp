@@ -1,8 +1,8 @@
 #include "calls/settingseditors.h"
 
-#include "data/globals.h"
-#include "data/messages.h"
-#include "data/translate.h"
+#include "data/base/globals.h"
+#include "data/services/messages.h"
+#include "data/services/translate.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/modalresult.h"

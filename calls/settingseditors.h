@@ -5,8 +5,8 @@
 // file that replaces the old one only when complete, and close only after a
 // successful save; a failed save shows the error and keeps the text.
 
-#include "data/formml.h"
-#include "data/fsimple.h"
+#include "data/forms/formml.h"
+#include "data/forms/fsimple.h"
 
 class QLabel;
 class QPlainTextEdit;

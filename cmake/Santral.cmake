@@ -26,6 +26,10 @@ function(santral_test name)
   # the tests' own code at -O1 compiles a fifth faster.
   target_compile_options(${name} PRIVATE ${SANTRAL_WARNINGS} -O1)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} santral_testsupport Qt6::Test)
+  # A test over the data layer starts as the program does (RegisterPresenters).
+  if(ARG_DEPS MATCHES "santral_(data|calls|stdforms|reports|callforms|design|startup)(;|$)")
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/presenters.cpp)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SANTRAL_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"

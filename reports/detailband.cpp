@@ -2,10 +2,10 @@
 // totals, group and sub-group breaks, and the lines after the last record.
 #include "reports/textreport.h"
 
-#include "data/config.h"
-#include "data/globals.h"
-#include "data/messages.h"
-#include "data/translate.h"
+#include "data/base/globals.h"
+#include "data/services/config.h"
+#include "data/services/messages.h"
+#include "data/services/translate.h"
 #include "platform/db/dataset.h"
 #include "platform/db/valuetext.h"
 #include "platform/vcl/exceptions.h"

@@ -2,7 +2,7 @@
 // The field chooser "Alan Seçimi" of the text-report designer, on the
 // list-mover base it shares with the column design dialog.
 
-#include "data/listmover.h"
+#include "data/forms/listmover.h"
 
 #include <QStringList>
 

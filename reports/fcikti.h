@@ -6,7 +6,7 @@
 // (PrintTextWindows) repeats the column header, writes page footers and
 // offers to switch the orientation.
 
-#include "data/formml.h"
+#include "data/forms/formml.h"
 
 #include <QPointer>
 #include <QStringList>

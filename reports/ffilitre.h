@@ -7,7 +7,7 @@
 // The text-report engine reads the property FilterText of the open form
 // (named "FFilitre") and puts it after each WHERE of a template's own SQL.
 
-#include "data/formml.h"
+#include "data/forms/formml.h"
 #include "reports/reportdefinition.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "reports/fgrafik.h"
 
-#include "data/ddset.h"
-#include "data/fsdm.h"
-#include "data/messages.h"
+#include "data/base/ddset.h"
+#include "data/services/fsdm.h"
+#include "data/services/messages.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/valuetext.h"

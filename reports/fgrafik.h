@@ -4,7 +4,7 @@
 // detail rows ("DETAY") or their sums per X value ("ÖZET", run on qOzet).
 // Secret fields are never offered.
 
-#include "data/fsimple.h"
+#include "data/forms/fsimple.h"
 
 class QComboBox;
 class QLabel;

@@ -1,7 +1,7 @@
 #include "reports/fprnsetup.h"
 
-#include "data/config.h"
-#include "data/globals.h"
+#include "data/base/globals.h"
+#include "data/services/config.h"
 #include "platform/vcl/component.h"
 #include "reports/fcikti.h"
 

@@ -2,7 +2,7 @@
 // "Ekran ve Yazici Ayarlari": the screen font, the system printer's lines
 // and font, the raw printer's lines and codes, and the standard output kind.
 
-#include "data/fsimple.h"
+#include "data/forms/fsimple.h"
 
 class QComboBox;
 class QGroupBox;

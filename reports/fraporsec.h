@@ -5,8 +5,8 @@
 // creates, downloads and uploads the folder's designs. Files are never
 // deleted: a deleted design moves to SIL with a number.
 
-#include "data/fsimple.h"
-#include "data/reporthooks.h"
+#include "data/base/reporthooks.h"
+#include "data/forms/fsimple.h"
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@
 // through the report query form, the field chooser, and the stores of
 // definitions and grid designs.
 
-#include "data/formml.h"
+#include "data/forms/formml.h"
 #include "platform/db/field.h"
 
 #include <QList>

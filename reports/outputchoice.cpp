@@ -1,8 +1,8 @@
 #include "reports/outputchoice.h"
 
-#include "data/globals.h"
-#include "data/passwords.h"
-#include "data/workstation.h"
+#include "data/base/globals.h"
+#include "data/services/passwords.h"
+#include "data/services/workstation.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/modalresult.h"
 

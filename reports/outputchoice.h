@@ -2,8 +2,8 @@
 // The output chooser of the generic data forms' print actions (TFLCTuru) and
 // the record-report chooser of the classic data forms (TFRPFSec).
 
-#include "data/formml.h"
-#include "data/fsimple.h"
+#include "data/forms/formml.h"
+#include "data/forms/fsimple.h"
 
 class QButtonGroup;
 class QGroupBox;

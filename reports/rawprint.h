@@ -4,7 +4,7 @@
 // (CP857), cuts them into pages with the header lines repeated and sends
 // them as a raw job.
 
-#include "data/formml.h"
+#include "data/forms/formml.h"
 
 #include <QComboBox>
 #include <QPointer>

@@ -2,9 +2,12 @@
 
 #include "reports/textreport.h"
 
-#include "data/config.h"
-#include "data/globals.h"
-#include "data/translate.h"
+#include "data/base/globals.h"
+#include "data/forms/secretsettings.h"
+#include "data/services/config.h"
+#include "data/services/sqlfunctions.h"
+#include "data/services/translate.h"
+#include "platform/db/translator.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"

@@ -1,6 +1,6 @@
 #include "reports/reportdesignwindow.h"
 
-#include "data/messages.h"
+#include "data/services/messages.h"
 #include "platform/report/designwindow.h"
 #include "platform/report/report.h"
 #include "reports/ffastreport3.h"

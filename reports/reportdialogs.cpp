@@ -1,8 +1,8 @@
 #include "reports/reportdialogs.h"
 
-#include "data/fsdm.h"
-#include "data/launcher.h"
-#include "data/reporthooks.h"
+#include "data/base/reporthooks.h"
+#include "data/forms/launcher.h"
+#include "data/services/fsdm.h"
 #include "platform/db/datasource.h"
 #include "platform/vcl/component.h"
 #include "reports/excelexport.h"

@@ -1,10 +1,10 @@
 // The settings table: the values of one program's sections and keys.
 
 #include "StdForms/admin/adminforms.h"
-#include "data/auditmask.h"
-#include "data/config.h"
-#include "data/ddset.h"
-#include "data/secretsettings.h"
+#include "data/base/auditmask.h"
+#include "data/base/ddset.h"
+#include "data/forms/secretsettings.h"
+#include "data/services/config.h"
 #include "platform/db/connection.h"
 #include "platform/db/connectionstring.h"
 #include "platform/db/datasource.h"

@@ -2,9 +2,9 @@
 
 #include "StdForms/admin/adminforms.h"
 #include "StdForms/admin/boundeditors.h"
-#include "data/ddset.h"
-#include "data/globals.h"
-#include "data/sqlfunctions.h"
+#include "data/base/ddset.h"
+#include "data/base/globals.h"
+#include "data/services/sqlfunctions.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/grid/editors/dbeditors.h"

@@ -3,7 +3,7 @@
 #include "StdForms/design/debugform.h"
 #include "StdForms/design/inspectorlink.h"
 #include "StdForms/design/toolform.h"
-#include "data/korvanedesigner.h"
+#include "data/services/korvanedesigner.h"
 #include "platform/designer/formdesigner.h"
 #include "platform/script/engine.h"
 

@@ -2,7 +2,7 @@
 
 #include "StdForms/design/fieldproperty.h"
 #include "StdForms/design/objectinspector.h"
-#include "data/korvanedesigner.h"
+#include "data/services/korvanedesigner.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/vcl/component.h"

@@ -5,7 +5,7 @@
 // "Başlıkları Oluştur" is ticked, or another editor class chosen in
 // "Kontrol Özellikleri" when Ctrl was held at the press).
 
-#include "data/korvanedesigner.h"
+#include "data/services/korvanedesigner.h"
 #include "platform/db/field.h"
 
 #include <QList>

@@ -4,7 +4,7 @@
 #include "StdForms/design/fieldlist.h"
 #include "StdForms/design/inspectorlink.h"
 #include "StdForms/design/objectinspector.h"
-#include "data/korvanedesigner.h"
+#include "data/services/korvanedesigner.h"
 
 #include <QCheckBox>
 #include <QMimeData>

@@ -14,7 +14,7 @@
 // Tamam asks before writing: removed rows are deleted first (every id of a
 // removed subtree), then each node is saved, parents before children.
 
-#include "data/formml.h"
+#include "data/forms/formml.h"
 
 #include <QList>
 #include <QPointer>

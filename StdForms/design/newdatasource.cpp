@@ -1,8 +1,8 @@
 #include "StdForms/design/newdatasource.h"
 
-#include "data/ddset.h"
-#include "data/fsdm.h"
-#include "data/korvanedesigner.h"
+#include "data/base/ddset.h"
+#include "data/services/fsdm.h"
+#include "data/services/korvanedesigner.h"
 #include "platform/db/datasource.h"
 #include "platform/db/tablemodel.h"
 #include "platform/vcl/component.h"

@@ -2,7 +2,7 @@
 // The "<Yeni Veri Kaynağı>" dialog of the object inspector: an SQL text, a
 // preview of its rows ("Çalıştır") and OK / Cancel.
 
-#include "data/ddset.h"
+#include "data/base/ddset.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "StdForms/design/debugform.h"
 #include "StdForms/design/newdatasource.h"
 #include "StdForms/design/newfield.h"
-#include "data/korvanedesigner.h"
+#include "data/services/korvanedesigner.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"

@@ -8,7 +8,7 @@
 // controls changed); it frees itself when closed.
 
 #include "StdForms/design/debugform.h"
-#include "data/korvanedesigner.h"
+#include "data/services/korvanedesigner.h"
 #include "platform/designer/formdesigner.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 // service gets, what is read from its answer, and every failure leaving the
 // source text in the window and nothing as the machine translation.
 #include "StdForms/translation/fcevir.h"
-#include "data/translation.h"
+#include "data/forms/translation.h"
 #include "platform/vcl/scriptedresponder.h"
 #include "tests/data/translation/translation_fixture.h"
 #include "tests/support/httpstub.h"

@@ -2,7 +2,7 @@
 // refusals, on the file engine's literals.
 
 #include "StdForms/filtertosql.h"
-#include "data/globals.h"
+#include "data/base/globals.h"
 #include "platform/vcl/exceptions.h"
 
 #include <QtTest>

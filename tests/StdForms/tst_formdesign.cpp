@@ -4,12 +4,12 @@
 // script events, and a designed data-driven form opened by the launcher.
 
 #include "StdForms/stddev.h"
-#include "data/fsimple.h"
-#include "data/korvanedesigner.h"
-#include "data/launcher.h"
-#include "data/scriptapi.h"
-#include "data/sqlfunctions.h"
-#include "data/tabbar.h"
+#include "data/base/scriptapi.h"
+#include "data/forms/fsimple.h"
+#include "data/forms/launcher.h"
+#include "data/forms/tabbar.h"
+#include "data/services/korvanedesigner.h"
+#include "data/services/sqlfunctions.h"
 #include "platform/db/datasource.h"
 #include "platform/designer/controlrecord.h"
 #include "platform/grid/editors/dbeditors.h"

@@ -2,7 +2,7 @@
 // database, on PostgreSQL (the translation tables live on the server
 // engine only).
 #include "StdForms/translation/harvest.h"
-#include "data/translation.h"
+#include "data/forms/translation.h"
 #include "tests/data/translation/translation_fixture.h"
 
 #include <QComboBox>

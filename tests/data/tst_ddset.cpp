@@ -1,8 +1,8 @@
 // TDDSet and TKorvaneDB on SQLite and PostgreSQL: the built SELECT, the
 // command text's life, guards, numbering, NULL to zero, branches, audit rows
 // and missing columns.
-#include "data/ddset.h"
-#include "data/korvanedb.h"
+#include "data/base/ddset.h"
+#include "data/base/korvanedb.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
 #include "tests/platform/db/tst_dataset_fixture.h"

@@ -1,11 +1,11 @@
 // Messages and questions, the message form, the status line, the balloon
 // hint, the report action dialog and the cursors.
-#include "data/balloonhint.h"
-#include "data/confirmmsgform.h"
-#include "data/frsor.h"
-#include "data/globals.h"
-#include "data/messages.h"
-#include "data/translate.h"
+#include "data/base/globals.h"
+#include "data/forms/balloonhint.h"
+#include "data/forms/confirmmsgform.h"
+#include "data/forms/frsor.h"
+#include "data/services/messages.h"
+#include "data/services/translate.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"

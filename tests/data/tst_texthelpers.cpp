@@ -1,6 +1,6 @@
 // Amounts in words, Turkish folding, padding and the date helpers.
-#include "data/amounttext.h"
-#include "data/texthelpers.h"
+#include "data/base/amounttext.h"
+#include "data/base/texthelpers.h"
 #include "platform/vcl/exceptions.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 // File copy, external programs, property look-up, host name and zebra rows.
-#include "data/workstation.h"
-#include "data/zebradelegate.h"
+#include "data/base/zebradelegate.h"
+#include "data/services/workstation.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"

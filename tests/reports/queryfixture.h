@@ -5,7 +5,7 @@
 
 #include "reportfixture.h"
 
-#include "data/globals.h"
+#include "data/base/globals.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
 #include "reports/ffilitre.h"

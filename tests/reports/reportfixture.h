@@ -3,9 +3,9 @@
 // T, the program date 15.12.2026, and report outputs that record what they
 // were given. Header-only: the report tests include it.
 
-#include "data/config.h"
-#include "data/fsdm.h"
-#include "data/globals.h"
+#include "data/base/globals.h"
+#include "data/services/config.h"
+#include "data/services/fsdm.h"
 #include "platform/db/dataset.h"
 #include "platform/vcl/encoding.h"
 #include "reports/reportoutputs.h"

@@ -1,6 +1,6 @@
 // Report designs run over the program's datasets.
-#include "data/config.h"
-#include "data/globals.h"
+#include "data/base/globals.h"
+#include "data/services/config.h"
 #include "platform/report/report.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"

@@ -1,10 +1,10 @@
 // The report chooser of the standard forms: per-row previews and prints,
 // the folder's file operations, the fixed printer, the tool panel's rule and
 // the transfers against a real FTP server.
-#include "data/config.h"
-#include "data/ftpupdate.h"
-#include "data/globals.h"
-#include "data/reporthooks.h"
+#include "data/base/globals.h"
+#include "data/base/reporthooks.h"
+#include "data/forms/ftpupdate.h"
+#include "data/services/config.h"
 #include "platform/db/datasource.h"
 #include "platform/grid/gridview.h"
 #include "platform/report/report.h"

@@ -6,7 +6,7 @@
 #include "tests/platform/report/reportfixture.h"
 #include "tests/support/xlsxread.h"
 
-#include "data/passwords.h"
+#include "data/services/passwords.h"
 #include "platform/db/field.h"
 #include "platform/grid/gridview.h"
 #include "platform/querybuilder/querybuilder.h"

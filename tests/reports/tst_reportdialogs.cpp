@@ -1,7 +1,7 @@
 // The chart form, the output chooser and the record-report chooser.
-#include "data/fsdm.h"
-#include "data/globals.h"
-#include "data/workstation.h"
+#include "data/base/globals.h"
+#include "data/services/fsdm.h"
+#include "data/services/workstation.h"
 #include "platform/db/datasource.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/scriptedresponder.h"

@@ -4,8 +4,8 @@
 // call runs the report to a recording output on both engines.
 #include "queryfixture.h"
 
-#include "data/ftpupdate.h"
-#include "data/passwords.h"
+#include "data/forms/ftpupdate.h"
+#include "data/services/passwords.h"
 #include "platform/vcl/exceptions.h"
 #include "reports/reportfiles.h"
 #include "tests/support/ftpserver.h"

@@ -3,8 +3,8 @@
 // rights, the run to the outputs and the design page.
 #include "queryfixture.h"
 
-#include "data/passwords.h"
-#include "data/sqlfunctions.h"
+#include "data/services/passwords.h"
+#include "data/services/sqlfunctions.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 #include "reports/reportdefinition.h"

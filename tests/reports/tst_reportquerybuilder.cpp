@@ -1,7 +1,7 @@
 // The report query built from a request alone, without the query form or a
 // database: criteria rows, extra conditions, grouping and order over one
 // definition's SQL, with the file engine's and the server's date literals.
-#include "data/globals.h"
+#include "data/base/globals.h"
 #include "platform/vcl/exceptions.h"
 #include "reports/reportquery.h"
 

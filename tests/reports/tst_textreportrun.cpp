@@ -3,8 +3,8 @@
 // files, the default list template and the output registry.
 #include "reportfixture.h"
 
-#include "data/passwords.h"
-#include "data/workstation.h"
+#include "data/services/passwords.h"
+#include "data/services/workstation.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/savedialog.h"
 #include "platform/vcl/scriptedresponder.h"

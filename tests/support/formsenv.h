@@ -3,8 +3,8 @@
 // window "FMain" and a scripted prompt responder: the fixture of the tests
 // that open forms. Header-only: the tests that include it link the data layer.
 
-#include "data/fsdm.h"
-#include "data/globals.h"
+#include "data/base/globals.h"
+#include "data/services/fsdm.h"
 #include "platform/vcl/scriptedresponder.h"
 #include "tests/support/companydb.h"
 #include "tests/support/testsupport.h"

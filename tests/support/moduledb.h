@@ -3,10 +3,10 @@
 // temporary program folder: the common part of the fixtures of the data and
 // call tests. Header-only: the tests that include it link the data layer.
 
-#include "data/config.h"
-#include "data/fsdm.h"
-#include "data/globals.h"
-#include "data/korvanedb.h"
+#include "data/base/globals.h"
+#include "data/base/korvanedb.h"
+#include "data/services/config.h"
+#include "data/services/fsdm.h"
 #include "tests/support/companydb.h"
 #include "tests/support/testsupport.h"
 

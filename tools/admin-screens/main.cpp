@@ -5,9 +5,9 @@
 #include "StdForms/admin/adminforms.h"
 #include "app/dbinit.h"
 #include "app/startup.h"
-#include "data/ddset.h"
-#include "data/fsdm.h"
-#include "data/globals.h"
+#include "data/base/ddset.h"
+#include "data/base/globals.h"
+#include "data/services/fsdm.h"
 #include "platform/vcl/component.h"
 
 #include <QApplication>

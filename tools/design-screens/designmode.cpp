@@ -5,7 +5,8 @@
 
 #include "StdForms/design/designmode.h"
 #include "StdForms/design/toolform.h"
-#include "data/korvanedesigner.h"
+#include "data/forms/presenters.h"
+#include "data/services/korvanedesigner.h"
 #include "platform/designer/formdesigner.h"
 #include "platform/vcl/controls.h"
 
@@ -30,6 +31,7 @@ template <typename T> T *make(QWidget *parent, const char *name, QRect geometry)
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
+  data::RegisterPresenters();
   const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("design.png");
   stdforms::RegisterDesignMode();
 

@@ -4,6 +4,7 @@
 //   design-screens DIR
 
 #include "StdForms/design/debugform.h"
+#include "data/forms/presenters.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -13,6 +14,7 @@
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
+  data::RegisterPresenters();
   const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
   script::ScriptEngine engine;
   stdforms::TFDebugForm ide;

@@ -8,7 +8,8 @@
 #include "StdForms/design/inspectorentries.h"
 #include "StdForms/design/inspectorlink.h"
 #include "StdForms/design/objectinspector.h"
-#include "data/korvanedesigner.h"
+#include "data/forms/presenters.h"
+#include "data/services/korvanedesigner.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/grid/editors/dbeditors.h"
@@ -38,6 +39,7 @@ db::DataSource *source(QWidget *form, const QString &name, const QStringList &fi
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
+  data::RegisterPresenters();
   const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
   data::TKorvaneDesigner::RegisterDesignClasses();
   stdforms::RegisterObjectInspector();

@@ -9,9 +9,9 @@
 //                                  the report chooser, as PNG files in DIR
 #include "app/dbinit.h"
 #include "app/startup.h"
-#include "data/config.h"
-#include "data/fsdm.h"
-#include "data/globals.h"
+#include "data/base/globals.h"
+#include "data/services/config.h"
+#include "data/services/fsdm.h"
 #include "platform/db/dataset.h"
 #include "platform/print/printdialogs.h"
 #include "platform/report/preview.h"

@@ -6,8 +6,8 @@
 
 #include "StdForms/fkolond.h"
 #include "StdForms/listtemplates.h"
-#include "data/reporthooks.h"
-#include "data/workstation.h"
+#include "data/base/reporthooks.h"
+#include "data/services/workstation.h"
 #include "platform/vcl/encoding.h"
 
 #include <QListWidget>

@@ -4,7 +4,7 @@
 // source over table TSTKART and one over a dataset without fields.
 
 #include "StdForms/design/inspectorentries.h"
-#include "data/korvanedesigner.h"
+#include "data/services/korvanedesigner.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/vcl/controls.h"

@@ -8,8 +8,8 @@
 #include "StdForms/design/inspectorentries.h"
 #include "StdForms/design/menudesigner.h"
 #include "StdForms/stddevservices.h"
-#include "data/formmenu.h"
-#include "tests/calls/forms/screens.h"
+#include "data/services/formmenu.h"
+#include "tests/callforms/screens.h"
 #include "tests/data/formmenu/menufixture.h"
 
 #include <QAction>

@@ -9,7 +9,7 @@
 #include "StdForms/design/newdatasource.h"
 #include "StdForms/design/newfield.h"
 #include "StdForms/design/objectinspector.h"
-#include "data/sqlfunctions.h"
+#include "data/services/sqlfunctions.h"
 #include "platform/grid/editors/dbeditors.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/exceptions.h"

@@ -6,7 +6,7 @@
 
 #include "calls/callview.h"
 #include "calls/folioposting.h"
-#include "data/sqlfunctions.h"
+#include "data/services/sqlfunctions.h"
 #include "tests/calls/callmodules.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // folder, with text fed to it through a queue source.
 
 #include "calls/lineintake.h"
-#include "data/programdate.h"
+#include "data/services/programdate.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/inifile.h"
 #include "tests/calls/callmodules.h"

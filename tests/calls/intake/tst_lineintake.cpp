@@ -2,7 +2,7 @@
 // sends them, stored in SANTRAL, written to the daily call file, filtered,
 // marked, trimmed; the hooks, the re-entry queue and the error paths.
 #include "calls/cutfield.h"
-#include "data/messages.h"
+#include "data/services/messages.h"
 #include "intakefixture.h"
 #include "platform/serial/comport.h"
 #include "platform/vcl/scriptedresponder.h"

@@ -6,8 +6,8 @@
 
 #include "calls/intakejournal.h"
 #include "calls/seriallink.h"
-#include "data/messages.h"
-#include "data/sqlfunctions.h"
+#include "data/services/messages.h"
+#include "data/services/sqlfunctions.h"
 #include "programfixture.h"
 #include "tests/support/moduledb.h"
 

@@ -6,7 +6,7 @@
 
 #include <QTemporaryDir>
 
-#include "data/messages.h"
+#include "data/services/messages.h"
 #include "platform/vcl/formatsettings.h"
 
 #include <QStatusBar>

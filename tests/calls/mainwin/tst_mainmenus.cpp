@@ -4,18 +4,18 @@
 // table's port re-open, the language switch, the report chooser, the user
 // report menu and the two file editors.
 
-#include "calls/forms/callforms.h"
+#include "callforms/callforms.h"
 #include "calls/settingseditors.h"
-#include "data/ddset.h"
-#include "data/formmenu.h"
-#include "data/launcher.h"
-#include "data/reporthooks.h"
-#include "data/stdformbase.h"
+#include "data/base/ddset.h"
+#include "data/base/reporthooks.h"
+#include "data/forms/launcher.h"
+#include "data/forms/stdformbase.h"
+#include "data/services/formmenu.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/paths.h"
-#include "tests/calls/forms/callprogram.h"
-#include "tests/calls/forms/screens.h"
+#include "tests/callforms/callprogram.h"
+#include "tests/callforms/screens.h"
 #include "tests/support/formsenv.h"
 
 #include <QAction>

@@ -4,13 +4,13 @@
 // each, in order; afterwards the form is open and usable.
 
 #include "StdForms/stddev.h"
-#include "data/launcher.h"
-#include "data/sqlfunctions.h"
-#include "data/tabbar.h"
+#include "data/forms/launcher.h"
+#include "data/forms/tabbar.h"
+#include "data/services/sqlfunctions.h"
 #include "platform/script/engine.h"
 #include "platform/vcl/action.h"
 #include "platform/vcl/component.h"
-#include "tests/calls/forms/callprogram.h"
+#include "tests/callforms/callprogram.h"
 
 #include <QAction>
 #include <QPushButton>

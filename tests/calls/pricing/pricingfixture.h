@@ -4,7 +4,7 @@
 
 #include "calls/callpathsettings.h"
 #include "calls/callview.h"
-#include "data/sqlfunctions.h"
+#include "data/services/sqlfunctions.h"
 #include "tests/calls/callmodules.h"
 
 #include <QSqlQuery>

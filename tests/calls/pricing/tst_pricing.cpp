@@ -2,7 +2,7 @@
 // pulse prices and multipliers, the gate, per-minute prices, private lines,
 // call codes, the stored row and the cut of long texts.
 #include "calls/storecall.h"
-#include "data/programdate.h"
+#include "data/services/programdate.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/scriptedresponder.h"

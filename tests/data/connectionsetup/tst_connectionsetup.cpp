@@ -2,12 +2,12 @@
 // handlers, the protected password and the database choice at start-up.
 
 #include "app/dbinit.h"
-#include "data/config.h"
-#include "data/connectionsetup.h"
-#include "data/databaseini.h"
-#include "data/fsdm.h"
-#include "data/globals.h"
-#include "data/schema.h"
+#include "data/base/databaseini.h"
+#include "data/base/globals.h"
+#include "data/services/config.h"
+#include "data/services/connectionsetup.h"
+#include "data/services/fsdm.h"
+#include "data/services/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/connectionstring.h"
 #include "platform/vcl/inifile.h"

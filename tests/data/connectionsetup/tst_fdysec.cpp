@@ -2,11 +2,11 @@
 // choice written to Database.ini, database creation, cancelling at start-up.
 
 #include "app/dbinit.h"
-#include "data/connectionsetup.h"
-#include "data/databaseini.h"
-#include "data/fdysec.h"
-#include "data/fsdm.h"
-#include "data/globals.h"
+#include "data/base/databaseini.h"
+#include "data/base/globals.h"
+#include "data/forms/fdysec.h"
+#include "data/services/connectionsetup.h"
+#include "data/services/fsdm.h"
 #include "platform/db/connection.h"
 #include "platform/vcl/inifile.h"
 #include "platform/vcl/modalresult.h"

@@ -2,7 +2,7 @@
 // The forms fixture with a label "Label1" on the main window and TDMENU rows,
 // for the menu and script tests.
 
-#include "data/sqlfunctions.h"
+#include "data/services/sqlfunctions.h"
 #include "tests/support/formsenv.h"
 
 #include <QLabel>

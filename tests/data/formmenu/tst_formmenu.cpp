@@ -1,9 +1,9 @@
 // Menus from TDMENU: building a form's menu and a tool bar, the clicks that
 // run the rows' commands, and the caption files of the main window's menu.
 
-#include "data/formmenu.h"
-#include "data/korvanedesigner.h"
-#include "data/scriptapi.h"
+#include "data/base/scriptapi.h"
+#include "data/services/formmenu.h"
+#include "data/services/korvanedesigner.h"
 #include "platform/script/engine.h"
 #include "tests/data/formmenu/menufixture.h"
 

@@ -2,14 +2,14 @@
 // with their components, the dataset walk and the field adapter, FCSR and
 // the report and message routines.
 
-#include "data/ddset.h"
-#include "data/korvanedesigner.h"
-#include "data/launcher.h"
-#include "data/reporthooks.h"
-#include "data/scriptapi.h"
-#include "data/scriptfield.h"
-#include "data/stdformbase.h"
-#include "data/tabbar.h"
+#include "data/base/ddset.h"
+#include "data/base/reporthooks.h"
+#include "data/base/scriptapi.h"
+#include "data/base/scriptfield.h"
+#include "data/forms/launcher.h"
+#include "data/forms/stdformbase.h"
+#include "data/forms/tabbar.h"
+#include "data/services/korvanedesigner.h"
 #include "platform/script/engine.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/exceptions.h"

@@ -2,12 +2,12 @@
 // downloads with backups, uploads with the server-side backup, folder trees,
 // failures named in the closing message, the operation passwords, the list
 // rules and refused names.
-#include "data/config.h"
-#include "data/fsdm.h"
-#include "data/fstdftp.h"
-#include "data/ftpclient.h"
-#include "data/ftpupdate.h"
-#include "data/globals.h"
+#include "data/base/ftpclient.h"
+#include "data/base/globals.h"
+#include "data/forms/fstdftp.h"
+#include "data/forms/ftpupdate.h"
+#include "data/services/config.h"
+#include "data/services/fsdm.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"

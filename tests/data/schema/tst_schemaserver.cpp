@@ -1,10 +1,10 @@
 // Databases on the server: the set-up database SEFROSETUP with its language
 // rows and sentence counter, company databases made from the script, and
 // the names a new database may have. Runs alone (SEFROSETUP is one per server).
-#include "data/databaseini.h"
-#include "data/fdysec.h"
-#include "data/messages.h"
-#include "data/schema.h"
+#include "data/base/databaseini.h"
+#include "data/forms/fdysec.h"
+#include "data/services/messages.h"
+#include "data/services/schema.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"

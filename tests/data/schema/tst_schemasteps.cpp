@@ -1,7 +1,7 @@
 // The create-once steps and their markers (server engine; none in file mode),
 // the script runner and the table repair.
-#include "data/ddset.h"
-#include "data/schema.h"
+#include "data/base/ddset.h"
+#include "data/services/schema.h"
 #include "platform/db/field.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/modalresult.h"

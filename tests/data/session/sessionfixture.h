@@ -4,9 +4,9 @@
 // engine the set-up connection uses the company database too (it holds
 // LANGCODE).
 
-#include "data/connectionsetup.h"
-#include "data/rights.h"
-#include "data/session.h"
+#include "data/services/connectionsetup.h"
+#include "data/services/rights.h"
+#include "data/services/session.h"
 #include "tests/support/moduledb.h"
 
 #include <QSqlQuery>

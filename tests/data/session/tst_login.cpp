@@ -1,13 +1,13 @@
 // The log-in form on both engines: first run, the checks of code and
 // password, the session values, the language, the audit user, the forced
 // password change, the messages balloon, cancel and keys.
-#include "data/balloonhint.h"
-#include "data/flogin.h"
-#include "data/fsifred.h"
-#include "data/messages.h"
-#include "data/passwords.h"
-#include "data/programdate.h"
-#include "data/sqlfunctions.h"
+#include "data/forms/balloonhint.h"
+#include "data/forms/flogin.h"
+#include "data/forms/fsifred.h"
+#include "data/services/messages.h"
+#include "data/services/passwords.h"
+#include "data/services/programdate.h"
+#include "data/services/sqlfunctions.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/modalresult.h"

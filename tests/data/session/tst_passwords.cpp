@@ -1,10 +1,10 @@
 // The password routines, the stored hashes, the security code and the
 // password change dialog, on both engines.
-#include "data/fsifred.h"
-#include "data/fsifregir.h"
-#include "data/globals.h"
-#include "data/passwords.h"
-#include "data/sqlfunctions.h"
+#include "data/base/globals.h"
+#include "data/forms/fsifred.h"
+#include "data/forms/fsifregir.h"
+#include "data/services/passwords.h"
+#include "data/services/sqlfunctions.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/modalresult.h"

@@ -1,9 +1,9 @@
 // Rights by user group and form caption, the user dataset's handlers, and
 // branch lists, on both engines.
-#include "data/branches.h"
-#include "data/fsimple.h"
-#include "data/rights.h"
-#include "data/sqlfunctions.h"
+#include "data/forms/branches.h"
+#include "data/forms/fsimple.h"
+#include "data/services/rights.h"
+#include "data/services/sqlfunctions.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"

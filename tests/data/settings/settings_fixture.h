@@ -2,8 +2,8 @@
 // A shared module on a fresh company database in a temporary program folder,
 // for the settings tests on both engines.
 
-#include "data/fsdm.h"
-#include "data/globals.h"
+#include "data/base/globals.h"
+#include "data/services/fsdm.h"
 #include "platform/vcl/scriptedresponder.h"
 #include "tests/support/companydb.h"
 #include "tests/support/testsupport.h"

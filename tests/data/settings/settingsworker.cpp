@@ -5,10 +5,10 @@
 //   settings_worker startup <parameters>   runs the shared module's start-up
 // Prompts are answered as in unattended runs (SANTRAL_UNATTENDED=1).
 
-#include "data/config.h"
-#include "data/connectionsetup.h"
-#include "data/fsdm.h"
-#include "data/globals.h"
+#include "data/base/globals.h"
+#include "data/services/config.h"
+#include "data/services/connectionsetup.h"
+#include "data/services/fsdm.h"
 #include "platform/vcl/exceptions.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Settings in CONFIG on both engines: defaults inserted on first read, the
 // cache, case-insensitive keys, quoting, per-workstation sections; per-form
 // INI files, the form caption list and the program's folders.
-#include "data/config.h"
+#include "data/services/config.h"
 #include "platform/vcl/inifile.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"

@@ -1,9 +1,9 @@
 // The shared module's services on both engines: the program date, currency
 // rates, column totals and balance texts, the currency seeding and the new
 // record handlers, and its components found by name.
-#include "data/config.h"
-#include "data/fsdm_styles.h"
-#include "data/programdate.h"
+#include "data/base/fsdm_styles.h"
+#include "data/services/config.h"
+#include "data/services/programdate.h"
 #include "platform/db/datasource.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/formatsettings.h"

@@ -1,12 +1,12 @@
 // The shared module's start-up on an empty company database, on both
 // engines: the currency row, the program date, the program-wide settings,
 // the folders; a second start adds nothing; an error ends the start-up.
-#include "data/config.h"
-#include "data/connectionsetup.h"
-#include "data/databaseini.h"
-#include "data/fdysec.h"
-#include "data/fsdm_styles.h"
-#include "data/schema.h"
+#include "data/base/databaseini.h"
+#include "data/base/fsdm_styles.h"
+#include "data/forms/fdysec.h"
+#include "data/services/config.h"
+#include "data/services/connectionsetup.h"
+#include "data/services/schema.h"
 #include "platform/excel/scexcelexport.h"
 #include "platform/vcl/modalresult.h"
 #include "settings_fixture.h"

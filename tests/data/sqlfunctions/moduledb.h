@@ -2,7 +2,7 @@
 // The shared data module on a fresh company database of one engine, in a
 // temporary program folder, with the SQL trace connected.
 
-#include "data/sqltrace.h"
+#include "data/services/sqltrace.h"
 #include "tests/support/moduledb.h"
 
 #include <QSqlQuery>

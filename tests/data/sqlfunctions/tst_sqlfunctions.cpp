@@ -1,10 +1,10 @@
 // The SQL toolkit on both engines: literals, the SELECT rule, the RunSqlQ
 // family and its errors, report queries, look-ups, counters (also from two
 // processes at once), a lost server connection and the SQL audit file.
-#include "data/ddset.h"
-#include "data/messages.h"
-#include "data/programdate.h"
-#include "data/sqlfunctions.h"
+#include "data/base/ddset.h"
+#include "data/services/messages.h"
+#include "data/services/programdate.h"
+#include "data/services/sqlfunctions.h"
 #include "moduledb.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"

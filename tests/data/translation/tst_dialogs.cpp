@@ -1,10 +1,10 @@
 // The base dialog (rights of its data controls, the form-name list, the
 // help button, Enter), the help window (notes and manual kept as rich text)
 // and the check-list chooser.
-#include "data/fhelp.h"
-#include "data/flcsecim.h"
-#include "data/fsimple.h"
-#include "data/rtf.h"
+#include "data/base/rtf.h"
+#include "data/forms/fhelp.h"
+#include "data/forms/flcsecim.h"
+#include "data/forms/fsimple.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
 #include "translation_fixture.h"

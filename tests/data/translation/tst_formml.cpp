@@ -1,9 +1,9 @@
 // The multi-language form base: freeing on close, the hot keys from any
 // control, and the label double-click editing captions (FORMLAR.ETIKETLER)
 // or translations (the set-up database).
-#include "data/formml.h"
-#include "data/passwords.h"
-#include "data/translation.h"
+#include "data/forms/formml.h"
+#include "data/forms/translation.h"
+#include "data/services/passwords.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
 #include "translation_fixture.h"

@@ -2,10 +2,10 @@
 // translations read from the set-up database on the server engine, nothing
 // changed on the file engine; language copies of report files; the system
 // language test.
-#include "data/ddset.h"
-#include "data/rights.h"
-#include "data/translate.h"
-#include "data/translation.h"
+#include "data/base/ddset.h"
+#include "data/forms/translation.h"
+#include "data/services/rights.h"
+#include "data/services/translate.h"
 #include "platform/vcl/paths.h"
 #include "platform/vcl/scriptedresponder.h"
 #include "translation_fixture.h"

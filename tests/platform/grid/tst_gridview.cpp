@@ -1,7 +1,7 @@
 // The grid view over datasets on SQLite and PostgreSQL: the filter row, the
 // hand-off in grid mode, sorting, the focused row as the current record,
 // selection, in-place editing, layouts and styles.
-#include "data/ddset.h"
+#include "data/base/ddset.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/tablemodel.h"

@@ -1,0 +1,3 @@
+#include "data/base/korvanedb.h"
+
+TKorvaneDB::TKorvaneDB(QObject *owner) : db::Connection(owner) {}

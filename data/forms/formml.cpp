@@ -1,0 +1,251 @@
+#include "data/forms/formml.h"
+
+#include "data/base/formrights.h"
+#include "data/base/globals.h"
+#include "data/forms/translation.h"
+#include "data/services/config.h"
+#include "data/services/fsdm.h"
+#include "data/services/messages.h"
+#include "data/services/passwords.h"
+#include "data/services/sqlfunctions.h"
+#include "data/services/translate.h"
+#include "platform/vcl/component.h"
+#include "platform/vcl/modalresult.h"
+#include "platform/vcl/prompts.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+
+namespace data {
+
+namespace {
+
+FormTabRemover &tabRemover() {
+  static FormTabRemover remover;
+  return remover;
+}
+ModalFormOpener &modalOpener() {
+  static ModalFormOpener opener;
+  return opener;
+}
+
+bool isLabel(const QObject *o) { return qobject_cast<const QLabel *>(o) != nullptr; }
+
+constexpr Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+
+} // namespace
+
+TFormML::TFormML(QWidget *parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+
+int TFormML::exec() {
+  const bool outer = inExec_;
+  inExec_ = true;
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  const int result = QDialog::exec();
+  inExec_ = outer;
+  return result;
+}
+
+void TFormML::FormCreate() {
+  const QList<QWidget *> children = findChildren<QWidget *>();
+  for (QWidget *w : children)
+    w->installEventFilter(this); // installing twice keeps one filter
+}
+
+void TFormML::FormShow() { ApplyFormTranslations(this); }
+
+void TFormML::FormKeyUp(QKeyEvent *event) {
+  if ((event->modifiers() & ctrlAlt) != ctrlAlt)
+    return;
+  if (event->key() == Qt::Key_L)
+    EditFormTranslations(this);
+  else if (event->key() == Qt::Key_Y)
+    OpenFormRights();
+}
+
+void TFormML::FormClose() { RemoveFormTabOf(objectName()); }
+
+void TFormML::Label20DblClick(QWidget *control) { EditLabelText(control); }
+
+void TFormML::OpenFormRights() { data::OpenFormRights(this); }
+
+void OpenFormRights(QWidget *form) {
+  if (!form || !AskSystemPassword())
+    return;
+  const QString caption = form->windowTitle();
+  RightsFormCaption = caption;
+  OpenFormModal(QStringLiteral("TFYetkiTDev"),
+                QStringLiteral("(FORM=") + QuoteSql(caption) + QStringLiteral(" OR FORM=") +
+                    QuoteSql(caption + QStringLiteral(" Menu")) + QStringLiteral(")"),
+                form);
+}
+
+void TFormML::EditLabelText(QWidget *control) { EditControlLabel(this, control); }
+
+namespace {
+
+void editLabelCaption(QWidget *form, QWidget *control) {
+  QString entry = ControlCaption(control);
+  if (!vcl::inputQuery(Translate(QStringLiteral("Yeni Etiket")), ControlCaption(control), entry) ||
+      entry.isEmpty())
+    return;
+  // Retyped captions are stored for every user of the form: only with the
+  // system password.
+  if (!AskSystemPassword())
+    return;
+  SetControlCaption(control, entry);
+  if (!OpenQueryRapor2(QStringLiteral("SELECT * FROM FORMLAR WHERE FORMADI=") +
+                       QuoteSql(form->objectName())))
+    return;
+  TDDSet *row = FSDM->qRapor2;
+  const QString entries = ReplaceLabelEntry(
+      row->fieldByName(QStringLiteral("ETIKETLER"))->asString(), control->objectName(), entry);
+  const int width = row->fieldByName(QStringLiteral("ETIKETLER"))->size();
+  if (width > 0 && entries.size() > width) {
+    ShowInfo(Translate(QStringLiteral("Etiket listesi alana sığmıyor; kaydedilmedi.")));
+    return;
+  }
+  row->edit();
+  row->fieldByName(QStringLiteral("ETIKETLER"))->setValue(entries);
+  row->post();
+}
+
+void editLabelTranslation(QWidget *form, QWidget *control, const QString &sharedFormKey) {
+  const QString caption = ControlCaption(control);
+  QString proposal;
+  MachineTranslate(caption, LanguageCode, proposal);
+  if (proposal.isEmpty())
+    proposal = caption;
+  QString entry = proposal;
+  if (!vcl::inputQuery(LanguageCode + QStringLiteral(" Translation"), caption, entry) ||
+      entry == caption)
+    return;
+  if (!AskSystemPassword())
+    return;
+  StoreComponentTranslation(form->objectName(), control->objectName(), caption, entry,
+                            sharedFormKey);
+  SetControlCaption(control, entry);
+}
+
+} // namespace
+
+void EditControlLabel(QWidget *form, QWidget *control, const QString &sharedFormKey) {
+  if (!form || !control)
+    return;
+  const bool turkish = LanguageCode.compare(QStringLiteral("tr"), Qt::CaseInsensitive) == 0;
+  if (turkish ||
+      ReadConfig(QStringLiteral("Language"), QStringLiteral("Etikete DblClick Ile Translation Gir"),
+                 QStringLiteral("1")) != QStringLiteral("1"))
+    editLabelCaption(form, control);
+  else
+    editLabelTranslation(form, control, sharedFormKey);
+}
+
+void TFormML::showEvent(QShowEvent *event) {
+  closing_ = false;
+  if (!inExec_)
+    setAttribute(Qt::WA_DeleteOnClose, true);
+  vcl::guarded([this] {
+    FormCreate();
+    FormShow();
+  });
+  QDialog::showEvent(event);
+}
+
+void TFormML::done(int result) {
+  if (!closing_ && isVisible()) {
+    closing_ = true;
+    vcl::guarded([this] { FormClose(); });
+  }
+  QDialog::done(result);
+}
+
+void TFormML::reject() { done(vcl::mrCancel); }
+
+void TFormML::keyReleaseEvent(QKeyEvent *event) {
+  vcl::guarded([this, event] { FormKeyUp(event); });
+  QDialog::keyReleaseEvent(event);
+}
+
+bool TFormML::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::KeyRelease) {
+    auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->modifiers() & ctrlAlt) == ctrlAlt &&
+        (key->key() == Qt::Key_L || key->key() == Qt::Key_Y)) {
+      vcl::guarded([this, key] { FormKeyUp(key); });
+      return true;
+    }
+  } else if (event->type() == QEvent::MouseButtonDblClick && isLabel(watched)) {
+    QPointer<QWidget> label = static_cast<QWidget *>(watched);
+    vcl::guarded([this, label] { Label20DblClick(label); });
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+QString ControlCaption(const QWidget *control) {
+  if (auto *label = qobject_cast<const QLabel *>(control))
+    return label->text();
+  if (auto *button = qobject_cast<const QAbstractButton *>(control))
+    return button->text();
+  if (auto *box = qobject_cast<const QGroupBox *>(control))
+    return box->title();
+  return control ? control->windowTitle() : QString();
+}
+
+void SetControlCaption(QWidget *control, const QString &text) {
+  if (auto *label = qobject_cast<QLabel *>(control))
+    label->setText(text);
+  else if (auto *button = qobject_cast<QAbstractButton *>(control))
+    button->setText(text);
+  else if (auto *box = qobject_cast<QGroupBox *>(control))
+    box->setTitle(text);
+  else if (control)
+    control->setWindowTitle(text);
+}
+
+QString ReplaceLabelEntry(const QString &entries, const QString &name, const QString &text) {
+  QString rest = entries;
+  const QString head = name + QLatin1Char('=');
+  qsizetype at = 0;
+  while ((at = rest.indexOf(head, at, Qt::CaseInsensitive)) >= 0) {
+    // A whole entry starts the list or follows the ";" of the one before.
+    if (at == 0 || rest.at(at - 1) == QLatin1Char(';')) {
+      const qsizetype end = rest.indexOf(QLatin1Char(';'), at);
+      rest.remove(at, end < 0 ? rest.size() - at : end - at + 1);
+      break;
+    }
+    at += head.size();
+  }
+  return rest + head + text + QLatin1Char(';');
+}
+
+void setFormTabRemover(FormTabRemover remover) { tabRemover() = std::move(remover); }
+
+void RemoveFormTabOf(const QString &formName) {
+  if (tabRemover())
+    tabRemover()(formName);
+}
+
+void setModalFormOpener(ModalFormOpener opener) { modalOpener() = std::move(opener); }
+
+void OpenFormModal(const QString &className, const QString &filter, QWidget *parent) {
+  if (modalOpener()) {
+    modalOpener()(className, filter);
+    return;
+  }
+  if (!vcl::ClassRegistry::instance().contains(className)) {
+    SetStatusText(className + QStringLiteral(" yok"), 0);
+    return;
+  }
+  QObject *made = vcl::ClassRegistry::instance().create(className, parent);
+  made->setProperty("Filter", filter);
+  if (auto *dialog = qobject_cast<QDialog *>(made))
+    dialog->exec();
+  delete made;
+}
+
+} // namespace data

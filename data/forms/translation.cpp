@@ -1,0 +1,570 @@
+#include "data/forms/translation.h"
+
+#include "data/base/globals.h"
+#include "data/base/texthelpers.h"
+#include "data/forms/formml.h"
+#include "data/forms/launcher.h"
+#include "data/services/config.h"
+#include "data/services/fsdm.h"
+#include "data/services/messages.h"
+#include "data/services/rights.h"
+#include "data/services/session.h"
+#include "data/services/sqlfunctions.h"
+#include "data/services/translate.h"
+#include "data/services/workstation.h"
+#include "platform/db/dataset.h"
+#include "platform/db/field.h"
+#include "platform/vcl/component.h"
+#include "platform/vcl/exceptions.h"
+#include "platform/vcl/paths.h"
+#include "platform/vcl/prompts.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <memory>
+
+namespace data {
+
+namespace {
+
+MachineTranslator &machineTranslator() {
+  static MachineTranslator translator;
+  return translator;
+}
+
+// The form the translation editor was opened for.
+QPointer<QWidget> &editedForm() {
+  static QPointer<QWidget> form;
+  return form;
+}
+
+bool turkishActive() {
+  return LanguageCode.isEmpty() || LanguageCode.toUpper() == QStringLiteral("TR");
+}
+
+// A dataset on the set-up connection; errors reach the caller.
+std::unique_ptr<TDDSet> openSetup(const QString &sql) {
+  if (!FSDM || !FSDM->DBSetup)
+    throw vcl::Exception(QStringLiteral("No set-up connection"));
+  if (!FSDM->DBSetup->isOpen())
+    FSDM->DBSetup->open();
+  auto dataset = std::make_unique<TDDSet>();
+  dataset->setConnection(FSDM->DBSetup);
+  dataset->setCommandText(sql);
+  dataset->open();
+  return dataset;
+}
+
+QString fieldText(const TDDSet &dataset, const char *name) {
+  return dataset.fieldByName(QLatin1String(name))->asString();
+}
+
+void setField(TDDSet &dataset, const char *name, const QVariant &value) {
+  dataset.fieldByName(QLatin1String(name))->setValue(value);
+}
+
+// The sentence row of (formName, compName, key), added when missing; its id.
+// The stored sentence is matched folded as the key is (the shipped ones are
+// in ASCII capitals, 'GIRINIZ', which the Turkish rules tell from 'giriniz').
+QString sentenceId(const QString &formName, const QString &compName, const QString &key) {
+  auto sentence = openSetup(
+      QStringLiteral("SELECT * FROM LANGSENT WHERE ISNULL(FORMNAME,'')=") + QuoteSql(formName) +
+      QStringLiteral(" AND ISNULL(COMPNAME,'')=") + QuoteSql(compName) + QStringLiteral(" AND ") +
+      CaptionMatchSql(QStringLiteral("LANGSENT"), key) + QStringLiteral(" ORDER BY LANGSENTID"));
+  if (sentence->isEmpty()) {
+    sentence->append();
+    setField(*sentence, "FORMNAME", formName);
+    setField(*sentence, "COMPNAME", compName);
+    setField(*sentence, "LANGSENT", key);
+    sentence->post();
+  }
+  return fieldText(*sentence, "LANGSENTID");
+}
+
+bool confirmOverride = false;
+
+bool confirmTranslations() {
+  return confirmOverride ||
+         ReadConfig(QStringLiteral("LANG"), QStringLiteral("Textlerin Tercumesini Onaylat"),
+                    QStringLiteral("0")) == QStringLiteral("1");
+}
+
+// ---- forms -------------------------------------------------------------
+
+// Class names carry their namespace ("stdforms::TFStdDev"): compared without it.
+bool isStandardForm(const QWidget *form) {
+  return InheritsClassNamed(form, "TFStdDev") ||
+         form->property("ClassName")
+                 .toString()
+                 .compare(QStringLiteral("TFStdDev"), Qt::CaseInsensitive) == 0;
+}
+
+bool neverTranslated(const QObject *o) { return o->property("Tag").toInt() == 7; }
+
+// Gives the translated parts to the items of a list-like component, part i
+// to item i; true when the component has items.
+bool setItemTexts(QObject *o, const QStringList &parts) {
+  auto count = [&parts](qsizetype items) { return qMin(items, parts.size()); };
+  if (auto *combo = qobject_cast<QComboBox *>(o)) {
+    const int current = combo->currentIndex();
+    for (int i = 0; i < count(combo->count()); ++i)
+      combo->setItemText(i, parts.at(i));
+    combo->setCurrentIndex(current);
+    return true;
+  }
+  if (auto *tabs = qobject_cast<QTabWidget *>(o)) {
+    for (int i = 0; i < count(tabs->count()); ++i)
+      tabs->setTabText(i, parts.at(i));
+    return true;
+  }
+  if (auto *bar = qobject_cast<QTabBar *>(o)) {
+    for (int i = 0; i < count(bar->count()); ++i)
+      bar->setTabText(i, parts.at(i));
+    return true;
+  }
+  if (auto *list = qobject_cast<QListWidget *>(o)) {
+    for (int i = 0; i < count(list->count()); ++i)
+      list->item(i)->setText(parts.at(i));
+    return true;
+  }
+  if (auto *group = qobject_cast<QButtonGroup *>(o)) {
+    const QList<QAbstractButton *> buttons = group->buttons();
+    for (int i = 0; i < count(buttons.size()); ++i)
+      buttons.at(i)->setText(parts.at(i));
+    return true;
+  }
+  if (auto *box = qobject_cast<QGroupBox *>(o)) {
+    // A radio group: the radio buttons of the box in their order.
+    const QList<QRadioButton *> buttons =
+        box->findChildren<QRadioButton *>(QString(), Qt::FindDirectChildrenOnly);
+    if (buttons.isEmpty())
+      return false;
+    for (int i = 0; i < count(buttons.size()); ++i)
+      buttons.at(i)->setText(parts.at(i));
+    return true;
+  }
+  const QVariant items = o->property("Items");
+  if (items.metaType().id() == QMetaType::QStringList) {
+    QStringList texts = items.toStringList();
+    for (int i = 0; i < count(texts.size()); ++i)
+      texts[i] = parts.at(i);
+    o->setProperty("Items", texts);
+    return true;
+  }
+  return false;
+}
+
+// The page of a tab widget holding w, with its index, or null.
+QTabWidget *tabPageOwner(QWidget *w, int &index) {
+  auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
+  auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+  index = tabs ? tabs->indexOf(w) : -1;
+  return index >= 0 ? tabs : nullptr;
+}
+
+void setCaption(QObject *o, const QString &text) {
+  if (auto *action = qobject_cast<QAction *>(o)) {
+    action->setText(text);
+  } else if (auto *menu = qobject_cast<QMenu *>(o)) {
+    menu->setTitle(text);
+  } else if (auto *w = qobject_cast<QWidget *>(o)) {
+    int index = -1;
+    if (QTabWidget *tabs = tabPageOwner(w, index))
+      tabs->setTabText(index, text);
+    else if (qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w) ||
+             qobject_cast<QGroupBox *>(w) || w->isWindow())
+      SetControlCaption(w, text);
+    else if (o->metaObject()->indexOfProperty("Caption") >= 0 ||
+             o->dynamicPropertyNames().contains("Caption"))
+      o->setProperty("Caption", text);
+  } else if (o->metaObject()->indexOfProperty("Caption") >= 0 ||
+             o->dynamicPropertyNames().contains("Caption")) {
+    o->setProperty("Caption", text);
+  }
+}
+
+// The item texts of a standard list (a combo box, tab control or radio
+// buttons) joined as a comma text: an item holding a blank, a comma or a
+// double quote goes between double quotes, its quotes doubled.
+QString commaText(const QStringList &items) {
+  QStringList parts;
+  for (const QString &item : items) {
+    if (item.contains(QLatin1Char(' ')) || item.contains(QLatin1Char(',')) ||
+        item.contains(QLatin1Char('"')))
+      parts << QLatin1Char('"') +
+                   QString(item).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
+                   QLatin1Char('"');
+    else
+      parts << item;
+  }
+  return parts.join(QLatin1Char(','));
+}
+
+// The designer's own editors (class names of the Tcx family) join their
+// items plainly; the standard controls as a comma text.
+bool joinsPlainly(const QObject *o) {
+  return vcl::ClassNameOf(o).startsWith(QStringLiteral("Tcx"), Qt::CaseInsensitive);
+}
+
+// A field of one of the form's datasets named as Delphi names field
+// components: the dataset's name followed by the field's.
+db::Field *formField(QWidget *form, const QString &compName) {
+  const QList<db::Dataset *> datasets = form->findChildren<db::Dataset *>();
+  for (db::Dataset *dataset : datasets)
+    if (compName.startsWith(dataset->objectName(), Qt::CaseInsensitive) &&
+        !dataset->objectName().isEmpty())
+      if (db::Field *field = dataset->findField(compName.mid(dataset->objectName().size())))
+        return field;
+  return nullptr;
+}
+
+// Language "ka": every control gets the configured font name.
+void applyLanguageFont(QWidget *form) {
+  const QString family =
+      ReadConfig(QStringLiteral("Font"), LanguageCode + QStringLiteral(" language Font Name"),
+                 QStringLiteral("AcadNusx"));
+  const bool sentenceEditor =
+      form->objectName().compare(QStringLiteral("FLangSentD2"), Qt::CaseInsensitive) == 0;
+  auto apply = [&family](QWidget *w) {
+    QFont font = w->font();
+    font.setFamily(family);
+    w->setFont(font);
+  };
+  apply(form);
+  const QList<QWidget *> widgets = form->findChildren<QWidget *>();
+  for (QWidget *w : widgets) {
+    if (sentenceEditor && (w->objectName() == QStringLiteral("DBGEng") ||
+                           w->objectName().startsWith(QStringLiteral("cxGridDBBandedColumn"))))
+      continue;
+    apply(w);
+  }
+}
+
+} // namespace
+
+// ---- texts -------------------------------------------------------------
+
+QString SentenceKey(const QString &text) { return FoldTurkish(text).toUpper().left(255); }
+
+QString TranslateSentence(const QString &text, const QString &formName, const QString &compName) {
+  if (!SqlServerMode || turkishActive() || !FSDM)
+    return text;
+  const QString id = sentenceId(formName, compName, SentenceKey(text));
+  auto translation = openSetup(QStringLiteral("SELECT * FROM LANGSENTD WHERE LANGCODE=") +
+                               QuoteSql(LanguageCode) + QStringLiteral(" AND LANGSENTID=0") + id);
+  if (translation->isEmpty()) {
+    QString machine;
+    MachineTranslate(text, LanguageCode, machine);
+    translation->append();
+    setField(*translation, "LANGSENTID", id.toInt());
+    setField(*translation, "LANGCODE", LanguageCode);
+    setField(*translation, "TRANSLATION", machine);
+    translation->post();
+  }
+  QString result = fieldText(*translation, "TRANSLATION");
+  if (confirmTranslations()) {
+    QString entry = result;
+    if (vcl::inputQuery(QStringLiteral("Please Enter ") + LanguageCode +
+                            QStringLiteral(" Translation :"),
+                        text, entry) &&
+        entry != result) {
+      translation->edit();
+      setField(*translation, "TRANSLATION", entry);
+      translation->post();
+      result = entry;
+    }
+  }
+  return result.isEmpty() ? text : result;
+}
+
+void SetConfirmEachTranslation(bool on) { confirmOverride = on; }
+
+void setMachineTranslator(MachineTranslator translator) {
+  machineTranslator() = std::move(translator);
+}
+
+void MachineTranslate(const QString &text, const QString &languageCode, QString &result) {
+  if (ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Use Google Translation"),
+                 QStringLiteral("0")) != QStringLiteral("1") ||
+      !machineTranslator())
+    return;
+  QString source = text;
+  source.remove(QLatin1Char('&')).remove(QLatin1Char('%'));
+  if (source.isEmpty())
+    return;
+  result = machineTranslator()(source, languageCode.toLower());
+}
+
+// ---- forms -------------------------------------------------------------
+
+QString FormTranslationKey(const QString &formName, bool forEditor) {
+  const QString key = formName.toUpper();
+  static const QStringList shared = {
+      QStringLiteral("FONBUROB"), QStringLiteral("FONBUROR"), QStringLiteral("FONBUROI"),
+      QStringLiteral("FONBUROO"), QStringLiteral("FONBUROP"), QStringLiteral("FONBURON"),
+      QStringLiteral("FONBUROX"), QStringLiteral("FONBURO1"), QStringLiteral("FONBURO3")};
+  if (forEditor && key == QStringLiteral("FONBURO3"))
+    return key;
+  return shared.contains(key) ? QStringLiteral("FONBUROR") : key;
+}
+
+void ApplyFormTranslations(QWidget *form) {
+  if (!form || !ForeignLanguage)
+    return;
+  if (LanguageCode == QStringLiteral("ka"))
+    applyLanguageFont(form);
+  if (!SqlServerMode || !FSDM)
+    return;
+  const bool standard = isStandardForm(form);
+  const QString shared = standard
+                             ? QStringLiteral("FORMNAME=") + QuoteSql(QStringLiteral("FSTDDEV"))
+                             : QStringLiteral("1=0");
+  auto rows = openSetup(
+      QStringLiteral("SELECT COMPNAME,LANGSENT AS CAPTION,TRANSLATION,ISNULL(CTYPE,0) AS CTYPE "
+                     "FROM LANGSENTD INNER JOIN LANGSENT ON LANGSENT.LANGSENTID=LANGSENTD."
+                     "LANGSENTID WHERE (") +
+      shared + QStringLiteral(" or FORMNAME=") + QuoteSql(FormTranslationKey(form->objectName())) +
+      QStringLiteral(") AND LANGCODE=") + QuoteSql(LanguageCode));
+  for (rows->first(); !rows->eof(); rows->next()) {
+    const QString compName = fieldText(*rows, "COMPNAME");
+    const QString translation = fieldText(*rows, "TRANSLATION");
+    if (compName.compare(form->objectName(), Qt::CaseInsensitive) == 0) {
+      if (translation.isEmpty())
+        continue;
+      form->setWindowTitle(translation);
+      if (standard)
+        if (QObject *item = vcl::FindComponent(form, QStringLiteral("mnuFormCaption")))
+          setCaption(item, translation);
+      continue;
+    }
+    if (compName.isEmpty() || translation.isEmpty())
+      continue;
+    QObject *component = vcl::FindComponent(form, compName);
+    if (!component) {
+      db::Field *field = formField(form, compName);
+      if (field && field->tag() != 7 &&
+          rows->fieldByName(QStringLiteral("CTYPE"))->asInteger() == 0)
+        field->setDisplayLabel(translation);
+      continue;
+    }
+    if (neverTranslated(component))
+      continue;
+    if (rows->fieldByName(QStringLiteral("CTYPE"))->asInteger() != 0)
+      setItemTexts(component, SplitCommaText(translation));
+    else
+      setCaption(component, translation);
+  }
+}
+
+QStringList SplitCommaText(const QString &text) {
+  QStringList parts;
+  qsizetype i = 0;
+  while (i <= text.size()) {
+    QString part;
+    if (i < text.size() && text[i] == QLatin1Char('"')) {
+      ++i;
+      while (i < text.size()) {
+        if (text[i] == QLatin1Char('"')) {
+          if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+            part += QLatin1Char('"');
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        part += text[i++];
+      }
+      const qsizetype comma = text.indexOf(QLatin1Char(','), i);
+      i = comma < 0 ? text.size() + 1 : comma + 1;
+    } else {
+      const qsizetype comma = text.indexOf(QLatin1Char(','), i);
+      part = text.mid(i, comma < 0 ? -1 : comma - i);
+      i = comma < 0 ? text.size() + 1 : comma + 1;
+    }
+    parts << part;
+  }
+  return parts;
+}
+
+bool TranslatableCaption(const QObject *o, QString &caption) {
+  caption.clear();
+  if (const auto *action = qobject_cast<const QAction *>(o)) {
+    caption = action->text();
+    return true;
+  }
+  if (const auto *menu = qobject_cast<const QMenu *>(o)) {
+    caption = menu->title();
+    return true;
+  }
+  if (const auto *w = qobject_cast<const QWidget *>(o)) {
+    int index = -1;
+    if (QTabWidget *tabs = tabPageOwner(const_cast<QWidget *>(w), index)) {
+      caption = tabs->tabText(index);
+      return true;
+    }
+    if (w->isWindow()) {
+      caption = w->windowTitle();
+      return true;
+    }
+    if (qobject_cast<const QLabel *>(w) || qobject_cast<const QAbstractButton *>(w) ||
+        qobject_cast<const QGroupBox *>(w)) {
+      caption = ControlCaption(w);
+      return true;
+    }
+  }
+  if (o->metaObject()->indexOfProperty("Caption") >= 0 ||
+      o->dynamicPropertyNames().contains("Caption")) {
+    caption = o->property("Caption").toString();
+    return true;
+  }
+  return false;
+}
+
+bool TranslatableItems(const QObject *o, QString &listText) {
+  QStringList items;
+  if (const auto *combo = qobject_cast<const QComboBox *>(o)) {
+    for (int i = 0; i < combo->count(); ++i)
+      items << combo->itemText(i);
+  } else if (const auto *tabs = qobject_cast<const QTabWidget *>(o)) {
+    for (int i = 0; i < tabs->count(); ++i)
+      items << tabs->tabText(i);
+  } else if (const auto *bar = qobject_cast<const QTabBar *>(o)) {
+    for (int i = 0; i < bar->count(); ++i)
+      items << bar->tabText(i);
+  } else if (const auto *group = qobject_cast<const QButtonGroup *>(o)) {
+    for (const QAbstractButton *button : group->buttons())
+      items << button->text();
+  } else if (const auto *box = qobject_cast<const QGroupBox *>(o)) {
+    const QList<QRadioButton *> buttons =
+        box->findChildren<QRadioButton *>(QString(), Qt::FindDirectChildrenOnly);
+    if (buttons.isEmpty())
+      return false;
+    for (const QRadioButton *button : buttons)
+      items << button->text();
+  } else if (o->property("Items").metaType().id() == QMetaType::QStringList) {
+    items = o->property("Items").toStringList();
+  } else {
+    return false;
+  }
+  listText = joinsPlainly(o) ? items.join(QLatin1Char(',')) : commaText(items);
+  return true;
+}
+
+void EditFormTranslations(QWidget *form) {
+  if (!form || !SqlServerMode)
+    return;
+  editedForm() = form;
+  const QString editor = LanguageCode == QStringLiteral("ka") ? QStringLiteral("TFLangSentD2")
+                                                              : QStringLiteral("TFLangSentD");
+  OpenFormModal(editor,
+                QStringLiteral("LANGSENTID IN (SELECT LANGSENTID FROM LANGSENT WHERE (FORMNAME=") +
+                    QuoteSql(FormTranslationKey(form->objectName(), true)) +
+                    QStringLiteral(")) AND LANGCODE=") + QuoteSql(LanguageCode),
+                form);
+  ApplyFormTranslations(form);
+}
+
+QWidget *TranslationEditorForm() { return editedForm(); }
+
+void StoreComponentTranslation(const QString &formName, const QString &compName,
+                               const QString &caption, const QString &translation,
+                               const QString &sharedFormKey) {
+  if (!SqlServerMode || !FSDM)
+    return;
+  const QString formKey = formName.toUpper();
+  const QString shared = sharedFormKey.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" OR  FORMNAME=") + QuoteSql(sharedFormKey);
+  auto sentence =
+      openSetup(QStringLiteral("SELECT * FROM LANGSENT WHERE (FORMNAME=") + QuoteSql(formKey) +
+                shared + QStringLiteral(") AND COMPNAME=") + QuoteSql(compName));
+  if (sentence->isEmpty()) {
+    sentence->append();
+    setField(*sentence, "FORMNAME", formKey);
+    setField(*sentence, "COMPNAME", compName);
+    setField(*sentence, "LANGSENT", caption);
+    sentence->post();
+  }
+  const QString id = fieldText(*sentence, "LANGSENTID");
+  auto row = openSetup(QStringLiteral("SELECT * FROM LANGSENTD WHERE LANGSENTID=0") + id +
+                       QStringLiteral(" AND LANGCODE=") + QuoteSql(LanguageCode));
+  if (row->isEmpty()) {
+    row->append();
+    setField(*row, "LANGSENTID", id.toInt());
+    setField(*row, "LANGCODE", LanguageCode);
+  } else {
+    row->edit();
+  }
+  setField(*row, "TRANSLATION", translation);
+  row->post();
+}
+
+// ---- files and the system language -------------------------------------
+
+void EnsureLanguageCopy(const QString &fileName, const QString &folderName) {
+  if (!ForeignLanguage || turkishActive() || !vcl::IsSafeFileName(fileName) ||
+      !IsPlainLanguageCode(LanguageCode))
+    return;
+  const QString code = LanguageCode.toLower();
+  const QDir target(vcl::ProgramSubFolder(folderName + QLatin1Char('_') + code));
+  if (vcl::FileExistsCaseInsensitive(target.filePath(fileName)))
+    return;
+  QString source;
+  if (code != QStringLiteral("en")) {
+    const QDir english(vcl::ProgramSubFolder(folderName + QStringLiteral("_en"), false));
+    if (vcl::FileExistsCaseInsensitive(english.filePath(fileName)))
+      source = vcl::FindFileCaseInsensitive(english.filePath(fileName));
+  }
+  if (source.isEmpty())
+    source = vcl::FindFileCaseInsensitive(
+        QDir(vcl::ProgramSubFolder(folderName, false)).filePath(fileName));
+  if (QFileInfo(source).isFile())
+    CopyFileStreams(source, target.filePath(fileName));
+}
+
+void WindowsLanguageName(QString &text) {
+  const QLocale system = QLocale::system();
+  QString name = system.nativeLanguageName();
+  if (name.isEmpty())
+    name = QLocale::languageToString(system.language());
+  const QString territory = system.nativeTerritoryName();
+  if (!territory.isEmpty())
+    name += QStringLiteral(" (") + territory + QLatin1Char(')');
+  text = name.left(50);
+}
+
+bool LanguageNameIsTurkish(const QString &name) {
+  static const QStringList words = {QStringLiteral("TURKISH"), QStringLiteral("TURKEY"),
+                                    QStringLiteral("TÜRKİYE"), QStringLiteral("TÜRKÇE"),
+                                    QStringLiteral("Turkish"), QStringLiteral("Turkey"),
+                                    QStringLiteral("Türkiye"), QStringLiteral("Türkçe")};
+  for (const QString &word : words)
+    if (name.contains(word, Qt::CaseSensitive))
+      return true;
+  return false;
+}
+
+bool WindowsLanguageIsTurkish() {
+  QString name;
+  WindowsLanguageName(name);
+  return LanguageNameIsTurkish(name);
+}
+
+} // namespace data

@@ -1,3 +1,0 @@
-#include "data/korvanedb.h"
-
-TKorvaneDB::TKorvaneDB(QObject *owner) : db::Connection(owner) {}

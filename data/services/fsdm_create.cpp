@@ -1,0 +1,278 @@
+// The framework's start-up: the creation handler of the shared module.
+
+#include "data/base/databaseini.h"
+#include "data/base/fsdm_styles.h"
+#include "data/base/globals.h"
+#include "data/services/config.h"
+#include "data/services/connectionsetup.h"
+#include "data/services/fsdm.h"
+#include "data/services/programdate.h"
+#include "data/services/rights.h"
+#include "data/services/schema.h"
+#include "data/services/sqlfunctions.h"
+#include "data/services/sqltrace.h"
+#include "data/services/workstation.h"
+#include "platform/excel/scexcelexport.h"
+#include "platform/vcl/component.h"
+#include "platform/vcl/paths.h"
+
+#include <QFileInfo>
+
+namespace {
+
+bool isOn(const QString &section, const QString &key, const QString &defaultValue) {
+  return data::ReadConfig(section, key, defaultValue) == QLatin1String("1");
+}
+
+// Runs a step whose errors must never stop the start-up.
+template <typename Fn> void ignoringErrors(Fn &&fn) {
+  try {
+    fn();
+  } catch (const std::exception &) {
+    // this step is optional for the start-up
+  }
+}
+
+int numberOr(const QString &text, int fallback) {
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok);
+  return ok ? value : fallback;
+}
+
+QString windowsUserName() {
+  QString name = qEnvironmentVariable("USER");
+  if (name.isEmpty())
+    name = qEnvironmentVariable("LOGNAME");
+  return name.left(30);
+}
+
+void setRowFonts(TFSDM *module) {
+  if (isOn(QStringLiteral("Gorunum"), QStringLiteral("Std Formda Koyu Yazi"), QStringLiteral("1")))
+    for (TcxStyle *style : {module->cxStyleEven, module->cxStyleOdd}) {
+      QFont font = style->Font();
+      font.setBold(true);
+      style->setFont(font);
+    }
+  if (isOn(QStringLiteral("Gorunum"), QStringLiteral("Std Formda Yazi Buyuklugu Degissin"),
+           QStringLiteral("1"))) {
+    const int size =
+        numberOr(data::ReadConfig(QStringLiteral("Gorunum"),
+                                  QStringLiteral("Std Formda Yazi Fontu"), QStringLiteral("9")),
+                 9);
+    for (TcxStyle *style : {module->cxStyleEven, module->cxStyleOdd}) {
+      QFont font = style->Font();
+      if (size > 0)
+        font.setPointSize(size);
+      style->setFont(font);
+    }
+  }
+}
+
+void prepareCurrencies() {
+  using namespace data;
+  TlCode =
+      ReadConfig(QStringLiteral("TL"), QStringLiteral("TL Kodu"), QStringLiteral("TL")).toUpper();
+  MainCurrency =
+      ReadConfig(QStringLiteral("TL"), QStringLiteral("Ana Para Birimi"), QStringLiteral("TL"));
+  // Only a query that ran and found nothing adds the row.
+  const QueryOutcome found = OpenQueryRaporSilentOutcome(
+      QStringLiteral("SELECT KODU FROM DOVIZ WHERE KODU=") + QuoteSql(TlCode));
+  FSDM->qRapor->close();
+  if (found == QueryOutcome::NoRows)
+    RunSqlQSilent(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES (") + QuoteSql(TlCode) +
+                  QLatin1Char(',') + QuoteSql(QStringLiteral("TURK LIRASI")) + QLatin1Char(')'));
+}
+
+void switchGridTextsToTurkish(TFSDM *module) {
+  if (data::ForeignLanguage)
+    return;
+  const QString file = vcl::ProgramFilePath(QStringLiteral("DB/Turkce.ini"));
+  if (!isOn(QStringLiteral("Genel"), QStringLiteral("Formlarda Turkce Aktif"),
+            QStringLiteral("1")) ||
+      !QFileInfo::exists(file))
+    return;
+  TcxLocalizer *localizer = module->cxLocalizer1;
+  localizer->Active = false;
+  localizer->FileName = file;
+  localizer->Active = true;
+  localizer->Locale = 1055;
+}
+
+// Module 1024 numbers the branches that have none yet.
+void repairBranches(TFSDM *module) {
+  TDDSet *branches = module->tSube;
+  try {
+    ReOpen(branches);
+  } catch (const std::exception &) {
+    data::SyncTableToDataSet(branches);
+    ReOpen(branches);
+  }
+  for (branches->first(); !branches->eof(); branches->next()) {
+    db::Field *id = branches->fieldByName(QStringLiteral("SUBEID"));
+    if (id->asLargeInt() != 0)
+      continue;
+    branches->edit();
+    id->setValue(data::NextCounterOnQ(QStringLiteral("SUBELER")));
+    branches->post();
+  }
+}
+
+} // namespace
+
+// An error that escapes a step is shown and skips the remaining steps; the
+// end of the program asked for by the database choice goes on to the caller.
+void TFSDM::DataModuleCreate() {
+  try {
+    runStartUpSteps();
+  } catch (const data::EProgramEnd &) {
+    throw;
+  } catch (...) {
+    vcl::showCurrentException();
+  }
+}
+
+void TFSDM::runStartUpSteps() {
+  using namespace data;
+  // The connections' handlers: parameters read anew at each connect, the SQL
+  // trace; the user table's handlers.
+  InstallConnectHandlers(this);
+  ConnectSqlTrace(this);
+  InstallUserHandlers(this);
+
+  // 1. Start values.
+  LocalInstanceName = QStringLiteral("SEFROSQL");
+  RprFolderName = QStringLiteral("RPR");
+  Fr3FolderName = QStringLiteral("FR3");
+  FrfFolderName = QStringLiteral("FRF");
+  ListRowLimit = QStringLiteral("1000");
+  UserLevel = 0;
+  ReportQueryActive = false;
+
+  // 2. Branch numbers (another member of the family only).
+  if (ModuleNo == 1024)
+    repairBranches(this);
+
+  // 3. Connection parameters; may open the database choice or end the program.
+  // Without a connection nothing below can work: the user is told once, the
+  // choice opens, and cancelling it ends the program.
+  if (!DatabaseIniReadableAtStartUp())
+    return;
+  ReadConnectionParameters();
+  if (ProgramEndRequested() || !OpenMainConnectionAtStartUp())
+    return;
+  EnsureOneRowPerSetting();
+
+  // 4. The audit log's view; DB connects here.
+  CreateViewOnce(QStringLiteral("2"), QStringLiteral("LOGLISTESI"),
+                 QStringLiteral(" SELECT LOGID,TARIH,SAAT,[USER] AS KULLANICI,ISLEM,[TABLE] AS "
+                                "TABLOADI,ICERIK1,KAYITNO,DEGISIKLIK FROM [LOG] "),
+                 true, false);
+  if (!DB->isOpen())
+    DB->open(); // the file engine has no view step
+
+  // 5. Who and where.
+  WindowsUserName = windowsUserName();
+  ignoringErrors([] {
+    QString host, address, error;
+    if (LocalHostAndIp(host, address, error))
+      HostName = host;
+  });
+
+  // 6. Excel cell colours.
+  if (!isOn(QStringLiteral("Excel"), QStringLiteral("Excelde Background Renkleri Kullan"),
+            QStringLiteral("1"))) {
+    ExcelRpr->BorderData.backColor = Qt::white;
+    ExcelRpr->BorderSummary.backColor = Qt::white;
+    ExcelRpr->BorderTitles.backColor = Qt::white;
+  }
+
+  // 7. Output kind and menu file.
+  OutputKind = numberOr(
+      ReadPcConfig(QStringLiteral("Printer"),
+                   QStringLiteral("Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya "
+                                  "5:XML 9:Yazici)"),
+                   QStringLiteral("0")),
+      0);
+  ignoringErrors([] {
+    const QString name = isOn(QStringLiteral("Menu"),
+                              QStringLiteral("Kullanıcı Tanımlı Raporlar Network User Name Gore"),
+                              QStringLiteral("0"))
+                             ? WindowsUserName
+                             : ComputerName();
+    MenuFile = AppSubFolder(QStringLiteral("MNU")) + name + QStringLiteral(".MNU");
+  });
+
+  // 8. Row fonts of the lists.
+  setRowFonts(this);
+
+  // 9. The program date (an empty PTARIH gets today).
+  ProgramDate();
+
+  // 10. Currencies.
+  ignoringErrors([] { prepareCurrencies(); });
+
+  // 11. Language.
+  if (LanguageCode.isEmpty())
+    LanguageCode = QStringLiteral("tr");
+  ForeignLanguage = LanguageCode != QLatin1String("tr");
+
+  // 12. Folders.
+  RprFolder();
+  TsrFolder();
+  UserFolder();
+
+  // 13. Program-wide settings.
+  ReportQueryActive = false;
+  // CompanyTitle1: this member of the family keeps its title as it is.
+  CompanyTitle2 = ReadDatabaseIni(IniSectionReportDesign, IniKeyCompanyTitle2);
+  ShowReportSql = isOn(QStringLiteral("Rapor Tasarım"),
+                       QStringLiteral("Raporlarken SQL i Filitreleri ile Birlikte Göster"),
+                       QStringLiteral("0"));
+  NoRightsMessage =
+      ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QString());
+  RightsOn = true;
+  ParameterCacheOn = true;
+  ParameterCacheOn = isOn(QStringLiteral("Sistem"), QStringLiteral("Parametreleri Hafızada Tut"),
+                          QStringLiteral("1"));
+  ListRowLimit = ReadConfig(QStringLiteral("DataSet"),
+                            QStringLiteral("Listelerde Std Kayit Sayisi"), QStringLiteral("1000"));
+  FormNameMode =
+      isOn(QStringLiteral("Sistem"), QStringLiteral("Form Adı Kaydet Modu"), QStringLiteral("0"));
+  BalanceByDifference =
+      isOn(QStringLiteral("Genel Tanimlar"),
+           QStringLiteral("Mizanda Bakiye Sutunlarini Fark Alarak Hesapla"), QStringLiteral("0"));
+  ScreenOutputLocked =
+      isOn(QStringLiteral("Rapor Tasarim"), QStringLiteral("Ekran Ciktisina Mudahale Edilemesin"),
+           QStringLiteral("1"));
+  MdiTabs = isOn(QStringLiteral("Sistem"), QStringLiteral("MDI Sistem Std Olarak Aktif"),
+                 QStringLiteral("1"));
+  ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Log Tutma Aktif"), QStringLiteral("1"));
+  ReadConfig(QStringLiteral("TL"), QStringLiteral("TL Std Kusurat"), QStringLiteral("2"));
+
+  // 14. Schema steps.
+  UpgradeAccessAndHotelTables();
+  InitSetupDatabase();
+  CreateFrameworkTables();
+
+  // 15. Slow-statement log.
+  LongSqlLogOn = isOn(QStringLiteral("Sistem"), QStringLiteral("UZUNSQL Log tutma aktif"),
+                      QStringLiteral("0"));
+  LongSqlSeconds = numberOr(ReadConfig(QStringLiteral("Sistem"),
+                                       QStringLiteral("UZUNSQL logu icin alt limit (3 sn.)"),
+                                       QStringLiteral("3")),
+                            3);
+
+  // 16. Bold list content.
+  QFont content = cxStyleCOntent->Font();
+  content.setBold(isOn(QStringLiteral("Sistem"),
+                       QStringLiteral("Ekranda Listeler Koyu Formatta Gorunsun"),
+                       QStringLiteral("0")));
+  cxStyleCOntent->setFont(content);
+  ReadConfig(QStringLiteral("Onburo Indexleri"),
+             QStringLiteral("Iliskisel veritabani (Foreign Key) hatalarinin tumunde Duzeltme "
+                            "Ekrani Gelsin"),
+             QStringLiteral("0"));
+
+  // 17. The grid suite's own texts in Turkish.
+  ignoringErrors([this] { switchGridTextsToTurkish(this); });
+}

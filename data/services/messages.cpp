@@ -1,0 +1,119 @@
+#include "data/services/messages.h"
+
+#include "data/base/globals.h"
+#include "data/services/translate.h"
+#include "platform/vcl/appcomponent.h"
+#include "platform/vcl/component.h"
+#include "platform/vcl/modalresult.h"
+#include "platform/vcl/prompts.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QStatusBar>
+
+namespace data {
+
+namespace {
+
+vcl::PromptReply messageForm(const QString &text, vcl::MessageType type,
+                             vcl::MessageButtons buttons) {
+  vcl::PromptRequest request;
+  request.kind = vcl::PromptKind::Message;
+  request.type = type;
+  request.buttons = buttons;
+  request.title = QStringLiteral("Sefro Hotel Management Software");
+  request.text = text;
+  request.dialogClass = QStringLiteral("TFConfirmMsgForm");
+  return vcl::prompt(request);
+}
+
+int messageBox(const QString &text, vcl::MessageType type, vcl::MessageButtons buttons) {
+  return vcl::messageDlg(text, type, buttons, ApplicationTitle());
+}
+
+QString panelName(int index) { return QStringLiteral("Panel") + QString::number(index); }
+
+} // namespace
+
+void ShowInfo(const QString &text) { messageForm(text, vcl::MessageType::Information, vcl::mbOK); }
+
+bool Confirm(const QString &text) {
+  return messageForm(text, vcl::MessageType::Confirmation, vcl::mbOK | vcl::mbCancel).result ==
+         vcl::mrOk;
+}
+
+bool AskYesNoCancel(const QString &text) {
+  return messageBox(text, vcl::MessageType::Confirmation, vcl::mbYes | vcl::mbNo | vcl::mbCancel) ==
+         vcl::mrYes;
+}
+
+void ShowWarning(const QString &text) {
+  messageBox(Translate(text), vcl::MessageType::Warning, vcl::mbOK);
+}
+
+void ShowError(const QString &text) {
+  messageBox(Translate(text), vcl::MessageType::Error, vcl::mbOK);
+}
+
+QString ApplicationTitle() { return QGuiApplication::applicationDisplayName(); }
+
+QLabel *AddStatusPanel(QStatusBar *bar, int width, int stretch) {
+  int index = 0;
+  while (StatusPanel(bar, index))
+    ++index;
+  auto *panel = new QLabel(bar);
+  panel->setObjectName(panelName(index));
+  if (width > 0)
+    panel->setMinimumWidth(width);
+  bar->addWidget(panel, stretch);
+  return panel;
+}
+
+QLabel *StatusPanel(QWidget *bar, int index) {
+  if (!bar || index < 0)
+    return nullptr;
+  return bar->findChild<QLabel *>(panelName(index));
+}
+
+QWidget *MainWindow() { return vcl::FindApplicationComponentAs<QWidget>(QStringLiteral("FMain")); }
+
+void SetStatusText(const QString &text, int panelIndex) {
+  try {
+    QWidget *main = MainWindow();
+    if (!main)
+      return;
+    auto *bar = qobject_cast<QWidget *>(vcl::FindComponent(main, QStringLiteral("SB")));
+    QLabel *panel = StatusPanel(bar, panelIndex);
+    if (!panel)
+      return;
+    panel->setText(ForeignLanguage && panelIndex == 0 ? QString() : text);
+    panel->repaint();
+  } catch (...) {
+    // The status line never disturbs its caller.
+  }
+}
+
+namespace {
+bool hasGui() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()); }
+} // namespace
+
+void BusyCursor() {
+  if (!hasGui())
+    return;
+  if (QApplication::overrideCursor())
+    QApplication::changeOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void NormalCursor() {
+  if (!hasGui())
+    return;
+  if (QApplication::overrideCursor())
+    QApplication::changeOverrideCursor(Qt::ArrowCursor);
+  else
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+}
+
+} // namespace data

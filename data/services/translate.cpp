@@ -1,0 +1,52 @@
+#include "data/services/translate.h"
+
+#include "data/base/globals.h"
+
+namespace data {
+
+namespace {
+TranslateHook &translateHook() {
+  static TranslateHook hook;
+  return hook;
+}
+TranslationConfirmHook &confirmHook() {
+  static TranslationConfirmHook hook;
+  return hook;
+}
+TranslateHook &translator() {
+  static TranslateHook lookUp;
+  return lookUp;
+}
+TranslationConfirmHook &translatorConfirm() {
+  static TranslationConfirmHook confirm;
+  return confirm;
+}
+} // namespace
+
+QString Translate(const QString &text, const QString &formName, const QString &compName) {
+  if (!ForeignLanguage || !SqlServerMode)
+    return text;
+  if (translateHook())
+    return translateHook()(text, formName, compName);
+  if (translator())
+    return translator()(text, formName, compName);
+  return text;
+}
+
+void setTranslateHook(TranslateHook hook) { translateHook() = std::move(hook); }
+
+void setTranslator(TranslateHook lookUp, TranslationConfirmHook confirm) {
+  translator() = std::move(lookUp);
+  translatorConfirm() = std::move(confirm);
+}
+
+void SetTranslationConfirm(bool on) {
+  if (confirmHook())
+    confirmHook()(on);
+  else if (translatorConfirm())
+    translatorConfirm()(on);
+}
+
+void setTranslationConfirmHook(TranslationConfirmHook hook) { confirmHook() = std::move(hook); }
+
+} // namespace data

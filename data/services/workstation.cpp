@@ -1,0 +1,138 @@
+#include "data/services/workstation.h"
+
+#include "data/services/messages.h"
+#include "platform/vcl/exceptions.h"
+#include "platform/vcl/prompts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QMetaProperty>
+#include <QProcess>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace data {
+
+namespace {
+
+ProgramLookup &notepadLookup() {
+  static ProgramLookup lookup;
+  return lookup;
+}
+ProgramLookup &calculatorLookup() {
+  static ProgramLookup lookup;
+  return lookup;
+}
+ProgramLookup &shellOpenLookup() {
+  static ProgramLookup lookup;
+  return lookup;
+}
+
+QString configured(const ProgramLookup &lookup, const char *fallback) {
+  const QString program = lookup ? lookup().trimmed() : QString();
+  return program.isEmpty() ? QString::fromLatin1(fallback) : program;
+}
+
+bool startProgram(const QString &command, const QStringList &extraArgs,
+                  const QString &folder = {}) {
+  QStringList args = QProcess::splitCommand(command);
+  if (args.isEmpty())
+    return false;
+  const QString program = args.takeFirst();
+  return QProcess::startDetached(program, args + extraArgs, folder);
+}
+
+// A name that starts with "-" would be read as an option.
+QString fileArgument(const QString &fileName) {
+  return fileName.startsWith(QLatin1Char('-')) ? QFileInfo(fileName).absoluteFilePath() : fileName;
+}
+
+} // namespace
+
+bool LocalHostAndIp(QString &hostName, QString &ipAddress, QString &errorText) {
+  Q_UNUSED(errorText);
+  const QString name = QHostInfo::localHostName();
+  if (name.isEmpty())
+    return false;
+  hostName = name;
+  ipAddress.clear();
+  const QList<QHostAddress> addresses = QHostInfo::fromName(name).addresses();
+  for (const QHostAddress &a : addresses)
+    if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+      ipAddress = a.toString();
+      break;
+    }
+  return true;
+}
+
+void setNotepadProgramLookup(ProgramLookup lookup) { notepadLookup() = std::move(lookup); }
+void setCalculatorProgramLookup(ProgramLookup lookup) { calculatorLookup() = std::move(lookup); }
+QString NotepadProgram() { return configured(notepadLookup(), "xdg-open"); }
+QString CalculatorProgram() { return configured(calculatorLookup(), "galculator"); }
+void setShellOpenProgramLookup(ProgramLookup lookup) { shellOpenLookup() = std::move(lookup); }
+QString ShellOpenProgram() { return configured(shellOpenLookup(), "xdg-open"); }
+
+bool OpenInNotepad(const QString &fileName) {
+  return startProgram(NotepadProgram(), {fileArgument(fileName)});
+}
+
+bool ShellOpen(const QString &path, const QString &folder) {
+  // Headless runs open nothing: the request is written out instead.
+  if (vcl::isUnattended()) {
+    std::fprintf(stderr, "open: %s\n", qPrintable(path));
+    return true;
+  }
+  const QString dir = folder.isEmpty() ? QFileInfo(path).absolutePath() : folder;
+  return startProgram(ShellOpenProgram(), {fileArgument(path)}, dir);
+}
+
+bool RunCalculator() { return startProgram(CalculatorProgram(), {}); }
+
+bool CopyFileStreams(const QString &source, const QString &target) {
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly))
+    throw vcl::Exception(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(source, in.errorString()));
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly))
+    throw vcl::Exception(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(target, out.errorString()));
+  QByteArray buffer(64 * 1024, Qt::Uninitialized);
+  QString error;
+  for (;;) {
+    const qint64 n = in.read(buffer.data(), buffer.size());
+    if (n < 0) {
+      error = in.errorString();
+      break;
+    }
+    if (n == 0)
+      break;
+    if (out.write(buffer.constData(), n) != n) {
+      error = out.errorString();
+      break;
+    }
+  }
+  if (error.isEmpty() && !out.commit())
+    error = out.errorString();
+  if (error.isEmpty())
+    return true;
+  out.cancelWriting();
+  ShowInfo(error);
+  return false;
+}
+
+bool HasPropertyInfo(const QObject *component, const QString &propertyName) {
+  if (!component || propertyName.isEmpty())
+    return false;
+  const QMetaObject *meta = component->metaObject();
+  for (int i = 0; i < meta->propertyCount(); ++i)
+    if (QString::fromLatin1(meta->property(i).name()).compare(propertyName, Qt::CaseInsensitive) ==
+        0)
+      return true;
+  return false;
+}
+
+} // namespace data

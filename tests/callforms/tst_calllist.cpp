@@ -1,0 +1,407 @@
+// The call list on the running program: calls from the exchange, the list
+// by day, tab and extension, and the manual transfer to a folio, once.
+
+#include "callforms/fgorusme.h"
+#include "callforms/manualtransfer.h"
+#include "data/forms/launcher.h"
+#include "data/services/programdate.h"
+#include "data/services/sqlfunctions.h"
+#include "platform/db/field.h"
+#include "platform/grid/dbgrid.h"
+#include "platform/vcl/formatsettings.h"
+#include "tests/callforms/callprogram.h"
+#include "tests/callforms/screens.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabBar>
+#include <QToolButton>
+
+using callforms::TFGorusme;
+using calllisttest::CallProgram;
+using calllisttest::typeAndLeave;
+
+namespace {
+
+// The dialled numbers of the scenario's calls.
+const QString numberA = "02124441122", numberB = "05321234567", numberC = "03125556677",
+              numberD = "02165550000", numberE = "02166660000";
+
+QStringList listed(TFGorusme *form, const char *field = "ARANANNO") {
+  QStringList out;
+  TDDSet *list = form->tSantral3;
+  const int index = list->fieldByName(QString::fromLatin1(field))->index();
+  for (int row = 0; row < list->recordCount(); ++row)
+    out << list->valueAt(row, index).toString();
+  return out;
+}
+
+// The numbers of the rows the grid draws in red (through the grid's cell hook).
+QStringList redRows(TFGorusme *form) {
+  grid::DBGrid *grid = form->core()->DBG;
+  QStringList out;
+  for (int row = 0; row < grid->model()->rowCount(); ++row) {
+    QStyleOptionViewItem option;
+    option.palette = grid->palette();
+    grid->prepareCell(grid->model()->index(row, 0), option);
+    if (option.palette.color(QPalette::Text) == QColor(Qt::red))
+      out << listed(form).value(row);
+  }
+  return out;
+}
+
+// A tab chosen; the tab shown already is read again as a change of it would.
+void showTab(TFGorusme *form, int tab) {
+  if (form->core()->TabG->currentIndex() == tab)
+    form->TabGChange();
+  else
+    form->core()->TabG->setCurrentIndex(tab);
+}
+
+int callNo(CallProgram &p, const QString &number) {
+  return p.count("SELECT NO FROM SANTRAL WHERE ARANANNO = '" + number + "'");
+}
+
+void selectCall(TFGorusme *form, CallProgram &p, const QString &number) {
+  QVERIFY(form->tSantral3->locate("NO", callNo(p, number)));
+}
+
+// "&Aktar" pressed on the call.
+void transfer(TFGorusme *form) { form->core()->SelectRec->click(); }
+
+} // namespace
+
+class TestCallList : public QObject {
+  Q_OBJECT
+
+private slots:
+  void endToEnd_data();
+  void endToEnd();
+  void menuAndToolBarOpenTheForms_data();
+  void menuAndToolBarOpenTheForms();
+  void phoneBookFromTheCallList_data();
+  void phoneBookFromTheCallList();
+};
+
+void TestCallList::endToEnd_data() {
+  QTest::addColumn<int>("engine");
+  testsupport::addEngineRows();
+}
+
+void TestCallList::endToEnd() {
+  QFETCH(int, engine);
+  CALL_PROGRAM(p, engine);
+  vcl::ScriptedResponder prompts; // any prompt not expected fails the test
+  p.start();
+  QVERIFY(p.window->StartUpComplete());
+  p.exec("INSERT INTO REHBER (ADISOYADI,COUNTER,ISTEL) VALUES ('Ali Veli',0,'" + numberA + "')");
+
+  // 1. Four calls; only A has a guest in its room and is posted.
+  QVERIFY(p.sendCall("101", numberA, 4));
+  for (const auto &[ichat, number, pulses] :
+       {std::tuple{"102", numberB, 2}, {"200", numberC, 3}, {"102", numberD, 0}}) {
+    QTest::qWait(1100); // one call a second: the list's order is the time of storing
+    QVERIFY(p.sendCall(ichat, number, pulses));
+  }
+  QCOMPARE(p.count("SELECT COUNT(*) FROM FOLYOISL"), 1);
+  QCOMPARE(p.count("SELECT COUNT(*) FROM SANTRAL WHERE AKTARILDI <> 0"), 1);
+  p.exec("INSERT INTO RES (KNO,DURUM,ODANO,MADI1,KONAKLAMA,KISI,FOLYOIND) VALUES "
+         "(2,'I','102','Mehmet Kaya','SATIS',1,10)");
+  p.set("Folyo", "Folyo Ind Tel Ucretine Uygula", "1");
+  FSDM->UserCode = "S";
+  data::UserLevel = 7;
+
+  // 2.-5. run inside the call list, which F4 opens modally.
+  bool opened = false;
+  int counts = 0; // the record counter's queries while the list opens
+  const QMetaObject::Connection counting =
+      connect(p.module->DB, &db::Connection::willExecute, this, [&counts](const QString &sql) {
+        counts += sql.startsWith(QLatin1String("SELECT COUNT(*) FROM (")) ? 1 : 0;
+      });
+  QTimer::singleShot(0, [&] {
+    auto *form = qobject_cast<TFGorusme *>(QApplication::activeModalWidget());
+    QVERIFY(form);
+    opened = true;
+    const auto closeForm = qScopeGuard([form] { form->close(); });
+    disconnect(counting);
+    QVERIFY(counts <= 1);
+    // The first opening in a fresh program folder has the whole filter row.
+    QVERIFY(form->core()->filterEdit("ICHAT"));
+    QVERIFY(form->core()->filterEdit("ARANANNO"));
+    const QDate today = data::ProgramDate();
+    const int folio = 1;
+
+    // 2. The day's calls, newest first, with their names and rooms.
+    QCOMPARE(form->windowTitle(), QStringLiteral("Görüşme Listesi"));
+    QCOMPARE(form->ETarih->text(), vcl::DateToStr(today));
+    QCOMPARE(form->core()->TabG->count(), 3);
+    QCOMPARE(form->core()->TabG->currentIndex(), 0);
+    QCOMPARE(listed(form), QStringList({numberD, numberC, numberB, numberA}));
+    QCOMPARE(listed(form, "ADI").value(3), QStringLiteral("Ali Veli"));
+    QCOMPARE(listed(form, "ODANO"), QStringList({"102", "", "102", "101"}));
+    QVERIFY(!form->core()->NewRec->isEnabled());
+    QVERIFY(!form->core()->CloneRec->isEnabled());
+    QVERIFY(!form->core()->BtnDetay->isEnabled());
+    for (int i = 0; i < form->core()->DBG->columnCount(); ++i) {
+      grid::DBGridColumn *column = form->core()->DBG->column(i);
+      const bool editable = column->fieldName() == "FIYAT" || column->fieldName() == "NOTE";
+      QCOMPARE(column->readOnly(), !editable);
+      QCOMPARE(column->color() == QColor(Qt::yellow), !editable);
+    }
+    QCOMPARE(redRows(form), QStringList{numberB});
+    form->tSantral3->locate("NO", callNo(p, numberA));
+    saveScreen(form, "calllist");
+    showTab(form, 1);
+    QCOMPARE(listed(form), QStringList{numberA});
+    showTab(form, 2);
+    QCOMPARE(listed(form), QStringList({numberD, numberC, numberB}));
+    showTab(form, 0);
+    typeAndLeave(form->EIcHat, "102");
+    QCOMPARE(listed(form), QStringList({numberD, numberB}));
+    typeAndLeave(form->EIcHat, "");
+    typeAndLeave(form->ETarih, vcl::DateToStr(today.addDays(-1)));
+    QCOMPARE(listed(form), QStringList());
+    typeAndLeave(form->ETarih, vcl::DateToStr(today));
+    QCOMPARE(listed(form).size(), 4);
+
+    // 3. B to the folio of room 102, the room taken from the extension.
+    selectCall(form, p, numberB);
+    const int b = callNo(p, numberB);
+    prompts.expectMessage(vcl::mrOk, QString::number(b) + " Nolu Telefon Görüşmesi Odaya");
+    prompts.expectInput("", "Aktarılacak Oda Numarasını Yazınız");
+    prompts.expectMessage(vcl::mrOk, callforms::TransferDoneText);
+    transfer(form);
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(p.count("SELECT COUNT(*) FROM FOLYOISL"), folio + 1);
+    QSqlQuery line = p.module->DB->exec(
+        "SELECT FOLYONO,ILKKNO,BORC,DOVIZTUTAR,DEPT,TARIH,SAAT,YETKILI,NOTE FROM FOLYOISL "
+        "WHERE FOLYONO = 2");
+    QVERIFY(line.next());
+    QCOMPARE(line.value(0).toInt(), 2);
+    QCOMPARE(line.value(1).toInt(), 2);
+    const double price =
+        p.value("SELECT FIYAT FROM SANTRAL WHERE NO = " + QString::number(b)).toDouble();
+    QVERIFY(price > 0);
+    QCOMPARE(line.value(2).toDouble(), 0.9 * price);
+    QCOMPARE(line.value(3).toDouble(), 0.9 * price);
+    QCOMPARE(line.value(4).toString(), QStringLiteral("TEL"));
+    QCOMPARE(testsupport::dateTimeOf(line.value(5)).date(), today);
+    QCOMPARE(testsupport::dateTimeOf(line.value(6)),
+             testsupport::dateTimeOf(
+                 p.value("SELECT SAAT FROM SANTRAL WHERE NO = " + QString::number(b))));
+    QCOMPARE(line.value(7).toString(), QStringLiteral("S Oto"));
+    QCOMPARE(line.value(8).toString(), numberB + " (" + vcl::DateToStr(QDate::currentDate()) + ")");
+    line.finish();
+    QCOMPARE(p.count("SELECT AKTARILDI FROM SANTRAL WHERE NO = " + QString::number(b)), 1);
+    QVERIFY(p.value("SELECT NOTE FROM SANTRAL WHERE NO = " + QString::number(b))
+                .toString()
+                .endsWith(" AKTARILAN YER:102"));
+    showTab(form, 1);
+    QCOMPARE(listed(form), QStringList({numberB, numberA}));
+    QCOMPARE(redRows(form), QStringList());
+
+    // 4. Posted calls are refused, from the list's own mark.
+    for (const QString &posted : {numberB, numberA}) {
+      selectCall(form, p, posted);
+      prompts.expectMessage(vcl::mrOk, "Nolu Telefon Görüşmesi Odaya");
+      prompts.expectMessage(vcl::mrOk, callforms::AlreadyPostedText);
+      transfer(form);
+      QVERIFY(prompts.verifyDone());
+    }
+    QCOMPARE(p.count("SELECT COUNT(*) FROM FOLYOISL"), folio + 1);
+
+    // A stale list: C is posted by another connection after the list was read.
+    showTab(form, 0);
+    const int c = callNo(p, numberC);
+    {
+      db::Connection other;
+      other.setConnectionString(p.module->DB->connectionString());
+      other.open();
+      other.exec("INSERT INTO FOLYOISL (FOLYONO,ILKKNO,BORC,NOTE) VALUES (1,1,1,'" + numberC +
+                 "')");
+      other.exec("UPDATE SANTRAL SET AKTARILDI = 1 WHERE NO = " + QString::number(c));
+    }
+    selectCall(form, p, numberC);
+    QVERIFY(!form->tSantral3->fieldByName("AKTARILDI")->asBoolean());
+    prompts.expectMessage(vcl::mrOk, "Nolu Telefon Görüşmesi Odaya");
+    prompts.expectInput("101", "Aktarılacak Oda");
+    prompts.expectMessage(vcl::mrOk, callforms::AlreadyPostedText);
+    transfer(form);
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(p.count("SELECT COUNT(*) FROM FOLYOISL WHERE NOTE LIKE '" + numberC + "%'"), 1);
+    QVERIFY(form->tSantral3->fieldByName("AKTARILDI")->asBoolean()); // the list was read again
+
+    // Cancel, a room without a stay: nothing is written.
+    const int d = callNo(p, numberD);
+    const int lines = p.count("SELECT COUNT(*) FROM FOLYOISL");
+    selectCall(form, p, numberD);
+    prompts.expectMessage(vcl::mrOk, "Nolu Telefon Görüşmesi Odaya");
+    prompts.expectInput("", "Aktarılacak Oda", vcl::mrCancel);
+    transfer(form);
+    prompts.expectMessage(vcl::mrOk, "Nolu Telefon Görüşmesi Odaya");
+    prompts.expectInput("103", "Aktarılacak Oda");
+    prompts.expectMessage(vcl::mrOk, "Oda Bulunamadi : 103");
+    prompts.expectMessage(vcl::mrOk, "aktar false");
+    transfer(form);
+    QVERIFY(prompts.verifyDone());
+
+    // A failing update of the call leaves neither the line nor the mark.
+    QVERIFY(p.failSantralUpdates(true));
+    prompts.expectMessage(vcl::mrOk, "Nolu Telefon Görüşmesi Odaya");
+    prompts.expectInput("", "Aktarılacak Oda");
+    prompts.expectMessage(vcl::mrOk, "injected failure");
+    transfer(form);
+    QVERIFY(prompts.verifyDone());
+    QVERIFY(p.failSantralUpdates(false));
+    QCOMPARE(p.count("SELECT COUNT(*) FROM FOLYOISL"), lines);
+    QCOMPARE(p.count("SELECT AKTARILDI FROM SANTRAL WHERE NO = " + QString::number(d)), 0);
+    QVERIFY(!form->tSantral3->fieldByName("AKTARILDI")->asBoolean());
+
+    // 5. A call arriving while the list is open: stored once, shown after a tab change.
+    QTest::qWait(1100);
+    QVERIFY(p.sendCall("999", numberE, 1));
+    QCOMPARE(p.count("SELECT COUNT(*) FROM SANTRAL WHERE ARANANNO = '" + numberE + "'"), 1);
+    QVERIFY(!listed(form).contains(numberE));
+    showTab(form, 2);
+    QCOMPARE(listed(form).first(), numberE);
+    // Its extension is not in ICHAT.
+    selectCall(form, p, numberE);
+    prompts.expectMessage(vcl::mrOk, "Nolu Telefon Görüşmesi Odaya");
+    prompts.expectMessage(vcl::mrOk, "999 Nolu İçhat Tanımsız");
+    transfer(form);
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(p.count("SELECT COUNT(*) FROM FOLYOISL"), lines);
+
+    // A NOTE of 80 characters: transferred, the NOTE cut to its column.
+    const QString longNote = QString("N").repeated(80);
+    p.exec("UPDATE SANTRAL SET NOTE = '" + longNote + "' WHERE NO = " + QString::number(d));
+    showTab(form, 2);
+    selectCall(form, p, numberD);
+    prompts.expectMessage(vcl::mrOk, "Nolu Telefon Görüşmesi Odaya");
+    prompts.expectInput("", "Aktarılacak Oda");
+    prompts.expectMessage(vcl::mrOk, callforms::TransferDoneText);
+    transfer(form);
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(p.count("SELECT COUNT(*) FROM FOLYOISL"), lines + 1);
+    QCOMPARE(p.value("SELECT NOTE FROM SANTRAL WHERE NO = " + QString::number(d)).toString(),
+             longNote);
+    QCOMPARE(p.count("SELECT AKTARILDI FROM SANTRAL WHERE NO = " + QString::number(d)), 1);
+  });
+  p.window->findChild<QAction *>("Grmeler1")->trigger();
+  QVERIFY(opened);
+  if (QTest::currentTestFailed())
+    return;
+  // Every call reached a folio once at most.
+  QCOMPARE(p.count("SELECT COUNT(*) FROM (SELECT NOTE FROM FOLYOISL GROUP BY FOLYONO, NOTE "
+                   "HAVING COUNT(*) > 1) AS D"),
+           0);
+  QVERIFY(prompts.verifyDone());
+}
+
+void TestCallList::menuAndToolBarOpenTheForms_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<QString>("formClass");
+  QTest::addColumn<QString>("formName");
+  QTest::newRow("F4") << "Grmeler1"
+                      << "TFGorusme"
+                      << "FGorusme";
+  QTest::newRow("F5") << "Rehber1"
+                      << "TFRehber"
+                      << "FRehber";
+  QTest::newRow("F6") << "OdaListesi1"
+                      << "TFCIN2"
+                      << "FCIN2";
+  QTest::newRow("Iç Hatlar") << "Hatlar1"
+                             << "TFStdDao"
+                             << "FICHAT";
+  QTest::newRow("Extra") << "ExtracretlenecekTelefonlar1"
+                         << "TFStdDao"
+                         << "FEXTRATEL";
+  QTest::newRow("Fiyat Tarifesi") << "Fiyattarifesi1"
+                                  << "TFTELTARIFE"
+                                  << "FTELTARIFE";
+  QTest::newRow("Tanitim") << "TantmDestek1"
+                           << "TFDestek"
+                           << "FDestek";
+  QTest::newRow("button F4") << "SpeedButton2"
+                             << "TFGorusme"
+                             << "FGorusme";
+  QTest::newRow("button F5") << "SpeedButton3"
+                             << "TFRehber"
+                             << "FRehber";
+  QTest::newRow("button F6") << "SpeedButton5"
+                             << "TFCIN2"
+                             << "FCIN2";
+  QTest::newRow("button Iç Hatlar") << "SpeedButton1"
+                                    << "TFStdDao"
+                                    << "FICHAT";
+}
+
+void TestCallList::menuAndToolBarOpenTheForms() {
+  QFETCH(QString, command);
+  QFETCH(QString, formClass);
+  QFETCH(QString, formName);
+  CALL_PROGRAM(p, calllisttest::SQLite);
+  vcl::ScriptedResponder prompts;
+  p.start();
+  data::UserLevel = 7;
+  QString seen;
+  QTimer::singleShot(0, [&] {
+    QWidget *form = QApplication::activeModalWidget();
+    if (!form)
+      return;
+    seen = form->objectName();
+    QVERIFY(data::InheritsClassNamed(form, qPrintable(formClass)));
+    form->close();
+  });
+  if (auto *action = p.window->findChild<QAction *>(command))
+    action->trigger();
+  else
+    p.window->findChild<QToolButton *>(command)->click();
+  QCOMPARE(seen, formName);
+  QVERIFY(prompts.verifyDone());
+}
+
+// "F5 Rehber" and the button beside the tabs open the phone book.
+void TestCallList::phoneBookFromTheCallList_data() {
+  QTest::addColumn<bool>("byButton");
+  QTest::newRow("F5 Rehber") << false;
+  QTest::newRow("SpeedButton1") << true;
+}
+
+void TestCallList::phoneBookFromTheCallList() {
+  QFETCH(bool, byButton);
+  CALL_PROGRAM(p, calllisttest::SQLite);
+  vcl::ScriptedResponder prompts;
+  p.start();
+  data::UserLevel = 7;
+  QPointer<TFGorusme> list =
+      qobject_cast<TFGorusme *>(data::FormClass::named("TFGorusme").create());
+  QVERIFY(list);
+  list->show();
+  QString seen;
+  QTimer::singleShot(0, [&] {
+    if (QWidget *form = QApplication::activeModalWidget()) {
+      seen = form->objectName();
+      form->close();
+    }
+  });
+  if (byButton)
+    list->SpeedButton1->click();
+  else
+    list->F5Rehber1->trigger();
+  QCOMPARE(seen, QStringLiteral("FRehber"));
+  QCOMPARE(list->F5Rehber1->shortcut(), QKeySequence(Qt::Key_F5));
+  list->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  delete list.data();
+  QVERIFY(prompts.verifyDone());
+}
+
+QTEST_MAIN(TestCallList)
+#include "tst_calllist.moc"
