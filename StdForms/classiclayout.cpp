@@ -2,6 +2,7 @@
 // the editor, saving the grids' present columns and the column chooser.
 
 #include "StdForms/classiccore.h"
+#include "StdForms/classiccore_p.h"
 #include "StdForms/fkolond.h"
 
 #include "data/base/ddset.h"
@@ -21,8 +22,6 @@
 namespace stdforms {
 
 namespace {
-
-QString u(const char *text) { return QString::fromUtf8(text); }
 
 // Rewrites a section from a grid's columns wider than minWidth.
 void saveColumns(vcl::IniFile &ini, const QString &section, grid::DBGrid *grid, int minWidth,

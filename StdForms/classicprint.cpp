@@ -4,6 +4,7 @@
 // with TFStdDev.
 
 #include "StdForms/classiccore.h"
+#include "StdForms/classiccore_p.h"
 #include "StdForms/listtemplates.h"
 
 #include "data/base/ddset.h"
@@ -42,8 +43,6 @@ namespace stdforms {
 using data::Translate;
 
 namespace {
-
-QString u(const char *text) { return QString::fromUtf8(text); }
 
 QString tsrPath(const QString &fileName) {
   if (!vcl::IsSafeFileName(fileName))

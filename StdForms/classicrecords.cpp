@@ -3,6 +3,7 @@
 // handlers.
 
 #include "StdForms/classiccore.h"
+#include "StdForms/classiccore_p.h"
 
 #include "data/base/ddset.h"
 #include "data/forms/launcher.h"
@@ -31,8 +32,6 @@ namespace stdforms {
 using data::Translate;
 
 namespace {
-
-QString u(const char *text) { return QString::fromUtf8(text); }
 
 QString messageOf(const std::exception &e) { return QString::fromUtf8(e.what()); }
 

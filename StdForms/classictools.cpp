@@ -3,6 +3,7 @@
 // the phone book and the calculator.
 
 #include "StdForms/classiccore.h"
+#include "StdForms/classiccore_p.h"
 
 #include "data/base/ddset.h"
 #include "data/forms/fhelp.h"
@@ -36,8 +37,6 @@
 namespace stdforms {
 
 namespace {
-
-QString u(const char *text) { return QString::fromUtf8(text); }
 
 // Opens a form of a class that may not be built into this program; the
 // launcher names a class it does not know.

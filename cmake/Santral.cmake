@@ -4,10 +4,33 @@ set(SANTRAL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wconversion
     -Wno-sign-conversion -Wimplicit-fallthrough)
 
-# santral_library(NAME SOURCES ... DEPS ...): a library of the project, shared
-# unless SANTRAL_SHARED_LIBS is off.
+# Precompiled headers: most of a unit's compile time is parsing the Qt
+# headers. One header is built for the libraries and one for the tests, each
+# in a target of its own, and reused by every library and test; they carry
+# only the definitions every user has (a definition missing at use makes GCC
+# ignore the header, which -Winvalid-pch reports as a warning).
+option(SANTRAL_PCH "Precompile the common Qt headers" ON)
+if(SANTRAL_PCH)
+  foreach(kind common tests)
+    add_library(santral_pch_${kind} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/pch.cpp)
+    target_link_libraries(santral_pch_${kind} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets)
+    target_compile_options(santral_pch_${kind} PRIVATE ${SANTRAL_WARNINGS})
+    target_precompile_headers(santral_pch_${kind} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h)
+  endforeach()
+  # The tests' own code is built at -O1 (santral_test).
+  target_compile_options(santral_pch_tests PRIVATE -O1)
+endif()
+
+# Unity build of the libraries: a library's sources are compiled a few at a
+# time in one unit, so the headers they share are parsed once for them.
+option(SANTRAL_UNITY "Compile the libraries' sources in batches" ON)
+set(SANTRAL_UNITY_BATCH 8 CACHE STRING "Sources of a library compiled in one unit")
+
+# santral_library(NAME SOURCES ... DEPS ... [NO_PCH]): a library of the
+# project, shared unless SANTRAL_SHARED_LIBS is off. NO_PCH for a library
+# without Qt Widgets, which the precompiled header needs.
 function(santral_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_PCH" "" "SOURCES;DEPS" ${ARGN})
   if(SANTRAL_SHARED_LIBS)
     add_library(${name} SHARED ${ARG_SOURCES})
   else()
@@ -16,6 +39,16 @@ function(santral_library name)
   target_compile_options(${name} PRIVATE ${SANTRAL_WARNINGS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(SANTRAL_PCH AND NOT ARG_NO_PCH)
+    target_precompile_headers(${name} REUSE_FROM santral_pch_common)
+  endif()
+  if(SANTRAL_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE
+                                                              ${SANTRAL_UNITY_BATCH})
+    # A source's own types in its anonymous namespace are no header's types,
+    # though the batch includes the source.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # santral_test(NAME SOURCES ... DEPS ...): a QtTest executable registered with CTest.
@@ -26,9 +59,13 @@ function(santral_test name)
   # the tests' own code at -O1 compiles a fifth faster.
   target_compile_options(${name} PRIVATE ${SANTRAL_WARNINGS} -O1)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} santral_testsupport Qt6::Test)
-  # A test over the data layer starts as the program does (RegisterPresenters).
+  if(SANTRAL_PCH)
+    target_precompile_headers(${name} REUSE_FROM santral_pch_tests)
+  endif()
+  # A test over the data layer starts as the program does (RegisterPresenters),
+  # through one object built once for all of them.
   if(ARG_DEPS MATCHES "santral_(data|calls|stdforms|reports|callforms|design|startup)(;|$)")
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/presenters.cpp)
+    target_link_libraries(${name} PRIVATE santral_testpresenters)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
@@ -58,7 +95,7 @@ endmacro()
 # current folder (sub-folders that hold their own CMakeLists.txt excluded).
 # A folder without sources yet gives an interface library.
 function(santral_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "NO_PCH" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.c ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
@@ -77,7 +114,11 @@ function(santral_folder_library name)
     endif()
   endforeach()
   if(has_cpp)
-    santral_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
+    if(ARG_NO_PCH)
+      santral_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} NO_PCH)
+    else()
+      santral_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})

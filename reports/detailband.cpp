@@ -1,5 +1,6 @@
 // The detail band: rows per record, calculated columns, three levels of
 // totals, group and sub-group breaks, and the lines after the last record.
+#include "reports/reportnames.h"
 #include "reports/textreport.h"
 
 #include "data/base/globals.h"
@@ -22,7 +23,6 @@ namespace reports {
 
 namespace {
 
-const QChar kEuro(0x20AC);
 const QChar kSplit(0x00E9); // é splits a row into two lines
 const QChar kEsc(27);
 const QString kNoHeading = QStringLiteral("No Baslik");
@@ -128,14 +128,14 @@ ParsedColumn parseColumn(QString t, qsizetype start) {
       blank(t, 2);
     }
     t[1] = flag == QLatin1Char('~') ? QLatin1Char('+') : QLatin1Char('>');
-  } else if (flag == QLatin1Char('$') || flag == kEuro) {
+  } else if (flag == QLatin1Char('$') || flag == EuroSign) {
     c.decimals = 2;
   }
   if (c.calculated)
     c.decimals = 2;
   const QChar align = charAt(t, 1);
   if (align == QLatin1Char('$') || align == QLatin1Char('+') || align == QLatin1Char('>') ||
-      align == kEuro) {
+      align == EuroSign) {
     c.alignRight = true;
     blank(t, 1);
   } else if (align == QLatin1Char(':')) {
@@ -350,7 +350,7 @@ QString BandExpander::cellValue(std::size_t k, BandColumn &c) {
     c.numeric = isBandNumeric(type);
     c.currency =
         ((type == db::FieldType::Float || type == db::FieldType::Currency) && f->currency()) ||
-        c.name.contains(QLatin1Char('$')) || c.name.contains(kEuro);
+        c.name.contains(QLatin1Char('$')) || c.name.contains(EuroSign);
     if (src.timeText) {
       if (type == db::FieldType::DateTime) {
         const QVariant v = f->value();
@@ -473,14 +473,14 @@ QString BandExpander::totalsLine(int level) const {
   for (std::size_t k = 0; k < st_.columns.size(); ++k) {
     const BandColumn &c = st_.columns[k];
     const bool totalled = c.flag == QLatin1Char('$') || c.flag == QLatin1Char('+') ||
-                          c.flag == QLatin1Char('~') || (level > 0 && c.flag == kEuro);
+                          c.flag == QLatin1Char('~') || (level > 0 && c.flag == EuroSign);
     QString value;
     if (totalled) {
       double x = level == 0   ? st_.grandTotals[k]
                  : level == 1 ? st_.groupTotals[k] - st_.rowValues[k] + 1e-11
                               : st_.subTotals[k] - st_.rowValues[k] + 1e-11;
       int decimals = 0;
-      if (c.flag == QLatin1Char('$') || c.flag == kEuro || c.currency ||
+      if (c.flag == QLatin1Char('$') || c.flag == EuroSign || c.currency ||
           (c.calculated && c.balance))
         decimals = 2;
       if (c.flag == QLatin1Char('~'))

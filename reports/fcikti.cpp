@@ -1,4 +1,5 @@
 #include "reports/fcikti.h"
+#include "reports/reportnames.h"
 
 #include "data/base/globals.h"
 #include "data/forms/launcher.h"
@@ -45,10 +46,9 @@ namespace reports {
 
 namespace {
 
-const QString kPrinter = QStringLiteral("Printer");
-
 QString printerSetting(const char *key, const char *defaultValue) {
-  return data::ReadPcConfig(kPrinter, QString::fromUtf8(key), QString::fromUtf8(defaultValue));
+  return data::ReadPcConfig(PrinterConfigSection, QString::fromUtf8(key),
+                            QString::fromUtf8(defaultValue));
 }
 
 // A line of blanks and the character c that holds both.
@@ -277,8 +277,8 @@ void TFCikti::ToolButton9Click() {
   if (!chooseFont(font))
     return;
   M->setFont(font);
-  data::WritePcConfig(kPrinter, QStringLiteral("Ekran Çıktı Font Adı"), font.family());
-  data::WritePcConfig(kPrinter, QStringLiteral("Ekran Çıktı Font Büyüklüğü"),
+  data::WritePcConfig(PrinterConfigSection, QStringLiteral("Ekran Çıktı Font Adı"), font.family());
+  data::WritePcConfig(PrinterConfigSection, QStringLiteral("Ekran Çıktı Font Büyüklüğü"),
                       QString::number(font.pointSize()));
 }
 

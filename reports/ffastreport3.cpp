@@ -1,4 +1,5 @@
 #include "reports/ffastreport3.h"
+#include "reports/reportnames.h"
 
 #include "data/base/ddset.h"
 #include "data/base/globals.h"
@@ -200,8 +201,6 @@ bool isAnalysisTitle(const QString &line) {
   return false;
 }
 
-const QChar kEuro(0x20AC);
-
 QString decimalsFormat(QChar digit) {
   if (digit == QLatin1Char('1'))
     return QStringLiteral("###,###.#");
@@ -223,7 +222,7 @@ QString bracketName(QString text, db::Dataset *main) {
       ++i;
       continue;
     }
-    if (QStringLiteral("$>~|^+ []").contains(c) || c == kEuro)
+    if (QStringLiteral("$>~|^+ []").contains(c) || c == EuroSign)
       continue;
     name += c;
   }
@@ -381,14 +380,14 @@ void ParseTemplateColumns(TFFastReport3 &holder, TextTemplateConversion &state, 
 
     const QChar flag = text.size() > 1 ? text.at(1) : QChar();
     const QChar next = text.size() > 2 ? text.at(2) : QChar();
-    const bool right = QStringLiteral("$+>|~").contains(flag) || flag == kEuro;
+    const bool right = QStringLiteral("$+>|~").contains(flag) || flag == EuroSign;
     column.alignment = right ? QStringLiteral("Right") : QStringLiteral("Left");
     if (QStringLiteral("+>|~").contains(flag))
       column.displayFormat = QStringLiteral("###,###");
     column.sum = QStringLiteral("$+~").contains(flag);
     if (flag == QLatin1Char('~') || flag == QLatin1Char('|'))
       column.displayFormat = decimalsFormat(next);
-    if (flag == QLatin1Char('$') || flag == kEuro)
+    if (flag == QLatin1Char('$') || flag == EuroSign)
       column.displayFormat = QStringLiteral("###,###.##");
     if ((text.contains(QLatin1Char('~')) || text.contains(QLatin1Char('|'))) && next.isDigit() &&
         next != QLatin1Char('0'))

@@ -1,4 +1,5 @@
 #include "reports/fprnsetup.h"
+#include "reports/reportnames.h"
 
 #include "data/base/globals.h"
 #include "data/services/config.h"
@@ -20,8 +21,6 @@
 namespace reports {
 
 namespace {
-
-const QString kPrinter = QStringLiteral("Printer");
 
 // The settings behind the fields, with the dialog's defaults.
 struct FieldSetting {
@@ -158,9 +157,9 @@ int TFPrnSetup::outputItem() const {
 void TFPrnSetup::FormShow() {
   data::TFSimple::FormShow();
   for (const FieldSetting &f : kFields)
-    setFieldText(
-        findChild<QWidget *>(QString::fromLatin1(f.field)),
-        data::ReadPcConfig(kPrinter, QString::fromUtf8(f.key), QString::fromUtf8(f.defaultValue)));
+    setFieldText(findChild<QWidget *>(QString::fromLatin1(f.field)),
+                 data::ReadPcConfig(PrinterConfigSection, QString::fromUtf8(f.key),
+                                    QString::fromUtf8(f.defaultValue)));
   if (data::OutputKind >= 0 && data::OutputKind < 4)
     RGCiktiItems[data::OutputKind]->setChecked(true);
 }
@@ -169,7 +168,7 @@ void TFPrnSetup::BtnPostClick() {
   for (const FieldSetting &f : kFields) {
     const QString text = fieldText(findChild<QWidget *>(QString::fromLatin1(f.field)));
     if (!text.isEmpty() || f.writeEmpty)
-      data::WritePcConfig(kPrinter, QString::fromUtf8(f.key), text);
+      data::WritePcConfig(PrinterConfigSection, QString::fromUtf8(f.key), text);
   }
   if (outputItem() >= 0)
     data::OutputKind = outputItem();

@@ -37,7 +37,7 @@ namespace reports {
 
 namespace {
 
-const QString kPrinterSection = QStringLiteral("StdPrinter");
+const QString kStdPrinterSection = QStringLiteral("StdPrinter");
 
 QString fixedPrinterKey() { return data::ComputerName() + QString::fromUtf8(" Std Yazıcı"); }
 
@@ -59,7 +59,7 @@ void setMemoOnFirstPage(report::Report &fr, const char *name, const QString &tex
 } // namespace
 
 QString FixedReportPrinter() {
-  return data::ReadPcConfig(kPrinterSection, fixedPrinterKey(), QString());
+  return data::ReadPcConfig(kStdPrinterSection, fixedPrinterKey(), QString());
 }
 
 TFRaporSec::TFRaporSec(QWidget *parent) : data::TFSimple(parent) {
@@ -242,7 +242,7 @@ void TFRaporSec::SBYazdirClick() {
 }
 
 void TFRaporSec::PrnYaziciSabitleExecute() {
-  data::WritePcConfig(kPrinterSection, fixedPrinterKey(), CBPrinter->currentText().trimmed());
+  data::WritePcConfig(kStdPrinterSection, fixedPrinterKey(), CBPrinter->currentText().trimmed());
 }
 
 // ---- files ------------------------------------------------------------------------

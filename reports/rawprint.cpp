@@ -1,4 +1,5 @@
 #include "reports/rawprint.h"
+#include "reports/reportnames.h"
 
 #include "data/base/globals.h"
 #include "data/services/config.h"
@@ -32,11 +33,10 @@ namespace reports {
 
 namespace {
 
-const QString kPrinterSection = QStringLiteral("Printer");
 constexpr int kDokumNames = 100;
 
 QString printerSetting(const char *key, const char *defaultValue) {
-  return data::ReadPcConfig(kPrinterSection, QString::fromUtf8(key),
+  return data::ReadPcConfig(PrinterConfigSection, QString::fromUtf8(key),
                             QString::fromUtf8(defaultValue));
 }
 

@@ -22,7 +22,6 @@ namespace {
 
 const QString protectedPrefix = QStringLiteral("SBX1:");
 const QString localServerSection = QStringLiteral("SQL Server");
-const QString standardInstance = QStringLiteral("SEFROSQL");
 
 bool holdsPassword(vcl::IniFile &ini) {
   return !ini.ReadString(IniSectionSqlParams, IniKeyPassword).isEmpty();
@@ -265,15 +264,15 @@ bool ReadInstalledInstances(QStringList &list) {
     if (!name.isEmpty())
       list.append(name);
   }
-  return list.contains(standardInstance, Qt::CaseSensitive);
+  return list.contains(StandardInstanceName, Qt::CaseSensitive);
 }
 
 QString StandardInstancePassword() {
-  return localServerIni().ReadString(standardInstance, QStringLiteral("Password"));
+  return localServerIni().ReadString(StandardInstanceName, QStringLiteral("Password"));
 }
 
 QString StandardInstanceHost() {
-  return localServerIni().ReadString(standardInstance, QStringLiteral("Host")).trimmed();
+  return localServerIni().ReadString(StandardInstanceName, QStringLiteral("Host")).trimmed();
 }
 
 int InstancePortSetting(const QString &instance) {

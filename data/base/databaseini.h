@@ -110,6 +110,9 @@ bool SqlClientInstalled();
 // Fills list with "Installed Instances" (empty when the file or key is
 // missing); true when one of the names is exactly "SEFROSQL".
 bool ReadInstalledInstances(QStringList &list);
+
+// The standard instance of the local server ("SEFROSQL").
+inline const QString StandardInstanceName = QStringLiteral("SEFROSQL");
 // The preset password of the standard instance; empty when not installed.
 QString StandardInstancePassword();
 // "Host" of the standard instance's section; empty when unset.

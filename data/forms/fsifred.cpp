@@ -36,7 +36,7 @@ QLineEdit *UpperCaseEdit(QWidget *owner, const char *name, int maxLength, bool m
 
 namespace {
 
-void fail(const QString &message) { throw vcl::Exception(Translate(message)); }
+void refuse(const QString &message) { throw vcl::Exception(Translate(message)); }
 
 } // namespace
 
@@ -100,27 +100,28 @@ void TFSifreD::BtnPostClick() {
     return;
   }
   if (EYSifre->text() != EYSifre2->text())
-    fail(QStringLiteral("Kontrol Amacıyla Girdiğiniz Yeni Şifre Yanlış; Lütfen Düzeltiniz."));
+    refuse(QStringLiteral("Kontrol Amacıyla Girdiğiniz Yeni Şifre Yanlış; Lütfen Düzeltiniz."));
   const bool forced = !ForcedUser.isEmpty();
   if (forced && EUser->text() != ForcedUser)
-    fail(QStringLiteral("Yalnızca Giriş Yapan Kullanıcının Şifresi Değiştirilebilir."));
+    refuse(QStringLiteral("Yalnızca Giriş Yapan Kullanıcının Şifresi Değiştirilebilir."));
   if (forced && EYSifre->text().isEmpty())
-    fail(QStringLiteral("Yeni Şifre Boş Olamaz; Lütfen Yeni Bir Şifre Giriniz."));
+    refuse(QStringLiteral("Yeni Şifre Boş Olamaz; Lütfen Yeni Bir Şifre Giriniz."));
   if (forced && EYSifre->text() == EESifre->text())
-    fail(QStringLiteral("Yeni Şifre Eski Şifre İle Aynı Olamaz; Lütfen Farklı Bir Şifre Giriniz."));
+    refuse(
+        QStringLiteral("Yeni Şifre Eski Şifre İle Aynı Olamaz; Lütfen Farklı Bir Şifre Giriniz."));
   if (forced && IsTemporaryPassword(EYSifre->text()))
-    fail(QStringLiteral("Geçici Şifre Yeni Şifre Olarak Kullanılamaz; Lütfen Farklı Bir Şifre "
-                        "Giriniz."));
+    refuse(QStringLiteral("Geçici Şifre Yeni Şifre Olarak Kullanılamaz; Lütfen Farklı Bir Şifre "
+                          "Giriniz."));
   if (!FSDM)
-    fail(QStringLiteral("Kullanıcı Kodu Geçersiz."));
+    refuse(QStringLiteral("Kullanıcı Kodu Geçersiz."));
   TDDSet *users = FSDM->tUser;
   users->close();
   users->open();
   try {
     if (!users->locate(QStringLiteral("KODU"), EUser->text()))
-      fail(QStringLiteral("Kullanıcı Kodu Geçersiz."));
+      refuse(QStringLiteral("Kullanıcı Kodu Geçersiz."));
     if (users->fieldByName(QStringLiteral("SIFRESI"))->asString() != EESifre->text())
-      fail(QStringLiteral("Eski Şifreniz Hatalı"));
+      refuse(QStringLiteral("Eski Şifreniz Hatalı"));
   } catch (...) {
     users->close();
     throw;

@@ -48,8 +48,6 @@ void setSystemLanguageCheck(std::function<bool()> check) { languageCheck() = std
 
 namespace {
 
-const QString standardInstance = QStringLiteral("SEFROSQL");
-
 std::optional<QStringList> &commandLineOverride() {
   static std::optional<QStringList> parameters;
   return parameters;
@@ -229,7 +227,7 @@ void readDatabaseIni() {
                   QStringLiteral("1");
   SqlServerName = ReadDatabaseIni(IniSectionSqlParams, IniKeyServerName, DefaultSqlServerName());
   const QString presetPassword =
-      SqlServerName.contains(standardInstance) ? StandardInstancePassword() : QString();
+      SqlServerName.contains(StandardInstanceName) ? StandardInstancePassword() : QString();
   SqlPassword = ReadDatabaseIniSecret(IniSectionSqlParams, IniKeyPassword, presetPassword);
   SqlLoginName = ReadDatabaseIni(IniSectionSqlParams, IniKeyLoginName, QStringLiteral("SA"));
   ProgramDateFromTable = ReadDatabaseIni(IniSectionOtel, IniKeyProgramDate, QStringLiteral("1")) ==
@@ -302,7 +300,7 @@ QString DefaultSqlServerName() {
   if (!SqlClientInstalled() || !ReadInstalledInstances(instances))
     return {};
   const QString host = StandardInstanceHost();
-  return (host.isEmpty() ? ComputerName() : host) + QLatin1Char('\\') + standardInstance;
+  return (host.isEmpty() ? ComputerName() : host) + QLatin1Char('\\') + StandardInstanceName;
 }
 
 bool DatabaseIniReadableAtStartUp() {

@@ -31,6 +31,10 @@ enum class BandKind {
 
 QString bandKindName(BandKind kind);
 bool bandKindFromName(const QString &name, BandKind &kind);
+// Whether bands of the kind run once a row of their dataset.
+inline bool isDataBand(BandKind kind) {
+  return kind == BandKind::MasterData || kind == BandKind::DetailData;
+}
 
 enum class ObjectKind { Memo, Picture, Line };
 

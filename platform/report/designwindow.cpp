@@ -88,10 +88,6 @@ Page emptyPage() {
   return page;
 }
 
-bool isDataBand(BandKind kind) {
-  return kind == BandKind::MasterData || kind == BandKind::DetailData;
-}
-
 bool usesDataBand(BandKind kind) {
   return kind == BandKind::Header || kind == BandKind::Footer || kind == BandKind::GroupHeader ||
          kind == BandKind::GroupFooter;

@@ -12,8 +12,6 @@ namespace report {
 
 namespace {
 
-bool isDataBand(BandKind k) { return k == BandKind::MasterData || k == BandKind::DetailData; }
-
 int alignFlags(const ReportObject &o) {
   int f = 0;
   switch (o.hAlign) {
