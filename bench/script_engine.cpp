@@ -1,9 +1,11 @@
 // Speed of the script engine: simple statements in a loop, a recursive
 // routine, a long string built piece by piece, and host property access.
-// The first three programs run on Lua 5.4 and python3 too when those are
-// installed, in the same run (best of three each); the peers time themselves,
-// so their start-up is not counted. Run by hand; with a file argument it runs
-// that program once (for a profiler).
+// Each program counts its best of three runs: on a shared machine one run
+// can take twice as long as the next. The first three programs run on Lua 5.4
+// and python3 too when those are installed, in the same run; the peers time
+// themselves, so their start-up is not counted. Run by hand; with a file
+// argument it runs that program once (for a profiler, or alternating runs of
+// two builds).
 
 #include "platform/script/engine.h"
 
@@ -91,7 +93,7 @@ int main(int argc, char **argv) {
     QFile f(QString::fromLocal8Bit(argv[1]));
     if (!f.open(QIODevice::ReadOnly))
       return 1;
-    std::printf("%.3f s\n", secondsFor(engine, QString::fromUtf8(f.readAll())));
+    std::printf("%.6f s\n", secondsFor(engine, QString::fromUtf8(f.readAll())));
     return 0;
   }
 
@@ -156,7 +158,7 @@ t = time.perf_counter(); main(); print(time.perf_counter() - t))")});
 
   // Three statements per iteration (assignment, if, assignment in a while).
   const long n = 10000000;
-  const double mixed = secondsFor(engine, QStringLiteral(R"(
+  const double mixed = bestOf3(engine, QStringLiteral(R"(
 var i, x, y: Integer;
 begin
   i := 0;
@@ -166,7 +168,7 @@ begin
     i := i + 1;
   end;
 end.)")
-                                              .arg(n / 3));
+                                           .arg(n / 3));
   std::printf("while loop, 3 statements: %9.0f statements/s\n",
               static_cast<double>(n / 3 * 3) / mixed);
 
@@ -174,13 +176,13 @@ end.)")
   QTimer timer;
   engine.addObject(QStringLiteral("T"), &timer);
   const long m = 1000000;
-  const double host = secondsFor(engine, QStringLiteral(R"(
+  const double host = bestOf3(engine, QStringLiteral(R"(
 var i: Integer;
 begin
   for i := 1 to %1 do
     T.Interval := T.Interval + 1;
 end.)")
-                                             .arg(m));
+                                          .arg(m));
   std::printf("host property read+write: %9.0f statements/s\n", static_cast<double>(m) / host);
   return 0;
 }

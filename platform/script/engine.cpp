@@ -74,8 +74,7 @@ void Runtime::slowPath(detail::Stmt *s, Ctx &c) {
   if (stopGrace > 0) {
     if (--stopGrace == 0)
       updateHooked();
-  } else if (detail::watchDue.load(std::memory_order_relaxed)) {
-    detail::watchDue.store(false, std::memory_order_relaxed);
+  } else if (detail::takeWatchDue()) {
     if (!evaluating && !(hooked && paused)) {
       try {
         detail::watchCheck(!liveDebug);
@@ -294,6 +293,7 @@ template <class F> bool guardedRun(ScriptEngine *engine, Runtime &rt, F &&body) 
   detail::Stmt *savedCur = rt.cur;
   detail::watchRunStarted();
   if (rt.running++ == 0) {
+    rt.updateHooked();
     // The form is not closed or freed under its own running script.
     if (rt.scope)
       rt.scope->installEventFilter(engine);

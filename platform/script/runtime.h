@@ -199,11 +199,23 @@ struct Runtime {
   bool scopeDeleteHeld = false;
   bool selfDeleteHeld = false;
 
+  bool everyRaised = false; // this engine's kEveryStatement is in watchDue
+
+  ~Runtime() {
+    if (everyRaised)
+      watchEveryStatement(false);
+  }
+  // Called whenever any of the debugger's state, stopGrace or running changes.
   void updateHooked() {
     hooked = liveDebug || !breakpoints.empty() || step != StepMode::None || resetRequested;
     slow = hooked || stopGrace > 0;
+    // Only a running engine slows the statements down.
+    if (const bool every = slow && running > 0; every != everyRaised) {
+      everyRaised = every;
+      watchEveryStatement(every);
+    }
   }
-  // Every statement while hooked, else when the watch is due.
+  // Every statement while some running engine is slow, else when the watch is due.
   void slowPath(Stmt *s, Ctx &c);
   void onStatement(Stmt *s, Ctx &c);
   // Obj.OnEvent := @Routine runs the routine after the component's own
@@ -217,11 +229,15 @@ struct Runtime {
 };
 
 // A statement is reached: the debugger's hook and the stop check look at it
-// now and then.
+// now and then, both through the one word watchDue.
 inline void reach(Stmt *s, Ctx &c) {
   Runtime *rt = c.rt;
   rt->cur = s;
-  if (rt->slow || watchDue.load(std::memory_order_relaxed)) [[unlikely]]
+#ifdef SANTRAL_SCRIPT_NO_STOP_CHECK // measuring the check's cost: the debugger's test alone
+  if (rt->slow) [[unlikely]]
+#else
+  if (watchDue.load(std::memory_order_relaxed)) [[unlikely]]
+#endif
     rt->slowPath(s, c);
 }
 

@@ -18,11 +18,11 @@
 
 namespace script::detail {
 
-std::atomic<bool> watchDue{false};
+std::atomic<unsigned> watchDue{0};
 
 namespace {
 
-// Raises watchDue every kDueEveryMs while some script runs; sleeps otherwise.
+// Sets kDueBit every kDueEveryMs while some script runs; sleeps otherwise.
 class DueClock {
 public:
   ~DueClock() {
@@ -54,7 +54,7 @@ private:
       }
       cv_.wait_for(lock, std::chrono::milliseconds(kDueEveryMs));
       if (active_ && !quit_)
-        watchDue.store(true, std::memory_order_relaxed);
+        watchDue.fetch_or(kDueBit, std::memory_order_relaxed);
     }
   }
   std::mutex m_;
@@ -142,8 +142,10 @@ void watchRunStarted() {
   w.stopRequested = false;
   w.busy.start();
   w.lastPoll.start();
-  watchDue.store(false, std::memory_order_relaxed);
+  watchDue.fetch_and(~kDueBit, std::memory_order_relaxed);
+#ifndef SANTRAL_SCRIPT_NO_STOP_CHECK
   dueClock().setActive(true);
+#endif
 }
 
 void watchRunEnded() {
@@ -197,7 +199,7 @@ void watchRequestStop() {
   Watch &w = watch();
   if (w.runs > 0) {
     w.stopRequested = true;
-    watchDue.store(true, std::memory_order_relaxed);
+    watchDue.fetch_or(kDueBit, std::memory_order_relaxed);
   }
 }
 

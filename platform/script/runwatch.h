@@ -11,11 +11,27 @@
 
 namespace script::detail {
 
-// Raised by the watch's clock thread every few milliseconds while a script
-// runs (and by a stop request); a statement that sees it calls watchCheck.
-// Reading it costs a statement one load, where counting statements cost a
-// write to memory each.
-[[gnu::visibility("hidden")]] extern std::atomic<bool> watchDue;
+// The one word a statement reads: nonzero when it has something to look at.
+// The watch's clock thread sets kDueBit every few milliseconds while a script
+// runs (a stop request as well); a statement that sees it calls watchCheck.
+// Each running engine that needs every statement (the debugger on, a stop's
+// grace) adds kEveryStatement while it does, so the debugger's test and the
+// stop's test are one load.
+[[gnu::visibility("hidden")]] extern std::atomic<unsigned> watchDue;
+constexpr unsigned kDueBit = 1;
+constexpr unsigned kEveryStatement = 2;
+// Clears kDueBit; true when it was set.
+inline bool takeWatchDue() {
+  return (watchDue.load(std::memory_order_relaxed) & kDueBit) != 0 &&
+         (watchDue.fetch_and(~kDueBit, std::memory_order_relaxed) & kDueBit) != 0;
+}
+// An engine begins or ends needing every statement.
+inline void watchEveryStatement(bool on) {
+  if (on)
+    watchDue.fetch_add(kEveryStatement, std::memory_order_relaxed);
+  else
+    watchDue.fetch_sub(kEveryStatement, std::memory_order_relaxed);
+}
 // Milliseconds between two raises of watchDue.
 constexpr int kDueEveryMs = 5;
 // Statements a run gets after a stop before the stop is raised again in it:
@@ -31,7 +47,7 @@ QString stoppedMessage();
 // An outermost run of some engine begins or ends.
 void watchRunStarted();
 void watchRunEnded();
-// Called when watchDue was seen (and cleared); may run the event loop; throws the
+// Called when kDueBit was seen (and cleared); may run the event loop; throws the
 // stop error once a stop was asked for. showWindow false (live debugging)
 // lets the editor's own reset serve instead of the stop window.
 void watchCheck(bool showWindow);
