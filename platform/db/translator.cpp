@@ -619,11 +619,14 @@ private:
       return Operand::NumberLiteral;
     if (t_[i].kind == Tk::String)
       return Operand::TextLiteral;
-    const std::optional<ColumnClass> kind = chain >= 0 ? knownClass(i) : std::nullopt;
-    if (kind == ColumnClass::Text)
-      return Operand::TextColumn;
-    if (kind == ColumnClass::Number)
-      return Operand::NumberColumn;
+    if (chain < 0)
+      return Operand::Other;
+    if (const std::optional<ColumnClass> kind = knownClass(i)) {
+      if (*kind == ColumnClass::Text)
+        return Operand::TextColumn;
+      if (*kind == ColumnClass::Number)
+        return Operand::NumberColumn;
+    }
     return Operand::Other;
   }
 
