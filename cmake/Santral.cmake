@@ -16,6 +16,7 @@ if(SANTRAL_PCH)
     target_link_libraries(santral_pch_${kind} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets)
     target_compile_options(santral_pch_${kind} PRIVATE ${SANTRAL_WARNINGS})
     target_precompile_headers(santral_pch_${kind} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h)
+    set_target_properties(santral_pch_${kind} PROPERTIES AUTOMOC OFF)
   endforeach()
   # The tests' own code is built at -O1 (santral_test).
   target_compile_options(santral_pch_tests PRIVATE -O1)
@@ -61,6 +62,11 @@ function(santral_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} santral_testsupport Qt6::Test)
   if(SANTRAL_PCH)
     target_precompile_headers(${name} REUSE_FROM santral_pch_tests)
+    # A test's moc output is nearly always included by its own source, which
+    # leaves this file empty: reading the precompiled header for it cost more
+    # than the rest of its compile.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
   # A test over the data layer starts as the program does (RegisterPresenters),
   # through one object built once for all of them.
@@ -124,4 +130,31 @@ function(santral_folder_library name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# moc without Qt's own headers (cmake/moc-project-includes.sh.in), set on
+# every target once all of them are defined: the top folder calls this last.
+option(SANTRAL_PROJECT_MOC "Run moc with the project's include folders only" ON)
+function(santral_use_project_moc)
+  if(NOT SANTRAL_PROJECT_MOC)
+    return()
+  endif()
+  get_target_property(SANTRAL_QT_MOC Qt6::moc LOCATION)
+  set(wrapper ${CMAKE_BINARY_DIR}/moc-project-includes)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-project-includes.sh.in ${wrapper} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+                                  GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(automoc ${target} AUTOMOC)
+      if(automoc)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+      endif()
+    endforeach()
+  endwhile()
 endfunction()
