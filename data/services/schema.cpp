@@ -642,13 +642,13 @@ void InitSetupDatabase() {
   }
   if (*there)
     return;
-  BuildSetupDatabase();
-  LoadSetupSentences();
+  if (BuildSetupDatabase())
+    LoadSetupSentences();
 }
 
-void BuildSetupDatabase() {
+bool BuildSetupDatabase() {
   if (!SqlServerMode || !FSDM)
-    return;
+    return false;
   DbSqlFolder();
   const QString steps[] = {
       QStringLiteral("CREATE DATABASE [SEFROSETUP] COLLATE Turkish_CI_AS"),
@@ -658,11 +658,18 @@ void BuildSetupDatabase() {
       QStringLiteral("ALTER  DATABASE [SEFROSETUP] MODIFY FILE (NAME = SEFROSETUP_log, SIZE =  "
                      "5MB, FILEGROWTH = 10%)"),
   };
+  // Only the workstation that created the database fills it: another one
+  // starting at the same moment finds it made and leaves it to the first.
+  bool created = false;
   try {
-    for (const QString &sql : steps)
+    for (const QString &sql : steps) {
       FSDM->DB->exec(sql);
+      created = true;
+    }
   } catch (const std::exception &) {
-    if (!SqlDatabaseExists(SetupDatabaseName)) {
+    if (!created) {
+      if (SqlDatabaseExists(SetupDatabaseName))
+        return false;
       try {
         FSDM->DB->exec(QStringLiteral("CREATE DATABASE SEFROSETUP"));
       } catch (const std::exception &e) {
@@ -702,6 +709,7 @@ void BuildSetupDatabase() {
   runGuarded(setup, QStringLiteral("CREATE UNIQUE INDEX [IX_LANGSENTD] ON [dbo].[LANGSENTD] "
                                    "([LANGSENTID], [LANGCODE], [CTYPE]) ON [PRIMARY]"));
   setup->close();
+  return true;
 }
 
 void LoadSetupSentences() {

@@ -70,7 +70,8 @@ bool CreateDemoDatabase(const QString &databaseName, QString &failure);
 // Builds and fills SEFROSETUP when the server lacks it (not when the server
 // cannot tell).
 void InitSetupDatabase();
-void BuildSetupDatabase();
+// False when another workstation created SEFROSETUP meanwhile (it fills it).
+bool BuildSetupDatabase();
 void LoadSetupSentences();
 
 // Runs a script file batch by batch (lines that are GO end a batch; lines

@@ -6,8 +6,16 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTextStream>
 #include <QtTest>
+
+#include <functional>
 
 namespace testsupport {
 
@@ -27,11 +35,110 @@ QString uniqueDatabaseName() {
       .arg(serial.fetchAndAddRelaxed(1));
 }
 
+void dropServerDatabase(const dbinit::ServerTarget &target) {
+  try {
+    db::Connection server;
+    server.setConnectionString(dbinit::serverConnectionString(target, QStringLiteral("master")));
+    server.open();
+    server.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(target.database));
+  } catch (const std::exception &e) {
+    qWarning("could not drop the test database %s: %s", qPrintable(target.database), e.what());
+  }
+}
+
+// The company databases of one test process are copies of one made from the
+// script at the first use, one for each engine: the script costs about half
+// a second on the server and a tenth on the file engine, a copy a fraction of
+// that. The template goes with the process.
+struct Template {
+  QMutex lock;
+  bool tried = false;
+  bool ok = false;
+  QString log;
+};
+
+// Makes the template once; false (with its log) when that failed.
+bool ensureTemplate(Template &t, const std::function<bool(QTextStream &)> &make, QString &log) {
+  QMutexLocker locked(&t.lock);
+  if (!t.tried) {
+    t.tried = true;
+    QTextStream out(&t.log);
+    t.ok = make(out);
+  }
+  if (!t.ok)
+    log = t.log;
+  return t.ok;
+}
+
+dbinit::ServerTarget &serverTemplateTarget() {
+  static dbinit::ServerTarget target;
+  return target;
+}
+
+void dropServerTemplate() { dropServerDatabase(serverTemplateTarget()); }
+
+// The test server the process started with; a cluster a test starts of its
+// own goes away before the process does and gets its databases made whole.
+const QString startupServer = qEnvironmentVariable("SANTRAL_TEST_PG");
+
+bool copyServerTemplate(const dbinit::ServerTarget &target, const QString &script, QString &log) {
+  if (pgConnInfo() != startupServer) {
+    QTextStream out(&log);
+    return dbinit::createServerDatabase(target, script, out, out);
+  }
+  static Template t;
+  const bool made = ensureTemplate(
+      t,
+      [&](QTextStream &out) {
+        dbinit::ServerTarget &tpl = serverTemplateTarget();
+        tpl = target;
+        tpl.database =
+            QStringLiteral("santral_t%1_template").arg(QCoreApplication::applicationPid());
+        if (!dbinit::createServerDatabase(tpl, script, out, out))
+          return false;
+        qAddPostRoutine(dropServerTemplate);
+        return true;
+      },
+      log);
+  if (!made)
+    return false;
+  try {
+    db::Connection server;
+    server.setConnectionString(dbinit::serverConnectionString(target, QStringLiteral("master")));
+    server.open();
+    // Past the translator, which writes every CREATE DATABASE from template0.
+    QSqlQuery copy(server.database());
+    if (!copy.exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\" STRATEGY FILE_COPY")
+                       .arg(target.database, serverTemplateTarget().database))) {
+      log = copy.lastError().text();
+      return false;
+    }
+  } catch (const std::exception &e) {
+    log = QString::fromUtf8(e.what());
+    return false;
+  }
+  return true;
+}
+
+bool copyFileTemplate(const QString &file, const QString &script, QString &log) {
+  static Template t;
+  static QTemporaryDir folder;
+  const QString tpl = folder.filePath(QStringLiteral("KORVANE.MDB"));
+  if (!ensureTemplate(
+          t, [&](QTextStream &out) { return dbinit::createFileDatabase(tpl, script, out, out); },
+          log))
+    return false;
+  if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !QFile::copy(tpl, file)) {
+    log = QStringLiteral("could not copy the template database to %1").arg(file);
+    return false;
+  }
+  return true;
+}
+
 } // namespace
 
 CompanyDb::CompanyDb(Engine engine) : engine_(engine) {
   QString log;
-  QTextStream out(&log), err(&log);
   const QString script = dbinit::builtInScript();
   if (script.isEmpty()) {
     error_ = QStringLiteral("the company database script is missing");
@@ -39,7 +146,7 @@ CompanyDb::CompanyDb(Engine engine) : engine_(engine) {
   }
   if (engine == Engine::SQLite) {
     databaseName_ = dir_.filePath(QStringLiteral("DB/KORVANE.MDB"));
-    ok_ = dbinit::createFileDatabase(databaseName_, script, out, err);
+    ok_ = copyFileTemplate(databaseName_, script, log);
     connectionString_ = dbinit::fileConnectionString(databaseName_);
   } else {
     const QString info = pgConnInfo();
@@ -57,26 +164,16 @@ CompanyDb::CompanyDb(Engine engine) : engine_(engine) {
     user_ = target.user;
     password_ = target.password;
     databaseName_ = target.database;
-    ok_ = dbinit::createServerDatabase(target, script, out, err);
+    ok_ = copyServerTemplate(target, script, log);
     connectionString_ = dbinit::serverConnectionString(target, target.database);
   }
-  out.flush();
   if (!ok_)
     error_ = log;
 }
 
 CompanyDb::~CompanyDb() {
-  if (engine_ != Engine::PostgreSQL || !ok_)
-    return;
-  try {
-    db::Connection server;
-    dbinit::ServerTarget target{server_, user_, password_, databaseName_};
-    server.setConnectionString(dbinit::serverConnectionString(target, QStringLiteral("master")));
-    server.open();
-    server.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(databaseName_));
-  } catch (const std::exception &e) {
-    qWarning("could not drop the test database %s: %s", qPrintable(databaseName_), e.what());
-  }
+  if (engine_ == Engine::PostgreSQL && ok_)
+    dropServerDatabase({server_, user_, password_, databaseName_});
 }
 
 void addEngineRows() {

@@ -1,6 +1,8 @@
 // Databases on the server: the set-up database SEFROSETUP with its language
 // rows and sentence counter, company databases made from the script, and
-// the names a new database may have. Runs alone (SEFROSETUP is one per server).
+// the names a new database may have. SEFROSETUP is one per server, and the
+// programs of other tests make it at start-up: this one runs on a cluster of
+// its own, so what it drops no other test sees go.
 #include "data/base/databaseini.h"
 #include "data/forms/fdysec.h"
 #include "data/services/messages.h"
@@ -9,6 +11,7 @@
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
 #include "schemafixture.h"
+#include "tests/support/outage.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,6 +21,8 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QWidget>
+
+#include <memory>
 
 using namespace data;
 using schematest::PostgreSQL;
@@ -84,7 +89,22 @@ QString uniqueName(const char *prefix) {
 class TestSchemaServer : public QObject {
   Q_OBJECT
 
+  std::unique_ptr<testsupport::OutageServer> server_;
+  std::unique_ptr<testsupport::UsePgServer> use_;
+
 private slots:
+  void initTestCase() {
+    if (testsupport::pgConnInfo().isEmpty())
+      return;
+    server_ = std::make_unique<testsupport::OutageServer>();
+    const QString error = server_->start();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    use_ = std::make_unique<testsupport::UsePgServer>(server_->connInfo());
+  }
+  void cleanupTestCase() {
+    use_.reset();
+    server_.reset();
+  }
   void init() {
     setSystemLanguageCheck([] { return true; });
   }
@@ -152,6 +172,26 @@ private slots:
     }
     QCOMPARE(valueIn(setup, "SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = 'LANGSENT'").toInt(),
              999);
+  }
+
+  // Two workstations starting at once on a new server: the one that finds
+  // SEFROSETUP made by the other meanwhile leaves its filling to the maker.
+  void setupMadeMeanwhileIsLeftToItsMaker() {
+    SCHEMA_MODULE(m, PostgreSQL);
+    Q_UNUSED(m); // the program's connection to the server
+    DropGuard guard(SetupDatabaseName);
+    {
+      db::Connection server;
+      server.setConnectionString(serverAdo("master"));
+      server.exec(QStringLiteral("CREATE DATABASE [%1]").arg(SetupDatabaseName));
+    }
+    vcl::ScriptedResponder prompts;
+    QVERIFY(!BuildSetupDatabase());
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(valueIn(SetupDatabaseName, "SELECT COUNT(*) FROM pg_tables WHERE tablename IN "
+                                        "('sayaclar', 'langcode', 'langsent')")
+                 .toInt(),
+             0);
   }
 
   // A demo name: made from the script without the default question and
