@@ -18,8 +18,8 @@ if(SANTRAL_PCH)
     target_precompile_headers(santral_pch_${kind} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h)
     set_target_properties(santral_pch_${kind} PROPERTIES AUTOMOC OFF)
   endforeach()
-  # The tests' own code is built at -O1 (santral_test).
-  target_compile_options(santral_pch_tests PRIVATE -O1)
+  # The tests' own code is built at -O0 (santral_test).
+  target_compile_options(santral_pch_tests PRIVATE -O0)
 endif()
 
 # Unity build of the libraries: a library's sources are compiled a few at a
@@ -57,8 +57,8 @@ function(santral_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   # The code under test is in the libraries, built with full optimisation;
-  # the tests' own code at -O1 compiles a fifth faster.
-  target_compile_options(${name} PRIVATE ${SANTRAL_WARNINGS} -O1)
+  # the tests' own code, at -O0, compiles in half the time -O2 took.
+  target_compile_options(${name} PRIVATE ${SANTRAL_WARNINGS} -O0)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} santral_testsupport Qt6::Test)
   if(SANTRAL_PCH)
     target_precompile_headers(${name} REUSE_FROM santral_pch_tests)

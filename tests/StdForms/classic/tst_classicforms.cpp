@@ -1063,3 +1063,5 @@ private slots:
 
 QTEST_MAIN(TestClassicForms)
 #include "tst_classicforms.moc"
+// The fixture's moc output, here rather than in a unit of its own.
+#include "moc_classicfixture.cpp"

@@ -1032,3 +1032,5 @@ private:
 
 QTEST_MAIN(TestClassicRecords)
 #include "tst_classicrecords.moc"
+// The fixture's moc output, here rather than in a unit of its own.
+#include "moc_classicfixture.cpp"
