@@ -61,6 +61,50 @@ bool simpleType(const QString &upper, TypeSpec::Kind &kind) {
   return false;
 }
 
+// The binary operators by precedence level, loosest first: comparisons,
+// then adding, then multiplying. Every level associates to the left.
+struct BinaryOperator {
+  enum Form { Plain, In, Is, As };
+  Tok kind; // Symbol or Keyword
+  const char *text;
+  int level;
+  Form form;
+  Op op; // Plain only
+};
+
+constexpr BinaryOperator binaryOperators[] = {
+    {Tok::Symbol, "=", 1, BinaryOperator::Plain, Op::Eq},
+    {Tok::Symbol, "<>", 1, BinaryOperator::Plain, Op::Ne},
+    {Tok::Symbol, "<", 1, BinaryOperator::Plain, Op::Lt},
+    {Tok::Symbol, "<=", 1, BinaryOperator::Plain, Op::Le},
+    {Tok::Symbol, ">", 1, BinaryOperator::Plain, Op::Gt},
+    {Tok::Symbol, ">=", 1, BinaryOperator::Plain, Op::Ge},
+    {Tok::Keyword, "IN", 1, BinaryOperator::In, Op::Eq},
+    {Tok::Keyword, "IS", 1, BinaryOperator::Is, Op::Eq},
+    {Tok::Symbol, "+", 2, BinaryOperator::Plain, Op::Add},
+    {Tok::Symbol, "-", 2, BinaryOperator::Plain, Op::Sub},
+    {Tok::Keyword, "OR", 2, BinaryOperator::Plain, Op::Or},
+    {Tok::Keyword, "XOR", 2, BinaryOperator::Plain, Op::Xor},
+    {Tok::Symbol, "*", 3, BinaryOperator::Plain, Op::Mul},
+    {Tok::Symbol, "/", 3, BinaryOperator::Plain, Op::FDiv},
+    {Tok::Keyword, "DIV", 3, BinaryOperator::Plain, Op::IDiv},
+    {Tok::Keyword, "MOD", 3, BinaryOperator::Plain, Op::Mod},
+    {Tok::Keyword, "AND", 3, BinaryOperator::Plain, Op::And},
+    {Tok::Keyword, "SHL", 3, BinaryOperator::Plain, Op::Shl},
+    {Tok::Keyword, "SHR", 3, BinaryOperator::Plain, Op::Shr},
+    {Tok::Keyword, "AS", 3, BinaryOperator::As, Op::Eq},
+};
+
+// The binary operator tok spells; null for any other token.
+const BinaryOperator *binaryOperator(const Token &tok) {
+  if (tok.kind != Tok::Symbol && tok.kind != Tok::Keyword)
+    return nullptr;
+  for (const BinaryOperator &o : binaryOperators)
+    if (o.kind == tok.kind && tok.text == QLatin1String(o.text))
+      return &o;
+  return nullptr;
+}
+
 class Compiler {
 public:
   Compiler(Runtime &rt, Program &p, std::vector<Token> tokens)
@@ -195,8 +239,7 @@ private:
 
   // ---- Expressions ----
   ExprPtr expression();
-  ExprPtr simpleExpression();
-  ExprPtr term();
+  ExprPtr binaryExpression(int minLevel);
   ExprPtr factor();
   ExprPtr designator();
   ExprPtr postfix(ExprPtr e);
@@ -928,93 +971,44 @@ ExprPtr Compiler::binary(Op op, ExprPtr l, ExprPtr r, const Token &tok) {
   return e;
 }
 
-ExprPtr Compiler::expression() {
-  ExprPtr l = simpleExpression();
-  for (int chain = 0;; ++chain) {
-    if (chain > kMaxChain)
-      error(QStringLiteral("Expression too complex"), peek());
-    const Token &tok = peek();
-    Op op;
-    if (isSym("="))
-      op = Op::Eq;
-    else if (isSym("<>"))
-      op = Op::Ne;
-    else if (isSym("<"))
-      op = Op::Lt;
-    else if (isSym("<="))
-      op = Op::Le;
-    else if (isSym(">"))
-      op = Op::Gt;
-    else if (isSym(">="))
-      op = Op::Ge;
-    else if (isKw("IN")) {
-      next();
-      l = at(std::make_unique<InExpr>(std::move(l), simpleExpression()), tok);
-      continue;
-    } else if (isKw("IS")) {
-      next();
-      l = at(std::make_unique<IsExpr>(std::move(l), expectIdent().text), tok);
-      continue;
-    } else
-      return l;
-    next();
-    l = binary(op, std::move(l), simpleExpression(), tok);
-  }
-}
+ExprPtr Compiler::expression() { return binaryExpression(1); }
 
-ExprPtr Compiler::simpleExpression() {
-  ExprPtr l = term();
-  for (int chain = 0;; ++chain) {
-    if (chain > kMaxChain)
-      error(QStringLiteral("Expression too complex"), peek());
-    const Token &tok = peek();
-    Op op;
-    if (isSym("+"))
-      op = Op::Add;
-    else if (isSym("-"))
-      op = Op::Sub;
-    else if (isKw("OR"))
-      op = Op::Or;
-    else if (isKw("XOR"))
-      op = Op::Xor;
-    else
-      return l;
-    next();
-    l = binary(op, std::move(l), term(), tok);
-  }
-}
-
-ExprPtr Compiler::term() {
+// Precedence climbing: the operand at hand joined by every operator of
+// minLevel or tighter; each right operand takes the operators tighter than
+// its own. Along one call's loop the levels only loosen, so one count of the
+// operators of the current level in a row bounds the tree's depth.
+ExprPtr Compiler::binaryExpression(int minLevel) {
   ExprPtr l = factor();
-  for (int chain = 0;; ++chain) {
-    if (chain > kMaxChain)
-      error(QStringLiteral("Expression too complex"), peek());
+  int chainLevel = 0;
+  int chain = 0;
+  for (;;) {
     const Token &tok = peek();
-    Op op;
-    if (isSym("*"))
-      op = Op::Mul;
-    else if (isSym("/"))
-      op = Op::FDiv;
-    else if (isKw("DIV"))
-      op = Op::IDiv;
-    else if (isKw("MOD"))
-      op = Op::Mod;
-    else if (isKw("AND"))
-      op = Op::And;
-    else if (isKw("SHL"))
-      op = Op::Shl;
-    else if (isKw("SHR"))
-      op = Op::Shr;
-    else if (isKw("AS")) {
+    const BinaryOperator *o = binaryOperator(tok);
+    if (!o || o->level < minLevel)
+      return l;
+    next();
+    switch (o->form) {
+    case BinaryOperator::Plain:
+      l = binary(o->op, std::move(l), binaryExpression(o->level + 1), tok);
+      break;
+    case BinaryOperator::In:
+      l = at(std::make_unique<InExpr>(std::move(l), binaryExpression(o->level + 1)), tok);
+      break;
+    case BinaryOperator::Is:
+      l = at(std::make_unique<IsExpr>(std::move(l), expectIdent().text), tok);
+      break;
+    case BinaryOperator::As:
       // "Sender as TButton": the object as it is; class names of scripts are
       // not Qt's, so nothing is checked.
-      next();
       expectIdent();
-      continue;
-    } else
-      return l;
-    next();
-    l = binary(op, std::move(l), factor(), tok);
+      break;
+    }
+    if (o->level != chainLevel) {
+      chainLevel = o->level;
+      chain = 0;
+    }
+    if (++chain > kMaxChain)
+      error(QStringLiteral("Expression too complex"), peek());
   }
 }
 

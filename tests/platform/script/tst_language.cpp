@@ -29,6 +29,8 @@ private slots:
   void printsExpectedOutput();
   void sizesAreBounded_data();
   void sizesAreBounded();
+  void operatorRunsAreBounded_data();
+  void operatorRunsAreBounded();
 };
 
 void TestScriptLanguage::printsExpectedOutput_data() {
@@ -356,6 +358,41 @@ void TestScriptLanguage::sizesAreBounded() {
     QCOMPARE(runPrinting(source), expected);
   } catch (const ScriptError &e) {
     QFAIL(qPrintable(e.text()));
+  }
+}
+
+// Operators of one level in a row are counted up to 4096 (the tree's
+// depth); each level has its own count, so a long sum of products compiles.
+void TestScriptLanguage::operatorRunsAreBounded_data() {
+  QTest::addColumn<QString>("expression");
+  QTest::addColumn<bool>("refused");
+  const auto run = [](const char *op, int n) {
+    return QStringLiteral("1") + QStringLiteral(" %1 1").arg(QLatin1String(op)).repeated(n);
+  };
+  QTest::newRow("4096 adds") << run("+", 4096) << false;
+  QTest::newRow("4097 adds") << run("+", 4097) << true;
+  QTest::newRow("4097 products") << run("*", 4097) << true;
+  QTest::newRow("4097 comparisons") << run("=", 4097) << true;
+  QTest::newRow("4096 products, then 4096 adds")
+      << run("*", 4096) + QStringLiteral(" + 1").repeated(4096) << false;
+  QTest::newRow("3000 products in a sum")
+      << QStringList(3000, QStringLiteral("1 * 1")).join(QLatin1String(" + ")) << false;
+}
+
+void TestScriptLanguage::operatorRunsAreBounded() {
+  QFETCH(QString, expression);
+  QFETCH(bool, refused);
+  const QString line = QStringLiteral("  X := %1;").arg(expression);
+  ScriptEngine engine;
+  engine.setSource(QStringLiteral("var X: Variant;\nbegin\n%1\nend.").arg(line));
+  try {
+    engine.compile();
+    QVERIFY(!refused);
+  } catch (const ScriptError &e) {
+    QVERIFY2(refused, qPrintable(e.text()));
+    QCOMPARE(e.message(), QStringLiteral("Expression too complex"));
+    QCOMPARE(e.line(), 3);
+    QCOMPARE(e.column(), line.size()); // at the ";" after the last operand
   }
 }
 
