@@ -4,7 +4,6 @@
 #include "calls/fdm.h"
 #include "calls/lineintake.h"
 #include "calls/minibar.h"
-#include "calls/phonecommands.h"
 #include "data/base/globals.h"
 #include "data/services/config.h"
 #include "data/services/fsdm.h"
@@ -292,14 +291,7 @@ void PostInsertedCallToFolio(TFDM *fdm, db::Dataset *call) {
   PostCallToFolio(fdm, call, settings);
 }
 
-void InstallHotelPostings(TFDM *fdm, CallLineIntake *intake) {
-  if (fdm)
-    fdm->FolioPosting = [fdm](db::Dataset *call) { PostInsertedCallToFolio(fdm, call); };
-  if (intake) {
-    intake->checkPhoneCommand = [](const QString &) { CheckPhoneCommand(); };
-    intake->postMinibarCharge = [](const QString &line) { PostMinibarCharge(line); };
-    intake->karelRoomStatus = [](const QString &chunk) { KarelRoomStatus(chunk); };
-  }
+void PrepareHotelPostings() {
   try {
     CreateMinibarTableOnce();
   } catch (const std::exception &e) {
