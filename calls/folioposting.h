@@ -49,6 +49,25 @@ struct InHouseStay {
 // The stay in the room; with several stays in house, the one with the highest KNO.
 std::optional<InHouseStay> InHouseStayOfRoom(const QString &room);
 
+// What a folio line of a call takes beyond the call, the stay and the
+// settings: the call path's posting (the defaults) and the call list's
+// manual transfer differ in these.
+struct CallFolioLineParts {
+  QString noteEnd;               // NOTE after "ARANANNO (today's date"
+  QString author;                // YETKILI
+  bool revenueGroup = true;      // GELIRGRUBU set from the settings
+  bool currencyCode = true;      // DOVIZKODU set to the lira's code
+  bool cutTexts = false;         // texts cut to their fields' sizes before the post
+                                 // (for a folio dataset whose before-post does not)
+  std::optional<QString> traced; // the extension the settings' trace names
+};
+
+// Appends the folio line (FOLYOISL) charging the current record of call to
+// the stay and posts it through folio: FIYAT times the stay's folio discount
+// (when the settings apply it) as DOVIZTUTAR and BORC.
+void WriteCallFolioLine(db::Dataset *folio, db::Dataset *call, const InHouseStay &stay,
+                        const FolioPostingSettings &settings, const CallFolioLineParts &parts);
+
 // Whether calls of a stay are charged: SATIS, SOLD and COMP unless EK3 is
 // "TEL"; FCOMP and H/USE when house use is posted, otherwise only with EK3
 // "TEL"; any other accommodation type never.
