@@ -351,7 +351,7 @@ bool session(const QString &engine, Database &base, const QStringList &generated
   }
   QueueSource source;
   calls::CallLineIntake intake;
-  calls::InstallHotelPostings(&fdm, &intake);
+  calls::PrepareHotelPostings();
   intake.setSource(&source);
   const QString rules = base.turkish ? QStringLiteral("_TR") : QStringLiteral("_C");
   calls::IntakeJournal journal(QDir(home).filePath(QStringLiteral("SANTRAL_") + engine + rules));
@@ -510,7 +510,7 @@ bool soak(const QString &ado, int lines, bool secondDate, const QString &home) {
   setDate(first);
   QueueSource source;
   calls::CallLineIntake intake;
-  calls::InstallHotelPostings(&fdm, &intake);
+  calls::PrepareHotelPostings();
   intake.setSource(&source);
   calls::IntakeJournal journal(QDir(home).filePath(secondDate ? QStringLiteral("SOAK_TWO_DATES")
                                                               : QStringLiteral("SOAK_ONE_DATE")));

@@ -1,18 +1,15 @@
 #include "callforms/manualtransfer.h"
 
-#include "calls/callpathsettings.h"
 #include "calls/fdm.h"
 #include "calls/folioposting.h"
 #include "data/base/ddset.h"
 #include "data/services/fsdm.h"
 #include "data/services/messages.h"
-#include "data/services/programdate.h"
 #include "data/services/sqlfunctions.h"
 #include "data/services/translate.h"
 #include "platform/db/connection.h"
 #include "platform/db/field.h"
 #include "platform/vcl/exceptions.h"
-#include "platform/vcl/formatsettings.h"
 #include "platform/vcl/prompts.h"
 
 #include <QScopeGuard>
@@ -37,12 +34,6 @@ void cancelPending(db::Dataset *dataset) {
     dataset->cancel();
 }
 
-// The stay a room's call is charged to.
-struct Stay {
-  int kno = 0;
-  double folioDiscount = 0;
-};
-
 // Whether the stored call is posted, read inside the write transaction. On
 // the server engine the row stays locked until the transaction ends, so a
 // second workstation waits and then sees the mark; the file engine's write
@@ -58,29 +49,17 @@ bool postedInDatabase(db::Connection &connection, int callNo) {
   return !mark.isNull() && mark.toInt() != 0;
 }
 
-// Step 7: the folio line of the call, appended to and posted through folio.
-void writeFolioLine(TDDSet *folio, db::Dataset *call, const Stay &stay, double factor) {
-  folio->append();
-  auto set = [folio](const char *name, const QVariant &value) {
-    folio->fieldByName(QString::fromLatin1(name))->setValue(value);
-  };
-  set("FOLYONO", stay.kno);
-  set("ILKKNO", stay.kno);
-  set("KISINO", QStringLiteral("1"));
-  set("TARIH", QDateTime(data::ProgramDate(), QTime(0, 0)));
-  set("SAAT", call->fieldByName(QStringLiteral("SAAT"))->value());
-  set("DEPT", calls::CallPath.PhoneDepartment);
-  set("ENO", QString());
-  set("NOTE", text(call, "ARANANNO") + QStringLiteral(" (") + vcl::DateToStr(QDate::currentDate()) +
-                  QLatin1Char(')'));
-  set("YIYECEK", 0.0);
-  set("ICECEK", 0.0);
-  const double charge = call->fieldByName(QStringLiteral("FIYAT"))->asFloat() * factor;
-  set("DOVIZTUTAR", charge);
-  set("BORC", charge);
-  set("YETKILI", (FSDM ? FSDM->UserCode : QString()) + QStringLiteral(" Oto Aktardı."));
-  calls::CutTextsToFieldSizes(folio);
-  folio->post();
+// Step 7: the folio line of the call, as the call path posts it but for the
+// note, the user as its author, no revenue group or currency code, and the
+// texts cut here (the list's folio dataset does not cut them on its post).
+calls::CallFolioLineParts folioLineParts() {
+  calls::CallFolioLineParts parts;
+  parts.noteEnd = QStringLiteral(")");
+  parts.author = (FSDM ? FSDM->UserCode : QString()) + QStringLiteral(" Oto Aktardı.");
+  parts.revenueGroup = false;
+  parts.currencyCode = false;
+  parts.cutTexts = true;
+  return parts;
 }
 
 // Step 8: the call's mark and the room in its NOTE.
@@ -154,7 +133,7 @@ void TransferCallToFolio(TDDSet *call) {
     return;
   const calls::FolioPostingSettings settings = calls::FolioPostingSettingsFromConfig();
   bool chargeable = false;
-  Stay stay;
+  calls::InHouseStay stay;
   if (stayQuery->isEmpty()) {
     vcl::showMessage(Translate(QStringLiteral("Oda Bulunamadi : ")) + room);
   } else {
@@ -169,7 +148,6 @@ void TransferCallToFolio(TDDSet *call) {
   }
 
   // 7.-8. The line and the mark, in one transaction.
-  const double factor = settings.applyDiscount ? (100.0 - stay.folioDiscount) / 100.0 : 1.0;
   db::Connection *connection = call->connection();
   if (!connection)
     throw vcl::Exception(QStringLiteral("Görüşme tablosunun bağlantısı yok"));
@@ -177,7 +155,7 @@ void TransferCallToFolio(TDDSet *call) {
     calls::InWriteTransaction(*connection, [&] {
       if (postedInDatabase(*connection, callNo))
         throw vcl::Exception(AlreadyPostedText);
-      writeFolioLine(folio, call, stay, factor);
+      calls::WriteCallFolioLine(folio, call, stay, settings, folioLineParts());
       markCall(call, room);
     });
   } catch (...) {

@@ -1,5 +1,6 @@
 #include "calls/fdm.h"
 
+#include "calls/folioposting.h"
 #include "data/base/ddset.h"
 #include "data/services/fsdm.h"
 #include "data/services/sqlfunctions.h"
@@ -141,6 +142,8 @@ void TFDM::tSantralBeforePost(db::Dataset *dataset) {
 void TFDM::tSantralAfterPost(db::Dataset *dataset) {
   if (FolioPosting)
     FolioPosting(dataset);
+  else
+    calls::PostInsertedCallToFolio(this, dataset);
 }
 
 void TFDM::tSantralNewRecord(db::Dataset *dataset) {

@@ -39,9 +39,10 @@ public:
   // True while the post under way (or the last one) inserts a call row.
   bool SantralInserting = false;
 
-  // The folio posting run by tSantralAfterPost after every post of
-  // tSantral (its own checks decide whether to act; SantralInserting tells
-  // an insert). Empty: nothing is posted. Its exceptions leave the post.
+  // A test's stand-in for the folio posting that tSantralAfterPost runs
+  // after every post of tSantral (PostInsertedCallToFolio: its own checks
+  // decide whether to act; SantralInserting tells an insert). Empty (the
+  // default): the posting itself runs. Its exceptions leave the post.
   std::function<void(db::Dataset *dataset)> FolioPosting;
 
   void tSantralBeforePost(db::Dataset *dataset);

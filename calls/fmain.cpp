@@ -159,7 +159,7 @@ TFMain::TFMain(QWidget *parent) : QMainWindow(parent) {
   connect(ComPort, &serial::ComPort::rxFlag, Intake, &calls::CallLineIntake::ComPortRxFlag);
   connect(ComPort, &serial::ComPort::rx80Full, Intake, &calls::CallLineIntake::ComPortRx80Full);
   if (FDM)
-    calls::InstallHotelPostings(FDM, Intake);
+    calls::PrepareHotelPostings();
   calls::InstallSerialLink(this);
 }
 

@@ -4,7 +4,6 @@
 #include "calls/fdm.h"
 #include "calls/lineintake.h"
 #include "calls/minibar.h"
-#include "calls/phonecommands.h"
 #include "data/base/globals.h"
 #include "data/services/config.h"
 #include "data/services/fsdm.h"
@@ -40,42 +39,6 @@ void showPostingEnd() {
 
 QString fieldText(db::Dataset *dataset, const char *name) {
   return dataset->fieldByName(QString::fromLatin1(name))->asString();
-}
-
-// The folio line of the call on the current record of call, appended to and
-// posted through folio.
-void writeFolioLine(db::Dataset *folio, db::Dataset *call, const InHouseStay &stay,
-                    const FolioPostingSettings &settings, const QString &ichat) {
-  folio->append();
-  auto set = [folio](const char *name, const QVariant &value) {
-    folio->fieldByName(QString::fromLatin1(name))->setValue(value);
-  };
-  set("FOLYONO", stay.kno);
-  set("ILKKNO", stay.kno);
-  set("KISINO", QStringLiteral("1"));
-  set("TARIH", QDateTime(data::ProgramDate(), QTime(0, 0)));
-  set("SAAT", call->fieldByName(QStringLiteral("SAAT"))->value());
-  set("DEPT", settings.department);
-  set("ENO", QString());
-  set("NOTE", fieldText(call, "ARANANNO") + QStringLiteral(" (") +
-                  vcl::DateToStr(QDate::currentDate()) + QLatin1Char('-') +
-                  fieldText(call, "SURE") + QStringLiteral(") Ichat :") + ichat);
-  set("YIYECEK", 0.0);
-  set("ICECEK", 0.0);
-  set("GELIRGRUBU", settings.revenueGroup);
-  trace(settings, QStringLiteral("Aktarım basladı asama7 ") + ichat);
-  const double factor = settings.applyDiscount ? (100.0 - stay.folioDiscount) / 100.0 : 1.0;
-  trace(settings, QStringLiteral("Aktarım basladı asama8 ") + ichat);
-  const double charge = call->fieldByName(QStringLiteral("FIYAT"))->asFloat() * factor;
-  set("DOVIZTUTAR", charge);
-  set("DOVIZKODU", data::TlCode);
-  set("BORC", charge);
-  set("YETKILI", QStringLiteral("Oto.Aktr.")); // cut to the field's width before the post
-  trace(settings, QStringLiteral("Aktarım basladı asama9 ") + ichat);
-  folio->post();
-  trace(settings, QStringLiteral("Aktarım tamalandı asama10 ") + ichat +
-                      QStringLiteral(" FISL COUNTER") +
-                      folio->fieldByName(QStringLiteral("COUNTER"))->asString());
 }
 
 void markPosted(db::Dataset *call) {
@@ -120,8 +83,13 @@ void postLineAndMark(TFDM *fdm, db::Dataset *call, const InHouseStay &stay,
       folio->open();
     }
     trace(settings, QStringLiteral("Aktarım basladı asama6 ") + ichat);
+    CallFolioLineParts parts;
+    parts.noteEnd =
+        QLatin1Char('-') + fieldText(call, "SURE") + QStringLiteral(") Ichat :") + ichat;
+    parts.author = QStringLiteral("Oto.Aktr."); // cut to the field's width before the post
+    parts.traced = ichat;
     InWriteTransaction(*connection, [&] {
-      writeFolioLine(folio, call, stay, settings, ichat);
+      WriteCallFolioLine(folio, call, stay, settings, parts);
       markPosted(call);
     });
   } catch (...) {
@@ -232,6 +200,48 @@ std::optional<InHouseStay> InHouseStayOfRoom(const QString &room) {
   return stay;
 }
 
+void WriteCallFolioLine(db::Dataset *folio, db::Dataset *call, const InHouseStay &stay,
+                        const FolioPostingSettings &settings, const CallFolioLineParts &parts) {
+  auto traceStage = [&](const QString &text) {
+    if (parts.traced)
+      trace(settings, text + *parts.traced);
+  };
+  folio->append();
+  auto set = [folio](const char *name, const QVariant &value) {
+    folio->fieldByName(QString::fromLatin1(name))->setValue(value);
+  };
+  set("FOLYONO", stay.kno);
+  set("ILKKNO", stay.kno);
+  set("KISINO", QStringLiteral("1"));
+  set("TARIH", QDateTime(data::ProgramDate(), QTime(0, 0)));
+  set("SAAT", call->fieldByName(QStringLiteral("SAAT"))->value());
+  set("DEPT", settings.department);
+  set("ENO", QString());
+  set("NOTE", fieldText(call, "ARANANNO") + QStringLiteral(" (") +
+                  vcl::DateToStr(QDate::currentDate()) + parts.noteEnd);
+  set("YIYECEK", 0.0);
+  set("ICECEK", 0.0);
+  if (parts.revenueGroup)
+    set("GELIRGRUBU", settings.revenueGroup);
+  traceStage(QStringLiteral("Aktarım basladı asama7 "));
+  const double factor = settings.applyDiscount ? (100.0 - stay.folioDiscount) / 100.0 : 1.0;
+  traceStage(QStringLiteral("Aktarım basladı asama8 "));
+  const double charge = call->fieldByName(QStringLiteral("FIYAT"))->asFloat() * factor;
+  set("DOVIZTUTAR", charge);
+  if (parts.currencyCode)
+    set("DOVIZKODU", data::TlCode);
+  set("BORC", charge);
+  set("YETKILI", parts.author);
+  traceStage(QStringLiteral("Aktarım basladı asama9 "));
+  if (parts.cutTexts)
+    CutTextsToFieldSizes(folio);
+  folio->post();
+  if (parts.traced)
+    trace(settings, QStringLiteral("Aktarım tamalandı asama10 ") + *parts.traced +
+                        QStringLiteral(" FISL COUNTER") +
+                        folio->fieldByName(QStringLiteral("COUNTER"))->asString());
+}
+
 bool IsCallChargeable(const QString &accommodation, const QString &ek3, bool postHouseUse) {
   const bool tel = ek3 == telMark;
   if (accommodation == QLatin1String("SATIS") || accommodation == QLatin1String("SOLD") ||
@@ -292,14 +302,7 @@ void PostInsertedCallToFolio(TFDM *fdm, db::Dataset *call) {
   PostCallToFolio(fdm, call, settings);
 }
 
-void InstallHotelPostings(TFDM *fdm, CallLineIntake *intake) {
-  if (fdm)
-    fdm->FolioPosting = [fdm](db::Dataset *call) { PostInsertedCallToFolio(fdm, call); };
-  if (intake) {
-    intake->checkPhoneCommand = [](const QString &) { CheckPhoneCommand(); };
-    intake->postMinibarCharge = [](const QString &line) { PostMinibarCharge(line); };
-    intake->karelRoomStatus = [](const QString &chunk) { KarelRoomStatus(chunk); };
-  }
+void PrepareHotelPostings() {
   try {
     CreateMinibarTableOnce();
   } catch (const std::exception &e) {

@@ -1,9 +1,8 @@
 #pragma once
 // Hotel postings of the call path. A priced call is charged to the folio of
 // the guest staying in the extension's room: one FOLYOISL line, and the call
-// marked AKTARILDI, both in one transaction. InstallHotelPostings hooks this
-// and the other hotel steps (room-telephone commands, minibar lines, Karel
-// room-status records) into the data module and the line intake.
+// marked AKTARILDI, both in one transaction, run by the after-post step of
+// tSantral (TFDM::tSantralAfterPost).
 //
 // The front-office tables (ICHAT, CIN, FOLYOISL, ...) are read and written on
 // the shared module's main connection; database errors are thrown to the
@@ -23,8 +22,6 @@ class Dataset;
 }
 
 namespace calls {
-
-class CallLineIntake;
 
 // The settings a folio posting goes by.
 struct FolioPostingSettings {
@@ -51,6 +48,25 @@ struct InHouseStay {
 
 // The stay in the room; with several stays in house, the one with the highest KNO.
 std::optional<InHouseStay> InHouseStayOfRoom(const QString &room);
+
+// What a folio line of a call takes beyond the call, the stay and the
+// settings: the call path's posting (the defaults) and the call list's
+// manual transfer differ in these.
+struct CallFolioLineParts {
+  QString noteEnd;               // NOTE after "ARANANNO (today's date"
+  QString author;                // YETKILI
+  bool revenueGroup = true;      // GELIRGRUBU set from the settings
+  bool currencyCode = true;      // DOVIZKODU set to the lira's code
+  bool cutTexts = false;         // texts cut to their fields' sizes before the post
+                                 // (for a folio dataset whose before-post does not)
+  std::optional<QString> traced; // the extension the settings' trace names
+};
+
+// Appends the folio line (FOLYOISL) charging the current record of call to
+// the stay and posts it through folio: FIYAT times the stay's folio discount
+// (when the settings apply it) as DOVIZTUTAR and BORC.
+void WriteCallFolioLine(db::Dataset *folio, db::Dataset *call, const InHouseStay &stay,
+                        const FolioPostingSettings &settings, const CallFolioLineParts &parts);
 
 // Whether calls of a stay are charged: SATIS, SOLD and COMP unless EK3 is
 // "TEL"; FCOMP and H/USE when house use is posted, otherwise only with EK3
@@ -86,9 +102,9 @@ bool PostCallToFolio(TFDM *fdm, db::Dataset *call, const FolioPostingSettings &s
 // The after-post step of tSantral: posts the call when the post inserted it.
 void PostInsertedCallToFolio(TFDM *fdm, db::Dataset *call);
 
-// Fills fdm->FolioPosting and the intake's hotel hooks (either may be null),
-// and creates the MINIBAR table once per database.
-void InstallHotelPostings(TFDM *fdm, CallLineIntake *intake);
+// Creates the MINIBAR table the minibar lines need, once per database; an
+// error goes to the call path's log.
+void PrepareHotelPostings();
 
 // Shared by the hotel postings: the shared module's main connection (throws
 // vcl::Exception when there is none), the first row of a SELECT on it with

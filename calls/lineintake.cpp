@@ -4,6 +4,8 @@
 #include "calls/cutfield.h"
 #include "calls/folioposting.h"
 #include "calls/intakejournal.h"
+#include "calls/minibar.h"
+#include "calls/phonecommands.h"
 #include "calls/storecall.h"
 #include "data/services/config.h"
 #include "data/services/fsdm.h"
@@ -193,8 +195,7 @@ void ComPortSource::reopen() {
 
 QString DailyCallFileName() { return vcl::DateToStr(data::ProgramDate()) + QStringLiteral(".SNT"); }
 
-CallLineIntake::CallLineIntake(QObject *parent)
-    : QObject(parent), storeCallRecord(&StoreCallRecord) {
+CallLineIntake::CallLineIntake(QObject *parent) : QObject(parent) {
   view_.setObjectName(QStringLiteral("GorusmelerModel"));
   view_.setMaxLineLength(MaxLineLength);
   SetActiveCallView(&view_);
@@ -337,14 +338,15 @@ bool CallLineIntake::readChunk(bool &crArrived) {
     chunk.remove(QChar(2));
     chunk.remove(QChar(3));
     chunk.remove(QLatin1Char('\n'));
-    if (karelRoomStatus) {
-      try {
+    try {
+      if (karelRoomStatus)
         karelRoomStatus(chunk);
-      } catch (const std::exception &e) {
-        // a malformed room-status record: the chunk is dropped
-        logCallPathError(QStringLiteral("Okumada hata :") + errorText(e), errorText(e));
-        return false;
-      }
+      else
+        KarelRoomStatus(chunk);
+    } catch (const std::exception &e) {
+      // a malformed room-status record: the chunk is dropped
+      logCallPathError(QStringLiteral("Okumada hata :") + errorText(e), errorText(e));
+      return false;
     }
   }
   if (multiRecordMode())
@@ -559,14 +561,19 @@ void CallLineIntake::recordPosition(qint64 end) {
 }
 
 // The steps of one line that work on the database: the minibar hand-off,
-// room-telephone commands and storing.
+// room-telephone commands and storing (with the folio posting of the row).
 void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine) {
   CurrentCallLine = line.text;
   if (CallPath.WriteIncomingLine) {
     const QString minibar = CutField(QStringLiteral("MINIBAR"));
-    if (!minibar.isEmpty() && minibar == CallPath.MinibarPrefix && postMinibarCharge) {
+    if (!minibar.isEmpty() && minibar == CallPath.MinibarPrefix) {
       const QString text = CurrentCallLine;
-      runGuarded("Minibar aktarmada hata :", [&] { postMinibarCharge(text); });
+      runGuarded("Minibar aktarmada hata :", [&] {
+        if (postMinibarCharge)
+          postMinibarCharge(text);
+        else
+          PostMinibarCharge(text);
+      });
       ForgetFrontOfficeLookups(); // the chain may have opened a stay
     }
   }
@@ -580,14 +587,24 @@ void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine) {
   const bool valid = isValidCall(viewLine);
   const bool ruler = viewLine.contains(RulerDigits);
 
-  if (CallPath.UsePhoneCommands && checkPhoneCommand) {
+  if (CallPath.UsePhoneCommands) {
     const QString text = CurrentCallLine;
-    runGuarded("Telefon komutunda hata :", [&] { checkPhoneCommand(text); });
-    ForgetFrontOfficeLookups();
+    runGuarded("Telefon komutunda hata :", [&] {
+      if (checkPhoneCommand)
+        checkPhoneCommand(text);
+      else
+        CheckPhoneCommand();
+    });
+    ForgetFrontOfficeLookups(); // a command may have changed a room or a folio
   }
 
-  if (valid && !ruler && CallPath.TransferToDatabase && storeCallRecord)
-    runGuarded("Database aktarmada hata :", [&] { storeCallRecord(); });
+  if (valid && !ruler && CallPath.TransferToDatabase)
+    runGuarded("Database aktarmada hata :", [&] {
+      if (storeCallRecord)
+        storeCallRecord();
+      else
+        StoreCallRecord();
+    });
 }
 
 bool CallLineIntake::isCallCandidate(const ReceivedLine &line) {

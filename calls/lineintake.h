@@ -2,6 +2,9 @@
 // The intake of the call path: reads the text the exchange sent, appends it
 // to the call view and takes each finished line in turn (daily call file,
 // minibar hand-off, filter, room-telephone commands, storing, the ">>>" mark).
+// The steps are called by name: lineSteps() reads as the walk of one line
+// from the port to its SANTRAL row (StoreCallRecord, whose post charges the
+// folio) and the hotel's tables (PostMinibarCharge, CheckPhoneCommand).
 //
 // The main window owns one CallLineIntake and calls ComPortRxFlag() when the
 // serial port reports its event character or a buffer 80 % full, from the
@@ -119,16 +122,16 @@ public:
   int waitingLines() const { return static_cast<int>(queue_.size()); }
   bool waitingForDatabase() const { return waiting_; }
 
-  // The steps filled by other parts of the call path. Each gets the current
-  // line (also in CurrentCallLine).
-  // Karel handshake: the chunk after STX, ETX and LF were removed; an
-  // exception drops the chunk and ends the run.
+  // Stand-ins for the steps the intake calls, for a test that watches a step
+  // or makes it fail; empty (the default), the step itself runs. Each gets
+  // the current line (also in CurrentCallLine).
+  // Instead of KarelRoomStatus (the Karel handshake's chunk).
   std::function<void(const QString &chunk)> karelRoomStatus;
-  // A line whose MINIBAR field equals the minibar prefix; errors are logged.
+  // Instead of PostMinibarCharge.
   std::function<void(const QString &line)> postMinibarCharge;
-  // Every taken line while "Telefonla Komut Sistemini Kullan" is on; errors are logged.
+  // Instead of CheckPhoneCommand.
   std::function<void(const QString &line)> checkPhoneCommand;
-  // Stores a valid line (defaults to StoreCallRecord); errors are logged.
+  // Instead of StoreCallRecord.
   std::function<void()> storeCallRecord;
 
   // Lines taken since construction (for the caller's display and tests).

@@ -176,8 +176,9 @@ void pricePulses(db::Dataset *t, int kontur, double extensionMultiplier) {
 }
 
 // Per-minute price of an Internet-telephony call: by the " R " marker
-// (byMarker, with its notes) or by the trunk.
-void pricePerMinute(db::Dataset *t, bool byMarker, const QDate &programDate) {
+// (byMarker, with its notes) or by the trunk. The notes for the call view are
+// added to notes, in order.
+void pricePerMinute(db::Dataset *t, bool byMarker, const QDate &programDate, QStringList &notes) {
   db::Field *fiyat = t->fieldByName(QStringLiteral("FIYAT"));
   db::Field *note = t->fieldByName(QStringLiteral("NOTE"));
   const int start = settingInt("NetPhone", "Ulke Kodu Baslangıcı", "2", 2);
@@ -186,7 +187,7 @@ void pricePerMinute(db::Dataset *t, bool byMarker, const QDate &programDate) {
   const QString code =
       vcl::Copy(t->fieldByName(QStringLiteral("ARANANNO"))->asString(), start, length);
   if (byMarker)
-    AddCallViewLine(QStringLiteral(">>>Ulke Kodu Okundu :") + code);
+    notes << QStringLiteral(">>>Ulke Kodu Okundu :") + code;
 
   QVariant tariff;
   double price = 0;
@@ -199,15 +200,15 @@ void pricePerMinute(db::Dataset *t, bool byMarker, const QDate &programDate) {
                                                 QStringLiteral("1")),
                                0);
     if (byMarker)
-      AddCallViewLine(QStringLiteral(">>>Ulke Kodu Fiyatı Bulunamadı :") + code);
+      notes << QStringLiteral(">>>Ulke Kodu Fiyatı Bulunamadı :") + code;
   }
   if (byMarker)
-    AddCallViewLine(QStringLiteral(">>>Ulke Kodu Fiyatı  :") + num(price));
+    notes << QStringLiteral(">>>Ulke Kodu Fiyatı  :") + num(price);
 
   double minutes = DurationMinutes(t->fieldByName(QStringLiteral("SURE"))->asString(),
                                    SettingOn("NetPhone", "Sure 5 Karekter ama iki nokta yok", "0"));
   if (byMarker)
-    AddCallViewLine(QStringLiteral(">>>Hesaplanan süre : ") + num(minutes));
+    notes << QStringLiteral(">>>Hesaplanan süre : ") + num(minutes);
   minutes = RoundHalfEven(minutes * 100) / 100;
 
   double amount = price * minutes;
@@ -221,8 +222,7 @@ void pricePerMinute(db::Dataset *t, bool byMarker, const QDate &programDate) {
   if (minutes * 60 < minSeconds) {
     amount = 0;
     if (byMarker)
-      AddCallViewLine(
-          QStringLiteral(">>>Toplam Süre min süreden daha az olduğu için fiyat sıfırlandı"));
+      notes << QStringLiteral(">>>Toplam Süre min süreden daha az olduğu için fiyat sıfırlandı");
   }
   const double r = vcl::StrToFloatDef(CallPath.NetPhoneRounding, 100);
   if (r != 0)
@@ -232,12 +232,16 @@ void pricePerMinute(db::Dataset *t, bool byMarker, const QDate &programDate) {
     t->fieldByName(QStringLiteral("KONTUR"))
         ->setAsInteger(static_cast<int>(RoundHalfEven(amount / CallPath.UnitPrice)));
 
-  AddCallViewLine(Rule);
-  AddCallViewLine((byMarker ? QStringLiteral(">>>KocNet Kullanıldı BFiyatxSure : ")
-                            : QStringLiteral(">>>NetPhone Kullanıldı BFiyatxSure : ")) +
-                  num(price) + QLatin1Char('x') + num(minutes) + QStringLiteral("sn =") +
-                  num(amount));
-  AddCallViewLine(Rule);
+  notes << Rule
+        << (byMarker ? QStringLiteral(">>>KocNet Kullanıldı BFiyatxSure : ")
+                     : QStringLiteral(">>>NetPhone Kullanıldı BFiyatxSure : ")) +
+               num(price) + QLatin1Char('x') + num(minutes) + QStringLiteral("sn =") + num(amount)
+        << Rule;
+}
+
+void showNotes(const QStringList &notes) {
+  for (const QString &note : notes)
+    AddCallViewLine(note);
 }
 
 void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi) {
@@ -270,14 +274,20 @@ void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi) {
   pricePulses(t, kontur, extensionMultiplier);
   t->fieldByName(QStringLiteral("AKTARILDI"))->setAsBoolean(false);
 
-  if (dadOvi && CurrentCallLine.contains(QLatin1String(" R ")))
-    pricePerMinute(t, true, programDate);
-  if (SettingOn("NetPhone", "NetPhone Sistemi Aktif", "0") && !CurrentTrunk.isEmpty() &&
-      konturField->asInteger() == 0 &&
-      (occursIn(CurrentTrunk, CallPath.NetPhoneTrunks) ||
-       SettingOn("NetPhone", "Tum dis hatlari kullan", "0")))
-    pricePerMinute(t, false, programDate);
-
+  QStringList notes; // the pricing's notes, shown before the post
+  try {
+    if (dadOvi && CurrentCallLine.contains(QLatin1String(" R ")))
+      pricePerMinute(t, true, programDate, notes);
+    if (SettingOn("NetPhone", "NetPhone Sistemi Aktif", "0") && !CurrentTrunk.isEmpty() &&
+        konturField->asInteger() == 0 &&
+        (occursIn(CurrentTrunk, CallPath.NetPhoneTrunks) ||
+         SettingOn("NetPhone", "Tum dis hatlari kullan", "0")))
+      pricePerMinute(t, false, programDate, notes);
+  } catch (...) {
+    showNotes(notes); // those of a pricing that failed part way too
+    throw;
+  }
+  showNotes(notes);
   t->post();
 }
 

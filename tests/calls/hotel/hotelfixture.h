@@ -47,7 +47,7 @@ struct Fixture : callstest::CallModules {
     if (!company.ok())
       return;
     calls::SetActiveCallView(&view);
-    calls::InstallHotelPostings(fdm.get(), nullptr);
+    calls::PrepareHotelPostings();
 
     setColumns("ICHAT", 1, 4);
     setColumns("ARANAN", 6, 20);

@@ -85,7 +85,7 @@ struct Intake {
   calls::CallLineIntake intake;
   explicit Intake(Fixture &f) {
     f.setColumns("MINIBAR", 14, 18);
-    calls::InstallHotelPostings(f.fdm.get(), &intake);
+    calls::PrepareHotelPostings();
     calls::CallPath.PhoneDepartment = "TEL";
     calls::CallPath.PhoneRevenueGroup = "GG7";
   }

@@ -216,7 +216,7 @@ private slots:
     QFETCH(bool, writeLines);
     HOTEL_FIXTURE(f, SQLite);
     calls::CallLineIntake intake;
-    calls::InstallHotelPostings(f.fdm.get(), &intake);
+    calls::PrepareHotelPostings();
     f.setColumns("MINIBAR", 14, 18);
     calls::CallPath.WriteIncomingLine = writeLines;
     calls::CallPath.TransferToDatabase = false;

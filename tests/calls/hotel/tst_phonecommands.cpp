@@ -170,7 +170,7 @@ private slots:
   void throughTheIntake() {
     HOTEL_FIXTURE(f, SQLite);
     calls::CallLineIntake intake;
-    calls::InstallHotelPostings(f.fdm.get(), &intake);
+    calls::PrepareHotelPostings();
     calls::CallPath.UsePhoneCommands = true;
     calls::CallPath.TransferToDatabase = false;
     f.setColumns("ICHAT", 2, 4);
