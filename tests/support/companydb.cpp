@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -51,23 +50,15 @@ void dropServerDatabase(const dbinit::ServerTarget &target) {
 // a second on the server and a tenth on the file engine, a copy a fraction of
 // that. The template goes with the process.
 struct Template {
-  QMutex lock;
-  bool tried = false;
   bool ok = false;
-  QString log;
+  QString log; // why it was not made
 };
 
-// Makes the template once; false (with its log) when that failed.
-bool ensureTemplate(Template &t, const std::function<bool(QTextStream &)> &make, QString &log) {
-  QMutexLocker locked(&t.lock);
-  if (!t.tried) {
-    t.tried = true;
-    QTextStream out(&t.log);
-    t.ok = make(out);
-  }
-  if (!t.ok)
-    log = t.log;
-  return t.ok;
+Template makeTemplate(const std::function<bool(QTextStream &)> &make) {
+  Template t;
+  QTextStream out(&t.log);
+  t.ok = make(out);
+  return t;
 }
 
 dbinit::ServerTarget &serverTemplateTarget() {
@@ -86,22 +77,19 @@ bool copyServerTemplate(const dbinit::ServerTarget &target, const QString &scrip
     QTextStream out(&log);
     return dbinit::createServerDatabase(target, script, out, out);
   }
-  static Template t;
-  const bool made = ensureTemplate(
-      t,
-      [&](QTextStream &out) {
-        dbinit::ServerTarget &tpl = serverTemplateTarget();
-        tpl = target;
-        tpl.database =
-            QStringLiteral("santral_t%1_template").arg(QCoreApplication::applicationPid());
-        if (!dbinit::createServerDatabase(tpl, script, out, out))
-          return false;
-        qAddPostRoutine(dropServerTemplate);
-        return true;
-      },
-      log);
-  if (!made)
+  static const Template made = makeTemplate([&](QTextStream &out) {
+    dbinit::ServerTarget &tpl = serverTemplateTarget();
+    tpl = target;
+    tpl.database = QStringLiteral("santral_t%1_template").arg(QCoreApplication::applicationPid());
+    if (!dbinit::createServerDatabase(tpl, script, out, out))
+      return false;
+    qAddPostRoutine(dropServerTemplate);
+    return true;
+  });
+  if (!made.ok) {
+    log = made.log;
     return false;
+  }
   try {
     db::Connection server;
     server.setConnectionString(dbinit::serverConnectionString(target, QStringLiteral("master")));
@@ -121,13 +109,14 @@ bool copyServerTemplate(const dbinit::ServerTarget &target, const QString &scrip
 }
 
 bool copyFileTemplate(const QString &file, const QString &script, QString &log) {
-  static Template t;
   static QTemporaryDir folder;
   const QString tpl = folder.filePath(QStringLiteral("KORVANE.MDB"));
-  if (!ensureTemplate(
-          t, [&](QTextStream &out) { return dbinit::createFileDatabase(tpl, script, out, out); },
-          log))
+  static const Template made = makeTemplate(
+      [&](QTextStream &out) { return dbinit::createFileDatabase(tpl, script, out, out); });
+  if (!made.ok) {
+    log = made.log;
     return false;
+  }
   if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !QFile::copy(tpl, file)) {
     log = QStringLiteral("could not copy the template database to %1").arg(file);
     return false;
