@@ -394,7 +394,7 @@ void TFStdDev::applyGridEditing() {
 }
 
 void TFStdDev::LoadFormDesign() {
-  if (DesignEnabled)
+  if (DesignEnabled && data::FormDesignActive())
     SefroDesigner->LinkDesign(tDBG->connection() ? tDBG->connection() : MainConnection(), Panel3);
 }
 

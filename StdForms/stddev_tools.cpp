@@ -471,8 +471,7 @@ void TFStdDev::AZorunluExecute() {
 // ---- run-time design ------------------------------------------------------------------------
 
 void TFStdDev::AFormDizaynExecute() {
-  if (data::ReadConfig(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"),
-                       QStringLiteral("1")) == QLatin1String("0"))
+  if (!data::FormDesignActive())
     throw vcl::Exception(
         data::Translate(QStringLiteral("Konfigürasyon Tablosunda Form Tasarimi Aktif Değil")));
   if (!DesignEnabled) {

@@ -6,6 +6,7 @@
 #include "calls/fdm.h"
 #include "calls/folioposting.h"
 #include "data/services/config.h"
+#include "data/services/exchangerate.h"
 #include "data/services/fsdm.h"
 #include "data/services/messages.h"
 #include "data/services/programdate.h"

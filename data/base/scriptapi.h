@@ -5,7 +5,16 @@
 
 #include <QString>
 
+namespace script {
+class ScriptEngine;
+}
+
 namespace data {
+
+// Publishes the script API on a scripter through the shared module
+// (TFSDM::RegisterScriptApi); does nothing while there is no module. The
+// designer links call it for every engine they make.
+void RegisterSharedScriptApi(script::ScriptEngine &scripter);
 
 // Runs a text of the script language on FSDM's command scripter with the
 // script API registered. An error of the script is raised as

@@ -7,7 +7,6 @@
 #include "data/services/config.h"
 #include "data/services/connectionsetup.h"
 #include "data/services/fsdm.h"
-#include "data/services/logging.h"
 #include "data/services/messages.h"
 #include "data/services/passwords.h"
 #include "data/services/schema.h"

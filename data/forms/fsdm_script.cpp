@@ -67,6 +67,15 @@ void TFSDM::MenuItemClick(QObject *sender) {
   data::RunScript(command);
 }
 
+namespace data {
+
+void RegisterSharedScriptApi(script::ScriptEngine &scripter) {
+  if (FSDM)
+    FSDM->RegisterScriptApi(scripter);
+}
+
+} // namespace data
+
 void TFSDM::RegisterScriptApi(script::ScriptEngine &scripter) {
   using script::CallArgs;
   using script::Value;

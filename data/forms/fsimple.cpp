@@ -179,7 +179,10 @@ void TFSimple::btnStartDesignClick() {
     SefroDesigner->StartDesign(true);
 }
 
-void TFSimple::LinkDesigner() { SefroDesigner->LinkDesign(FSDM ? FSDM->DB : nullptr, Panel3); }
+void TFSimple::LinkDesigner() {
+  if (FormDesignActive())
+    SefroDesigner->LinkDesign(FSDM ? FSDM->DB : nullptr, Panel3);
+}
 
 void TFSimple::RunScriptEvent(const QString &routineName) {
   SefroDesigner->RunScriptEvent(routineName);

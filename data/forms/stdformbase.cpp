@@ -6,6 +6,7 @@
 #include "data/base/korvanedb.h"
 #include "data/forms/launcher.h"
 #include "data/forms/tabbar.h"
+#include "data/services/config.h"
 #include "data/services/fsdm.h"
 #include "data/services/korvanedesigner.h"
 #include "data/services/sqlfunctions.h"

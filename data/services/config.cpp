@@ -1,11 +1,10 @@
 #include "data/services/config.h"
 
 #include "data/base/globals.h"
+#include "data/base/sqltext.h"
 #include "data/base/tablelock.h"
 #include "data/services/fsdm.h"
 #include "data/services/messages.h"
-#include "data/services/rights.h"
-#include "data/services/sqlfunctions.h"
 #include "platform/db/connection.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
@@ -187,6 +186,22 @@ void WriteConfigRow(const QString &section, const QString &key, const QString &v
     ShowInfo(errorText(e));
   }
   CacheRemove(section, key, prog);
+}
+
+bool ReadSwitchDefaultOn(const QString &section, const QString &key) {
+  if (FSDM && !FSDM->DB->isOpen()) {
+    try {
+      FSDM->DB->open();
+    } catch (const std::exception &) {
+      return true;
+    }
+  }
+  return ReadConfig(section, key, QStringLiteral("1")) == QLatin1String("1");
+}
+
+bool FormDesignActive() {
+  return ReadConfig(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"),
+                    QStringLiteral("1")) != QLatin1String("0");
 }
 
 QString ReadPcConfig(const QString &section, const QString &key, const QString &defaultValue) {

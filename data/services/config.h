@@ -21,6 +21,13 @@ inline QString ReadConfigValue(const QString &section, const QString &key,
 void WriteConfig(const QString &section, const QString &key, const QString &value);
 void WriteConfigRow(const QString &section, const QString &key, const QString &value,
                     const QString &progName = {});
+// A switch with the default "1" that holds without a database: when the
+// link is gone and cannot be made again the default stands (so errors are
+// still reported).
+bool ReadSwitchDefaultOn(const QString &section, const QString &key);
+// False while "Tasarim" / "Form Tasarimi Aktif" (default "1") is "0": the
+// forms then link no designer and run-time design is refused.
+bool FormDesignActive();
 // The same under the section ComputerName() + "-" + section.
 QString ReadPcConfig(const QString &section, const QString &key, const QString &defaultValue);
 void WritePcConfig(const QString &section, const QString &key, const QString &value);

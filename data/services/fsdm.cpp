@@ -3,10 +3,8 @@
 #include "data/base/ddset.h"
 #include "data/base/fsdm_styles.h"
 #include "data/base/scriptapi.h"
-#include "data/services/config.h"
 #include "data/services/korvanedesigner.h"
 #include "data/services/messages.h"
-#include "data/services/programdate.h"
 #include "platform/db/datasource.h"
 #include "platform/excel/scexcelexport.h"
 #include "platform/print/printdialogs.h"
@@ -20,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 
 TFSDM *FSDM = nullptr;
@@ -265,6 +264,15 @@ std::unique_ptr<TFSDM> OpenSharedModule(const QString &connectionString) {
   return module;
 }
 
+QString BalanceText(int decimals, double value) {
+  const QString number = vcl::FloatToStrF(std::fabs(value), vcl::ffNumber, 18, decimals);
+  if (value > 0)
+    return number + QStringLiteral(" (B)");
+  if (value < 0)
+    return number + QStringLiteral(" (A)");
+  return number + QStringLiteral(" (-)");
+}
+
 } // namespace data
 
 void TFSDM::ExcelRprGetFieldCount(QObject *sender, int &fieldCount) {
@@ -309,28 +317,10 @@ void TFSDM::tDovizAfterOpen(db::Dataset *dataset) {
   });
 }
 
-void TFSDM::tDovizDNewRecord(db::Dataset *dataset) {
-  dataset->fieldByName(QStringLiteral("TARIH"))->setValue(QDateTime(data::ProgramDate(), {}));
-}
-
-void TFSDM::tKurGirNewRecord(db::Dataset *dataset) {
-  dataset->fieldByName(QStringLiteral("TARIH"))->setValue(QDateTime(data::ProgramDate(), {}));
-}
-
 void TFSDM::tMesajNewRecord(db::Dataset *dataset) {
   dataset->fieldByName(QStringLiteral("GONDEREN"))->setValue(UserCode);
   dataset->fieldByName(QStringLiteral("TARIH"))->setValue(QDateTime::currentDateTime());
   dataset->fieldByName(QStringLiteral("OKUNDU"))->setValue(0);
-}
-
-void TFSDM::tHESAPKodBeforeOpen(db::Dataset *) {
-  const QString view = data::ReadConfig(QStringLiteral("Fis"),
-                                        QStringLiteral("Fis Girisinde Sadece Uc Hesaplar Gorunsun"),
-                                        QStringLiteral("1")) == QLatin1String("1")
-                           ? QStringLiteral("QDOVRA_UCHESAP")
-                           : QStringLiteral("QDOVRA_HESAP");
-  tHESAPKod->setETableName(view);
-  tHESAPAD->setETableName(view);
 }
 
 void TFSDM::LCBHesapKodAdPropertiesInitPopup() {

@@ -3,6 +3,11 @@
 // It owns the connections, the shared datasets the service routines run
 // their SQL on, and the fields of the signed-in user. Every component is a
 // child whose objectName is its name, so forms and scripts find it by name.
+//
+// The module stands below the services that use its datasets: its members
+// that call them are defined in the units above them, the start-up and the
+// handlers that read settings or the program date in startup.cpp, the menu
+// clicks and the script API in data/forms/fsdm_script.cpp.
 
 #include "data/base/ddset.h"
 #include "data/base/korvanedb.h"
@@ -153,13 +158,6 @@ std::unique_ptr<TFSDM> MakeSharedModule();
 // The same on a company database made beforehand, without the database
 // choice of the start-up (the screen tools and the tests of forms).
 std::unique_ptr<TFSDM> OpenSharedModule(const QString &connectionString);
-
-// The rate of a currency on a date from DOVIZISL: 1 for an empty code, a
-// missing row, a zero rate or an error. The rate column is KUR followed by
-// letters or digits (default KUR3); any other is replaced by the setting
-// "Sistem", "Standart Kur Tipi".
-double ExchangeRate(const QString &currency, const QString &rateColumn = {},
-                    const QDate &date = QDate::currentDate());
 
 // The absolute value with thousands separators and the given decimals,
 // followed by " (B)" (positive), " (A)" (negative) or " (-)" (zero).

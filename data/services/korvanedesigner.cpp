@@ -1,10 +1,9 @@
 #include "data/services/korvanedesigner.h"
 
 #include "data/base/korvanedb.h"
-#include "data/services/config.h"
-#include "data/services/fsdm.h"
+#include "data/base/scriptapi.h"
+#include "data/base/sqltext.h"
 #include "data/services/messages.h"
-#include "data/services/sqlfunctions.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
@@ -124,31 +123,24 @@ void TKorvaneDesigner::RegisterDesignClasses() {
   grid::registerDataControlClasses();
 }
 
-bool FormDesignActive() {
-  return ReadConfig(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"),
-                    QStringLiteral("1")) != QLatin1String("0");
-}
-
 void TKorvaneDesigner::CreateScripters() {
   auto *form = qobject_cast<QWidget *>(parent());
   if (!scripter_ && form) {
     scripter_ = new script::ScriptEngine(form);
     scripter_->setObjectName(QStringLiteral("Scripter"));
     scripter_->setScopeObject(form);
-    if (FSDM)
-      FSDM->RegisterScriptApi(*scripter_);
+    RegisterSharedScriptApi(*scripter_);
   }
   if (!command_) {
     command_ = std::make_unique<script::ScriptEngine>();
     command_->setObjectName(QStringLiteral("CommandScripter"));
-    if (FSDM)
-      FSDM->RegisterScriptApi(*command_);
+    RegisterSharedScriptApi(*command_);
   }
 }
 
 void TKorvaneDesigner::LinkDesign(db::Connection *connection, QWidget *root) {
   // Without an open company database there is no stored design to restore.
-  if (!FormDesignActive() || !connection || !connection->isOpen())
+  if (!connection || !connection->isOpen())
     return;
   CreateScripters();
   Connection = connection;
@@ -267,8 +259,7 @@ void TKorvaneDesigner::loadScript(QWidget *form) {
 void TKorvaneDesigner::RunScriptText(const QString &text) {
   if (command_ && command_->isRunning()) {
     script::ScriptEngine nested;
-    if (FSDM)
-      FSDM->RegisterScriptApi(nested);
+    RegisterSharedScriptApi(nested);
     nested.runText(text);
     return;
   }

@@ -53,8 +53,8 @@ public:
   // the shared module's script API.
   void CreateScripters();
   // CreateScripters, then LoadDesign on the connection with the root; an
-  // error is shown and goes no further. Does nothing while the setting
-  // "Tasarim" / "Form Tasarimi Aktif" is "0" or the connection is not open.
+  // error is shown and goes no further. Does nothing while the connection is
+  // not open. The forms link only while FormDesignActive (config.h).
   void LinkDesign(db::Connection *connection, QWidget *root);
   // Restores the owner form's stored controls, then its script and event
   // bindings. A failing row is shown and the next one loads; a script that
@@ -92,8 +92,5 @@ void BindScriptEvents(QObject *form, const QString &bindings, script::ScriptEngi
 // Whether an SQL text designed at run time is one SELECT statement (a
 // trailing ";" allowed); lookup lists and new data sources take only these.
 bool IsSingleSelect(const QString &sql);
-
-// False while "Tasarim" / "Form Tasarimi Aktif" (default "1") is "0".
-bool FormDesignActive();
 
 } // namespace data

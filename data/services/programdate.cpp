@@ -2,9 +2,10 @@
 
 #include "data/base/globals.h"
 #include "data/base/tablelock.h"
+#include "data/services/actionfiles.h"
 #include "data/services/fsdm.h"
 #include "data/services/logging.h"
-#include "data/services/sqlfunctions.h"
+#include "data/services/sqlqueries.h"
 #include "platform/db/connection.h"
 #include "platform/vcl/exceptions.h"
 

@@ -1,10 +1,15 @@
 #include "data/services/session.h"
 
 #include "data/base/globals.h"
+#include "data/base/sqltext.h"
+#include "data/services/actionfiles.h"
+#include "data/services/config.h"
 #include "data/services/connectionsetup.h"
 #include "data/services/fsdm.h"
 #include "data/services/messages.h"
 #include "data/services/programdate.h"
+#include "data/services/schema.h"
+#include "data/services/sqlfunctions.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
@@ -17,6 +22,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace data {
 
@@ -139,6 +145,53 @@ bool RunPasswordChange(const QString &userCode) {
     throw vcl::Exception(
         QStringLiteral("No password change form is registered (data::RegisterPresenters)"));
   return changeForm()(userCode);
+}
+
+// ---- access tracking ----------------------------------------------------------
+
+namespace {
+
+QString signedInUserCode() { return FSDM ? FSDM->UserCode : QString(); }
+
+void writeAccessRow(const QString &status) {
+  UpgradeAccessAndHotelTables();
+  if (!ReadSwitchDefaultOn(QStringLiteral("Sistem"), QStringLiteral("Erisimleri izle")))
+    return;
+  static const QRegularExpression digits(QStringLiteral("^\\d*$"));
+  QString userId = SqlLookup(QStringLiteral("SELECT USERID FROM [USER] WHERE KODU=") +
+                             QuoteSql(signedInUserCode()));
+  if (!digits.match(userId).hasMatch())
+    userId.clear();
+  QString branchId = FSDM->DB->eSUBEID();
+  if (!digits.match(branchId).hasMatch())
+    branchId.clear();
+  const QString date = SqlDate(QDate::currentDate());
+  // The time of day on day zero of the date system: a datetime column of the
+  // server engine takes that, not a bare time.
+  const QString time = SqlTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), QTime::currentTime());
+  if (OpenQueryRapor(QStringLiteral("SELECT * FROM ERISIM WHERE USERID=0") + userId)) {
+    RunSqlQ(QStringLiteral("UPDATE ERISIM SET TARIH=") + date + QStringLiteral(",SAAT=") + time +
+            QStringLiteral(",SUBEID=0") + branchId + QStringLiteral(",STATU=") + QuoteSql(status) +
+            QStringLiteral(" WHERE USERID=0") + userId);
+  } else {
+    RunSqlQ(QStringLiteral("INSERT INTO ERISIM (USERID,TARIH,SAAT,SUBEID,STATU) VALUES (0") +
+            userId + QLatin1Char(',') + date + QLatin1Char(',') + time + QStringLiteral(",0") +
+            branchId + QLatin1Char(',') + QuoteSql(status) + QStringLiteral(") "));
+  }
+}
+
+} // namespace
+
+void TrackAccess(const QString &status) {
+  if (!SqlServerMode || !FSDM)
+    return;
+  try {
+    writeAccessRow(status);
+  } catch (const vcl::EAbort &) {
+    // cancelled by a handler: nothing to report
+  } catch (const std::exception &e) {
+    ReportError(vcl::exceptionMessage(e));
+  }
 }
 
 } // namespace data

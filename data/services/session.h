@@ -1,6 +1,7 @@
 #pragma once
 // The values that describe the signed-in session beside the shared module's
-// user fields, the session line of the status bar and the company title.
+// user fields, the session line of the status bar, the company title and
+// the access row of the signed-in user.
 
 #include <QString>
 
@@ -34,6 +35,11 @@ QString LoginStatusText();
 
 // The company title; this program's module leaves it as it is.
 void CompanyTitle(QString &text);
+
+// The signed-in user's row of ERISIM (server engine only): today's date,
+// the time, the branch and the status given, while "Sistem" / "Erisimleri
+// izle" is on. Errors are reported, never raised.
+void TrackAccess(const QString &status);
 
 // Clears the signed-in user (FSDM's user fields and UserLevel).
 void ClearSignedInUser();

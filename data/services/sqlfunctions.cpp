@@ -2,14 +2,13 @@
 
 #include "data/base/ddset.h"
 #include "data/base/globals.h"
-#include "data/services/config.h"
+#include "data/services/actionfiles.h"
 #include "data/services/fsdm.h"
-#include "data/services/logging.h"
 #include "data/services/messages.h"
 #include "data/services/programdate.h"
+#include "data/services/sqlqueries_p.h"
 #include "data/services/sqltrace.h"
 #include "data/services/translate.h"
-#include "platform/db/counter.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 
@@ -24,60 +23,7 @@ namespace data {
 
 namespace {
 
-// What a failed database step left for the caller to report.
-struct Failure {
-  QString message;
-  bool lost = false;   // the connection is gone
-  bool silent = false; // an EAbort: cancelled, nothing to report
-};
-
-template <typename Step> std::optional<Failure> attempt(Step &&step) {
-  try {
-    step();
-    return std::nullopt;
-  } catch (const vcl::EAbort &) {
-    return Failure{QString(), false, true};
-  } catch (const db::SqlError &e) {
-    return Failure{e.message(), e.connectionLost() || IsConnectionLostText(e.message())};
-  } catch (const std::exception &e) {
-    const QString message = vcl::exceptionMessage(e);
-    return Failure{message, IsConnectionLostText(message)};
-  }
-}
-
-TFSDM &module() {
-  if (!FSDM)
-    throw vcl::Exception(QStringLiteral("The shared data module does not exist"));
-  return *FSDM;
-}
-
-TKorvaneDB *mainConnection() { return FSDM ? FSDM->DB : nullptr; }
-
-void closeConnection(TKorvaneDB *connection) {
-  if (connection)
-    connection->close();
-}
-
-// A server session ended by the server can surface as a plain statement
-// error (for example from the catalogue read of a dataset): a failure on an
-// open server connection that no longer answers counts as a lost link. A lost
-// link's message carries the text "Bağlantı " that callers look for.
-void recogniseLostLink(Failure &failure, db::Connection *connection) {
-  if (failure.silent)
-    return;
-  if (!failure.lost && connection && connection->isOpen() &&
-      connection->engine() == db::Engine::PostgreSQL) {
-    QSqlDatabase link = connection->database();
-    if (!link.isOpen() || !QSqlQuery(link).exec(QStringLiteral("SELECT 1")))
-      failure.lost = true;
-  }
-  if (failure.lost && !IsConnectionLostText(failure.message))
-    failure.message = QStringLiteral("Bağlantı koptu: ") + failure.message;
-}
-
-QString queryFailedText(const QString &message) {
-  return Translate(QStringLiteral("Query Calismadi")) + QStringLiteral(" : ") + message;
-}
+using namespace sqlstep;
 
 // While the report query form is open every command goes to the day's SQL file.
 void auditCommand(const QString &sql) {
@@ -89,21 +35,6 @@ void auditCommand(const QString &sql) {
   AppendSqlAudit(QStringLiteral("SQL") + vcl::DateToStr(ProgramDate()),
                  QStringLiteral(" Program : ") + program + QStringLiteral(" Kullanıcı : ") + user +
                      QStringLiteral(" \"") + MaskSqlSecrets(sql) + QStringLiteral(" \""));
-}
-
-// A connection closed after a lost link opens again at its next use; a
-// dataset reads its table's columns first, so the connection is opened here.
-void openIfClosed(db::Connection *connection) {
-  if (connection && !connection->isOpen())
-    connection->open();
-}
-
-void openOn(TDDSet *dataset, const QString &sql) {
-  // Closed first: a connection that cannot be opened leaves no earlier rows.
-  dataset->close();
-  openIfClosed(dataset->connection());
-  dataset->setCommandText(sql);
-  dataset->open();
 }
 
 enum class CommandErrors { Report, StatusLine, PassOn };
@@ -188,45 +119,11 @@ QString runSql(TDDSet *TFSDM::*datasetMember, const QString &sql, bool timeoutFr
   return failure->message;
 }
 
-enum class ReportErrors { Report, StatusLine };
-
-QueryOutcome openReportQuery(TDDSet *TFSDM::*datasetMember, const QString &sql,
-                             ReportErrors errors) {
-  TDDSet *dataset = nullptr;
-  auto failure = attempt([&] {
-    dataset = module().*datasetMember;
-    WaitCursor cursor;
-    openOn(dataset, sql);
-  });
-  if (!failure)
-    return dataset->isEmpty() ? QueryOutcome::NoRows : QueryOutcome::Rows;
-  if (dataset)
-    dataset->close();
-  if (failure->silent)
-    return QueryOutcome::Failed;
-  recogniseLostLink(*failure, mainConnection());
-  if (failure->lost)
-    closeConnection(mainConnection());
-  if (errors == ReportErrors::StatusLine)
-    SetStatusText(failure->message, 0);
-  else if (!failure->lost)
-    ReportError(queryFailedText(failure->message));
-  return QueryOutcome::Failed;
-}
-
-// The whole number of days of today in the date system (days since 30 December 1899).
-qint64 dayCountOfToday() { return QDate(1899, 12, 30).daysTo(QDate::currentDate()); }
-
 } // namespace
 
 // ---- literals ---------------------------------------------------------------
 
 QString SqlProgramDate() { return SqlDate(ProgramDate()); }
-
-int CommandTimeoutSetting() {
-  return vcl::StrToInt(ReadConfig(QStringLiteral("Raporlar"), QStringLiteral("Zaman Asimi Suresi"),
-                                  QStringLiteral("300")));
-}
 
 // ---- running SQL ------------------------------------------------------------
 
@@ -254,52 +151,6 @@ void RunSqlQ3(const QString &sql) {
 
 void RunSqlQ4(const QString &sql) {
   runSql(&TFSDM::q4, sql, true, CommandErrors::PassOn, QueryErrors::Information);
-}
-
-// ---- opening queries --------------------------------------------------------
-
-bool OpenQueryRapor(const QString &sql) { return OpenQueryRaporOutcome(sql) == QueryOutcome::Rows; }
-
-bool OpenQueryRapor2(const QString &sql) {
-  return openReportQuery(&TFSDM::qRapor2, sql, ReportErrors::Report) == QueryOutcome::Rows;
-}
-
-bool OpenQueryRaporTarih(const QString &sql) {
-  return openReportQuery(&TFSDM::qRaporTarih, sql, ReportErrors::Report) == QueryOutcome::Rows;
-}
-
-bool OpenQueryRaporSilent(const QString &sql) {
-  return OpenQueryRaporSilentOutcome(sql) == QueryOutcome::Rows;
-}
-
-QueryOutcome OpenQueryRaporOutcome(const QString &sql) {
-  return openReportQuery(&TFSDM::qRapor, sql, ReportErrors::Report);
-}
-
-QueryOutcome OpenQueryRaporSilentOutcome(const QString &sql) {
-  return openReportQuery(&TFSDM::qRapor, sql, ReportErrors::StatusLine);
-}
-
-bool OpenNewQuery(TDDSet *&dataset, const QString &sql, TKorvaneDB *connection) {
-  TKorvaneDB *target = connection ? connection : mainConnection();
-  dataset = new TDDSet(nullptr);
-  dataset->setConnection(target);
-  const int timeout = CommandTimeoutSetting();
-  auto failure = attempt([&] {
-    if (!target)
-      throw vcl::Exception(QStringLiteral("No connection for the query"));
-    target->setCommandTimeout(timeout);
-    WaitCursor cursor;
-    openOn(dataset, sql);
-  });
-  if (!failure)
-    return !dataset->isEmpty();
-  if (failure->silent)
-    return false;
-  recogniseLostLink(*failure, target);
-  closeConnection(target);
-  ReportError(failure->message);
-  return false;
 }
 
 // ---- look-ups ---------------------------------------------------------------
@@ -343,38 +194,6 @@ double SqlLookupNumber(const QString &sql) {
   }
   qL->close();
   return value;
-}
-
-// ---- counters ---------------------------------------------------------------
-
-qint64 NextCounter(const QString &name, TKorvaneDB *connection, bool *ok) {
-  TKorvaneDB *target = connection ? connection : mainConnection();
-  qint64 number = 0;
-  auto failure = attempt([&] {
-    if (!target)
-      throw vcl::Exception(QStringLiteral("No connection for the counter"));
-    WaitCursor cursor;
-    openIfClosed(target);
-    number = db::drawCounter(*target, name, [] { return qint64(1); });
-  });
-  if (ok)
-    *ok = !failure;
-  if (!failure)
-    return number;
-  recogniseLostLink(*failure, target);
-  if (failure->lost)
-    closeConnection(target);
-  if (!failure->silent)
-    ReportError(QStringLiteral("Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım "
-                               "Yaptırınız.(") +
-                failure->message + QLatin1Char(')'));
-  return dayCountOfToday();
-}
-
-qint64 NextCounterOnQ(const QString &name, bool *ok) {
-  if (FSDM)
-    FSDM->q->close();
-  return NextCounter(name, mainConnection(), ok);
 }
 
 } // namespace data

@@ -1,17 +1,16 @@
 #pragma once
 // Running SQL text on the shared datasets of FSDM with the configured
-// time-out and the standard error reporting; engine-aware literals; counters.
-// The routines here go by db::SqlError's kind and give a lost link a message
-// that IsConnectionLostText (sqltext.h) recognises.
+// time-out and the standard error reporting (while the report query form is
+// open, every command also goes to the day's SQL file); look-ups; the
+// program date's literal. The opening queries and counters they stand on
+// are in sqlqueries.h, included here for the callers of both.
 
 #include "data/base/sqltext.h"
+#include "data/services/sqlqueries.h"
 
 #include <QDate>
 #include <QString>
 #include <QTime>
-
-class TDDSet;
-class TKorvaneDB;
 
 namespace data {
 
@@ -29,34 +28,8 @@ void RunSqlQ2(const QString &sql);      // FSDM->q2; command errors reach the ca
 void RunSqlQ3(const QString &sql);      // FSDM->q3; command errors reach the caller
 void RunSqlQ4(const QString &sql);      // FSDM->q4; command errors reach the caller
 
-// Opening queries: true when at least one row came back.
-bool OpenQueryRapor(const QString &sql); // FSDM->qRapor
-bool OpenQueryRapor2(const QString &sql);
-bool OpenQueryRaporTarih(const QString &sql);
-bool OpenQueryRaporSilent(const QString &sql);
-// What an opening of the shared report query came to. Failed whenever the
-// query did not run (the connection could not be opened or the statement
-// failed), whatever rows the dataset held before; the dataset is then closed.
-enum class QueryOutcome { Rows, NoRows, Failed };
-QueryOutcome OpenQueryRaporOutcome(const QString &sql);       // errors reported
-QueryOutcome OpenQueryRaporSilentOutcome(const QString &sql); // errors to the status line
-// A new dataset on the given connection (DB when null); the caller owns it.
-bool OpenNewQuery(TDDSet *&dataset, const QString &sql, TKorvaneDB *connection = nullptr);
-
 // Look-ups.
 QString SqlLookup(const QString &sql);
 double SqlLookupNumber(const QString &sql);
-
-// Counters from SAYACLAR. ok (when given) is false when the draw failed.
-// The draw is atomic across workstations. On a failure the error is reported
-// and the day count of today is returned; that number is not a valid key, so
-// a caller must not post anything with it when ok is false.
-qint64 NextCounter(const QString &name, TKorvaneDB *connection = nullptr, bool *ok = nullptr);
-// The shared module's counter (TFSDM.NextCounter): the same numbers on DB;
-// FSDM->q is closed afterwards.
-qint64 NextCounterOnQ(const QString &name, bool *ok = nullptr);
-
-// The command time-out of "Raporlar", "Zaman Asimi Suresi" in seconds.
-int CommandTimeoutSetting();
 
 } // namespace data

@@ -1,9 +1,9 @@
 #include "data/services/sqltrace.h"
 
 #include "data/base/globals.h"
+#include "data/base/sqltext.h"
 #include "data/services/fsdm.h"
 #include "data/services/messages.h"
-#include "data/services/sqlfunctions.h"
 #include "data/services/translate.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"

@@ -3,6 +3,7 @@
 // record handlers, and its components found by name.
 #include "data/base/fsdm_styles.h"
 #include "data/services/config.h"
+#include "data/services/exchangerate.h"
 #include "data/services/programdate.h"
 #include "platform/db/datasource.h"
 #include "platform/vcl/component.h"

@@ -1,8 +1,10 @@
 // Logging on both engines: WriteLog rows, the long-SQL rows and the SQL
 // trace on the status line, action files, the error file and its settings,
 // access tracking.
+#include "data/services/actionfiles.h"
 #include "data/services/logging.h"
 #include "data/services/messages.h"
+#include "data/services/session.h"
 #include "data/services/sqlfunctions.h"
 #include "moduledb.h"
 #include "platform/vcl/formatsettings.h"

@@ -1,4 +1,7 @@
-// The framework's start-up: the creation handler of the shared module.
+// The framework's start-up (the creation handler of the shared module) and
+// the module's handlers that read settings or the program date. They are
+// members of TFSDM defined here, above the services they call, so that the
+// module's own unit stands below every service.
 
 #include "data/base/databaseini.h"
 #include "data/base/fsdm_styles.h"
@@ -16,6 +19,7 @@
 #include "platform/vcl/component.h"
 #include "platform/vcl/paths.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace {
@@ -275,4 +279,24 @@ void TFSDM::runStartUpSteps() {
 
   // 17. The grid suite's own texts in Turkish.
   ignoringErrors([this] { switchGridTextsToTurkish(this); });
+}
+
+// ---- handlers of the module's datasets ----------------------------------------
+
+void TFSDM::tDovizDNewRecord(db::Dataset *dataset) {
+  dataset->fieldByName(QStringLiteral("TARIH"))->setValue(QDateTime(data::ProgramDate(), {}));
+}
+
+void TFSDM::tKurGirNewRecord(db::Dataset *dataset) {
+  dataset->fieldByName(QStringLiteral("TARIH"))->setValue(QDateTime(data::ProgramDate(), {}));
+}
+
+void TFSDM::tHESAPKodBeforeOpen(db::Dataset *) {
+  const QString view = data::ReadConfig(QStringLiteral("Fis"),
+                                        QStringLiteral("Fis Girisinde Sadece Uc Hesaplar Gorunsun"),
+                                        QStringLiteral("1")) == QLatin1String("1")
+                           ? QStringLiteral("QDOVRA_UCHESAP")
+                           : QStringLiteral("QDOVRA_HESAP");
+  tHESAPKod->setETableName(view);
+  tHESAPAD->setETableName(view);
 }

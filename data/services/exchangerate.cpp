@@ -1,13 +1,12 @@
-// Currency rates and the signed balance text of the shared module.
+// The rate of a currency on a date, from DOVIZISL.
+
+#include "data/services/exchangerate.h"
 
 #include "data/services/config.h"
 #include "data/services/fsdm.h"
 #include "data/services/sqlfunctions.h"
-#include "platform/vcl/formatsettings.h"
 
 #include <QRegularExpression>
-
-#include <cmath>
 
 namespace data {
 
@@ -45,15 +44,6 @@ double ExchangeRate(const QString &currency, const QString &rateColumn, const QD
     rate = 0;
   }
   return rate == 0 ? 1 : rate;
-}
-
-QString BalanceText(int decimals, double value) {
-  const QString number = vcl::FloatToStrF(std::fabs(value), vcl::ffNumber, 18, decimals);
-  if (value > 0)
-    return number + QStringLiteral(" (B)");
-  if (value < 0)
-    return number + QStringLiteral(" (A)");
-  return number + QStringLiteral(" (-)");
 }
 
 } // namespace data
