@@ -20,6 +20,8 @@
 //   data::ShowFormChecked(FRehber, 0);
 //   data::OpenForm(data::FormClass::named("TFManual"), ref, 0, true, {});
 
+#include "data/base/globals.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -28,9 +30,8 @@
 
 namespace data {
 
-// The first field of the record a standard form chose or saved; emptied by
-// every launcher before its form opens.
-inline QString ChosenKey;
+// ChosenKey, the record a standard form chose, is a program-wide value
+// (globals.h).
 // The name of the data-driven form being built (OpenDataDrivenForm).
 inline QString PendingFormName;
 
