@@ -13,8 +13,6 @@
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/prompts.h"
 
-#include <QAbstractButton>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -184,27 +182,6 @@ bool TFormML::eventFilter(QObject *watched, QEvent *event) {
     return true;
   }
   return QDialog::eventFilter(watched, event);
-}
-
-QString ControlCaption(const QWidget *control) {
-  if (auto *label = qobject_cast<const QLabel *>(control))
-    return label->text();
-  if (auto *button = qobject_cast<const QAbstractButton *>(control))
-    return button->text();
-  if (auto *box = qobject_cast<const QGroupBox *>(control))
-    return box->title();
-  return control ? control->windowTitle() : QString();
-}
-
-void SetControlCaption(QWidget *control, const QString &text) {
-  if (auto *label = qobject_cast<QLabel *>(control))
-    label->setText(text);
-  else if (auto *button = qobject_cast<QAbstractButton *>(control))
-    button->setText(text);
-  else if (auto *box = qobject_cast<QGroupBox *>(control))
-    box->setTitle(text);
-  else if (control)
-    control->setWindowTitle(text);
 }
 
 QString ReplaceLabelEntry(const QString &entries, const QString &name, const QString &text) {

@@ -84,11 +84,6 @@ private:
 // store asks the system password first.
 void EditControlLabel(QWidget *form, QWidget *control, const QString &sharedFormKey = {});
 
-// The caption text of a label-like control (QLabel, QAbstractButton,
-// QGroupBox) and setting it.
-QString ControlCaption(const QWidget *control);
-void SetControlCaption(QWidget *control, const QString &text);
-
 // ETIKETLER of FORMLAR: a list of entries "name=text;". Returns the list
 // without the control's entry (a whole entry: "XLabel1=" is not "Label1=")
 // and with "name=text;" appended.

@@ -467,6 +467,27 @@ bool TranslatableItems(const QObject *o, QString &listText) {
   return true;
 }
 
+QString ControlCaption(const QWidget *control) {
+  if (auto *label = qobject_cast<const QLabel *>(control))
+    return label->text();
+  if (auto *button = qobject_cast<const QAbstractButton *>(control))
+    return button->text();
+  if (auto *box = qobject_cast<const QGroupBox *>(control))
+    return box->title();
+  return control ? control->windowTitle() : QString();
+}
+
+void SetControlCaption(QWidget *control, const QString &text) {
+  if (auto *label = qobject_cast<QLabel *>(control))
+    label->setText(text);
+  else if (auto *button = qobject_cast<QAbstractButton *>(control))
+    button->setText(text);
+  else if (auto *box = qobject_cast<QGroupBox *>(control))
+    box->setTitle(text);
+  else if (control)
+    control->setWindowTitle(text);
+}
+
 void EditFormTranslations(QWidget *form) {
   if (!form || !SqlServerMode)
     return;
