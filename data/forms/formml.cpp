@@ -2,6 +2,7 @@
 
 #include "data/base/formrights.h"
 #include "data/base/globals.h"
+#include "data/forms/formhooks.h"
 #include "data/forms/translation.h"
 #include "data/services/config.h"
 #include "data/services/fsdm.h"
@@ -20,15 +21,6 @@
 namespace data {
 
 namespace {
-
-FormTabRemover &tabRemover() {
-  static FormTabRemover remover;
-  return remover;
-}
-ModalFormOpener &modalOpener() {
-  static ModalFormOpener opener;
-  return opener;
-}
 
 bool isLabel(const QObject *o) { return qobject_cast<const QLabel *>(o) != nullptr; }
 
@@ -198,31 +190,6 @@ QString ReplaceLabelEntry(const QString &entries, const QString &name, const QSt
     at += head.size();
   }
   return rest + head + text + QLatin1Char(';');
-}
-
-void setFormTabRemover(FormTabRemover remover) { tabRemover() = std::move(remover); }
-
-void RemoveFormTabOf(const QString &formName) {
-  if (tabRemover())
-    tabRemover()(formName);
-}
-
-void setModalFormOpener(ModalFormOpener opener) { modalOpener() = std::move(opener); }
-
-void OpenFormModal(const QString &className, const QString &filter, QWidget *parent) {
-  if (modalOpener()) {
-    modalOpener()(className, filter);
-    return;
-  }
-  if (!vcl::ClassRegistry::instance().contains(className)) {
-    SetStatusText(className + QStringLiteral(" yok"), 0);
-    return;
-  }
-  QObject *made = vcl::ClassRegistry::instance().create(className, parent);
-  made->setProperty("Filter", filter);
-  if (auto *dialog = qobject_cast<QDialog *>(made))
-    dialog->exec();
-  delete made;
 }
 
 } // namespace data

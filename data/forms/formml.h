@@ -19,7 +19,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 class QKeyEvent;
 
@@ -88,18 +87,5 @@ void EditControlLabel(QWidget *form, QWidget *control, const QString &sharedForm
 // without the control's entry (a whole entry: "XLabel1=" is not "Label1=")
 // and with "name=text;" appended.
 QString ReplaceLabelEntry(const QString &entries, const QString &name, const QString &text);
-
-// Hooks the form launcher and the rights module install.
-// Removes the tab of a closing form from the main window's tab bar.
-using FormTabRemover = std::function<void(const QString &formName)>;
-void setFormTabRemover(FormTabRemover remover);
-void RemoveFormTabOf(const QString &formName);
-
-// Opens a registered form modally with a list filter (the launcher's
-// OpenForm); without a hook the class is made from vcl::ClassRegistry, its
-// property "Filter" set and, when it is a dialog, executed.
-using ModalFormOpener = std::function<void(const QString &className, const QString &filter)>;
-void setModalFormOpener(ModalFormOpener opener);
-void OpenFormModal(const QString &className, const QString &filter, QWidget *parent = nullptr);
 
 } // namespace data

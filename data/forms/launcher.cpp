@@ -2,7 +2,7 @@
 
 #include "data/base/ddset.h"
 #include "data/base/globals.h"
-#include "data/forms/formml.h"
+#include "data/forms/formhooks.h"
 #include "data/forms/stdformbase.h"
 #include "data/forms/tabbar.h"
 #include "data/services/config.h"

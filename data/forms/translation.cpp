@@ -2,7 +2,7 @@
 
 #include "data/base/globals.h"
 #include "data/base/texthelpers.h"
-#include "data/forms/formml.h"
+#include "data/forms/formhooks.h"
 #include "data/forms/launcher.h"
 #include "data/services/config.h"
 #include "data/services/fsdm.h"
