@@ -1,9 +1,9 @@
 #include "data/forms/translation.h"
 
+#include "data/base/classnames.h"
 #include "data/base/globals.h"
 #include "data/base/texthelpers.h"
 #include "data/forms/formhooks.h"
-#include "data/forms/launcher.h"
 #include "data/services/config.h"
 #include "data/services/fsdm.h"
 #include "data/services/messages.h"
