@@ -6,6 +6,7 @@
 #include "reports/textreport.h"
 
 #include "data/base/globals.h"
+#include "data/forms/formhooks.h"
 #include "data/forms/ftpupdate.h"
 #include "data/forms/launcher.h"
 #include "data/services/config.h"

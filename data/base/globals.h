@@ -48,6 +48,10 @@ inline bool LongSqlLogOn = false;
 inline int LongSqlSeconds = 3;
 inline bool ReportQueryActive = false;
 
+// The first field of the record a standard form chose or saved; emptied by
+// every form launcher before its form opens.
+inline QString ChosenKey;
+
 // Text reports: the two template lines above the last detail band (raw
 // printing repeats them on every page), the conditions text of the report
 // query form (cut to the band's width by the band) and the report's title.

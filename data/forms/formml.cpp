@@ -2,6 +2,7 @@
 
 #include "data/base/formrights.h"
 #include "data/base/globals.h"
+#include "data/forms/formhooks.h"
 #include "data/forms/translation.h"
 #include "data/services/config.h"
 #include "data/services/fsdm.h"
@@ -13,8 +14,6 @@
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/prompts.h"
 
-#include <QAbstractButton>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -22,15 +21,6 @@
 namespace data {
 
 namespace {
-
-FormTabRemover &tabRemover() {
-  static FormTabRemover remover;
-  return remover;
-}
-ModalFormOpener &modalOpener() {
-  static ModalFormOpener opener;
-  return opener;
-}
 
 bool isLabel(const QObject *o) { return qobject_cast<const QLabel *>(o) != nullptr; }
 
@@ -186,27 +176,6 @@ bool TFormML::eventFilter(QObject *watched, QEvent *event) {
   return QDialog::eventFilter(watched, event);
 }
 
-QString ControlCaption(const QWidget *control) {
-  if (auto *label = qobject_cast<const QLabel *>(control))
-    return label->text();
-  if (auto *button = qobject_cast<const QAbstractButton *>(control))
-    return button->text();
-  if (auto *box = qobject_cast<const QGroupBox *>(control))
-    return box->title();
-  return control ? control->windowTitle() : QString();
-}
-
-void SetControlCaption(QWidget *control, const QString &text) {
-  if (auto *label = qobject_cast<QLabel *>(control))
-    label->setText(text);
-  else if (auto *button = qobject_cast<QAbstractButton *>(control))
-    button->setText(text);
-  else if (auto *box = qobject_cast<QGroupBox *>(control))
-    box->setTitle(text);
-  else if (control)
-    control->setWindowTitle(text);
-}
-
 QString ReplaceLabelEntry(const QString &entries, const QString &name, const QString &text) {
   QString rest = entries;
   const QString head = name + QLatin1Char('=');
@@ -221,31 +190,6 @@ QString ReplaceLabelEntry(const QString &entries, const QString &name, const QSt
     at += head.size();
   }
   return rest + head + text + QLatin1Char(';');
-}
-
-void setFormTabRemover(FormTabRemover remover) { tabRemover() = std::move(remover); }
-
-void RemoveFormTabOf(const QString &formName) {
-  if (tabRemover())
-    tabRemover()(formName);
-}
-
-void setModalFormOpener(ModalFormOpener opener) { modalOpener() = std::move(opener); }
-
-void OpenFormModal(const QString &className, const QString &filter, QWidget *parent) {
-  if (modalOpener()) {
-    modalOpener()(className, filter);
-    return;
-  }
-  if (!vcl::ClassRegistry::instance().contains(className)) {
-    SetStatusText(className + QStringLiteral(" yok"), 0);
-    return;
-  }
-  QObject *made = vcl::ClassRegistry::instance().create(className, parent);
-  made->setProperty("Filter", filter);
-  if (auto *dialog = qobject_cast<QDialog *>(made))
-    dialog->exec();
-  delete made;
 }
 
 } // namespace data

@@ -19,7 +19,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 class QKeyEvent;
 
@@ -84,27 +83,9 @@ private:
 // store asks the system password first.
 void EditControlLabel(QWidget *form, QWidget *control, const QString &sharedFormKey = {});
 
-// The caption text of a label-like control (QLabel, QAbstractButton,
-// QGroupBox) and setting it.
-QString ControlCaption(const QWidget *control);
-void SetControlCaption(QWidget *control, const QString &text);
-
 // ETIKETLER of FORMLAR: a list of entries "name=text;". Returns the list
 // without the control's entry (a whole entry: "XLabel1=" is not "Label1=")
 // and with "name=text;" appended.
 QString ReplaceLabelEntry(const QString &entries, const QString &name, const QString &text);
-
-// Hooks the form launcher and the rights module install.
-// Removes the tab of a closing form from the main window's tab bar.
-using FormTabRemover = std::function<void(const QString &formName)>;
-void setFormTabRemover(FormTabRemover remover);
-void RemoveFormTabOf(const QString &formName);
-
-// Opens a registered form modally with a list filter (the launcher's
-// OpenForm); without a hook the class is made from vcl::ClassRegistry, its
-// property "Filter" set and, when it is a dialog, executed.
-using ModalFormOpener = std::function<void(const QString &className, const QString &filter)>;
-void setModalFormOpener(ModalFormOpener opener);
-void OpenFormModal(const QString &className, const QString &filter, QWidget *parent = nullptr);
 
 } // namespace data

@@ -2,7 +2,7 @@
 
 #include "data/base/ddset.h"
 #include "data/base/globals.h"
-#include "data/forms/formml.h"
+#include "data/forms/formhooks.h"
 #include "data/forms/stdformbase.h"
 #include "data/forms/tabbar.h"
 #include "data/services/config.h"
@@ -38,12 +38,6 @@ namespace data {
 
 // ---- form classes -------------------------------------------------------------
 
-QString FormClass::UnqualifiedClassName(const char *className) {
-  const QString name = QString::fromLatin1(className);
-  const qsizetype at = name.lastIndexOf(QLatin1String("::"));
-  return at < 0 ? name : name.mid(at + 2);
-}
-
 FormClass FormClass::named(const QString &className) {
   return FormClass(className, [className](QWidget *parent) -> QWidget * {
     QObject *made = vcl::ClassRegistry::instance().create(className, nullptr);
@@ -64,16 +58,6 @@ QWidget *FormClass::create(QWidget *parent) const {
   QWidget *form = factory_(parent);
   form->setObjectName(formName());
   return form;
-}
-
-bool InheritsClassNamed(const QObject *object, const char *className) {
-  if (!object)
-    return false;
-  const QString wanted = QString::fromLatin1(className);
-  for (const QMetaObject *mo = object->metaObject(); mo; mo = mo->superClass())
-    if (FormClass::UnqualifiedClassName(mo->className()) == wanted)
-      return true;
-  return false;
 }
 
 // ---- texts --------------------------------------------------------------------

@@ -20,6 +20,9 @@
 //   data::ShowFormChecked(FRehber, 0);
 //   data::OpenForm(data::FormClass::named("TFManual"), ref, 0, true, {});
 
+#include "data/base/classnames.h"
+#include "data/base/globals.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -28,9 +31,8 @@
 
 namespace data {
 
-// The first field of the record a standard form chose or saved; emptied by
-// every launcher before its form opens.
-inline QString ChosenKey;
+// ChosenKey, the record a standard form chose, is a program-wide value
+// (globals.h).
 // The name of the data-driven form being built (OpenDataDrivenForm).
 inline QString PendingFormName;
 
@@ -59,16 +61,15 @@ public:
   QWidget *create(QWidget *parent = nullptr) const;
 
   // "data::TFStdDev" gives "TFStdDev".
-  static QString UnqualifiedClassName(const char *className);
+  static QString UnqualifiedClassName(const char *className) { return UnqualifiedName(className); }
 
 private:
   QString className_;
   Factory factory_;
 };
 
-// True when the object's class or one of its bases has the unqualified name
-// className (for classes of higher layers, such as "TFUser" or "TFSimple").
-bool InheritsClassNamed(const QObject *object, const char *className);
+// InheritsClassNamed, the test of a form's class by name, is in
+// classnames.h.
 
 // The modal show of a form: a dialog runs exec(); any other window is shown
 // application-modal until it hides. A form closed without a result gives

@@ -4,7 +4,6 @@
 #include "data/base/fsdm_styles.h"
 #include "data/base/globals.h"
 #include "data/base/korvanedb.h"
-#include "data/forms/launcher.h"
 #include "data/forms/tabbar.h"
 #include "data/services/config.h"
 #include "data/services/fsdm.h"

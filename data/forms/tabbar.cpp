@@ -1,7 +1,6 @@
 #include "data/forms/tabbar.h"
 
 #include "data/base/globals.h"
-#include "data/forms/launcher.h"
 #include "data/services/messages.h"
 #include "platform/vcl/component.h"
 

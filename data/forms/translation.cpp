@@ -1,9 +1,9 @@
 #include "data/forms/translation.h"
 
+#include "data/base/classnames.h"
 #include "data/base/globals.h"
 #include "data/base/texthelpers.h"
-#include "data/forms/formml.h"
-#include "data/forms/launcher.h"
+#include "data/forms/formhooks.h"
 #include "data/services/config.h"
 #include "data/services/fsdm.h"
 #include "data/services/messages.h"
@@ -465,6 +465,27 @@ bool TranslatableItems(const QObject *o, QString &listText) {
   }
   listText = joinsPlainly(o) ? items.join(QLatin1Char(',')) : commaText(items);
   return true;
+}
+
+QString ControlCaption(const QWidget *control) {
+  if (auto *label = qobject_cast<const QLabel *>(control))
+    return label->text();
+  if (auto *button = qobject_cast<const QAbstractButton *>(control))
+    return button->text();
+  if (auto *box = qobject_cast<const QGroupBox *>(control))
+    return box->title();
+  return control ? control->windowTitle() : QString();
+}
+
+void SetControlCaption(QWidget *control, const QString &text) {
+  if (auto *label = qobject_cast<QLabel *>(control))
+    label->setText(text);
+  else if (auto *button = qobject_cast<QAbstractButton *>(control))
+    button->setText(text);
+  else if (auto *box = qobject_cast<QGroupBox *>(control))
+    box->setTitle(text);
+  else if (control)
+    control->setWindowTitle(text);
 }
 
 void EditFormTranslations(QWidget *form) {

@@ -1,7 +1,9 @@
 #pragma once
 // Translating forms and texts into the language chosen at sign-in, from the
 // sentence tables LANGSENT and LANGSENTD of the set-up database (server
-// engine only; with the file engine texts stay Turkish).
+// engine only; with the file engine texts stay Turkish). The captions of
+// label-like controls are read and set here for the translation and for the
+// label editing of the multi-language form base alike.
 
 #include <QString>
 #include <QStringList>
@@ -62,6 +64,11 @@ bool TranslatableItems(const QObject *component, QString &listText);
 // The items of a comma text: an item may stand between double quotes (its
 // quotes doubled), so a comma inside it does not cut it.
 QStringList SplitCommaText(const QString &text);
+
+// The caption text of a label-like control (QLabel, QAbstractButton,
+// QGroupBox) and setting it.
+QString ControlCaption(const QWidget *control);
+void SetControlCaption(QWidget *control, const QString &text);
 
 // Stores the translation of a form component for the active language (the
 // sentence found by form key or sharedFormKey and component, else added

@@ -1,6 +1,7 @@
 // The multi-language form base: freeing on close, the hot keys from any
 // control, and the label double-click editing captions (FORMLAR.ETIKETLER)
 // or translations (the set-up database).
+#include "data/forms/formhooks.h"
 #include "data/forms/formml.h"
 #include "data/forms/translation.h"
 #include "data/services/passwords.h"
