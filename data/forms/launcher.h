@@ -47,7 +47,7 @@ public:
       : className_(std::move(className)), factory_(std::move(factory)) {}
 
   template <typename T> static FormClass of() {
-    return FormClass(UnqualifiedClassName(T::staticMetaObject.className()),
+    return FormClass(UnqualifiedName(T::staticMetaObject.className()),
                      [](QWidget *parent) -> QWidget * { return new T(parent); });
   }
   // Through vcl::ClassRegistry; create() raises an error for a name that is
@@ -59,9 +59,6 @@ public:
   QString formName() const { return className_.mid(1); }
   // A new form, named formName() unless it named itself.
   QWidget *create(QWidget *parent = nullptr) const;
-
-  // "data::TFStdDev" gives "TFStdDev".
-  static QString UnqualifiedClassName(const char *className) { return UnqualifiedName(className); }
 
 private:
   QString className_;

@@ -151,15 +151,13 @@ bool RunPasswordChange(const QString &userCode) {
 
 namespace {
 
-QString signedInUserCode() { return FSDM ? FSDM->UserCode : QString(); }
-
 void writeAccessRow(const QString &status) {
   UpgradeAccessAndHotelTables();
   if (!ReadSwitchDefaultOn(QStringLiteral("Sistem"), QStringLiteral("Erisimleri izle")))
     return;
   static const QRegularExpression digits(QStringLiteral("^\\d*$"));
-  QString userId = SqlLookup(QStringLiteral("SELECT USERID FROM [USER] WHERE KODU=") +
-                             QuoteSql(signedInUserCode()));
+  QString userId =
+      SqlLookup(QStringLiteral("SELECT USERID FROM [USER] WHERE KODU=") + QuoteSql(FSDM->UserCode));
   if (!digits.match(userId).hasMatch())
     userId.clear();
   QString branchId = FSDM->DB->eSUBEID();

@@ -283,13 +283,18 @@ void TFSDM::runStartUpSteps() {
 
 // ---- handlers of the module's datasets ----------------------------------------
 
-void TFSDM::tDovizDNewRecord(db::Dataset *dataset) {
+namespace {
+
+// A new rate row is dated on the program date.
+void dateOnProgramDate(db::Dataset *dataset) {
   dataset->fieldByName(QStringLiteral("TARIH"))->setValue(QDateTime(data::ProgramDate(), {}));
 }
 
-void TFSDM::tKurGirNewRecord(db::Dataset *dataset) {
-  dataset->fieldByName(QStringLiteral("TARIH"))->setValue(QDateTime(data::ProgramDate(), {}));
-}
+} // namespace
+
+void TFSDM::tDovizDNewRecord(db::Dataset *dataset) { dateOnProgramDate(dataset); }
+
+void TFSDM::tKurGirNewRecord(db::Dataset *dataset) { dateOnProgramDate(dataset); }
 
 void TFSDM::tHESAPKodBeforeOpen(db::Dataset *) {
   const QString view = data::ReadConfig(QStringLiteral("Fis"),
