@@ -82,7 +82,7 @@ QString resultName(int result) {
   return result == mrNone ? QStringLiteral("None") : QString::number(result);
 }
 
-QString oneLine(QString text) {
+QString escapedOneLine(QString text) {
   text.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
   text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
   text.replace(QLatin1Char('\r'), QLatin1String("\\n"));
@@ -219,8 +219,8 @@ QString describePrompt(const PromptRequest &request, const PromptReply &reply) {
         names.append(QString::fromLatin1(b.name));
     line += QLatin1String(" [") + names.join(QLatin1Char('|')) + QLatin1Char(']');
   }
-  line += QLatin1String(" \"") + oneLine(request.title) + QLatin1String("\": ") +
-          oneLine(request.text) + QLatin1String(" -> ") + resultName(reply.result);
+  line += QLatin1String(" \"") + escapedOneLine(request.title) + QLatin1String("\": ") +
+          escapedOneLine(request.text) + QLatin1String(" -> ") + resultName(reply.result);
   return line;
 }
 
