@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <optional>
+
 #include <memory>
 
 namespace {
@@ -55,6 +57,9 @@ class TestFdySec : public QObject {
   Q_OBJECT
 
   std::unique_ptr<testsupport::TempProgramFolder> folder_;
+  std::optional<vcl::HookReplacement<decltype(data::SystemLanguageCheck)>> english_;
+  std::optional<vcl::HookReplacement<decltype(data::ProgramEndHandler)>> programEnd_;
+  std::optional<vcl::HookReplacement<decltype(data::LoginFormOpener)>> loginForm_;
   int endCalls_ = 0;
   int loginForms_ = 0;
 
@@ -79,11 +84,11 @@ private slots:
     data::ModuleNo = 4;
     data::ProgramFamily = "Hotel";
     data::setCommandLineParameters(QStringList());
-    data::setSystemLanguageCheck([] { return false; });
+    english_.emplace(data::SystemLanguageCheck, [] { return false; });
     endCalls_ = 0;
     loginForms_ = 0;
-    data::setProgramEndHandler([this] { ++endCalls_; });
-    data::setLoginFormOpener([this] { ++loginForms_; });
+    programEnd_.emplace(data::ProgramEndHandler, [this] { ++endCalls_; });
+    loginForm_.emplace(data::LoginFormOpener, [this] { ++loginForms_; });
     data::resetProgramEndRequested();
     data::SqlServerName.clear();
     data::SqlLoginName = "SA";
@@ -91,9 +96,9 @@ private slots:
   }
   void cleanup() {
     delete FSDM;
-    data::setProgramEndHandler({});
-    data::setLoginFormOpener({});
-    data::setSystemLanguageCheck({});
+    programEnd_.reset();
+    loginForm_.reset();
+    english_.reset();
     data::setCommandLineParameters(std::nullopt);
     QDir::setCurrent(QDir::tempPath());
     folder_.reset();
@@ -121,7 +126,7 @@ private slots:
   void texts() {
     QFETCH(bool, turkish);
     QFETCH(QStringList, texts);
-    data::setSystemLanguageCheck([turkish] { return turkish; });
+    const vcl::HookReplacement language(data::SystemLanguageCheck, [turkish] { return turkish; });
     data::TFDYSec form;
     const QStringList shown{
         form.RGDB->title(),        form.LblServerName->text(), form.LblServerUser->text(),
@@ -202,7 +207,7 @@ private slots:
 
   // Turkish Windows: the checks of "Show &DBs " in Turkish.
   void turkishListMessages() {
-    data::setSystemLanguageCheck([] { return true; });
+    const vcl::HookReplacement language(data::SystemLanguageCheck, [] { return true; });
     data::TFDYSec form;
     form.SetEngineIndex(1);
     vcl::ScriptedResponder prompts;
