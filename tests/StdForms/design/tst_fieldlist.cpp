@@ -1,6 +1,6 @@
 // The field list window on a designed form, on both engines: its groups and
-// items, the search, and fields dropped on the form through the installed
-// inspector link entries: the editor by field type, Ctrl with the class
+// items, the search, and fields dropped on the form as design mode drops
+// them (DropFieldListFields): the editor by field type, Ctrl with the class
 // dialog, caption labels ending where the editor begins, unique names.
 
 #include "StdForms/design/fieldlist.h"

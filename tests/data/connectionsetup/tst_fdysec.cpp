@@ -5,6 +5,7 @@
 #include "data/base/databaseini.h"
 #include "data/base/globals.h"
 #include "data/forms/fdysec.h"
+#include "data/forms/flogin.h"
 #include "data/services/connectionsetup.h"
 #include "data/services/fsdm.h"
 #include "platform/db/connection.h"
@@ -12,6 +13,7 @@
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
 #include "tests/support/companydb.h"
+#include "tests/support/formsenv.h"
 #include "tests/support/testsupport.h"
 
 #include <QApplication>
@@ -310,6 +312,37 @@ private slots:
     QVERIFY(FSDM->DB->isOpen());
     QCOMPARE(data::MainDataSourceName(), folder_->path() + "/DB/OTEL2.MDB");
     QCOMPARE(loginForms_, 1);
+    FSDM->DB->close();
+  }
+
+  // Without a stand-in the sign-in form itself opens, modal, for the user who
+  // is not found in the chosen database.
+  void unknownUserMeetsTheSignInForm() {
+    testsupport::CompanyDb file(testsupport::CompanyDb::Engine::SQLite);
+    QVERIFY2(file.ok(), qPrintable(file.error()));
+    QVERIFY(QDir(folder_->path()).mkpath("DB"));
+    QVERIFY(QFile::copy(file.databaseName(), folder_->filePath("DB/OTEL2.MDB")));
+    new TFSDM;
+    data::InstallConnectHandlers(FSDM);
+    FSDM->UserCode = "NOBODY";
+    loginForm_.reset();
+    QString shown;
+    testsupport::whenModal([&shown](QWidget *form) {
+      if (qobject_cast<data::TFLogin *>(form))
+        shown = form->objectName();
+      if (const QByteArray dir = qgetenv("SANTRAL_SHOT_DIR"); !dir.isEmpty() && form)
+        form->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/signin-after-choice.png"));
+    });
+
+    data::TFDYSec form;
+    form.SetEngineIndex(0);
+    form.RefreshFileList();
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrYes, "Açılıştaki Varsayılan Olarak Seçilen Şirket : OTEL2.MDB");
+    form.BtnPost->click();
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(shown, QString("FLogin"));
+    QCOMPARE(form.result(), int(vcl::mrOk));
     FSDM->DB->close();
   }
 
