@@ -1,11 +1,13 @@
 // What the program's registration (startup::RegisterProgram) leaves behind:
-// no hook of the registry empty, and every form and control class that the
+// no hook of the registry empty, every form and control class that the
 // launcher, the scripts, FORMLAR rows and the designer's palette open by name
-// made by the class registry.
+// made by the class registry, and every form the services show through the
+// prompt service registered as its presenter.
 
 #include "app/startup.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/hooks.h"
+#include "platform/vcl/prompts.h"
 
 #include <QtTest>
 
@@ -48,6 +50,17 @@ private slots:
   void classesOpenedByName() {
     QFETCH(QString, className);
     QVERIFY2(vcl::ClassRegistry::instance().contains(className), qPrintable(className));
+  }
+
+  void formsShownAsPrompts_data() {
+    QTest::addColumn<QString>("dialogClass");
+    for (const char *name :
+         {"TFConfirmMsgForm", "TFSifreGir", "TFDYSec", "PrinterSetup", "FontDialog"})
+      QTest::newRow(name) << QString::fromLatin1(name);
+  }
+  void formsShownAsPrompts() {
+    QFETCH(QString, dialogClass);
+    QVERIFY2(vcl::hasPromptPresenter(dialogClass), qPrintable(dialogClass));
   }
 };
 
