@@ -287,8 +287,15 @@ private slots:
   }
 
   // The Jet page: the chosen file becomes "Veri Tabanı Dosyası" = DB\<file>;
-  // an unknown user opens the sign-in form.
+  // an unknown user meets the sign-in form (without a stand-in the form
+  // itself, modal).
+  void selectFile_data() {
+    QTest::addColumn<bool>("standIn");
+    QTest::newRow("stand-in") << true;
+    QTest::newRow("sign-in form") << false;
+  }
   void selectFile() {
+    QFETCH(bool, standIn);
     testsupport::CompanyDb file(testsupport::CompanyDb::Engine::SQLite);
     QVERIFY2(file.ok(), qPrintable(file.error()));
     QVERIFY(QDir(folder_->path()).mkpath("DB"));
@@ -296,6 +303,16 @@ private slots:
     new TFSDM;
     data::InstallConnectHandlers(FSDM);
     FSDM->UserCode = "NOBODY";
+    QString shown;
+    if (!standIn) {
+      loginForm_.reset();
+      testsupport::whenModal([&shown](QWidget *form) {
+        if (qobject_cast<data::TFLogin *>(form))
+          shown = form->objectName();
+        if (const QByteArray dir = qgetenv("SANTRAL_SHOT_DIR"); !dir.isEmpty() && form)
+          form->grab().save(QString::fromLocal8Bit(dir) + "/signin-after-choice.png");
+      });
+    }
 
     data::TFDYSec form;
     form.SetEngineIndex(0);
@@ -311,38 +328,8 @@ private slots:
     QVERIFY(!data::SqlServerMode);
     QVERIFY(FSDM->DB->isOpen());
     QCOMPARE(data::MainDataSourceName(), folder_->path() + "/DB/OTEL2.MDB");
-    QCOMPARE(loginForms_, 1);
-    FSDM->DB->close();
-  }
-
-  // Without a stand-in the sign-in form itself opens, modal, for the user who
-  // is not found in the chosen database.
-  void unknownUserMeetsTheSignInForm() {
-    testsupport::CompanyDb file(testsupport::CompanyDb::Engine::SQLite);
-    QVERIFY2(file.ok(), qPrintable(file.error()));
-    QVERIFY(QDir(folder_->path()).mkpath("DB"));
-    QVERIFY(QFile::copy(file.databaseName(), folder_->filePath("DB/OTEL2.MDB")));
-    new TFSDM;
-    data::InstallConnectHandlers(FSDM);
-    FSDM->UserCode = "NOBODY";
-    loginForm_.reset();
-    QString shown;
-    testsupport::whenModal([&shown](QWidget *form) {
-      if (qobject_cast<data::TFLogin *>(form))
-        shown = form->objectName();
-      if (const QByteArray dir = qgetenv("SANTRAL_SHOT_DIR"); !dir.isEmpty() && form)
-        form->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/signin-after-choice.png"));
-    });
-
-    data::TFDYSec form;
-    form.SetEngineIndex(0);
-    form.RefreshFileList();
-    vcl::ScriptedResponder prompts;
-    prompts.expectMessage(vcl::mrYes, "Açılıştaki Varsayılan Olarak Seçilen Şirket : OTEL2.MDB");
-    form.BtnPost->click();
-    QVERIFY(prompts.verifyDone());
-    QCOMPARE(shown, QString("FLogin"));
-    QCOMPARE(form.result(), int(vcl::mrOk));
+    QCOMPARE(loginForms_, standIn ? 1 : 0);
+    QCOMPARE(shown, standIn ? QString() : QString("FLogin"));
     FSDM->DB->close();
   }
 
