@@ -49,8 +49,8 @@ public:
 };
 
 // The chooser of PickFromQuery on this form (the fallback of
-// CheckListChooser, branches.h): the items are shown with their ticks; on "Seçili Olanları &Aktar"
-// the ticks are written back and true returned.
+// CheckListChooser, branches.h): the items are shown with their ticks; on
+// "Seçili Olanları &Aktar" the ticks are written back and true returned.
 bool ChooseFromCheckList(const QString &caption, QList<CheckListItem> &items);
 
 } // namespace data
