@@ -478,8 +478,8 @@ void TFStdDev::AFormDizaynExecute() {
     data::ShowInfo(QStringLiteral("Bu Form İçin Tasarim Aktif Değil !"));
     return;
   }
-  if (!data::DesignModeInstalled() || !SefroDesigner)
-    throw vcl::Exception(QStringLiteral("Servis kurulu değil : StartDesign"));
+  if (!data::StartDesign.isSet() || !SefroDesigner)
+    vcl::ThrowHookMissing(data::StartDesign.name());
   if (!data::AskDesignRight())
     return;
   // The design root Panel3 lies on the record page.

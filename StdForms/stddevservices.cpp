@@ -13,11 +13,6 @@ ReportChooser &reportChooser() {
   return chooser;
 }
 
-MenuDesigner &menuDesigner() {
-  static MenuDesigner designer;
-  return designer;
-}
-
 [[noreturn]] void missing(const char *what) {
   throw vcl::Exception(QStringLiteral("Servis kurulu değil : ") + QString::fromLatin1(what));
 }
@@ -32,12 +27,6 @@ void ShowReportChooser(TFStdDev *form) {
   reportChooser()(form);
 }
 
-void setMenuDesigner(MenuDesigner designer) { menuDesigner() = std::move(designer); }
-
-bool ShowMenuDesigner(QWidget *form, QWidget *menu) {
-  if (!menuDesigner())
-    missing("ShowMenuDesigner");
-  return menuDesigner()(form, menu);
-}
+vcl::Hook<bool(QWidget *form, QWidget *menu)> ShowMenuDesigner("stdforms::ShowMenuDesigner");
 
 } // namespace stdforms

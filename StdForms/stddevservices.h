@@ -4,6 +4,8 @@
 // that own them install them at start-up; a tool whose service is missing
 // raises an error naming it.
 
+#include "platform/vcl/hooks.h"
+
 #include <functional>
 
 class QWidget;
@@ -20,8 +22,7 @@ void ShowReportChooser(TFStdDev *form);
 
 // The menu designer on a form and its menu (a menu bar, a menu or a tool
 // bar; nullptr: the form's own), shown modally; true when it closed with OK.
-using MenuDesigner = std::function<bool(QWidget *form, QWidget *menu)>;
-void setMenuDesigner(MenuDesigner designer);
-bool ShowMenuDesigner(QWidget *form, QWidget *menu);
+// Filled by RegisterMenuDesigner (StdForms/design).
+extern vcl::Hook<bool(QWidget *form, QWidget *menu)> ShowMenuDesigner;
 
 } // namespace stdforms

@@ -51,13 +51,12 @@ void RegisterProgram() {
   stdforms::RegisterAdminForms();
   stdforms::RegisterDesignMode();
   stdforms::RegisterMenuDesigner();
-  stdforms::RegisterObjectInspector();
 }
 
 Program::Program() = default;
 
 Program::~Program() {
-  data::setProgramEndHandler({});
+  data::ProgramEndHandler.set({});
   window_.reset();
   callData_.reset();
   module_.reset();

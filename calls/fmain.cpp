@@ -82,7 +82,7 @@ const char *const serviceDefault = "$argon2id$v=19$m=65536,t=2,p=1$CImARvM+iaXOQ
 } // namespace
 
 void EndProgramThroughMainWindow() {
-  data::setProgramEndHandler([] {
+  data::ProgramEndHandler.set([] {
     if (FMain)
       QMetaObject::invokeMethod(FMain, "close", Qt::QueuedConnection);
   });

@@ -53,8 +53,10 @@ function(santral_library name)
 endfunction()
 
 # santral_test(NAME SOURCES ... DEPS ...): a QtTest executable registered with CTest.
+# OWN_START: the test starts through the program's registration alone, not
+# through the test programs' start-up below.
 function(santral_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_START" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   # The code under test is in the libraries, built with full optimisation;
   # the tests' own code, at -O0, compiles in half the time -O2 took.
@@ -70,7 +72,8 @@ function(santral_test name)
   endif()
   # A test over the data layer starts as the program does (RegisterPresenters),
   # through one object built once for all of them.
-  if(ARG_DEPS MATCHES "santral_(data|calls|stdforms|reports|callforms|design|startup)(;|$)")
+  if(NOT ARG_OWN_START AND ARG_DEPS MATCHES
+                           "santral_(data|calls|stdforms|reports|callforms|design|startup)(;|$)")
     target_link_libraries(${name} PRIVATE santral_testpresenters)
   endif()
   add_test(NAME ${name} COMMAND ${name})

@@ -6,7 +6,6 @@
 #include "reports/textreport.h"
 
 #include "data/base/globals.h"
-#include "data/forms/formhooks.h"
 #include "data/forms/ftpupdate.h"
 #include "data/forms/launcher.h"
 #include "data/services/config.h"
@@ -630,8 +629,9 @@ void TFFilitre::SpeedButton1Click() {
   if (!data::AskSystemPassword())
     return;
   data::RightsFormCaption = ReportFile;
-  data::OpenFormModal(QStringLiteral("TFYetkiTDev"),
-                      QStringLiteral("FORM=") + data::QuoteSql(ReportFile), this);
+  QPointer<QWidget> rights;
+  data::OpenForm(data::FormClass::named(QStringLiteral("TFYetkiTDev")), rights, 0, true,
+                 QStringLiteral("FORM=") + data::QuoteSql(ReportFile));
 }
 
 void TFFilitre::btnDownloadClick() {

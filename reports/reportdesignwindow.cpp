@@ -8,7 +8,7 @@
 namespace reports {
 
 void InstallReportDesignWindow() {
-  report::setDesignerPresenter([](report::Report &report) {
+  report::DesignerPresenter.set([](report::Report &report) {
     const auto *holder = qobject_cast<TFFastReport3 *>(report.parent());
     report::DesignWindow window(report, holder ? holder->frxDesigner1.openDir : QString(),
                                 holder ? holder->frxDesigner1.saveDir : QString(),

@@ -1,7 +1,7 @@
 #include "StdForms/design/designmode.h"
 
 #include "StdForms/design/debugform.h"
-#include "StdForms/design/inspectorlink.h"
+#include "StdForms/design/inspectorentries.h"
 #include "StdForms/design/toolform.h"
 #include "data/services/korvanedesigner.h"
 #include "platform/designer/formdesigner.h"
@@ -90,24 +90,19 @@ void StartDesign(data::TKorvaneDesigner *link, bool show) {
   if (show)
     tool->show();
 
-  const InspectorLink &inspector = inspectorLink();
-  if (inspector.open) {
-    QPointer<TFToolForm> toolRef(tool);
-    QPointer<designer::FormDesigner> designerRef(designer);
-    inspector.open(link, show, editor, [toolRef, designerRef](QObject *changed) {
-      if (toolRef)
-        toolRef->markChanged(qobject_cast<QWidget *>(changed));
-      if (designerRef)
-        designerRef->updateHandles();
-    });
-  }
-  designer->acceptsDrop = inspector.acceptsDrop;
-  if (inspector.dropFields) {
-    QPointer<data::TKorvaneDesigner> linkRef(link);
-    designer->drop = [linkRef](const QMimeData *data, QWidget *target, QPoint pos) {
-      return linkRef ? inspectorLink().dropFields(linkRef, data, target, pos) : QList<QWidget *>();
-    };
-  }
+  QPointer<TFToolForm> toolRef(tool);
+  QPointer<designer::FormDesigner> designerRef(designer);
+  OpenObjectInspector(link, show, editor, [toolRef, designerRef](QObject *changed) {
+    if (toolRef)
+      toolRef->markChanged(qobject_cast<QWidget *>(changed));
+    if (designerRef)
+      designerRef->updateHandles();
+  });
+  designer->acceptsDrop = AcceptsFieldListDrop;
+  QPointer<data::TKorvaneDesigner> linkRef(link);
+  designer->drop = [linkRef](const QMimeData *data, QWidget *target, QPoint pos) {
+    return linkRef ? DropFieldListFields(linkRef, data, target, pos) : QList<QWidget *>();
+  };
   if (show)
     designer->setActive(true);
 }
@@ -120,7 +115,9 @@ bool IsDesigning(const data::TKorvaneDesigner *link) {
 }
 
 void RegisterDesignMode() {
-  data::setDesignModeService({&StartDesign, &CloseToolForm, &IsDesigning});
+  data::StartDesign.set(&StartDesign);
+  data::CloseDesignToolForm.set(&CloseToolForm);
+  data::IsDesigning.set(&IsDesigning);
 }
 
 } // namespace stdforms

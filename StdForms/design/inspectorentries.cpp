@@ -2,7 +2,6 @@
 
 #include "StdForms/design/debugform.h"
 #include "StdForms/design/fieldlist.h"
-#include "StdForms/design/inspectorlink.h"
 #include "StdForms/design/objectinspector.h"
 #include "data/services/korvanedesigner.h"
 
@@ -24,8 +23,14 @@ QPointer<TFFieldList> &fieldListWindow() {
   return window;
 }
 
-void openInspector(data::TKorvaneDesigner *link, bool show, TFDebugForm *editor,
-                   std::function<void(QObject *)> changed) {
+} // namespace
+
+TFObjectInspector *ObjectInspectorWindow() { return inspectorWindow(); }
+
+TFFieldList *FieldListWindow() { return fieldListWindow(); }
+
+void OpenObjectInspector(data::TKorvaneDesigner *link, bool show, TFDebugForm *editor,
+                         std::function<void(QObject *changed)> changed) {
   QPointer<TFObjectInspector> &window = inspectorWindow();
   if (!window)
     window = new TFObjectInspector; // the application's, not the form's
@@ -39,7 +44,7 @@ void openInspector(data::TKorvaneDesigner *link, bool show, TFDebugForm *editor,
     window->show();
 }
 
-void openFieldList(data::TKorvaneDesigner *link) {
+void OpenFieldListWindow(data::TKorvaneDesigner *link) {
   QPointer<TFFieldList> &window = fieldListWindow();
   if (!window)
     window = new TFFieldList;
@@ -48,33 +53,22 @@ void openFieldList(data::TKorvaneDesigner *link) {
   window->raise();
 }
 
-void closeWindows() {
+void CloseInspectorWindows() {
   delete inspectorWindow().data();
   delete fieldListWindow().data();
 }
 
-} // namespace
+void InspectSelection(const QList<QObject *> &selection) {
+  if (TFObjectInspector *window = inspectorWindow())
+    window->inspect(selection);
+}
 
-TFObjectInspector *ObjectInspectorWindow() { return inspectorWindow(); }
+bool AcceptsFieldListDrop(const QMimeData *mime) { return mime && mime->hasFormat(kFieldListMime); }
 
-TFFieldList *FieldListWindow() { return fieldListWindow(); }
-
-void RegisterObjectInspector() {
-  InspectorLink link;
-  link.open = openInspector;
-  link.inspect = [](const QList<QObject *> &selection) {
-    if (TFObjectInspector *window = inspectorWindow())
-      window->inspect(selection);
-  };
-  link.openFieldList = openFieldList;
-  link.acceptsDrop = [](const QMimeData *mime) { return mime && mime->hasFormat(kFieldListMime); };
-  link.dropFields = [](data::TKorvaneDesigner *designer, const QMimeData *mime, QWidget *target,
-                       QPoint pos) {
-    TFFieldList *window = fieldListWindow();
-    return DropFields(designer, mime, target, pos, window && window->chkBaslik->isChecked());
-  };
-  link.close = closeWindows;
-  setInspectorLink(std::move(link));
+QList<QWidget *> DropFieldListFields(data::TKorvaneDesigner *link, const QMimeData *mime,
+                                     QWidget *target, QPoint pos) {
+  TFFieldList *window = fieldListWindow();
+  return DropFields(link, mime, target, pos, window && window->chkBaslik->isChecked());
 }
 
 } // namespace stdforms

@@ -384,7 +384,7 @@ void TFMenuDesigner::done(int result) {
 }
 
 void RegisterMenuDesigner() {
-  setMenuDesigner([](QWidget *form, QWidget *menu) {
+  ShowMenuDesigner.set([](QWidget *form, QWidget *menu) {
     TFMenuDesigner designer(form, menu, form);
     return designer.exec() == vcl::mrOk;
   });

@@ -2,7 +2,7 @@
 
 #include "StdForms/design/cmppal.h"
 #include "StdForms/design/debugform.h"
-#include "StdForms/design/inspectorlink.h"
+#include "StdForms/design/inspectorentries.h"
 #include "data/services/fsdm.h"
 #include "data/services/korvanedesigner.h"
 #include "data/services/messages.h"
@@ -131,8 +131,8 @@ TFToolForm::TFToolForm(data::TKorvaneDesigner *link, designer::FormDesigner *des
   designerClick(sbtSelectAll, &designer::FormDesigner::selectAll);
   guardedClick(sbtDelete, [this] { eveDelete(); });
   guardedClick(sbtAbout, [this] {
-    if (inspectorLink().openFieldList && link_)
-      inspectorLink().openFieldList(link_);
+    if (link_)
+      OpenFieldListWindow(link_);
   });
   guardedClick(sbtAlign, [this] { eveAlign(); });
   guardedClick(sbtAlignPalette, [this] { eveAlign(); });
@@ -160,8 +160,7 @@ TFToolForm::~TFToolForm() {
     }
     delete editor_.data();
   }
-  if (inspectorLink().close)
-    inspectorLink().close();
+  CloseInspectorWindows();
 }
 
 QToolButton *TFToolForm::toolButton(const char *name, const QString &hint, int index) {
@@ -247,11 +246,11 @@ void TFToolForm::DesignerSelectControl() {
   for (QToolButton *b : {sbtLock, sbtAlignToGrid, sbtAlign, sbtSize, sbtDelete, sbtCopy, sbtCut})
     b->setEnabled(current);
   sbtLock->setChecked(current && designer_->isLocked(designer_->currentControl()));
-  if (inspectorLink().inspect && designer_) {
+  if (designer_) {
     QList<QObject *> selection;
     for (QWidget *w : designer_->selection())
       selection.append(w);
-    inspectorLink().inspect(selection);
+    InspectSelection(selection);
   }
 }
 

@@ -341,7 +341,7 @@ QLabel *CreateGoogleMark(QWidget *parent) {
 }
 
 void RegisterWebTranslator() {
-  data::setMachineTranslator([](const QString &text, const QString &code) {
+  data::MachineTranslator.set([](const QString &text, const QString &code) {
     if (!FCevir) {
       FCevir = new TFCevir;
       if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -1,24 +1,10 @@
 #include "data/base/formscriptright.h"
 
-#include "platform/vcl/exceptions.h"
-
 namespace data {
 
-namespace {
-std::function<bool()> &designRightCheck() {
-  static std::function<bool()> check;
-  return check;
-}
-} // namespace
+vcl::Hook<bool()> DesignRightCheck("data::DesignRightCheck");
 
-void setDesignRightCheck(std::function<bool()> check) { designRightCheck() = std::move(check); }
-
-bool AskDesignRight() {
-  if (!designRightCheck())
-    throw vcl::Exception(
-        QStringLiteral("No check of the design right is registered (data::RegisterPresenters)"));
-  return designRightCheck()();
-}
+bool AskDesignRight() { return DesignRightCheck(); }
 
 bool WritesFormTable(const QStringList &tables) {
   return tables.contains(QStringLiteral("FORMLAR"), Qt::CaseInsensitive);

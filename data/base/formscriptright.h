@@ -5,17 +5,18 @@
 // them: design mode, the form list, a paste into a list, the undo of a
 // logged deletion.
 
+#include "platform/vcl/hooks.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 namespace data {
 
 // The right of run-time design: the system password (refused: the
-// no-permission message and false), the check RegisterPresenters installs.
+// no-permission message and false), the services' check that
+// RegisterPresenters puts into the hook.
+extern vcl::Hook<bool()> DesignRightCheck;
 bool AskDesignRight();
-void setDesignRightCheck(std::function<bool()> check);
 
 // Whether a write to the tables (a statement's or a dataset's table names)
 // can write a form's script: whether its columns need to be looked at.

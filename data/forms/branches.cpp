@@ -14,14 +14,10 @@ QStringList codesOf(const QString &codeList) {
   return codeList.split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
-CheckListChooser &chooser() {
-  static CheckListChooser current;
-  return current;
-}
-
 } // namespace
 
-void setCheckListChooser(CheckListChooser c) { chooser() = std::move(c); }
+vcl::Hook<bool(const QString &caption, QList<CheckListItem> &items)>
+    CheckListChooser("data::CheckListChooser", ChooseFromCheckList);
 
 QString BranchCodeFilter(const QString &codeList) {
   if (codeList.isEmpty())
@@ -75,8 +71,7 @@ bool PickFromQuery(const QString &sql, const QString &current, QString &list) {
       items.append({text, current.contains(QLatin1Char(',') + code + QLatin1Char(','))});
     }
   }
-  const bool ok = chooser() ? chooser()(QStringLiteral("Liste"), items)
-                            : ChooseFromCheckList(QStringLiteral("Liste"), items);
+  const bool ok = CheckListChooser(QStringLiteral("Liste"), items);
   if (!ok)
     return false;
   QString picked;

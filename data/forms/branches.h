@@ -3,11 +3,10 @@
 // the SQL conditions and pickers built on them.
 
 #include "data/forms/flcsecim.h"
+#include "platform/vcl/hooks.h"
 
 #include <QList>
 #include <QString>
-
-#include <functional>
 
 namespace data {
 
@@ -25,8 +24,8 @@ bool PickBranches(const QString &current, QString &list);
 // code is its text up to the first blank. True on OK.
 bool PickFromQuery(const QString &sql, const QString &current, QString &list);
 
-// The list chooser the pickers show (TFLCSecim, CheckListChooser of
-// flcsecim.h). Tests may replace it.
-void setCheckListChooser(CheckListChooser chooser); // empty restores the default
+// The list chooser the pickers show: items (text, ticked) in, ticked flags
+// out; false on cancel. By default the form TFLCSecim (ChooseFromCheckList).
+extern vcl::Hook<bool(const QString &caption, QList<CheckListItem> &items)> CheckListChooser;
 
 } // namespace data

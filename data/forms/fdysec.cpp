@@ -3,6 +3,7 @@
 #include "data/base/databaseini.h"
 #include "data/base/globals.h"
 #include "data/base/korvanedb.h"
+#include "data/forms/flogin.h"
 #include "data/services/config.h"
 #include "data/services/connectionsetup.h"
 #include "data/services/fsdm.h"
@@ -40,15 +41,6 @@ namespace data {
 
 namespace {
 
-std::function<void()> &statusRefresh() {
-  static std::function<void()> refresh;
-  return refresh;
-}
-std::function<void()> &loginOpener() {
-  static std::function<void()> open;
-  return open;
-}
-
 template <typename T> T *named(T *widget, const char *name) {
   widget->setObjectName(QString::fromLatin1(name));
   return widget;
@@ -65,20 +57,6 @@ const QRegularExpression &databaseNamePattern() {
   return pattern;
 }
 
-void openLoginForm() {
-  if (loginOpener()) {
-    loginOpener()();
-    return;
-  }
-  QObject *object = vcl::ClassRegistry::instance().create(QStringLiteral("TFLogin"));
-  if (auto *dialog = qobject_cast<QDialog *>(object)) {
-    dialog->exec();
-    delete dialog;
-  } else {
-    delete object;
-  }
-}
-
 } // namespace
 
 void registerDatabaseChoicePresenter() {
@@ -90,8 +68,10 @@ void registerDatabaseChoicePresenter() {
   });
 }
 
-void setStatusLineRefresh(std::function<void()> refresh) { statusRefresh() = std::move(refresh); }
-void setLoginFormOpener(std::function<void()> open) { loginOpener() = std::move(open); }
+vcl::Hook<void()> LoginFormOpener("data::LoginFormOpener", [] {
+  TFLogin login(MainWindow());
+  login.exec();
+});
 
 TFDYSec::TFDYSec(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FDYSec"));
@@ -404,8 +384,6 @@ void TFDYSec::writeChoice(const QList<DatabaseIniValue> &values) {
 
 void TFDYSec::afterDatabaseOpened() {
   RightsOn = true;
-  if (statusRefresh())
-    statusRefresh()();
   done(vcl::mrOk);
   LookUpSignedInUserAgain();
 }
@@ -432,7 +410,7 @@ void LookUpSignedInUserAgain() {
     found = false;
   }
   if (!found)
-    openLoginForm();
+    LoginFormOpener();
 }
 
 } // namespace data

@@ -15,8 +15,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -32,12 +30,9 @@ namespace data {
 
 struct DatabaseIniValue;
 
-// Run after a database was chosen or created: the status line of the main
-// window (log-in work), and the sign-in form when the signed-in user is not
-// found in the new database. Defaults: nothing, and the class "TFLogin" of
-// the class registry shown modally when registered.
-void setStatusLineRefresh(std::function<void()> refresh);
-void setLoginFormOpener(std::function<void()> open);
+// Run after a database was chosen or created when the signed-in user is not
+// found in the new database: the sign-in form, modal over the main window.
+extern vcl::Hook<void()> LoginFormOpener;
 
 // Shows the database choice's prompts (OpenDatabaseChoice) as this form.
 void registerDatabaseChoicePresenter();

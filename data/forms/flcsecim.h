@@ -9,8 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -19,14 +17,12 @@ class QPushButton;
 
 namespace data {
 
-// The list chooser the branch pickers show (this form). Tests may replace it
-// (setCheckListChooser): items (text, ticked) in, ticked flags out; false on
-// cancel.
+// An item of the list chooser the branch pickers show (this form): its text
+// and whether it is ticked.
 struct CheckListItem {
   QString text;
   bool checked = false;
 };
-using CheckListChooser = std::function<bool(const QString &caption, QList<CheckListItem> &items)>;
 
 class TFLCSecim : public TFormML {
   Q_OBJECT
@@ -52,9 +48,9 @@ public:
   void CBTumuClick();
 };
 
-// The chooser of PickFromQuery on this form (for setCheckListChooser): the
-// items are shown with their ticks; on "Seçili Olanları &Aktar" the ticks
-// are written back and true returned.
+// The chooser of PickFromQuery on this form (the fallback of
+// CheckListChooser, branches.h): the items are shown with their ticks; on
+// "Seçili Olanları &Aktar" the ticks are written back and true returned.
 bool ChooseFromCheckList(const QString &caption, QList<CheckListItem> &items);
 
 } // namespace data

@@ -3,6 +3,7 @@
 #include "data/base/globals.h"
 #include "data/forms/balloonhint.h"
 #include "data/forms/fsifred.h"
+#include "data/forms/launcher.h"
 #include "data/forms/translation.h"
 #include "data/services/config.h"
 #include "data/services/connectionsetup.h"
@@ -27,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTime>
 #include <QVBoxLayout>
@@ -37,9 +39,14 @@ namespace data {
 
 namespace {
 
-WindowsTurkishCheck &turkishCheck() {
-  static WindowsTurkishCheck check;
-  return check;
+bool showPasswordChangeForm(const QString &userCode) {
+  QPointer<QWidget> ref;
+  const FormClass dialog(QStringLiteral("TFSifreD"), [userCode](QWidget *parent) -> QWidget * {
+    auto *form = new TFSifreD(parent);
+    form->ForcedUser = userCode;
+    return form;
+  });
+  return ShowFormChecked(dialog, ref, 0) == vcl::mrOk;
 }
 
 const QString firstUserCode = QStringLiteral("S");
@@ -69,11 +76,9 @@ struct OwnedQuery {
 
 } // namespace
 
-void setWindowsTurkishCheck(WindowsTurkishCheck check) { turkishCheck() = std::move(check); }
-
-bool LoginWindowsTurkish() {
-  return turkishCheck() ? turkishCheck()() : WindowsLanguageIsTurkish();
-}
+vcl::Hook<bool()> WindowsTurkishCheck("data::WindowsTurkishCheck", WindowsLanguageIsTurkish);
+vcl::Hook<bool(const QString &userCode)> PasswordChange("data::PasswordChange",
+                                                        showPasswordChangeForm);
 
 TFLogin::TFLogin(QWidget *parent)
     : TFormML(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -138,7 +143,7 @@ TFLogin::TFLogin(QWidget *parent)
 void TFLogin::FormCreate() {
   TFormML::FormCreate();
   installEventFilter(this);
-  if (turkishTexts_ || !LoginWindowsTurkish())
+  if (turkishTexts_ || !WindowsTurkishCheck())
     return;
   turkishTexts_ = true;
   lblKodu->setText(QStringLiteral("Kodu"));
@@ -338,7 +343,7 @@ void TFLogin::BtnOkClick() {
     ESifre->setFocus();
     return;
   }
-  const bool turkish = LoginWindowsTurkish();
+  const bool turkish = WindowsTurkishCheck();
   addFirstUserWhenEmpty(turkish);
 
   OwnedQuery user(
@@ -453,7 +458,7 @@ bool TFLogin::forcedPasswordChange(const QString &typed) {
     return true;
   if (temporary)
     ShowInfo(QStringLiteral("Geçiçi olarak verilmiş şifreyi değiştirmek zorundasınız."));
-  return RunPasswordChange(code);
+  return PasswordChange(code);
 }
 
 // A session refused at the password change: the user is signed out again

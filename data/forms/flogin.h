@@ -4,10 +4,9 @@
 // connectionsetup.h, whose handler tests replace).
 
 #include "data/forms/formml.h"
+#include "platform/vcl/hooks.h"
 
 #include <QString>
-
-#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -81,10 +80,13 @@ private:
   bool turkishTexts_ = false;
 };
 
-// Whether the system language is Turkish; tests replace the check (an empty
-// function restores WindowsLanguageIsTurkish).
-using WindowsTurkishCheck = std::function<bool()>;
-void setWindowsTurkishCheck(WindowsTurkishCheck check);
-bool LoginWindowsTurkish();
+// Whether the system language is Turkish (WindowsLanguageIsTurkish); a test
+// puts a language of its own in place.
+extern vcl::Hook<bool()> WindowsTurkishCheck;
+
+// The password change the sign-in forces on userCode (temporary or empty
+// password): the dialog TFSifreD through ShowFormChecked, for that user only.
+// True when a new password was stored.
+extern vcl::Hook<bool(const QString &userCode)> PasswordChange;
 
 } // namespace data

@@ -56,7 +56,7 @@ void TFormML::FormKeyUp(QKeyEvent *event) {
     OpenFormRights();
 }
 
-void TFormML::FormClose() { RemoveFormTabOf(objectName()); }
+void TFormML::FormClose() { FormTabRemover(objectName()); }
 
 void TFormML::Label20DblClick(QWidget *control) { EditLabelText(control); }
 
@@ -67,10 +67,9 @@ void OpenFormRights(QWidget *form) {
     return;
   const QString caption = form->windowTitle();
   RightsFormCaption = caption;
-  OpenFormModal(QStringLiteral("TFYetkiTDev"),
-                QStringLiteral("(FORM=") + QuoteSql(caption) + QStringLiteral(" OR FORM=") +
-                    QuoteSql(caption + QStringLiteral(" Menu")) + QStringLiteral(")"),
-                form);
+  ModalFormOpener(QStringLiteral("TFYetkiTDev"),
+                  QStringLiteral("(FORM=") + QuoteSql(caption) + QStringLiteral(" OR FORM=") +
+                      QuoteSql(caption + QStringLiteral(" Menu")) + QStringLiteral(")"));
 }
 
 void TFormML::EditLabelText(QWidget *control) { EditControlLabel(this, control); }

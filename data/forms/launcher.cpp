@@ -106,26 +106,13 @@ QString BuildBranchFilter() {
 
 // ---- the application data module ----------------------------------------------
 
-namespace {
-QPointer<QObject> &dataModule() {
-  static QPointer<QObject> module;
-  return module;
-}
-} // namespace
-
-void setApplicationDataModule(QObject *module) { dataModule() = module; }
-
-QObject *ApplicationDataModule() {
-  if (dataModule())
-    return dataModule();
-  return vcl::FindApplicationComponent(QStringLiteral("FDM"));
-}
+QObject *ApplicationDataModule() { return vcl::FindApplicationComponent(QStringLiteral("FDM")); }
 
 // ---- hooks ----------------------------------------------------------------------
 
 void InstallLauncherHooks() {
-  setFormTabRemover([](const QString &formName) { RemoveFormTab(formName); });
-  setModalFormOpener([](const QString &className, const QString &filter) {
+  FormTabRemover.set([](const QString &formName) { RemoveFormTab(formName); });
+  ModalFormOpener.set([](const QString &className, const QString &filter) {
     QPointer<QWidget> ref;
     OpenForm(FormClass::named(className), ref, 0, true, filter);
   });

@@ -125,13 +125,12 @@ QString DataDrivenFormRefusal(const QString &formName); // OpenDataDrivenForm
 // else " 1=1 "; stored in BranchFilter by OpenForm.
 QString BuildBranchFilter();
 
-// The application data module (FDM) whose data sources OpenTableForm binds.
-// Without one set, a child of the application object named "FDM".
-void setApplicationDataModule(QObject *module);
+// The application data module (FDM) whose data sources OpenTableForm binds:
+// the child of the application object named "FDM".
 QObject *ApplicationDataModule();
 
-// Connects the multi-language form base to the launcher (tab removal, modal
-// opens by class name); called by RegisterPresenters.
+// Fills the multi-language form base's hooks with the launcher (tab removal,
+// modal opens by class name); called by RegisterPresenters.
 void InstallLauncherHooks();
 
 } // namespace data

@@ -43,11 +43,6 @@ namespace data {
 
 namespace {
 
-MachineTranslator &machineTranslator() {
-  static MachineTranslator translator;
-  return translator;
-}
-
 // The form the translation editor was opened for.
 QPointer<QWidget> &editedForm() {
   static QPointer<QWidget> form;
@@ -295,20 +290,18 @@ QString TranslateSentence(const QString &text, const QString &formName, const QS
 
 void SetConfirmEachTranslation(bool on) { confirmOverride = on; }
 
-void setMachineTranslator(MachineTranslator translator) {
-  machineTranslator() = std::move(translator);
-}
+vcl::Hook<QString(const QString &text, const QString &code)>
+    MachineTranslator("data::MachineTranslator");
 
 void MachineTranslate(const QString &text, const QString &languageCode, QString &result) {
   if (ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Use Google Translation"),
-                 QStringLiteral("0")) != QStringLiteral("1") ||
-      !machineTranslator())
+                 QStringLiteral("0")) != QStringLiteral("1"))
     return;
   QString source = text;
   source.remove(QLatin1Char('&')).remove(QLatin1Char('%'));
   if (source.isEmpty())
     return;
-  result = machineTranslator()(source, languageCode.toLower());
+  result = MachineTranslator(source, languageCode.toLower());
 }
 
 // ---- forms -------------------------------------------------------------
@@ -494,11 +487,10 @@ void EditFormTranslations(QWidget *form) {
   editedForm() = form;
   const QString editor = LanguageCode == QStringLiteral("ka") ? QStringLiteral("TFLangSentD2")
                                                               : QStringLiteral("TFLangSentD");
-  OpenFormModal(editor,
-                QStringLiteral("LANGSENTID IN (SELECT LANGSENTID FROM LANGSENT WHERE (FORMNAME=") +
-                    QuoteSql(FormTranslationKey(form->objectName(), true)) +
-                    QStringLiteral(")) AND LANGCODE=") + QuoteSql(LanguageCode),
-                form);
+  ModalFormOpener(
+      editor, QStringLiteral("LANGSENTID IN (SELECT LANGSENTID FROM LANGSENT WHERE (FORMNAME=") +
+                  QuoteSql(FormTranslationKey(form->objectName(), true)) +
+                  QStringLiteral(")) AND LANGCODE=") + QuoteSql(LanguageCode));
   ApplyFormTranslations(form);
 }
 

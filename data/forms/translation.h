@@ -5,10 +5,10 @@
 // label-like controls are read and set here for the translation and for the
 // label editing of the multi-language form base alike.
 
+#include "platform/vcl/hooks.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 class QObject;
 class QWidget;
@@ -46,11 +46,10 @@ void EditFormTranslations(QWidget *form);
 // The form the editor was last opened for.
 QWidget *TranslationEditorForm();
 
-// The machine translation of a Turkish text into code, while "Sistem" / "Use
-// Google Translation" is "1" and a translator is installed; result is left
-// untouched otherwise.
-using MachineTranslator = std::function<QString(const QString &text, const QString &code)>;
-void setMachineTranslator(MachineTranslator translator);
+// The machine translation of a Turkish text into code (the web translator,
+// filled by stdforms::RegisterWebTranslator), while "Sistem" / "Use Google
+// Translation" is "1"; result is left untouched otherwise.
+extern vcl::Hook<QString(const QString &text, const QString &code)> MachineTranslator;
 void MachineTranslate(const QString &text, const QString &languageCode, QString &result);
 
 // What the harvest reads from a component, the reverse of what

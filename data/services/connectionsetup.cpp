@@ -31,31 +31,17 @@ int OpenDatabaseChoice(const QString &reason) {
   return vcl::prompt(request).result;
 }
 
-namespace {
-std::function<bool()> &languageCheck() {
-  static std::function<bool()> check;
-  return check;
-}
-} // namespace
-
-bool SystemLanguageIsTurkish() {
-  if (languageCheck())
-    return languageCheck()();
+vcl::Hook<bool()> SystemLanguageCheck("data::SystemLanguageCheck", [] {
   return QLocale::system().language() == QLocale::Turkish;
-}
+});
 
-void setSystemLanguageCheck(std::function<bool()> check) { languageCheck() = std::move(check); }
+bool SystemLanguageIsTurkish() { return SystemLanguageCheck(); }
 
 namespace {
 
 std::optional<QStringList> &commandLineOverride() {
   static std::optional<QStringList> parameters;
   return parameters;
-}
-
-ProgramEndHandler &programEndHandler() {
-  static ProgramEndHandler handler;
-  return handler;
 }
 
 bool programEndRequested = false;
@@ -193,11 +179,6 @@ void noUsableDatabase(const QString &reason) {
                       reason);
 }
 
-DemoDatabaseMaker &demoDatabaseMaker() {
-  static DemoDatabaseMaker maker;
-  return maker;
-}
-
 // The demo database is used when no database is named: created when missing
 // and recorded when it exists. Gives why it could not be used (empty when it
 // is recorded).
@@ -205,9 +186,7 @@ QString useDemoDatabase() {
   const QString demo = DemoDatabaseName();
   QString failure;
   try {
-    if (!demoDatabaseMaker())
-      failure = QStringLiteral("no demo database maker is registered (data::RegisterPresenters)");
-    else if (demoDatabaseMaker()(demo, failure))
+    if (DemoDatabaseMaker(demo, failure))
       WriteDatabaseIni(IniSectionSqlParams, IniKeyDatabaseName, demo);
     else if (failure.isEmpty())
       failure = demo;
@@ -265,23 +244,22 @@ QStringList CommandLineParameters() {
   return QCoreApplication::arguments().mid(1);
 }
 
-void setDemoDatabaseMaker(DemoDatabaseMaker maker) { demoDatabaseMaker() = std::move(maker); }
-
 void setCommandLineParameters(std::optional<QStringList> parameters) {
   commandLineOverride() = std::move(parameters);
 }
 
-void setProgramEndHandler(ProgramEndHandler handler) { programEndHandler() = std::move(handler); }
+vcl::Hook<bool(const QString &databaseName, QString &failure)>
+    DemoDatabaseMaker("data::DemoDatabaseMaker");
+
+vcl::Hook<void()> ProgramEndHandler("data::ProgramEndHandler", [] {
+  QCoreApplication::exit(programEndStatus);
+  throw EProgramEnd();
+});
 
 void EndProgram(int status) {
   programEndRequested = true;
   programEndStatus = status;
-  if (programEndHandler()) {
-    programEndHandler()();
-    return;
-  }
-  QCoreApplication::exit(status);
-  throw EProgramEnd();
+  ProgramEndHandler();
 }
 
 bool ProgramEndRequested() { return programEndRequested; }
@@ -477,7 +455,6 @@ void InstallConnectHandlers(TFSDM *module) {
   if (!module || module->property("connectHandlersInstalled").toBool())
     return;
   module->setProperty("connectHandlersInstalled", true);
-  db::setInstancePortLookup(InstancePortSetting);
   QObject::connect(module->DB, &db::Connection::beforeConnect, module,
                    [module] { DBBeforeConnect(module); });
   QObject::connect(module->DB, &db::Connection::afterConnect, module,

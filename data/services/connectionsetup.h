@@ -15,7 +15,7 @@
 // EProgramEnd, a silent EAbort, to unwind at once. The main block catches
 // EProgramEnd around the creation of the shared module and returns
 // ProgramEndStatus(); ProgramEndRequested() tells whether the end was asked
-// for. Tests install their own handler.
+// for. The main window puts its own end in place (ProgramEndHandler).
 //
 // Without a usable database the choice opens with the reason (the missing
 // file; the server, port and the engine's error) as its text, so the form
@@ -23,11 +23,11 @@
 // it ends the program with ProgramCannotStart.
 
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/hooks.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 class TFSDM;
@@ -36,10 +36,10 @@ class TKorvaneDB;
 namespace data {
 
 // Creates the demo database at start-up when Database.ini names no database
-// on the server (schema's CreateDemoDatabase, registered by RegisterPresenters):
-// true when it exists afterwards, else failure says why.
-using DemoDatabaseMaker = std::function<bool(const QString &databaseName, QString &failure)>;
-void setDemoDatabaseMaker(DemoDatabaseMaker maker);
+// on the server (schema's CreateDemoDatabase, which includes this file; filled
+// by RegisterPresenters): true when it exists afterwards, else failure says
+// why.
+extern vcl::Hook<bool(const QString &databaseName, QString &failure)> DemoDatabaseMaker;
 
 // The database choice's prompt (the form TFDYSec shows it):
 //   Message/Custom [OK|Cancel] "Database Operations"   dialogClass "TFDYSec"
@@ -50,9 +50,8 @@ inline const QString DatabaseChoiceCaption = QStringLiteral("Database Operations
 int OpenDatabaseChoice(const QString &reason = {});
 
 // True when the system language is Turkish (the locale of the session).
-// The language test of the translation work replaces it through the hook.
+extern vcl::Hook<bool()> SystemLanguageCheck;
 bool SystemLanguageIsTurkish();
-void setSystemLanguageCheck(std::function<bool()> check); // empty restores the locale test
 
 void ReadConnectionParameters();
 // At start-up, before the parameters are read: a Database.ini that exists
@@ -100,8 +99,10 @@ void setCommandLineParameters(std::optional<QStringList> parameters);
 
 // Ending the program (see above).
 class EProgramEnd : public vcl::EAbort {};
-using ProgramEndHandler = std::function<void()>;
-void setProgramEndHandler(ProgramEndHandler handler); // empty restores the default
+// The end itself, after the status is kept: by default the application's
+// event loop is told to exit and EProgramEnd is raised; the main window puts
+// its own close in place.
+extern vcl::Hook<void()> ProgramEndHandler;
 // The exit status of a program that could not start (no usable database).
 constexpr int ProgramCannotStart = 1;
 void EndProgram(int status = 0);

@@ -24,11 +24,6 @@ namespace data {
 
 namespace {
 
-DesignModeService &designMode() {
-  static DesignModeService service;
-  return service;
-}
-
 QString text(const db::Dataset &ds, const char *name) {
   const db::Field *f = ds.findField(QLatin1String(name));
   return f ? f->asString().trimmed() : QString();
@@ -109,9 +104,10 @@ bool IsSingleSelect(const QString &sql) {
   return select.match(body + QLatin1Char(' ')).hasMatch() && !body.contains(QLatin1Char(';'));
 }
 
-void setDesignModeService(DesignModeService service) { designMode() = std::move(service); }
-
-bool DesignModeInstalled() { return bool(designMode().startDesign); }
+vcl::Hook<void(TKorvaneDesigner *link, bool show)> StartDesign("data::StartDesign");
+vcl::Hook<void()> CloseDesignToolForm("data::CloseDesignToolForm", [] {});
+vcl::Hook<bool(const TKorvaneDesigner *link)>
+    IsDesigning("data::IsDesigning", [](const TKorvaneDesigner *) { return false; });
 
 TKorvaneDesigner::TKorvaneDesigner(QObject *owner) : QObject(owner) {}
 
@@ -280,19 +276,11 @@ void TKorvaneDesigner::RunScriptEventShown(const QString &routine) {
   vcl::guarded([&] { RunScriptEvent(routine); });
 }
 
-void TKorvaneDesigner::StartDesign(bool show) {
-  if (designMode().startDesign)
-    designMode().startDesign(this, show);
-}
+void TKorvaneDesigner::StartDesign(bool show) { data::StartDesign(this, show); }
 
-void TKorvaneDesigner::CloseToolForm() {
-  if (designMode().closeToolForm)
-    designMode().closeToolForm();
-}
+void TKorvaneDesigner::CloseToolForm() { CloseDesignToolForm(); }
 
-bool TKorvaneDesigner::IsDesigning() const {
-  return designMode().isDesigning && designMode().isDesigning(this);
-}
+bool TKorvaneDesigner::IsDesigning() const { return data::IsDesigning(this); }
 
 void BindScriptEvents(QObject *form, const QString &bindings, script::ScriptEngine &scripter) {
   scripter.bindEvents(form, bindings);

@@ -5,12 +5,12 @@
 // (the shared module's KorvaneScripter) has only the command engine.
 
 #include "platform/script/engine.h"
+#include "platform/vcl/hooks.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class QWidget;
@@ -24,16 +24,13 @@ namespace data {
 
 class TKorvaneDesigner;
 
-// The design-mode service (the run-time designer's windows) that StartDesign,
-// CloseToolForm and IsDesigning call; until it is installed they do nothing.
-struct DesignModeService {
-  std::function<void(TKorvaneDesigner *link, bool show)> startDesign;
-  std::function<void()> closeToolForm;
-  std::function<bool(const TKorvaneDesigner *link)> isDesigning;
-};
-void setDesignModeService(DesignModeService service);
-// True once the design-mode service is installed.
-bool DesignModeInstalled();
+// Design mode (the run-time designer's windows, filled by
+// stdforms::RegisterDesignMode), which the link's StartDesign, CloseToolForm
+// and IsDesigning call. Without design mode no tool form is open and nothing
+// is being designed.
+extern vcl::Hook<void(TKorvaneDesigner *link, bool show)> StartDesign;
+extern vcl::Hook<void()> CloseDesignToolForm;
+extern vcl::Hook<bool(const TKorvaneDesigner *link)> IsDesigning;
 
 class TKorvaneDesigner : public QObject {
   Q_OBJECT

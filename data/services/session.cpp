@@ -28,16 +28,6 @@ namespace data {
 
 namespace {
 
-PasswordChangeRunner &changeRunner() {
-  static PasswordChangeRunner runner;
-  return runner;
-}
-
-PasswordChangeRunner &changeForm() {
-  static PasswordChangeRunner form;
-  return form;
-}
-
 QString branchPart() {
   QString part = BranchCode.isEmpty()
                      ? QStringLiteral(" All Branches ")
@@ -133,18 +123,6 @@ void ClearSignedInUser() {
   FSDM->UserCode.clear();
   FSDM->UserGroup.clear();
   FSDM->UserName.clear();
-}
-
-void setPasswordChangeRunner(PasswordChangeRunner runner) { changeRunner() = std::move(runner); }
-void setPasswordChangeForm(PasswordChangeRunner form) { changeForm() = std::move(form); }
-
-bool RunPasswordChange(const QString &userCode) {
-  if (changeRunner())
-    return changeRunner()(userCode);
-  if (!changeForm())
-    throw vcl::Exception(
-        QStringLiteral("No password change form is registered (data::RegisterPresenters)"));
-  return changeForm()(userCode);
 }
 
 // ---- access tracking ----------------------------------------------------------

@@ -5,8 +5,6 @@
 
 #include <QString>
 
-#include <functional>
-
 namespace data {
 
 inline QString UserRole;
@@ -43,14 +41,5 @@ void TrackAccess(const QString &status);
 
 // Clears the signed-in user (FSDM's user fields and UserLevel).
 void ClearSignedInUser();
-
-// The password change the sign-in forces on userCode (temporary or empty
-// password): the dialog TFSifreD through ShowFormChecked, for that user only
-// (the form RegisterPresenters registers). True when a new password was
-// stored. Tests replace the runner.
-using PasswordChangeRunner = std::function<bool(const QString &userCode)>;
-void setPasswordChangeRunner(PasswordChangeRunner runner); // empty restores the form
-void setPasswordChangeForm(PasswordChangeRunner form);
-bool RunPasswordChange(const QString &userCode);
 
 } // namespace data

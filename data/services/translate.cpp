@@ -4,49 +4,16 @@
 
 namespace data {
 
-namespace {
-TranslateHook &translateHook() {
-  static TranslateHook hook;
-  return hook;
-}
-TranslationConfirmHook &confirmHook() {
-  static TranslationConfirmHook hook;
-  return hook;
-}
-TranslateHook &translator() {
-  static TranslateHook lookUp;
-  return lookUp;
-}
-TranslationConfirmHook &translatorConfirm() {
-  static TranslationConfirmHook confirm;
-  return confirm;
-}
-} // namespace
+vcl::Hook<QString(const QString &text, const QString &formName, const QString &compName)>
+    TranslationLookUp("data::TranslationLookUp");
+vcl::Hook<void(bool on)> TranslationConfirmSwitch("data::TranslationConfirmSwitch");
 
 QString Translate(const QString &text, const QString &formName, const QString &compName) {
   if (!ForeignLanguage || !SqlServerMode)
     return text;
-  if (translateHook())
-    return translateHook()(text, formName, compName);
-  if (translator())
-    return translator()(text, formName, compName);
-  return text;
+  return TranslationLookUp(text, formName, compName);
 }
 
-void setTranslateHook(TranslateHook hook) { translateHook() = std::move(hook); }
-
-void setTranslator(TranslateHook lookUp, TranslationConfirmHook confirm) {
-  translator() = std::move(lookUp);
-  translatorConfirm() = std::move(confirm);
-}
-
-void SetTranslationConfirm(bool on) {
-  if (confirmHook())
-    confirmHook()(on);
-  else if (translatorConfirm())
-    translatorConfirm()(on);
-}
-
-void setTranslationConfirmHook(TranslationConfirmHook hook) { confirmHook() = std::move(hook); }
+void SetTranslationConfirm(bool on) { TranslationConfirmSwitch(on); }
 
 } // namespace data

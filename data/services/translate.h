@@ -1,31 +1,26 @@
 #pragma once
 // The entry point every user text passes while a foreign language is active.
-// The look-up is the translator RegisterPresenters installs (TranslateSentence
-// of translation.h: sentences and their translations in the set-up
-// database); without one the text stays as it is. A hook may stand in for it.
+// The look-up is the sentence translator (TranslateSentence of translation.h:
+// sentences and their translations in the set-up database), which the forms
+// layer's registration (data::RegisterPresenters) puts into the hook.
+
+#include "platform/vcl/hooks.h"
 
 #include <QString>
-#include <functional>
 
 namespace data {
 
-using TranslateHook =
-    std::function<QString(const QString &text, const QString &formName, const QString &compName)>;
-// Switches the confirmation of translations on or off.
-using TranslationConfirmHook = std::function<void(bool on)>;
+// The translation of a text of a form's component (both empty for messages).
+extern vcl::Hook<QString(const QString &text, const QString &formName, const QString &compName)>
+    TranslationLookUp;
+// Switches the confirmation of each returned translation on or off.
+extern vcl::Hook<void(bool on)> TranslationConfirmSwitch;
 
 // The text in the active language: unchanged unless ForeignLanguage and
 // SqlServerMode are set. formName and compName are empty for messages.
 QString Translate(const QString &text, const QString &formName = {}, const QString &compName = {});
 
-// Installs a look-up in place of the translator (an empty hook restores it).
-void setTranslateHook(TranslateHook hook);
-// The translator: the look-up and the switch of its confirmation.
-void setTranslator(TranslateHook lookUp, TranslationConfirmHook confirm);
-
-// Turns the confirmation of each returned translation on or off (through the
-// hook when one is installed, else the translator's).
+// Turns the confirmation of each returned translation on or off.
 void SetTranslationConfirm(bool on);
-void setTranslationConfirmHook(TranslationConfirmHook hook);
 
 } // namespace data

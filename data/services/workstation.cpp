@@ -18,23 +18,12 @@ namespace data {
 
 namespace {
 
-ProgramLookup &notepadLookup() {
-  static ProgramLookup lookup;
-  return lookup;
-}
-ProgramLookup &calculatorLookup() {
-  static ProgramLookup lookup;
-  return lookup;
-}
-ProgramLookup &shellOpenLookup() {
-  static ProgramLookup lookup;
-  return lookup;
-}
-
-QString configured(const ProgramLookup &lookup, const char *fallback) {
-  const QString program = lookup ? lookup().trimmed() : QString();
+QString configured(const vcl::Hook<QString()> &lookup, const char *fallback) {
+  const QString program = lookup().trimmed();
   return program.isEmpty() ? QString::fromLatin1(fallback) : program;
 }
+
+QString noProgramNamed() { return {}; }
 
 bool startProgram(const QString &command, const QStringList &extraArgs,
                   const QString &folder = {}) {
@@ -68,12 +57,13 @@ bool LocalHostAndIp(QString &hostName, QString &ipAddress, QString &errorText) {
   return true;
 }
 
-void setNotepadProgramLookup(ProgramLookup lookup) { notepadLookup() = std::move(lookup); }
-void setCalculatorProgramLookup(ProgramLookup lookup) { calculatorLookup() = std::move(lookup); }
-QString NotepadProgram() { return configured(notepadLookup(), "xdg-open"); }
-QString CalculatorProgram() { return configured(calculatorLookup(), "galculator"); }
-void setShellOpenProgramLookup(ProgramLookup lookup) { shellOpenLookup() = std::move(lookup); }
-QString ShellOpenProgram() { return configured(shellOpenLookup(), "xdg-open"); }
+vcl::Hook<QString()> NotepadProgramLookup("data::NotepadProgramLookup", noProgramNamed);
+vcl::Hook<QString()> CalculatorProgramLookup("data::CalculatorProgramLookup", noProgramNamed);
+vcl::Hook<QString()> ShellOpenProgramLookup("data::ShellOpenProgramLookup", noProgramNamed);
+
+QString NotepadProgram() { return configured(NotepadProgramLookup, "xdg-open"); }
+QString CalculatorProgram() { return configured(CalculatorProgramLookup, "galculator"); }
+QString ShellOpenProgram() { return configured(ShellOpenProgramLookup, "xdg-open"); }
 
 bool OpenInNotepad(const QString &fileName) {
   return startProgram(NotepadProgram(), {fileArgument(fileName)});

@@ -3,8 +3,9 @@
 // and calculator, a file copy that never leaves a half-written target, and
 // property look-up.
 
+#include "platform/vcl/hooks.h"
+
 #include <QString>
-#include <functional>
 
 class QObject;
 
@@ -15,15 +16,14 @@ namespace data {
 // unchanged) when no host name can be read.
 bool LocalHostAndIp(QString &hostName, QString &ipAddress, QString &errorText);
 
-// The program that opens text files ("xdg-open") and the calculator
-// ("galculator"). A setting may name another program, optionally followed by
-// fixed arguments ("gedit --new-window"); the text is split into arguments,
-// never given to a shell. An empty text from the look-up keeps the default.
-using ProgramLookup = std::function<QString()>;
-void setNotepadProgramLookup(ProgramLookup lookup);
-void setCalculatorProgramLookup(ProgramLookup lookup);
-// The program that opens a file with its associated program ("xdg-open").
-void setShellOpenProgramLookup(ProgramLookup lookup);
+// The program that opens text files ("xdg-open"), the calculator
+// ("galculator") and the program that opens a file with its associated
+// program ("xdg-open"). A look-up may name another program, optionally
+// followed by fixed arguments ("gedit --new-window"); the text is split into
+// arguments, never given to a shell. An empty text keeps the default.
+extern vcl::Hook<QString()> NotepadProgramLookup;
+extern vcl::Hook<QString()> CalculatorProgramLookup;
+extern vcl::Hook<QString()> ShellOpenProgramLookup;
 QString NotepadProgram();
 QString CalculatorProgram();
 QString ShellOpenProgram();

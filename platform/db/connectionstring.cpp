@@ -6,11 +6,6 @@ namespace db {
 
 namespace {
 
-InstancePortLookup &portLookup() {
-  static InstancePortLookup lookup;
-  return lookup;
-}
-
 // Reads one value starting at pos; quoted values end at their closing quote.
 QString readValue(const QString &s, qsizetype &pos) {
   while (pos < s.size() && s[pos].isSpace())
@@ -111,11 +106,11 @@ ConnectionDescriptor parseConnectionString(const QString &ado) {
                  "Unknown provider in the connection string: " + d.provider);
 }
 
-void setInstancePortLookup(InstancePortLookup lookup) { portLookup() = std::move(lookup); }
+vcl::Hook<int(const QString &instance)> InstancePortLookup("db::InstancePortLookup",
+                                                           [](const QString &) { return 0; });
 
 int instancePort(const QString &instance) {
-  const InstancePortLookup &lookup = portLookup();
-  const int port = lookup ? lookup(instance) : 0;
+  const int port = InstancePortLookup(instance);
   return port > 0 ? port : 5432;
 }
 

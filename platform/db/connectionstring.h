@@ -4,6 +4,7 @@
 // PostgreSQL server and database.
 
 #include "platform/db/connection.h"
+#include "platform/vcl/hooks.h"
 
 #include <QMap>
 #include <QString>
@@ -33,10 +34,10 @@ QMap<QString, QString> splitConnectionString(const QString &ado);
 // provider is unknown or a required part is missing.
 ConnectionDescriptor parseConnectionString(const QString &ado);
 
-// Maps a server instance name to its port; the default gives 5432 for
-// every instance. A setting of the program installs its own lookup.
-using InstancePortLookup = std::function<int(const QString &instance)>;
-void setInstancePortLookup(InstancePortLookup lookup);
+// Maps a server instance name to its port (0: none known, the default); the
+// data layer's registration puts the program's setting in place.
+// instancePort gives 5432 for an instance without a port.
+extern vcl::Hook<int(const QString &instance)> InstancePortLookup;
 int instancePort(const QString &instance);
 
 } // namespace db

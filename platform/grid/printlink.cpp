@@ -16,11 +16,6 @@ namespace grid {
 
 namespace {
 
-PrintLink::PreviewRunner &previewRunner() {
-  static PrintLink::PreviewRunner runner;
-  return runner;
-}
-
 struct PrintLine {
   int level = 0;
   QString groupText; // a group heading when set
@@ -57,7 +52,9 @@ PrintLink::PrintLink(QObject *parent)
       layout_(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
               QPageLayout::Millimeter) {}
 
-void PrintLink::setPreviewRunner(PreviewRunner runner) { previewRunner() = std::move(runner); }
+vcl::Hook<void(PrintLink &link, QWidget *parent)>
+    PrintPreview("grid::PrintPreview",
+                 [](PrintLink &link, QWidget *parent) { link.showPreviewDialog(parent); });
 
 bool PrintLink::pageSetup(QWidget *parent) {
   QPrinter printer;
@@ -69,11 +66,9 @@ bool PrintLink::pageSetup(QWidget *parent) {
   return true;
 }
 
-void PrintLink::preview(QWidget *parent) {
-  if (previewRunner()) {
-    previewRunner()(*this);
-    return;
-  }
+void PrintLink::preview(QWidget *parent) { PrintPreview(*this, parent); }
+
+void PrintLink::showPreviewDialog(QWidget *parent) {
   if (qEnvironmentVariableIntValue("SANTRAL_UNATTENDED") == 1) {
     std::cerr << "print preview: " << title_.toStdString() << '\n';
     return;

@@ -3,13 +3,13 @@
 // pages under a report title, with the column captions repeated on every
 // page; page setup, a print preview and printing over Qt PrintSupport.
 
+#include "platform/vcl/hooks.h"
+
 #include <QFont>
 #include <QObject>
 #include <QPageLayout>
 #include <QPointer>
 #include <QString>
-
-#include <functional>
 
 class QPrinter;
 class QWidget;
@@ -34,14 +34,13 @@ public:
 
   // The page setup dialog; true when it was confirmed.
   bool pageSetup(QWidget *parent = nullptr);
-  // The print preview (a test or a headless run may put its own in place).
+  // The print preview (PrintPreview below).
   void preview(QWidget *parent = nullptr);
+  // The standard preview dialog over print(); a line on standard error in an
+  // unattended run.
+  void showPreviewDialog(QWidget *parent);
   // Lays the rows out on the printer's pages; the number of pages printed.
   int print(QPrinter *printer) const;
-
-  using PreviewRunner = std::function<void(PrintLink &link)>;
-  // An empty runner restores the dialog.
-  static void setPreviewRunner(PreviewRunner runner);
 
 private:
   QPointer<GridView> component_;
@@ -49,5 +48,8 @@ private:
   QFont titleFont_;
   QPageLayout layout_;
 };
+
+// The preview a print link shows: by default its standard dialog.
+extern vcl::Hook<void(PrintLink &link, QWidget *parent)> PrintPreview;
 
 } // namespace grid

@@ -20,17 +20,6 @@ namespace report {
 
 namespace {
 
-struct Presenters {
-  PreviewPresenter preview;
-  PrintDialogPresenter printDialog;
-  DesignerPresenter designer;
-};
-
-Presenters &presenters() {
-  static Presenters p;
-  return p;
-}
-
 void unattendedLine(const QString &line) {
   std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
   std::fflush(stderr);
@@ -228,10 +217,8 @@ void Report::print(const QString &printerName, bool offerDialog) {
     if (vcl::isUnattended())
       unattendedLine(
           QStringLiteral("Yazdırma penceresi: %1 (vazgeçildi)").arg(printer.printerName()));
-    else if (presenters().printDialog)
-      accepted = presenters().printDialog(*this, printer);
     else
-      accepted = QPrintDialog(&printer).exec() == QDialog::Accepted;
+      accepted = PrintDialogPresenter(*this, printer);
     if (!accepted)
       return;
   }
@@ -272,12 +259,7 @@ void Report::showPreparedReport() {
         QStringLiteral("Rapor önizleme: %1 (%2 sayfa)").arg(documentName()).arg(pageCount()));
     return;
   }
-  if (presenters().preview) {
-    presenters().preview(*this);
-    return;
-  }
-  PreviewDialog dialog(*this);
-  dialog.exec();
+  PreviewPresenter(*this);
 }
 
 void Report::designReport() {
@@ -286,22 +268,22 @@ void Report::designReport() {
         QStringLiteral("Rapor tasarımı: %1 (tasarım penceresi gösterilmedi)").arg(documentName()));
     return;
   }
-  if (!presenters().designer)
+  if (!DesignerPresenter.filled())
     throw ReportError(
         QStringLiteral("Rapor tasarım penceresi bu programda henüz yok: %1").arg(documentName()));
-  presenters().designer(*this);
+  DesignerPresenter(*this);
 }
 
-void setPreviewPresenter(PreviewPresenter presenter) {
-  presenters().preview = std::move(presenter);
-}
+vcl::Hook<void(Report &report)> PreviewPresenter("report::PreviewPresenter", [](Report &report) {
+  PreviewDialog dialog(report);
+  dialog.exec();
+});
 
-void setPrintDialogPresenter(PrintDialogPresenter presenter) {
-  presenters().printDialog = std::move(presenter);
-}
+vcl::Hook<bool(Report &report, QPrinter &printer)>
+    PrintDialogPresenter("report::PrintDialogPresenter", [](Report &, QPrinter &printer) {
+      return QPrintDialog(&printer).exec() == QDialog::Accepted;
+    });
 
-void setDesignerPresenter(DesignerPresenter presenter) {
-  presenters().designer = std::move(presenter);
-}
+vcl::Hook<void(Report &report)> DesignerPresenter("report::DesignerPresenter");
 
 } // namespace report

@@ -6,6 +6,7 @@
 #include "platform/report/engine.h"
 #include "platform/report/expression.h"
 #include "platform/report/prepared.h"
+#include "platform/vcl/hooks.h"
 
 #include <QHash>
 #include <QObject>
@@ -91,14 +92,12 @@ private:
   bool prepared_ = false;
 };
 
-// Presenters of the report's windows. Without one the standard window shows
-// (the designer has none). Unattended runs show nothing and write one line
-// to standard error.
-using PreviewPresenter = std::function<void(Report &report)>;
-using PrintDialogPresenter = std::function<bool(Report &report, QPrinter &printer)>;
-using DesignerPresenter = std::function<void(Report &report)>;
-void setPreviewPresenter(PreviewPresenter presenter);
-void setPrintDialogPresenter(PrintDialogPresenter presenter);
-void setDesignerPresenter(DesignerPresenter presenter);
+// The report's windows: the preview and the print dialog (the standard
+// windows by default; true when printing was confirmed) and the designer
+// (the reports layer's design window, filled by its registration).
+// Unattended runs show none of them and write one line to standard error.
+extern vcl::Hook<void(Report &report)> PreviewPresenter;
+extern vcl::Hook<bool(Report &report, QPrinter &printer)> PrintDialogPresenter;
+extern vcl::Hook<void(Report &report)> DesignerPresenter;
 
 } // namespace report

@@ -245,6 +245,8 @@ void setPromptPresenter(const QString &name, PromptPresenter presenter) {
     presenters().remove(name.toLower());
 }
 
+bool hasPromptPresenter(const QString &name) { return presenters().contains(name.toLower()); }
+
 bool presentForm(const PromptRequest &request, PromptReply &reply) {
   const auto it = presenters().constFind(request.dialogClass.toLower());
   if (request.dialogClass.isEmpty() || it == presenters().constEnd())

@@ -71,6 +71,8 @@ PromptResponder *setPromptResponder(PromptResponder *responder);
 using PromptPresenter = std::function<PromptReply(const PromptRequest &request)>;
 // Registers the presenter under name; an empty presenter removes it.
 void setPromptPresenter(const QString &name, PromptPresenter presenter);
+// Whether a presenter is registered under name (without regard to case).
+bool hasPromptPresenter(const QString &name);
 
 // Shows the form registered for the request's dialogClass (execFormAsPrompt)
 // and gives its answer; false when none is registered. For responders that

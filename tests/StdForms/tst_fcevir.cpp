@@ -44,7 +44,6 @@ private slots:
   }
   void cleanup() {
     delete FCevir.data();
-    data::setMachineTranslator({});
     db.reset();
   }
 

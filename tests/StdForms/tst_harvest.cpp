@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <optional>
+
 using namespace stdforms;
 
 namespace {
@@ -46,11 +48,12 @@ struct TestForm : QWidget {
 class TestHarvest : public QObject {
   Q_OBJECT
   QStringList asked; // what the machine translator was asked
+  std::optional<vcl::HookReplacement<decltype(data::MachineTranslator)>> translator;
 
   void installTranslator() {
     asked.clear();
     data::WriteConfig("Sistem", "Use Google Translation", "1");
-    data::setMachineTranslator([this](const QString &text, const QString &) {
+    translator.emplace(data::MachineTranslator, [this](const QString &text, const QString &) {
       asked << text;
       return "T:" + text;
     });
@@ -71,7 +74,7 @@ class TestHarvest : public QObject {
 
 private slots:
   void cleanup() {
-    data::setMachineTranslator({});
+    translator.reset();
     translationtest::useLanguage("tr");
   }
 

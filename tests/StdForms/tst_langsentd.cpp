@@ -62,10 +62,7 @@ std::unique_ptr<TFLangSentD> editorFor(const QString &formKey) {
 class TestLangSentD : public QObject {
   Q_OBJECT
 private slots:
-  void cleanup() {
-    useLanguage("tr");
-    data::setMachineTranslator({});
-  }
+  void cleanup() { useLanguage("tr"); }
 
   void rowsAndClone() {
     SANTRAL_REQUIRE_PG();
@@ -130,7 +127,8 @@ private slots:
     RegisterTranslationEditors();
     useLanguage("EN");
     data::WriteConfig("Sistem", "Use Google Translation", "1");
-    data::setMachineTranslator([](const QString &text, const QString &) { return "E:" + text; });
+    const vcl::HookReplacement translator(
+        data::MachineTranslator, [](const QString &text, const QString &) { return "E:" + text; });
     QWidget form;
     form.setObjectName("FHASAT");
     form.setWindowTitle("Hasat");

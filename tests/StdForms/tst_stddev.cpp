@@ -167,10 +167,7 @@ private slots:
     testsupport::addEngineRows();
   }
   void initTestCase() { stdforms::RegisterStdDevForm(); }
-  void cleanup() {
-    data::setTranslateHook({});
-    data::ForeignLanguage = false;
-  }
+  void cleanup() { data::ForeignLanguage = false; }
 
   // ---- the FORMLAR row --------------------------------------------------------
 
@@ -218,10 +215,11 @@ private slots:
     TFStdDev *form = env.openForm(QStringLiteral("FTstBaslik"));
     QVERIFY(form);
     QHash<QString, int> asked;
-    data::setTranslateHook([&asked](const QString &text, const QString &, const QString &) {
-      ++asked[text];
-      return QStringLiteral("T:") + text;
-    });
+    const vcl::HookReplacement lookUp(
+        data::TranslationLookUp, [&asked](const QString &text, const QString &, const QString &) {
+          ++asked[text];
+          return QStringLiteral("T:") + text;
+        });
     data::ForeignLanguage = true;
     const bool serverMode = data::SqlServerMode;
     data::SqlServerMode = true; // translations run on the server engine only

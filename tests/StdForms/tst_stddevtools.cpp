@@ -142,7 +142,6 @@ struct Env : testsupport::FormsEnv {
     for (const QPointer<QWidget> &form : forms)
       delete form.data();
     flushDeletes();
-    data::setShellOpenProgramLookup({});
   }
 
   bool open(int rows = 4) {
@@ -222,7 +221,6 @@ private slots:
       return static_cast<QObject *>(new TFTstLog(qobject_cast<QWidget *>(parent)));
     });
   }
-  void cleanup() { grid::PrintLink::setPreviewRunner({}); }
 
   // ---- layouts --------------------------------------------------------------------
 
@@ -356,7 +354,7 @@ private slots:
     script.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(opened).toUtf8());
     script.close();
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    data::setShellOpenProgramLookup([opener] { return opener; });
+    const vcl::HookReplacement shellOpen(data::ShellOpenProgramLookup, [opener] { return opener; });
     env.formRow(QStringLiteral("FTstArac"));
     TFStdDev *form = env.openForm(QStringLiteral("FTstArac"));
     QVERIFY(form);
@@ -423,15 +421,17 @@ private slots:
     QVERIFY(form);
     const QString pdf = env.folder.path() + QStringLiteral("/liste.pdf");
     int pages = 0;
-    grid::PrintLink::setPreviewRunner([&](grid::PrintLink &link) {
-      QCOMPARE(link.titleFont().family(), QStringLiteral("Arial"));
-      QCOMPARE(link.titleFont().pointSize(), 14);
-      QPrinter printer(QPrinter::HighResolution);
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(pdf);
-      pages = link.print(&printer);
-    });
-    QVERIFY(form->action(QStringLiteral("AListele"))->execute());
+    {
+      const vcl::HookReplacement toPdf(grid::PrintPreview, [&](grid::PrintLink &link, QWidget *) {
+        QCOMPARE(link.titleFont().family(), QStringLiteral("Arial"));
+        QCOMPARE(link.titleFont().pointSize(), 14);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        pages = link.print(&printer);
+      });
+      QVERIFY(form->action(QStringLiteral("AListele"))->execute());
+    }
     QVERIFY(pages > 2);
     const QString text =
         run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -442,8 +442,9 @@ private slots:
     QVERIFY(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("Pages:")));
 
     // The after-scroll handler is back also when the preview fails.
-    grid::PrintLink::setPreviewRunner(
-        [](grid::PrintLink &) { throw vcl::Exception(QStringLiteral("yazıcı yok")); });
+    const vcl::HookReplacement failing(grid::PrintPreview, [](grid::PrintLink &, QWidget *) {
+      throw vcl::Exception(QStringLiteral("yazıcı yok"));
+    });
     QVERIFY_THROWS_EXCEPTION(vcl::Exception, form->action(QStringLiteral("AListele"))->execute());
     form->tDBG->last();
     QCOMPARE(form->mnuRecInfo->text(), QStringLiteral("200 / 200"));
@@ -618,16 +619,16 @@ private slots:
     TFStdDev *form = env.openForm(QStringLiteral("FTstArac"));
     QVERIFY(form);
     QList<QPair<QWidget *, QWidget *>> opened;
-    stdforms::setMenuDesigner([&](QWidget *f, QWidget *menu) {
-      opened.append(qMakePair(f, menu));
-      return true;
-    });
+    const vcl::HookReplacement menuDesigner(stdforms::ShowMenuDesigner,
+                                            [&](QWidget *f, QWidget *menu) {
+                                              opened.append(qMakePair(f, menu));
+                                              return true;
+                                            });
     env.prompts.expectPassword(QStringLiteral("999")).expectMessage(vcl::mrOk, "Yetkiniz Yok");
     form->action(QStringLiteral("AMenuTasarim"))->execute();
     QVERIFY(opened.isEmpty());
     env.prompts.expectPassword(QStringLiteral("123"));
     form->action(QStringLiteral("AMenuTasarim"))->execute();
-    stdforms::setMenuDesigner({});
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened[0].first, form);
     QCOMPARE(opened[0].second, static_cast<QWidget *>(form->StdMenu));
@@ -699,14 +700,13 @@ private slots:
                    .toUtf8());
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    data::setNotepadProgramLookup([script] { return script; });
+    const vcl::HookReplacement notepad(data::NotepadProgramLookup, [script] { return script; });
     QAction *design = nullptr;
     for (QAction *a : form->mnuDiliDegistir->actions())
       if (a->objectName() == QStringLiteral("LanguageDesign1"))
         design = a;
     QVERIFY(design);
     design->trigger();
-    data::setNotepadProgramLookup({});
     QTRY_VERIFY(QFile::exists(out));
     QCOMPARE(readAll(out), env.folder.filePath(QStringLiteral("Lng/FTstArac.Lng")) + "\n");
     QStringList names;

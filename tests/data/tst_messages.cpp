@@ -70,8 +70,6 @@ private slots:
       if (qobject_cast<TFConfirmMsgForm *>(w))
         delete w;
     foreignLanguage(false);
-    setTranslateHook({});
-    setTranslationConfirmHook({});
   }
 
   void formHeightGrowsPerFullFiftyCharacters_data() {
@@ -90,9 +88,10 @@ private slots:
     QFETCH(bool, foreign);
     QFETCH(int, height);
     foreignLanguage(foreign);
-    setTranslateHook([](const QString &text, const QString &form, const QString &comp) {
-      return form.isEmpty() && comp.isEmpty() ? text + text : QString();
-    });
+    const vcl::HookReplacement lookUp(
+        TranslationLookUp, [](const QString &text, const QString &form, const QString &comp) {
+          return form.isEmpty() && comp.isEmpty() ? text + text : QString();
+        });
     const QString text(length, QLatin1Char('a'));
     QPointer<TFConfirmMsgForm> form = TFConfirmMsgForm::createFor(text, true);
     QCOMPARE(form->windowTitle(), QString("Sefro Hotel Management Software"));
@@ -135,15 +134,16 @@ private slots:
     bool confirming = false;
     QList<bool> switched;
     QStringList translatedWhileConfirming;
-    setTranslationConfirmHook([&](bool on) {
+    const vcl::HookReplacement confirm(TranslationConfirmSwitch, [&](bool on) {
       confirming = on;
       switched.append(on);
     });
-    setTranslateHook([&](const QString &text, const QString &, const QString &) {
-      if (confirming)
-        translatedWhileConfirming.append(text);
-      return confirming ? QStringLiteral("Corrected") : QStringLiteral("Translated");
-    });
+    const vcl::HookReplacement lookUp(
+        TranslationLookUp, [&](const QString &text, const QString &, const QString &) {
+          if (confirming)
+            translatedWhileConfirming.append(text);
+          return confirming ? QStringLiteral("Corrected") : QStringLiteral("Translated");
+        });
     QPointer<TFConfirmMsgForm> form = TFConfirmMsgForm::createFor("Kayıt yok", false);
     form->show();
     QTest::mouseDClick(form->LblMsg, Qt::LeftButton);
@@ -239,9 +239,9 @@ private slots:
 
   void foreignLanguageTranslatesAllButAskYesNoCancel() {
     foreignLanguage(true);
-    setTranslateHook([](const QString &text, const QString &, const QString &) {
-      return QStringLiteral("EN ") + text;
-    });
+    const vcl::HookReplacement lookUp(
+        TranslationLookUp,
+        [](const QString &text, const QString &, const QString &) { return "EN " + text; });
     vcl::ScriptedResponder prompts;
     prompts.expectMessage(vcl::mrOk).expectMessage(vcl::mrOk).expectMessage(vcl::mrYes);
     ShowWarning("Dikkat");
@@ -349,7 +349,6 @@ private slots:
   }
 
   void serviceFormsByClassName() {
-    registerServiceForms();
     std::unique_ptr<QObject> form(vcl::ClassRegistry::instance().create("tfrsor"));
     QVERIFY(qobject_cast<TFRSor *>(form.get()));
   }

@@ -70,11 +70,6 @@ class TestWorkstation : public QObject {
   }
 
 private slots:
-  void cleanup() {
-    setNotepadProgramLookup({});
-    setCalculatorProgramLookup({});
-  }
-
   void copyReplacesTheTargetWhole() {
     QByteArray data(300 * 1024, Qt::Uninitialized);
     QRandomGenerator gen(7);
@@ -115,7 +110,7 @@ private slots:
   void programsHaveDefaults() {
     QCOMPARE(NotepadProgram(), QString("xdg-open"));
     QCOMPARE(CalculatorProgram(), QString("galculator"));
-    setNotepadProgramLookup([] { return QString("  "); });
+    const vcl::HookReplacement notepad(NotepadProgramLookup, [] { return QString("  "); });
     QCOMPARE(NotepadProgram(), QString("xdg-open"));
   }
 
@@ -132,7 +127,8 @@ private slots:
     const QString out = path("editor.args");
     QFile::remove(out);
     const QString script = argsWriter("editor.args");
-    setNotepadProgramLookup([script] { return "\"" + script + "\" --new-window"; });
+    const vcl::HookReplacement notepad(NotepadProgramLookup,
+                                       [script] { return "\"" + script + "\" --new-window"; });
     QVERIFY(OpenInNotepad(fileName));
     QTRY_VERIFY(QFile::exists(out));
     QCOMPARE(QString::fromUtf8(readAll(out)), "--new-window\n" + argument + "\n");
@@ -142,11 +138,12 @@ private slots:
   void calculatorStarts() {
     const QString out = path("calc.args");
     const QString script = argsWriter("calc.args");
-    setCalculatorProgramLookup([script] { return script; });
+    const vcl::HookReplacement calculator(CalculatorProgramLookup, [script] { return script; });
     QVERIFY(RunCalculator());
     QTRY_VERIFY(QFile::exists(out));
     QCOMPARE(readAll(out), QByteArray("\n"));
-    setCalculatorProgramLookup([this] { return path("no-such-program"); });
+    const vcl::HookReplacement calculator2(CalculatorProgramLookup,
+                                           [this] { return path("no-such-program"); });
     QVERIFY(!RunCalculator());
   }
 

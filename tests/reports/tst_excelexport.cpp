@@ -48,9 +48,9 @@ struct ExportDb : testsupport::ModuleDb {
                .arg(QString(name).replace("'", "''"), amount, date));
     }
     data::CompanyTitle1 = QStringLiteral("KORVANE OTEL");
-    data::setShellOpenProgramLookup([this] { return opener(); });
   }
-  ~ExportDb() { data::setShellOpenProgramLookup({}); }
+  const vcl::HookReplacement<decltype(data::ShellOpenProgramLookup)> shellOpen{
+      data::ShellOpenProgramLookup, [this] { return opener(); }};
 
   // ADI, TUTAR and TARIH visible; ADET hidden; SIFRE hidden and secret.
   std::unique_ptr<db::Dataset> rows(const QString &where = {}) {

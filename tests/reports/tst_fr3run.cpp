@@ -7,9 +7,12 @@
 #include "reports/ffastreport3.h"
 #include "reports/fr3run.h"
 #include "tests/reports/reportfixture.h"
+#include "tests/support/reportwindows.h"
 
 #include <QImage>
 #include <QtTest>
+
+#include <optional>
 
 using namespace reports;
 using testsupport::ReportDb;
@@ -56,6 +59,7 @@ class TestFr3Run : public QObject {
   Q_OBJECT
 
   std::unique_ptr<ReportDb> db_;
+  std::optional<testsupport::ReportWindowStandIns> windows_;
   QStringList shown_; // "preview <pages>", "design", "print"
   QStringList texts_; // memo texts of the first shown report
 
@@ -104,17 +108,15 @@ private slots:
     texts_.clear();
     data::UserLevel = 6;
     data::ReportQueryActive = false;
-    report::setPreviewPresenter([this](report::Report &r) { record(r, "preview"); });
-    report::setDesignerPresenter([this](report::Report &r) { record(r, "design"); });
-    report::setPrintDialogPresenter([this](report::Report &r, QPrinter &) {
-      record(r, "print");
-      return false;
-    });
+    windows_.emplace([this](report::Report &r) { record(r, "preview"); },
+                     [this](report::Report &r, QPrinter &) {
+                       record(r, "print");
+                       return false;
+                     },
+                     [this](report::Report &r) { record(r, "design"); });
   }
   void cleanup() {
-    report::setPreviewPresenter({});
-    report::setDesignerPresenter({});
-    report::setPrintDialogPresenter({});
+    windows_.reset();
     db_.reset();
   }
 

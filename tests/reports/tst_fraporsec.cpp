@@ -18,12 +18,15 @@
 #include "tests/reports/reportfixture.h"
 #include "tests/support/cupsserver.h"
 #include "tests/support/ftpserver.h"
+#include "tests/support/reportwindows.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
+
+#include <optional>
 
 using namespace reports;
 using testsupport::ReportDb;
@@ -83,6 +86,7 @@ class TestRaporSec : public QObject {
   Q_OBJECT
 
   std::unique_ptr<ReportDb> db_;
+  std::optional<testsupport::ReportWindowStandIns> windows_;
   std::unique_ptr<db::Dataset> list_;
   std::unique_ptr<db::DataSource> source_;
   std::unique_ptr<db::Dataset> record_;
@@ -143,17 +147,15 @@ private slots:
     data::ReportTitle.clear();
     previews_.clear();
     printDialogs_ = designs_ = 0;
-    report::setPreviewPresenter([this](report::Report &r) { previews_ << preparedTexts(r); });
-    report::setPrintDialogPresenter([this](report::Report &, QPrinter &) {
-      ++printDialogs_;
-      return false;
-    });
-    report::setDesignerPresenter([this](report::Report &) { ++designs_; });
+    windows_.emplace([this](report::Report &r) { previews_ << preparedTexts(r); },
+                     [this](report::Report &, QPrinter &) {
+                       ++printDialogs_;
+                       return false;
+                     },
+                     [this](report::Report &) { ++designs_; });
   }
   void cleanup() {
-    report::setPreviewPresenter({});
-    report::setPrintDialogPresenter({});
-    report::setDesignerPresenter({});
+    windows_.reset();
     form_.reset();
     holder_.reset();
     view_.reset();

@@ -365,7 +365,6 @@ void TestReportDesigner::sqlBuilderPage() {
 
 void TestReportDesigner::designWindowIsTheDesigner() {
   reports::RegisterReportDesigner();
-  const auto reset = qScopeGuard([] { report::setDesignerPresenter({}); });
   reports::TFFastReport3 holder;
   holder.frxDesigner1.openDir = "/tmp/acilis";
   holder.frxDesigner1.saveDir = "/tmp/kayit";

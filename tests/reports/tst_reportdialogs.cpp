@@ -106,9 +106,9 @@ struct EditorLog {
     f.write(QString("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(dir.filePath("log")).toUtf8());
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    data::setNotepadProgramLookup([this] { return dir.filePath("edit.sh"); });
   }
-  ~EditorLog() { data::setNotepadProgramLookup({}); }
+  const vcl::HookReplacement<decltype(data::NotepadProgramLookup)> editor{
+      data::NotepadProgramLookup, [this] { return dir.filePath("edit.sh"); }};
   QStringList lines() const {
     QFile f(dir.filePath("log"));
     return f.open(QIODevice::ReadOnly)

@@ -268,11 +268,11 @@ void TestTextReportRun::dispatch() {
         "Printer", "Folyo ve Fatura Çıktısı (0:Ekran 1:DOS 2:Windows 3:Excel 4 :Dosya)", folio);
   if (hasTemplate)
     db.writeTemplate(name.toUpper(), {"H1", "H2", "{[ADI  ]}"});
-  data::setNotepadProgramLookup([] { return QStringLiteral("true"); });
+  const vcl::HookReplacement notepad(data::NotepadProgramLookup,
+                                     [] { return QStringLiteral("true"); });
   data::OutputKind = kind;
   auto band = db.query("SELECT ADI FROM T ORDER BY ID");
   reports::PrintTextReport(name, band.get(), band.get(), "LPT1");
-  data::setNotepadProgramLookup({});
   QCOMPARE(data::OutputKind, kindAfter);
   if (output.isEmpty()) {
     QVERIFY(db.calls.isEmpty());
@@ -305,7 +305,8 @@ void TestTextReportRun::templateEditing() {
   db.writeTemplate("L.LST", {"H1", "H2", "{[ADI  ]}"});
   const QString copies = db.folder.filePath("opened");
   QDir().mkpath(copies);
-  data::setNotepadProgramLookup([copies] { return "cp -t " + copies; });
+  const vcl::HookReplacement notepad(data::NotepadProgramLookup,
+                                     [copies] { return "cp -t " + copies; });
   vcl::ScriptedResponder prompts;
   prompts.expectPassword(entry, "Liste Çıktı Tasarımı");
   if (!granted)
@@ -320,7 +321,6 @@ void TestTextReportRun::templateEditing() {
     QTRY_VERIFY(QFile::exists(copies + "/L.LST"));
   else
     QVERIFY(!QFile::exists(copies + "/L.LST"));
-  data::setNotepadProgramLookup({});
 }
 
 void TestTextReportRun::bandXml() {

@@ -1,9 +1,12 @@
 // Saves a form in design mode as a PNG: the form with two controls selected
-// (one locked) and its tool window above it, as the screen shows them.
+// (one locked), its tool window above it and the object inspector beside
+// them, as the screen shows them.
 //
 //   designmode-screen FILE.png
 
 #include "StdForms/design/designmode.h"
+#include "StdForms/design/inspectorentries.h"
+#include "StdForms/design/objectinspector.h"
 #include "StdForms/design/toolform.h"
 #include "data/forms/presenters.h"
 #include "data/services/korvanedesigner.h"
@@ -60,6 +63,9 @@ int main(int argc, char **argv) {
   stdforms::StartDesign(link, true);
   stdforms::TFToolForm *tool = stdforms::ToolForm();
   tool->move(40, 10);
+  // Design mode opens the object inspector beside them.
+  if (QWidget *inspector = stdforms::ObjectInspectorWindow())
+    inspector->move(680, 10);
   designer::FormDesigner *designer = stdforms::FormDesignerOf(link);
   designer->setSelection({adi, tel});
   designer->lock(tel, true);
@@ -67,7 +73,7 @@ int main(int argc, char **argv) {
 
   QTimer::singleShot(800, &app, [&] {
     QScreen *screen = QGuiApplication::primaryScreen();
-    QPixmap shot = screen->grabWindow(0, 0, 0, 640, 380);
+    QPixmap shot = screen->grabWindow(0, 0, 0, 1000, 420);
     shot.save(file);
     stdforms::CloseToolForm();
     app.quit();

@@ -6,7 +6,6 @@
 #include "StdForms/design/debugform.h"
 #include "StdForms/design/fieldlist.h"
 #include "StdForms/design/inspectorentries.h"
-#include "StdForms/design/inspectorlink.h"
 #include "StdForms/design/objectinspector.h"
 #include "data/forms/presenters.h"
 #include "data/services/korvanedesigner.h"
@@ -42,7 +41,6 @@ int main(int argc, char **argv) {
   data::RegisterPresenters();
   const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
   data::TKorvaneDesigner::RegisterDesignClasses();
-  stdforms::RegisterObjectInspector();
 
   QWidget form;
   form.setObjectName(QStringLiteral("FRehber"));
@@ -65,11 +63,11 @@ int main(int argc, char **argv) {
   editor.MemoInterface->setScripter(link->Scripter());
   editor.setScriptText(QStringLiteral("begin\nend.\n"));
 
-  stdforms::inspectorLink().open(link, true, &editor, {});
+  stdforms::OpenObjectInspector(link, true, &editor, {});
   stdforms::TFObjectInspector *inspector = stdforms::ObjectInspectorWindow();
-  stdforms::inspectorLink().inspect({edit});
+  stdforms::InspectSelection({edit});
   inspector->move(20, 20);
-  stdforms::inspectorLink().openFieldList(link);
+  stdforms::OpenFieldListWindow(link);
   stdforms::TFFieldList *list = stdforms::FieldListWindow();
   list->move(340, 20);
   list->chkBaslik->setChecked(true);
@@ -79,14 +77,14 @@ int main(int argc, char **argv) {
     list->grab().save(dir + QStringLiteral("/fieldlist.png"));
     list->txtSearch->setText(QStringLiteral("ad"));
     list->grab().save(dir + QStringLiteral("/fieldlist-search.png"));
-    stdforms::inspectorLink().inspect({button});
+    stdforms::InspectSelection({button});
     inspector->tbc1->setCurrentIndex(1);
     designer::PropertyGrid &grid = *inspector->Inspector;
     grid.createEventRoutine(grid.indexOfProperty(QStringLiteral("OnClick")));
     editor.hide();
     QTimer::singleShot(300, &app, [&] {
       inspector->grab().save(dir + QStringLiteral("/inspector-events.png"));
-      stdforms::inspectorLink().close();
+      stdforms::CloseInspectorWindows();
       app.quit();
     });
   });

@@ -89,19 +89,20 @@ void convertedReportShots(TFSDM &module, const QString &dir) {
   calls.setCommandText(QStringLiteral("SELECT * FROM CAGRI ORDER BY DAHILI, SAAT"));
   calls.open();
   data::ReportConditions = QStringLiteral("Tarih : 16.12.2026 - 16.12.2026");
-  report::setPreviewPresenter([dir](report::Report &r) {
-    report::PreviewDialog preview(r);
-    preview.resize(900, 1000);
-    preview.show();
-    QApplication::processEvents();
-    preview.grab().save(dir + QStringLiteral("/fr3-preview.png"));
-  });
-  reports::TextReportRun run;
-  run.templateName = QStringLiteral("CAGRI.LST");
-  run.header = &calls;
-  run.band = &calls;
-  reports::ConvertToFr3Output(run);
-  report::setPreviewPresenter({});
+  {
+    const vcl::HookReplacement shot(report::PreviewPresenter, [dir](report::Report &r) {
+      report::PreviewDialog preview(r);
+      preview.resize(900, 1000);
+      preview.show();
+      QApplication::processEvents();
+      preview.grab().save(dir + QStringLiteral("/fr3-preview.png"));
+    });
+    reports::TextReportRun run;
+    run.templateName = QStringLiteral("CAGRI.LST");
+    run.header = &calls;
+    run.band = &calls;
+    reports::ConvertToFr3Output(run);
+  }
 
   const QString folder = data::RprTsrFolder() + QStringLiteral("FGORUSME/");
   QDir().mkpath(folder);

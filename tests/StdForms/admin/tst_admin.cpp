@@ -164,7 +164,7 @@ TFStdDev *openCards() {
 
 // The session as the sign-in leaves it, through the log-in form.
 void signIn(const QString &code, const QString &password) {
-  data::setWindowsTurkishCheck([] { return true; });
+  const vcl::HookReplacement turkish(data::WindowsTurkishCheck, [] { return true; });
   data::TFLogin login;
   login.show();
   login.EUserKodu->setText(code);
@@ -173,7 +173,6 @@ void signIn(const QString &code, const QString &password) {
   login.BtnOkClick();
   QVERIFY(login.SignedIn);
   login.close();
-  data::setWindowsTurkishCheck({});
 }
 
 // The LOG row of a deletion from table, newest first.
@@ -575,15 +574,15 @@ private slots:
     env.exec(QStringLiteral("INSERT INTO DEPO (DEPOID,DEPOADI,SUBEID) VALUES (1,'D1',1)"));
     env.exec(QStringLiteral("INSERT INTO DEPO (DEPOID,DEPOADI,SUBEID) VALUES (2,'D2',2)"));
     env.exec(QStringLiteral("INSERT INTO DEPO (DEPOID,DEPOADI,SUBEID) VALUES (3,'D3',3)"));
-    data::setCheckListChooser([](const QString &, QList<data::CheckListItem> &items) {
-      for (data::CheckListItem &item : items)
-        item.checked = !item.text.startsWith(QLatin1Char('C'));
-      return true;
-    });
+    const vcl::HookReplacement chooser(data::CheckListChooser,
+                                       [](const QString &, QList<data::CheckListItem> &items) {
+                                         for (data::CheckListItem &item : items)
+                                           item.checked = !item.text.startsWith(QLatin1Char('C'));
+                                         return true;
+                                       });
     TFUser form;
     form.show();
     form.EUserSubeKodlariPropertiesButtonClick();
-    data::setCheckListChooser({});
     QCOMPARE(form.tDBG->fieldByName("SKODU")->asString(), QStringLiteral(",A,B,"));
     QCOMPARE(form.tDepo->recordCount(), 2);
     QCOMPARE(entries(form.EUserDepoId), QStringList({"D1", "D2"}));

@@ -989,8 +989,7 @@ private slots:
     QFETCH(QString, key);
     Env env;
     QVERIFY(env.open());
-    TFDM fdm;
-    data::setApplicationDataModule(&fdm);
+    TFDM fdm(QCoreApplication::instance()); // found by its name, as the program's
     for (int i = 1; i <= 3; ++i)
       env.exec(
           QStringLiteral("INSERT INTO %1 (%2,CARPAN) VALUES ('10%3',%3)").arg(name, key).arg(i));
@@ -1029,7 +1028,6 @@ private slots:
     });
     QCOMPARE(data::OpenTableForm(name), int(vcl::mrCancel));
     QVERIFY(seen);
-    data::setApplicationDataModule(nullptr);
   }
 
   // A screenshot of the Dao form over the fixture, for a look under Xvfb.

@@ -529,7 +529,7 @@ private slots:
     QTemporaryDir bin;
     const QString marker = bin.filePath(QStringLiteral("ran"));
     const QString calc = writeScript(bin, QStringLiteral("calc.sh"), "touch '" + marker + "'");
-    data::setCalculatorProgramLookup([calc] { return calc; });
+    const vcl::HookReplacement calculator(data::CalculatorProgramLookup, [calc] { return calc; });
     QWidget *form = pagedTwin(env, ado);
     form->show();
     ClassicCore *core = coreOf(form);
@@ -569,7 +569,6 @@ private slots:
       QCOMPARE(list->state(), db::DatasetState::Browse);
       QCOMPARE(core->DBG->selectedIndex(), 0);
     }
-    data::setCalculatorProgramLookup({});
     delete form;
   }
 
@@ -761,7 +760,7 @@ private slots:
     const QString log = bin.filePath(QStringLiteral("opened"));
     const QString editor =
         writeScript(bin, QStringLiteral("editor.sh"), "echo \"$1\" >> '" + log + "'");
-    data::setNotepadProgramLookup([editor] { return editor; });
+    const vcl::HookReplacement notepad(data::NotepadProgramLookup, [editor] { return editor; });
     QWidget *form = pagedTwin(env, false);
     form->setObjectName(QStringLiteral("FGorusme"));
     env.design(QStringLiteral("FGorusme"));
@@ -780,7 +779,6 @@ private slots:
       path = QFileInfo(path).fileName();
     opened.sort();
     QCOMPARE(opened, (QStringList{"DFGorusm.Lst", "DFGorusm.Rpf", "FGorusme.Lst", "FGorusme.RPF"}));
-    data::setNotepadProgramLookup({});
     delete form;
   }
 

@@ -110,7 +110,6 @@ private slots:
   void initTestCase() {
     stdforms::RegisterStdDevForm();
     stdforms::RegisterDesignMode();
-    stdforms::RegisterObjectInspector();
     data::TKorvaneDesigner::RegisterDesignClasses();
   }
 

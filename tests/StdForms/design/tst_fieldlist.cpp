@@ -1,11 +1,11 @@
 // The field list window on a designed form, on both engines: its groups and
-// items, the search, and fields dropped on the form through the installed
-// inspector link entries: the editor by field type, Ctrl with the class
+// items, the search, and fields dropped on the form as design mode drops
+// them (DropFieldListFields): the editor by field type, Ctrl with the class
 // dialog, caption labels ending where the editor begins, unique names.
 
 #include "StdForms/design/fieldlist.h"
 #include "StdForms/design/fieldproperty.h"
-#include "StdForms/design/inspectorlink.h"
+#include "StdForms/design/inspectorentries.h"
 #include "platform/grid/editors/dbeditors.h"
 #include "platform/vcl/component.h"
 #include "tests/StdForms/design/designfixture.h"
@@ -70,15 +70,14 @@ private slots:
     QTest::addColumn<int>("engine");
     testsupport::addEngineRows();
   }
-  void initTestCase() { stdforms::RegisterObjectInspector(); }
-  void cleanup() { stdforms::inspectorLink().close(); }
+  void cleanup() { stdforms::CloseInspectorWindows(); }
 
   void groupsAndSearch() {
     DesignEnv env(currentEngine());
     QVERIFY(env.open());
     auto *special = new SpecialSource(env.tKart, env.form.get());
     special->setObjectName(QStringLiteral("dsOzel"));
-    stdforms::inspectorLink().openFieldList(env.link);
+    stdforms::OpenFieldListWindow(env.link);
     stdforms::TFFieldList *list = stdforms::FieldListWindow();
     QVERIFY(list && list->isVisible());
     QCOMPARE(list->windowTitle(), QStringLiteral("Alan Listesi"));
@@ -95,10 +94,10 @@ private slots:
     QVERIFY(!list->dragData(list->NBar->topLevelItem(0)));
     const auto mime = drag(list, "dsKart", "ADI");
     QVERIFY(mime);
-    QVERIFY(stdforms::inspectorLink().acceptsDrop(mime.get()));
+    QVERIFY(stdforms::AcceptsFieldListDrop(mime.get()));
     QMimeData other;
     other.setText(QStringLiteral("ADI"));
-    QVERIFY(!stdforms::inspectorLink().acceptsDrop(&other));
+    QVERIFY(!stdforms::AcceptsFieldListDrop(&other));
   }
 
   void editorByType_data() {
@@ -120,11 +119,11 @@ private slots:
     QFETCH(QString, className);
     DesignEnv env(currentEngine());
     QVERIFY(env.open());
-    stdforms::inspectorLink().openFieldList(env.link);
+    stdforms::OpenFieldListWindow(env.link);
     stdforms::TFFieldList *list = stdforms::FieldListWindow();
     const auto mime = drag(list, "dsKart", field);
     const QList<QWidget *> made =
-        stdforms::inspectorLink().dropFields(env.link, mime.get(), env.Panel3, QPoint(120, 40));
+        stdforms::DropFieldListFields(env.link, mime.get(), env.Panel3, QPoint(120, 40));
     QCOMPARE(made.size(), 1);
     QWidget *editor = made.first();
     QCOMPARE(vcl::ClassNameOf(editor), className);
@@ -136,7 +135,7 @@ private slots:
     QCOMPARE(binding->property("DataField").toString(), field);
     // A second drop gets the next number.
     const QList<QWidget *> again =
-        stdforms::inspectorLink().dropFields(env.link, mime.get(), env.Panel3, QPoint(120, 70));
+        stdforms::DropFieldListFields(env.link, mime.get(), env.Panel3, QPoint(120, 70));
     QCOMPARE(again.first()->objectName(), className.mid(1) + QLatin1Char('2'));
     if (className == QLatin1String("TcxDBSpinEdit"))
       QCOMPARE(qobject_cast<grid::TcxDBSpinEdit *>(editor)->value(), 1);
@@ -148,12 +147,12 @@ private slots:
     DesignEnv env(currentEngine());
     QVERIFY(env.open());
     env.tKart->findField(QStringLiteral("ADI"))->setDisplayLabel(QStringLiteral("Adı"));
-    stdforms::inspectorLink().openFieldList(env.link);
+    stdforms::OpenFieldListWindow(env.link);
     stdforms::TFFieldList *list = stdforms::FieldListWindow();
     list->chkBaslik->setChecked(true);
     const auto mime = drag(list, "dsKart", "ADI");
     const QList<QWidget *> made =
-        stdforms::inspectorLink().dropFields(env.link, mime.get(), env.Panel3, QPoint(150, 30));
+        stdforms::DropFieldListFields(env.link, mime.get(), env.Panel3, QPoint(150, 30));
     QCOMPARE(made.size(), 2);
     QWidget *label = made.first();
     QCOMPARE(vcl::ClassNameOf(label), QStringLiteral("TcxLabel"));
@@ -170,7 +169,7 @@ private slots:
   void ctrlChoosesTheClass() {
     DesignEnv env(currentEngine());
     QVERIFY(env.open());
-    stdforms::inspectorLink().openFieldList(env.link);
+    stdforms::OpenFieldListWindow(env.link);
     stdforms::TFFieldList *list = stdforms::FieldListWindow();
     list->chkBaslik->setChecked(true);
     const auto mime = drag(list, "dsKart", "KARTID", Qt::ControlModifier);
@@ -188,8 +187,7 @@ private slots:
         dialog->chkBaslik->setChecked(false);
         dialog->BtnTamam->click();
       });
-      made =
-          stdforms::inspectorLink().dropFields(env.link, mime.get(), env.Panel3, QPoint(100, 10));
+      made = stdforms::DropFieldListFields(env.link, mime.get(), env.Panel3, QPoint(100, 10));
     }
     QCOMPARE(made.size(), 1);
     auto *lookup = qobject_cast<grid::TcxDBLookupComboBox *>(made.first());
@@ -201,8 +199,7 @@ private slots:
       testsupport::ShownForms shown({"TFFieldProperty"});
       testsupport::whenModal(
           [](QWidget *w) { qobject_cast<stdforms::TFFieldProperty *>(w)->BtnVazgec->click(); });
-      made =
-          stdforms::inspectorLink().dropFields(env.link, mime.get(), env.Panel3, QPoint(100, 40));
+      made = stdforms::DropFieldListFields(env.link, mime.get(), env.Panel3, QPoint(100, 40));
     }
     QVERIFY(made.isEmpty());
     QCOMPARE(env.Panel3->findChildren<grid::TcxDBLookupComboBox *>().size(), 1);

@@ -134,7 +134,6 @@ private slots:
   void initTestCase() {
     stdforms::RegisterMenuDesigner();
     stdforms::RegisterDesignMode();
-    stdforms::RegisterObjectInspector();
   }
 
   void showsUserAndDesignedItems() {

@@ -5,7 +5,7 @@
 // the SCRIPTEVENTS lines the store writes.
 
 #include "StdForms/design/debugform.h"
-#include "StdForms/design/inspectorlink.h"
+#include "StdForms/design/inspectorentries.h"
 #include "StdForms/design/newdatasource.h"
 #include "StdForms/design/newfield.h"
 #include "StdForms/design/objectinspector.h"
@@ -39,10 +39,10 @@ struct Inspecting {
   stdforms::TFObjectInspector *window = nullptr;
   explicit Inspecting(DesignEnv &e) : env(e) {
     editor.MemoInterface->setScripter(env.link->Scripter());
-    stdforms::inspectorLink().open(env.link, true, &editor, [this](QObject *o) { changed << o; });
+    stdforms::OpenObjectInspector(env.link, true, &editor, [this](QObject *o) { changed << o; });
     window = stdforms::ObjectInspectorWindow();
   }
-  ~Inspecting() { stdforms::inspectorLink().close(); }
+  ~Inspecting() { stdforms::CloseInspectorWindows(); }
   designer::PropertyGrid &grid() { return *window->Inspector; }
   int index(const char *name) { return grid().indexOfProperty(QLatin1String(name)); }
 };
@@ -64,7 +64,6 @@ private slots:
     QTest::addColumn<int>("engine");
     testsupport::addEngineRows();
   }
-  void initTestCase() { stdforms::RegisterObjectInspector(); }
 
   // The palette's further classes: registered for stored designs, with the
   // inspector rows of their Delphi properties.

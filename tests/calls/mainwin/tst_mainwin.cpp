@@ -406,7 +406,6 @@ void TestMainWindow::programEndGoesThroughTheClosingChecks() {
     QVERIFY(prompts.verifyDone());
   }
   QVERIFY(p.actionLines("SANTRAL.ACT").contains(": SANTRAL PROGRAMINI KAPATTı"));
-  data::setProgramEndHandler({});
   data::resetProgramEndRequested();
 }
 

@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <optional>
+
 #include <memory>
 #include <sys/stat.h>
 
@@ -52,6 +54,7 @@ class TestConnectionSetup : public QObject {
   Q_OBJECT
 
   std::unique_ptr<testsupport::TempProgramFolder> folder_;
+  std::optional<vcl::HookReplacement<decltype(data::ProgramEndHandler)>> programEnd_;
   int endCalls_ = 0;
 
   QString ini() const { return folder_->filePath("Database.Ini"); }
@@ -64,11 +67,11 @@ private slots:
     data::setCommandLineParameters(QStringList());
     endCalls_ = 0;
     data::resetProgramEndRequested();
-    data::setProgramEndHandler([this] { ++endCalls_; });
+    programEnd_.emplace(data::ProgramEndHandler, [this] { ++endCalls_; });
   }
   void cleanup() {
     delete FSDM;
-    data::setProgramEndHandler({});
+    programEnd_.reset();
     data::setCommandLineParameters(std::nullopt);
     QDir::setCurrent(QDir::tempPath());
     folder_.reset();
@@ -324,7 +327,7 @@ private slots:
     QVERIFY(data::ProgramEndRequested());
 
     // The default ending unwinds with the silent EProgramEnd.
-    data::setProgramEndHandler({});
+    programEnd_.reset();
     vcl::ScriptedResponder prompts;
     prompts.expectMessage(vcl::mrCancel, "Database Operations");
     QVERIFY_THROWS_EXCEPTION(data::EProgramEnd, data::ReadConnectionParameters());

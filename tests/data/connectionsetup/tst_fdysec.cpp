@@ -5,6 +5,7 @@
 #include "data/base/databaseini.h"
 #include "data/base/globals.h"
 #include "data/forms/fdysec.h"
+#include "data/forms/flogin.h"
 #include "data/services/connectionsetup.h"
 #include "data/services/fsdm.h"
 #include "platform/db/connection.h"
@@ -12,6 +13,7 @@
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
 #include "tests/support/companydb.h"
+#include "tests/support/formsenv.h"
 #include "tests/support/testsupport.h"
 
 #include <QApplication>
@@ -28,6 +30,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
+
+#include <optional>
 
 #include <memory>
 
@@ -55,6 +59,9 @@ class TestFdySec : public QObject {
   Q_OBJECT
 
   std::unique_ptr<testsupport::TempProgramFolder> folder_;
+  std::optional<vcl::HookReplacement<decltype(data::SystemLanguageCheck)>> english_;
+  std::optional<vcl::HookReplacement<decltype(data::ProgramEndHandler)>> programEnd_;
+  std::optional<vcl::HookReplacement<decltype(data::LoginFormOpener)>> loginForm_;
   int endCalls_ = 0;
   int loginForms_ = 0;
 
@@ -79,11 +86,11 @@ private slots:
     data::ModuleNo = 4;
     data::ProgramFamily = "Hotel";
     data::setCommandLineParameters(QStringList());
-    data::setSystemLanguageCheck([] { return false; });
+    english_.emplace(data::SystemLanguageCheck, [] { return false; });
     endCalls_ = 0;
     loginForms_ = 0;
-    data::setProgramEndHandler([this] { ++endCalls_; });
-    data::setLoginFormOpener([this] { ++loginForms_; });
+    programEnd_.emplace(data::ProgramEndHandler, [this] { ++endCalls_; });
+    loginForm_.emplace(data::LoginFormOpener, [this] { ++loginForms_; });
     data::resetProgramEndRequested();
     data::SqlServerName.clear();
     data::SqlLoginName = "SA";
@@ -91,9 +98,9 @@ private slots:
   }
   void cleanup() {
     delete FSDM;
-    data::setProgramEndHandler({});
-    data::setLoginFormOpener({});
-    data::setSystemLanguageCheck({});
+    programEnd_.reset();
+    loginForm_.reset();
+    english_.reset();
     data::setCommandLineParameters(std::nullopt);
     QDir::setCurrent(QDir::tempPath());
     folder_.reset();
@@ -121,7 +128,7 @@ private slots:
   void texts() {
     QFETCH(bool, turkish);
     QFETCH(QStringList, texts);
-    data::setSystemLanguageCheck([turkish] { return turkish; });
+    const vcl::HookReplacement language(data::SystemLanguageCheck, [turkish] { return turkish; });
     data::TFDYSec form;
     const QStringList shown{
         form.RGDB->title(),        form.LblServerName->text(), form.LblServerUser->text(),
@@ -202,7 +209,7 @@ private slots:
 
   // Turkish Windows: the checks of "Show &DBs " in Turkish.
   void turkishListMessages() {
-    data::setSystemLanguageCheck([] { return true; });
+    const vcl::HookReplacement language(data::SystemLanguageCheck, [] { return true; });
     data::TFDYSec form;
     form.SetEngineIndex(1);
     vcl::ScriptedResponder prompts;
@@ -280,8 +287,15 @@ private slots:
   }
 
   // The Jet page: the chosen file becomes "Veri Tabanı Dosyası" = DB\<file>;
-  // an unknown user opens the sign-in form.
+  // an unknown user meets the sign-in form (without a stand-in the form
+  // itself, modal).
+  void selectFile_data() {
+    QTest::addColumn<bool>("standIn");
+    QTest::newRow("stand-in") << true;
+    QTest::newRow("sign-in form") << false;
+  }
   void selectFile() {
+    QFETCH(bool, standIn);
     testsupport::CompanyDb file(testsupport::CompanyDb::Engine::SQLite);
     QVERIFY2(file.ok(), qPrintable(file.error()));
     QVERIFY(QDir(folder_->path()).mkpath("DB"));
@@ -289,6 +303,16 @@ private slots:
     new TFSDM;
     data::InstallConnectHandlers(FSDM);
     FSDM->UserCode = "NOBODY";
+    QString shown;
+    if (!standIn) {
+      loginForm_.reset();
+      testsupport::whenModal([&shown](QWidget *form) {
+        if (qobject_cast<data::TFLogin *>(form))
+          shown = form->objectName();
+        if (const QByteArray dir = qgetenv("SANTRAL_SHOT_DIR"); !dir.isEmpty() && form)
+          form->grab().save(QString::fromLocal8Bit(dir) + "/signin-after-choice.png");
+      });
+    }
 
     data::TFDYSec form;
     form.SetEngineIndex(0);
@@ -304,7 +328,8 @@ private slots:
     QVERIFY(!data::SqlServerMode);
     QVERIFY(FSDM->DB->isOpen());
     QCOMPARE(data::MainDataSourceName(), folder_->path() + "/DB/OTEL2.MDB");
-    QCOMPARE(loginForms_, 1);
+    QCOMPARE(loginForms_, standIn ? 1 : 0);
+    QCOMPARE(shown, standIn ? QString() : QString("FLogin"));
     FSDM->DB->close();
   }
 

@@ -91,6 +91,7 @@ class TestSchemaServer : public QObject {
 
   std::unique_ptr<testsupport::OutageServer> server_;
   std::unique_ptr<testsupport::UsePgServer> use_;
+  std::optional<vcl::HookReplacement<decltype(SystemLanguageCheck)>> turkish_;
 
 private slots:
   void initTestCase() {
@@ -106,9 +107,9 @@ private slots:
     server_.reset();
   }
   void init() {
-    setSystemLanguageCheck([] { return true; });
+    turkish_.emplace(SystemLanguageCheck, [] { return true; });
   }
-  void cleanup() { setSystemLanguageCheck({}); }
+  void cleanup() { turkish_.reset(); }
 
   // SEFROSETUP is made when missing: its tables, the eight languages, the
   // sentences of LANG/LANGSENT.sql and the counter 10 above the largest id

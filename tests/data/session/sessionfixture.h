@@ -18,6 +18,8 @@ namespace sessiontest {
 
 struct SessionDb : testsupport::ModuleDb {
   int programEnds = 0;
+  vcl::HookReplacement<decltype(data::ProgramEndHandler)> programEnd{data::ProgramEndHandler,
+                                                                     [this] { ++programEnds; }};
 
   explicit SessionDb(int engine) : ModuleDb(engine) {
     data::ModuleNo = 4;
@@ -26,13 +28,11 @@ struct SessionDb : testsupport::ModuleDb {
     data::SetSessionLanguage(QStringLiteral("tr"));
     data::HostName = QStringLiteral("PC7");
     data::AllowedBranches.clear();
-    data::setProgramEndHandler([this] { ++programEnds; });
     module.DBSetup->setConnectionString(company.connectionString());
     if (open())
       data::InstallUserHandlers(&module);
   }
   ~SessionDb() {
-    data::setProgramEndHandler({});
     data::SetSessionLanguage(QStringLiteral("tr"));
     data::UserLevel = 0;
   }

@@ -33,17 +33,14 @@ struct LoginHooks {
   bool changeAccepted = true;
   // When set, runs the change in place of the plain answer changeAccepted.
   std::function<bool(const QString &user)> change;
-  explicit LoginHooks(bool turkish) {
-    setWindowsTurkishCheck([turkish] { return turkish; });
-    setPasswordChangeRunner([this](const QString &user) {
-      changeRequests << user;
-      return change ? change(user) : changeAccepted;
-    });
-  }
-  ~LoginHooks() {
-    setWindowsTurkishCheck({});
-    setPasswordChangeRunner({});
-  }
+  vcl::HookReplacement<decltype(WindowsTurkishCheck)> language;
+  vcl::HookReplacement<decltype(PasswordChange)> passwordChange;
+  explicit LoginHooks(bool turkish)
+      : language(WindowsTurkishCheck, [turkish] { return turkish; }),
+        passwordChange(PasswordChange, [this](const QString &user) {
+          changeRequests << user;
+          return change ? change(user) : changeAccepted;
+        }) {}
 };
 
 // Types the code and the password and presses OK with the focus on the password.

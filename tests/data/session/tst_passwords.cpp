@@ -1,6 +1,7 @@
 // The password routines, the stored hashes, the security code and the
 // password change dialog, on both engines.
 #include "data/base/globals.h"
+#include "data/forms/flogin.h"
 #include "data/forms/fsifred.h"
 #include "data/forms/fsifregir.h"
 #include "data/services/passwords.h"
@@ -354,7 +355,7 @@ private slots:
     UserLevel = 7;
     vcl::ScriptedResponder prompts;
     prompts.expectMessage(vcl::mrOk, "Sifre Degistirme Formunu Acma Yetkisi Yok");
-    QVERIFY(!RunPasswordChange("U1"));
+    QVERIFY(!PasswordChange("U1"));
     QVERIFY(prompts.verifyDone());
     UserLevel = 0;
   }

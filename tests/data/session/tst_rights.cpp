@@ -53,7 +53,6 @@ private slots:
   void cleanup() {
     UserLevel = 0;
     AllowedBranches.clear();
-    setCheckListChooser({});
   }
 
   // A group without rows: the level decides (list above 0, edit and select above 2).
@@ -336,14 +335,15 @@ private slots:
     QList<CheckListItem> offered;
     QList<bool> answer;
     bool ok = true;
-    setCheckListChooser([&](const QString &caption, QList<CheckListItem> &items) {
-      if (caption != "Liste")
-        return false;
-      offered = items;
-      for (int i = 0; i < items.size() && i < answer.size(); ++i)
-        items[i].checked = answer[i];
-      return ok;
-    });
+    const vcl::HookReplacement chooser(CheckListChooser,
+                                       [&](const QString &caption, QList<CheckListItem> &items) {
+                                         if (caption != "Liste")
+                                           return false;
+                                         offered = items;
+                                         for (int i = 0; i < items.size() && i < answer.size(); ++i)
+                                           items[i].checked = answer[i];
+                                         return ok;
+                                       });
     QString list;
     answer = {true, true};
     QVERIFY(PickBranches(",C,", list));

@@ -184,7 +184,7 @@ private slots:
     testsupport::TempProgramFolder folder;
     settingstest::resetProgramValues(false);
     data::DatabaseName.clear();
-    data::setSystemLanguageCheck([] { return true; });
+    const vcl::HookReplacement turkish(data::SystemLanguageCheck, [] { return true; });
     if (!ini.isEmpty()) {
       QFile file(folder.filePath("Database.Ini"));
       QVERIFY(file.open(QIODevice::WriteOnly));
@@ -208,7 +208,6 @@ private slots:
     }
     QCOMPARE(data::ProgramEndStatus(), data::ProgramCannotStart);
     data::setCommandLineParameters(std::nullopt);
-    data::setSystemLanguageCheck({});
     data::resetProgramEndRequested();
     QVERIFY(data::WindowsUserName.isEmpty()); // nothing after the connection ran
   }
@@ -235,7 +234,7 @@ private slots:
     testsupport::TempProgramFolder folder;
     settingstest::resetProgramValues(true);
     data::DatabaseName.clear();
-    data::setSystemLanguageCheck([] { return true; });
+    const vcl::HookReplacement turkish(data::SystemLanguageCheck, [] { return true; });
     data::setCommandLineParameters(QStringList());
     {
       QFile file(folder.filePath("Database.Ini"));
@@ -253,7 +252,6 @@ private slots:
       QVERIFY(prompts.verifyDone());
     }
     data::setCommandLineParameters(std::nullopt);
-    data::setSystemLanguageCheck({});
     data::resetProgramEndRequested();
     QCOMPARE(maintenanceTables(), tablesBefore);
     QSqlQuery demo = master.exec("SELECT COUNT(*) FROM pg_database WHERE datname = 'sefrodemo'");
@@ -280,15 +278,15 @@ private slots:
     QVERIFY(data::ProgramEndRequested());
     data::resetProgramEndRequested();
 
-    data::setProgramEndHandler([] { throw vcl::Exception("Program kapatılıyor"); });
     {
+      const vcl::HookReplacement closing(data::ProgramEndHandler,
+                                         [] { throw vcl::Exception("Program kapatılıyor"); });
       vcl::ScriptedResponder prompts;
       prompts.expectMessage(vcl::mrCancel, "Database Operations");
       prompts.expectMessage(vcl::mrOk, "Program kapatılıyor");
       fsdm.DataModuleCreate();
       QVERIFY(prompts.verifyDone());
     }
-    data::setProgramEndHandler({});
     data::resetProgramEndRequested();
     QVERIFY(data::WindowsUserName.isEmpty()); // step 5 skipped
     QVERIFY(!QDir(folder.filePath("RPR")).exists());

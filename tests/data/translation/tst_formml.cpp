@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 using namespace data;
 using translationtest::useLanguage;
 
@@ -60,19 +62,21 @@ class TestFormML : public QObject {
 
   QStringList removedTabs_;
   QList<OpenedForm> opened_;
+  std::optional<vcl::HookReplacement<decltype(FormTabRemover)>> tabRemover_;
+  std::optional<vcl::HookReplacement<decltype(ModalFormOpener)>> modalOpener_;
 
 private slots:
   void init() {
     removedTabs_.clear();
     opened_.clear();
-    setFormTabRemover([this](const QString &name) { removedTabs_ << name; });
-    setModalFormOpener([this](const QString &className, const QString &filter) {
+    tabRemover_.emplace(FormTabRemover, [this](const QString &name) { removedTabs_ << name; });
+    modalOpener_.emplace(ModalFormOpener, [this](const QString &className, const QString &filter) {
       opened_.append({className, filter});
     });
   }
   void cleanup() {
-    setFormTabRemover({});
-    setModalFormOpener({});
+    tabRemover_.reset();
+    modalOpener_.reset();
     useLanguage("tr");
     SqlServerMode = false;
     RightsFormCaption.clear();

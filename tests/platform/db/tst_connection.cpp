@@ -102,9 +102,11 @@ private slots:
     QFETCH(QString, target);
     QFETCH(QString, user);
     QFETCH(QString, password);
-    db::setInstancePortLookup([](const QString &i) { return i == "SQLEXPRESS" ? 5433 : 0; });
-    const db::ConnectionDescriptor d = db::parseConnectionString(ado);
-    db::setInstancePortLookup({});
+    const db::ConnectionDescriptor d = [&] {
+      const vcl::HookReplacement ports(
+          db::InstancePortLookup, [](const QString &i) { return i == "SQLEXPRESS" ? 5433 : 0; });
+      return db::parseConnectionString(ado);
+    }();
     QCOMPARE(int(d.engine), engine);
     QCOMPARE(engine == 0 ? d.filePath : d.host + ':' + QString::number(d.port) + '/' + d.database,
              target);

@@ -207,8 +207,8 @@ void TestDesignWindow::previewShowsTheUnsavedDesign() {
   w.addObject(ObjectKind::Memo);
   w.findChild<QPlainTextEdit *>("objText")->setPlainText("Önizleme [1+2]");
   QStringList shown;
-  report::setPreviewPresenter([&](report::Report &rep) { shown = pageTexts(rep); });
-  const auto reset = qScopeGuard([] { report::setPreviewPresenter({}); });
+  const vcl::HookReplacement preview(report::PreviewPresenter,
+                                     [&](report::Report &rep) { shown = pageTexts(rep); });
   w.preview();
   QCOMPARE(shown, (QStringList{"-- page 1", "Memo1: Önizleme 3"}));
   // The report keeps its design until the window saves.

@@ -155,9 +155,9 @@ private slots:
     Report r;
     bind(r);
     int shown = 0;
-    setPreviewPresenter([&](Report &rep) { shown = rep.pageCount(); });
+    const vcl::HookReplacement preview(PreviewPresenter,
+                                       [&](Report &rep) { shown = rep.pageCount(); });
     r.showReport();
-    setPreviewPresenter({});
     QCOMPARE(shown, 3);
 
     r.saveToFile(dir_.filePath(QStringLiteral("Fatura.xml")));
@@ -168,9 +168,8 @@ private slots:
       QVERIFY2(e.message().contains(QStringLiteral("Fatura")), qPrintable(e.message()));
     }
     bool designed = false;
-    setDesignerPresenter([&](Report &) { designed = true; });
+    const vcl::HookReplacement designer(DesignerPresenter, [&](Report &) { designed = true; });
     r.designReport();
-    setDesignerPresenter({});
     QVERIFY(designed);
   }
 

@@ -71,12 +71,11 @@ private slots:
     Report r;
     bind(r);
     QString offered;
-    setPrintDialogPresenter([&](Report &, QPrinter &printer) {
+    const vcl::HookReplacement printDialog(PrintDialogPresenter, [&](Report &, QPrinter &printer) {
       offered = printer.printerName();
       return accept;
     });
     r.print(queue_, true);
-    setPrintDialogPresenter({});
     QCOMPARE(offered, queue_);
     if (accept)
       QVERIFY(!printer_->nextJob(30000).isEmpty());
