@@ -8,11 +8,6 @@ namespace stdforms {
 
 namespace {
 
-ReportChooser &reportChooser() {
-  static ReportChooser chooser;
-  return chooser;
-}
-
 MenuDesigner &menuDesigner() {
   static MenuDesigner designer;
   return designer;
@@ -23,14 +18,6 @@ MenuDesigner &menuDesigner() {
 }
 
 } // namespace
-
-void setReportChooser(ReportChooser chooser) { reportChooser() = std::move(chooser); }
-
-void ShowReportChooser(TFStdDev *form) {
-  if (!reportChooser())
-    missing("TFRaporSec");
-  reportChooser()(form);
-}
 
 void setMenuDesigner(MenuDesigner designer) { menuDesigner() = std::move(designer); }
 
