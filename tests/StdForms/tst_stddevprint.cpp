@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 
 using calllisttest::CallProgram;
@@ -45,29 +46,27 @@ void TestStdDevPrint::printOpensReportChooser() {
   // A user of the highest level, the rights tables not in the way.
   data::RightsOn = false;
   data::UserLevel = 7;
-  // Two designs of the settings table, kept in its own report folder.
+  // The settings table's own report folder, not there before the first print.
   const QString folder = data::RprTsrFolder() + "FConfig/";
-  QDir().mkpath(folder);
-  for (const char *name : {"Ayarlar.fr3", "Liste.fr3"}) {
-    report::Report design;
-    design.clear();
-    design.saveToFile(folder + name);
-  }
+  QVERIFY(!QFileInfo::exists(folder));
+  QStringList designs; // what the chooser is to list
 
   testsupport::ShownForms shown({"TFRaporSec"});
-  bool chooserSeen = false;
+  int chooserSeen = 0;
   auto inChooser = [&](QWidget *w) {
     auto *chooser = qobject_cast<reports::TFRaporSec *>(w);
     QVERIFY2(chooser, w ? qPrintable(w->objectName()) : "no modal form");
-    chooserSeen = true;
-    saveScreen(chooser, "stddev-reportchooser");
+    ++chooserSeen;
+    if (!designs.isEmpty())
+      saveScreen(chooser, "stddev-reportchooser");
     QCOMPARE(chooser->windowTitle(), QStringLiteral("Rapor Seç"));
+    QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(QDir(chooser->Folder).canonicalPath(), QDir(folder).canonicalPath());
     QStringList files;
     for (int i = 0; i < chooser->RFLB->count(); ++i)
       files << chooser->RFLB->item(i)->text();
-    QCOMPARE(files, QStringList({"Ayarlar.fr3", "Liste.fr3"}));
-    QCOMPARE(chooser->selectedFile(), QStringLiteral("Ayarlar.fr3"));
+    QCOMPARE(files, designs);
+    QCOMPARE(chooser->selectedFile(), designs.value(0));
     // The focused list row became the selected one.
     QVERIFY(chooser->Rows.selectedCount);
     QCOMPARE(chooser->Rows.selectedCount(), 1);
@@ -87,15 +86,26 @@ void TestStdDevPrint::printOpensReportChooser() {
     QAction *print = form->findChild<QAction *>("AYazdir");
     QVERIFY(print);
     QCOMPARE(print->text(), QStringLiteral("Ya&zdır"));
+    // Without a folder: made, and nothing to list.
     testsupport::whenModal(inChooser);
     print->trigger();
-    QVERIFY(chooserSeen);
+    QCOMPARE(chooserSeen, 1);
+    // Two designs of the form: the first one chosen.
+    designs = QStringList({"Ayarlar.fr3", "Liste.fr3"});
+    for (const QString &name : designs) {
+      report::Report design;
+      design.clear();
+      design.saveToFile(folder + name);
+    }
+    testsupport::whenModal(inChooser);
+    print->trigger();
+    QCOMPARE(chooserSeen, 2);
   });
   // Sistem > Kuruluş > Konfigürasyon Tablosu, after the system password.
   prompts.expectPassword("", "System Password");
   p.window->findChild<QAction *>("GenelParametreler1")->trigger();
   QVERIFY(formSeen);
-  QVERIFY(chooserSeen);
+  QCOMPARE(chooserSeen, 2);
   QVERIFY(prompts.verifyDone());
   QVERIFY(!reports::FFastReport3);
 }
