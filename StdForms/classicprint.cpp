@@ -9,7 +9,6 @@
 
 #include "data/base/ddset.h"
 #include "data/base/globals.h"
-#include "data/base/reporthooks.h"
 #include "data/forms/launcher.h"
 #include "data/services/config.h"
 #include "data/services/messages.h"
@@ -26,6 +25,9 @@
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/paths.h"
 #include "platform/vcl/prompts.h"
+#include "reports/excelexport.h"
+#include "reports/fr3run.h"
+#include "reports/textreport.h"
 
 #include <QDialog>
 #include <QDir>
@@ -183,7 +185,7 @@ void PrintList(db::Dataset *list, const QString &captionBar, const QString &temp
   list->disableControls();
   const auto enable = qScopeGuard([list] { list->enableControls(); });
   data::ReportTitle = captionBar;
-  data::PrintTextReport(templateName, list, list);
+  reports::PrintTextReport(templateName, list, list);
 }
 
 // ---- the classic forms -------------------------------------------------------------------
@@ -271,13 +273,14 @@ void ClassicCore::PrintRecClick() {
     const auto enable = qScopeGuard([list] { list->enableControls(); });
     RunDataset recordRun(records, true), detailRun(detail, true);
     if (useDesign) {
-      data::RunFr3ReportMulti((reportName.isEmpty() ? Name() : reportName) + QStringLiteral(".FR3"),
-                              {list, records, detail, nullptr, nullptr, nullptr}, false);
+      reports::RunFr3ReportMulti((reportName.isEmpty() ? Name() : reportName) +
+                                     QStringLiteral(".FR3"),
+                                 {list, records, detail, nullptr, nullptr, nullptr}, false);
       return;
     }
     const QString text =
         reportName.isEmpty() ? RecordTemplateName(Name()) : reportName + QStringLiteral(".Rpf");
-    data::PrintTextReport(text, list, detail ? detail : records ? records : list);
+    reports::PrintTextReport(text, list, detail ? detail : records ? records : list);
     return;
   }
 
@@ -289,17 +292,18 @@ void ClassicCore::PrintRecClick() {
   if (!data::Confirm(u("Kayıt Yazdırılacaktır. Emin misiniz ? ")))
     return;
   if (reportName.toUpper().contains(QLatin1String("FRF"))) {
-    data::RunFr3ReportMulti(reportName, {list, nullptr, nullptr, nullptr, nullptr, nullptr}, false);
+    reports::RunFr3ReportMulti(reportName, {list, nullptr, nullptr, nullptr, nullptr, nullptr},
+                               false);
     return;
   }
   if (RDBD && TSR) {
     RunDataset run(records && !records->active() ? records : nullptr, true);
-    data::PrintTextReport(reportName, list, records);
+    reports::PrintTextReport(reportName, list, records);
   } else if (detail) {
     RunDataset run(detail, true);
-    data::PrintTextReport(reportName, list, detail);
+    reports::PrintTextReport(reportName, list, detail);
   } else {
-    data::PrintTextReport(reportName, list, nullptr);
+    reports::PrintTextReport(reportName, list, nullptr);
   }
 }
 
@@ -312,14 +316,14 @@ void ClassicCore::BitBtn8Click() {
   if (twin_ == Twin::Ado &&
       data::ReadConfig(QStringLiteral("StdForm"), QStringLiteral("Detay Listede Excel Aktif"),
                        QStringLiteral("1")) != QLatin1String("0")) {
-    data::ExportToExcelOle(detail, caption);
+    reports::excelexport::ExportToExcelOle(detail, caption);
     return;
   }
   const QString name = DetailListTemplateName(Name());
-  data::MakeDefaultTemplate(columnsOf(DBD), detail, name, caption + QStringLiteral(" Raporu"));
+  reports::MakeDefaultTemplate(columnsOf(DBD), detail, name, caption + QStringLiteral(" Raporu"));
   if (data::AskYesNoCancel(caption + QLatin1Char(' ') +
                            Translate(u("Yazdırılacaktır. Emin misiniz ? "))))
-    data::PrintTextReport(name, twin_ == Twin::Ado ? detail : listDataset(), detail);
+    reports::PrintTextReport(name, twin_ == Twin::Ado ? detail : listDataset(), detail);
 }
 
 void ClassicCore::BitBtn7Click() {
@@ -330,7 +334,7 @@ void ClassicCore::BitBtn7Click() {
   EnsureRecordTemplate(detail, QLatin1Char('D') + Name());
   if (vcl::messageDlg(u("Kayıt Yazdırılacaktır. Emin misiniz ? "), vcl::MessageType::Confirmation,
                       vcl::mbYes | vcl::mbNo) == vcl::mrYes)
-    data::PrintTextReport(DetailRecordTemplateName(Name()), detail, nullptr);
+    reports::PrintTextReport(DetailRecordTemplateName(Name()), detail, nullptr);
 }
 
 void ClassicCore::RaporFormat1Click() { OpenTemplateInEditor(ListTemplateName(Name())); }

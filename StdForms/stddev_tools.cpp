@@ -9,7 +9,6 @@
 #include "data/base/ddset.h"
 #include "data/base/formscriptright.h"
 #include "data/base/globals.h"
-#include "data/base/reporthooks.h"
 #include "data/forms/flcsecim.h"
 #include "data/forms/launcher.h"
 #include "data/forms/translation.h"
@@ -35,6 +34,8 @@
 #include "platform/vcl/inifile.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/paths.h"
+#include "reports/excelexport.h"
+#include "reports/fraporsec.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -351,18 +352,18 @@ void TFStdDev::AElExcelExecute() {
   for (int i = 0; i < view->columnCount(); ++i)
     if (db::Field *field = dataset->findField(view->column(i)->fieldName()))
       field->setVisible(view->column(i)->visible());
-  data::ExportToExcel(dataset, windowTitle());
+  reports::excelexport::ExportToExcel(dataset, windowTitle());
 }
 
 void TFStdDev::ADexcelExecute() {
   if (DetailDataSet_)
-    data::ExportToExcel(DetailDataSet_, mnuFormCaption->text());
+    reports::excelexport::ExportToExcel(DetailDataSet_, mnuFormCaption->text());
 }
 
 void TFStdDev::BtnDExcelClick() {
   if (!DetailDataSet_ || !DetailDataSet_->active() || DetailDataSet_->isEmpty())
     throw vcl::Exception(data::Translate(QStringLiteral("Gönderilecek Kayıt Yok ! ")));
-  data::ExportToExcelOle(DetailDataSet_, mnuFormCaption->text());
+  reports::excelexport::ExportToExcelOle(DetailDataSet_, mnuFormCaption->text());
 }
 
 // ---- report chooser and designer --------------------------------------------------------
@@ -392,7 +393,15 @@ void TFStdDev::AYazdirExecute() {
   if (ReportFolder.isEmpty())
     ReportFolder = data::RprTsrFolder() + objectName() + QLatin1Char('/');
   QDir().mkpath(ReportFolder);
-  ShowReportChooser(this);
+  reports::ReportChooserRequest request;
+  request.folder = ReportFolder;
+  request.designFolder = ReportFolder;
+  auto *balance = vcl::FindComponentAs<db::Dataset>(this, QStringLiteral("QBAKIYE"));
+  request.datasets = {list, RecordDataSet_, DetailDataSet_, balance, nullptr, nullptr};
+  request.rows = reports::GridRowSelection(DBG);
+  request.recordDetail = RecordDataSet_;
+  request.parent = this;
+  reports::ShowReportChooser(request);
 }
 
 void TFStdDev::ARaporlamaExecute() {

@@ -1,7 +1,6 @@
 #pragma once
-// Services the standard form's tools reach in higher layers: the report
-// chooser over a form's report designs and the menu designer. The layers
-// that own them install them at start-up; a tool whose service is missing
+// The menu designer the standard form's tools reach in a higher layer. The
+// layer that owns it installs it at start-up; while it is missing the tool
 // raises an error naming it.
 
 #include "platform/vcl/hooks.h"
@@ -11,14 +10,6 @@
 class QWidget;
 
 namespace stdforms {
-
-class TFStdDev;
-
-// Shows the report chooser modally for the form (its list, record and
-// detail datasets and ReportFolder); the form does the steps around it.
-using ReportChooser = std::function<void(TFStdDev *form)>;
-void setReportChooser(ReportChooser chooser);
-void ShowReportChooser(TFStdDev *form);
 
 // The menu designer on a form and its menu (a menu bar, a menu or a tool
 // bar; nullptr: the form's own), shown modally; true when it closed with OK.

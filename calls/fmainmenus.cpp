@@ -8,7 +8,6 @@
 #include "calls/seriallink.h"
 #include "calls/settingseditors.h"
 #include "data/base/globals.h"
-#include "data/base/reporthooks.h"
 #include "data/forms/launcher.h"
 #include "data/services/config.h"
 #include "data/services/formmenu.h"
@@ -24,6 +23,7 @@
 #include "platform/vcl/paths.h"
 #include "platform/vcl/prompts.h"
 #include "platform/vcl/strutils.h"
+#include "reports/reportfiles.h"
 
 #include <QAction>
 #include <QMenu>
@@ -63,7 +63,7 @@ QString ReportMenuEditorCaption() {
 namespace {
 
 void runMenuReport(const QString &path) {
-  data::PrepareReport(MenuReportName(path), MenuReportVersion);
+  reports::PrepareReport(MenuReportName(path), MenuReportVersion);
 }
 
 // A form of a higher layer by its class name, through ShowFormChecked in
@@ -194,7 +194,7 @@ void TFMain::buildFixedReports(QMenu *menu, int number) {
     action->setObjectName(QString::fromLatin1(report.name) + QString::number(number));
     const QString name = QString::fromLatin1(report.report);
     connect(action, &QAction::triggered, this,
-            vcl::guard([name] { data::PrepareReport(name, calls::MenuReportVersion); }));
+            vcl::guard([name] { reports::PrepareReport(name, calls::MenuReportVersion); }));
   }
 }
 

@@ -1,7 +1,6 @@
 #include "reports/excelexport.h"
 
 #include "data/base/globals.h"
-#include "data/base/reporthooks.h"
 #include "data/services/config.h"
 #include "data/services/fsdm.h"
 #include "data/services/messages.h"
@@ -10,7 +9,6 @@
 #include "platform/db/field.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
-#include "reports/reportoutputs.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -257,12 +255,6 @@ void ExportCsv(const QString &fileName, db::Dataset *dataset) {
                          QStringLiteral("CSV formatini Open Office ile ac"),
                          QStringLiteral("0")) == QLatin1String("1"))
     data::ShellOpen(path, QFileInfo(path).absolutePath());
-}
-
-void RegisterExcelExport() {
-  reportOutputs().exportToExcel = ExportToExcel;
-  data::setExcelExporter(ExportToExcel);
-  data::setExcelOleExporter(ExportToExcelOle);
 }
 
 } // namespace reports::excelexport

@@ -48,7 +48,4 @@ void ExportCsv(const QString &fileName, db::Dataset *dataset);
 // The path ExportCsv writes for a file name.
 QString CsvFileName(const QString &fileName);
 
-// Installs the exports as the report output and the data layer's hooks.
-void RegisterExcelExport();
-
 } // namespace reports::excelexport

@@ -18,7 +18,6 @@
 #include "platform/vcl/savedialog.h"
 #include "reports/fprnsetup.h"
 #include "reports/rawprint.h"
-#include "reports/reportoutputs.h"
 #include "reports/textreport.h"
 
 #include <QAction>
@@ -455,10 +454,6 @@ void ShowReportViewerOutput(TextReportRun &run) {
   viewer->exec();
 }
 
-void RegisterReportViewerOutputs() {
-  reportOutputs().showReportViewer = ShowReportViewerOutput;
-  reportOutputs().printReportRaw = PrintReportRawOutput;
-  print::registerPrintPresenters();
-}
+void RegisterReportViewerOutputs() { print::registerPrintPresenters(); }
 
 } // namespace reports

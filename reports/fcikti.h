@@ -94,8 +94,7 @@ inline QPointer<TFCikti> FCikti;
 // standard error).
 void ShowReportViewerOutput(struct TextReportRun &run);
 
-// Registers the viewer and raw printing as outputs of the text-report run
-// and the dialogs of the print prompts. The main block calls it once.
+// Registers the dialogs of the print prompts. The main block calls it once.
 void RegisterReportViewerOutputs();
 
 } // namespace reports

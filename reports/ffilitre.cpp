@@ -1,7 +1,8 @@
 #include "reports/ffilitre.h"
 
+#include "reports/excelexport.h"
+#include "reports/fr3run.h"
 #include "reports/reportfiles.h"
-#include "reports/reportoutputs.h"
 #include "reports/reportquery.h"
 #include "reports/textreport.h"
 
@@ -509,7 +510,7 @@ void TFFilitre::RunQuery() {
     data::ReportTitle = Panel1->text();
     const QString base = QFileInfo(ReportFile).completeBaseName();
     const QString file = data::UserFolder() + base + QStringLiteral(".xls");
-    reports::ExportToExcel(q, file);
+    reports::excelexport::ExportToExcel(q, file);
     const QString written =
         vcl::FindFileCaseInsensitive(data::UserFolder() + base.toUpper() + QStringLiteral(".xls"));
     if (!vcl::isUnattended() && QFileInfo::exists(written))
@@ -600,7 +601,7 @@ void TFFilitre::BDizaynClick() {
   });
   FSDM->q->close();
   FSDM->q->setCommandText(WorkingSql);
-  reports::DesignFr3(twin, FSDM->q);
+  reports::DesignFr3Twin(twin, FSDM->q);
 }
 
 // ---- menu, rights, transfers --------------------------------------------------

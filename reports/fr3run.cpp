@@ -23,7 +23,6 @@
 #include "reports/ffastreport3.h"
 #include "reports/fraporsec.h"
 #include "reports/reportfiles.h"
-#include "reports/reportoutputs.h"
 #include "reports/textreport.h"
 
 #include <QDir>
@@ -166,7 +165,7 @@ void FillStandardObjects(TFFastReport3 &holder) {
     setMemo(fr, name, user, true);
 }
 
-void RunFr3Design(const QString &name, db::Dataset *dataset) {
+void RunFr3Report(const QString &name, db::Dataset *dataset) {
   const QString path = prepareDesignFile(name);
   QPointer<TFFastReport3> holder = new TFFastReport3;
   FFastReport3 = holder;
@@ -213,8 +212,7 @@ void RunFr3Design(const QString &name, db::Dataset *dataset) {
   holder->fr->showReport();
 }
 
-void RunFr3DesignMulti(const QString &name, const std::array<db::Dataset *, 6> &datasets,
-                       bool printDirectly) {
+void RunFr3ReportMulti(const QString &name, const ReportDatasets &datasets, bool printDirectly) {
   const QString path = prepareDesignFile(name);
   if (!FFastReport3)
     FFastReport3 = new TFFastReport3;
@@ -316,11 +314,7 @@ void ConvertToFr3Output(TextReportRun &run) {
 }
 
 void RegisterFastReport() {
-  reportOutputs().runFr3Report = &RunFr3Design;
-  reportOutputs().convertToFr3 = &ConvertToFr3Output;
-  reportOutputs().designFr3 = &DesignFr3Twin;
-  data::setFr3Runner(&RunFr3Design);
-  data::setFr3MultiRunner(&RunFr3DesignMulti);
+  data::Fr3ReportRunner.set(&RunFr3Report);
   RegisterReportChooser();
   vcl::ClassRegistry::instance().registerClass(
       QStringLiteral("TFFastReport3"),

@@ -19,11 +19,12 @@ struct TextReportRun;
 // Runs the design over dataset: the action dialog above level 5 (not while
 // the report query form is open), then the preview. A missing design is
 // created and designed on request.
-void RunFr3Design(const QString &name, db::Dataset *dataset);
-// Runs the design over up to six datasets (null: not given); prints when
-// printDirectly or when the action dialog chooses print.
-void RunFr3DesignMulti(const QString &name, const std::array<db::Dataset *, 6> &datasets,
-                       bool printDirectly);
+void RunFr3Report(const QString &name, db::Dataset *dataset);
+// The datasets bound to frDB .. frDB6; null: not given.
+using ReportDatasets = std::array<db::Dataset *, 6>;
+// Runs the design over up to six datasets; prints when printDirectly or
+// when the action dialog chooses print.
+void RunFr3ReportMulti(const QString &name, const ReportDatasets &datasets, bool printDirectly);
 
 // Opens the designer on the design over dataset: a missing design is created
 // empty first; a design's SQLD links qFRD to frDB2.
@@ -42,7 +43,8 @@ QString ChangeFileExtUpper(const QString &name, const QString &extension);
 // Fr3Folder/<template base name>.FR3 is saved when missing.
 void ConvertToFr3Output(TextReportRun &run);
 
-// Installs the runners as the report outputs and the data layer's hooks.
+// Registers the holder form and the chooser, and fills the script API's
+// design runner (data::Fr3ReportRunner).
 void RegisterFastReport();
 
 } // namespace reports

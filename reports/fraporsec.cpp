@@ -9,6 +9,7 @@
 #include "data/services/translate.h"
 #include "data/services/workstation.h"
 #include "platform/db/dataset.h"
+#include "platform/grid/gridview.h"
 #include "platform/report/report.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/exceptions.h"
@@ -328,7 +329,23 @@ void TFRaporSec::BtnVazgecClick() {
 
 // ---- the opener's side -------------------------------------------------------------
 
-void ShowReportChooserFor(const data::ReportChooserRequest &request) {
+ReportRowSelection GridRowSelection(grid::GridView *view) {
+  QPointer<grid::GridView> v = view;
+  ReportRowSelection rows;
+  rows.selectedCount = [v] { return v ? v->selectedCount() : 0; };
+  rows.selectFocused = [v] {
+    if (v)
+      v->selectFocused();
+  };
+  rows.selectedRows = [v] { return v ? v->selectedBookmarks() : QList<db::Bookmark>(); };
+  rows.focusRow = [v](db::Bookmark row) {
+    if (v && v->dataset())
+      v->dataset()->gotoBookmark(row);
+  };
+  return rows;
+}
+
+void ShowReportChooser(const ReportChooserRequest &request) {
   delete FFastReport3.data();
   QPointer<TFFastReport3> holder = new TFFastReport3;
   FFastReport3 = holder;
@@ -361,7 +378,6 @@ void RegisterReportChooser() {
   vcl::ClassRegistry::instance().registerClass(
       QStringLiteral("TFRaporSec"),
       [](QObject *parent) -> QObject * { return new TFRaporSec(qobject_cast<QWidget *>(parent)); });
-  data::setReportChooser(&ShowReportChooserFor);
 }
 
 } // namespace reports

@@ -5,10 +5,15 @@
 // creates, downloads and uploads the folder's designs. Files are never
 // deleted: a deleted design moves to SIL with a number.
 
-#include "data/base/reporthooks.h"
 #include "data/forms/fsimple.h"
+#include "platform/db/dataset.h"
+#include "reports/fr3run.h"
 
+#include <QList>
 #include <QPointer>
+#include <QStringList>
+
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -17,7 +22,32 @@ class QListWidget;
 class QPushButton;
 class QToolButton;
 
+namespace grid {
+class GridView;
+}
+
 namespace reports {
+
+// The rows of the calling form's list view, as bookmarks of its dataset.
+struct ReportRowSelection {
+  std::function<int()> selectedCount;
+  std::function<void()> selectFocused; // the focused row becomes selected
+  std::function<QList<db::Bookmark>()> selectedRows;
+  std::function<void(db::Bookmark)> focusRow; // the row becomes focused, its dataset moves
+};
+// The selection of a grid view (a null view selects nothing).
+ReportRowSelection GridRowSelection(grid::GridView *view);
+
+// What the report chooser works on.
+struct ReportChooserRequest {
+  QString folder;                      // the form's design folder
+  QStringList printers;                // the printer box's list (empty: the system's)
+  ReportDatasets datasets{};           // bound to frDB .. frDB6
+  QString designFolder;                // the designer's open and save folder
+  ReportRowSelection rows;             // the list view's rows
+  db::Dataset *recordDetail = nullptr; // behind the record detail view; closed per row
+  QWidget *parent = nullptr;
+};
 
 class TFFastReport3;
 
@@ -41,7 +71,7 @@ public:
   // Set by the opener.
   QPointer<TFFastReport3> Holder;
   QString Folder; // the form's design folder (ends with a separator)
-  data::ReportRowSelection Rows;
+  ReportRowSelection Rows;
   QPointer<db::Dataset> RecordDetail; // closed before each row's report
   // Worked out on show: Folder relative to the program folder ("\" separated).
   QString RelativeFolder;
@@ -79,11 +109,11 @@ private:
 // The per-PC fixed printer of the chooser ("" when none).
 QString FixedReportPrinter();
 
-// Shows the chooser over a request: a new holder with the request's
+// Shows the chooser modally over a request: a new holder with the request's
 // datasets and design folder, freed afterwards with the chooser.
-void ShowReportChooserFor(const data::ReportChooserRequest &request);
+void ShowReportChooser(const ReportChooserRequest &request);
 
-// Registers "TFRaporSec" and installs the chooser hook.
+// Registers "TFRaporSec" in the class registry.
 void RegisterReportChooser();
 
 } // namespace reports

@@ -5,7 +5,6 @@
 #include "reports/ffilitre.h"
 #include "reports/gridoutput.h"
 #include "reports/reportdesignwindow.h"
-#include "reports/reportoutputs.h"
 
 #include "data/base/ddset.h"
 #include "data/base/globals.h"
@@ -736,7 +735,7 @@ void TFRaporTas::KorvaneExcelClick() {
     grid::GridColumn *c = DBG->columnByFieldName(q->field(i)->fieldName());
     q->field(i)->setVisible(c && c->visible());
   }
-  ExportToExcel(q.get(), windowTitle());
+  excelexport::ExportToExcel(q.get(), windowTitle());
 }
 
 void TFRaporTas::requireResult() const {

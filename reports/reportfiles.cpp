@@ -169,6 +169,6 @@ void openTextReport(const QString &reportFile, bool refresh) {
 
 } // namespace
 
-void RegisterReportQuery() { data::setReportPreparer(&PrepareReport); }
+void RegisterReportQuery() { data::ReportPreparer.set(&PrepareReport); }
 
 } // namespace reports

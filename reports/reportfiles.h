@@ -37,7 +37,7 @@ QStringList FetchReportFiles(const QStringList &entries, const QString &versione
 // group may not list the report.
 void CheckReportListRight(const QString &name);
 
-// Installs PrepareReport as the program's report preparer.
+// Fills the script API's report preparer (data::ReportPreparer) with PrepareReport.
 void RegisterReportQuery();
 
 } // namespace reports

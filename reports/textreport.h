@@ -4,6 +4,9 @@
 // in braces repeated per record (with totals, groups and sub-groups) and an
 // optional embedded SQL statement that feeds the band.
 
+#include "platform/report/listtemplate.h"
+#include "platform/vcl/hooks.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -106,6 +109,22 @@ QChar PrinterCodeChar(int code);
 // of its clause.
 QString FilterAfterWhere(QString sql, const QString &filter);
 
+// The outputs a run hands its lines or its band to.
+enum class ReportOutput {
+  Viewer,  // the report viewer
+  Preview, // the report preview built from the template
+  Excel,   // the band to Excel
+  Design,  // a list's own design (.LST as .FR3) over the band
+  Raw      // raw printing
+};
+// Hands the run to the output.
+void SendReportOutput(TextReportRun &run, ReportOutput output);
+// The design a list template runs as (the name upper-cased, .LST as .FR3).
+QString ListDesignName(const QString &templateName);
+// The step every run's output passes: SendReportOutput, unless a test
+// replaces it to see what the run produced.
+extern vcl::Hook<void(TextReportRun &run, ReportOutput output)> TextReportOutput;
+
 // Runs one text report: loads and expands the template and sends the lines
 // to the output the program-wide OutputKind (or the folio setting) chooses.
 // Errors propagate to the caller.
@@ -126,11 +145,7 @@ void SaveTextLines(const QStringList &lines, const QString &path);
 void SaveReportTextFile(TextReportRun &run);
 
 // A column of the grid a default list template is made from.
-struct TemplateColumn {
-  QString fieldName;
-  QString caption;
-  int widthPixels = 0;
-};
+using TemplateColumn = report::ListColumn;
 // Writes Tsr/<fileName> with the default list layout for the columns when
 // it does not exist; never overwrites. dataset (may be null) gives the field
 // types that make a column numeric.

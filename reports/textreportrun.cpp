@@ -1,7 +1,11 @@
 // The text-report run: the template's embedded SQL, the expansion of every
 // line and the dispatch of the lines to the chosen output.
-#include "reports/reportoutputs.h"
 #include "reports/textreport.h"
+
+#include "reports/excelexport.h"
+#include "reports/fcikti.h"
+#include "reports/fr3run.h"
+#include "reports/rawprint.h"
 
 #include "platform/report/listtemplate.h"
 
@@ -186,28 +190,28 @@ Output chosenOutput(const QString &upper) {
   return Output::None;
 }
 
-void sendLines(TextReportRun &run, Output output, const QString &upper) {
+void sendLines(TextReportRun &run, Output output) {
   switch (output) {
   case Output::Viewer:
-    ShowReportViewer(run);
+    TextReportOutput(run, ReportOutput::Viewer);
     break;
   case Output::Preview:
-    ConvertToFr3(run);
+    TextReportOutput(run, ReportOutput::Preview);
     break;
   case Output::Excel:
-    ExportToExcel(run.band, run.templateName);
+    TextReportOutput(run, ReportOutput::Excel);
     break;
   case Output::TextFile:
     SaveReportTextFile(run);
     break;
   case Output::Design:
-    RunFr3Report(QString(upper).replace(QLatin1String(".LST"), QLatin1String(".FR3")), run.band);
+    TextReportOutput(run, ReportOutput::Design);
     break;
   case Output::Xml:
     SaveBandXml(run);
     break;
   case Output::Raw:
-    PrintReportRaw(run);
+    TextReportOutput(run, ReportOutput::Raw);
     break;
   case Output::None:
     break;
@@ -215,6 +219,33 @@ void sendLines(TextReportRun &run, Output output, const QString &upper) {
 }
 
 } // namespace
+
+QString ListDesignName(const QString &templateName) {
+  return vcl::UpperCase(templateName).replace(QLatin1String(".LST"), QLatin1String(".FR3"));
+}
+
+void SendReportOutput(TextReportRun &run, ReportOutput output) {
+  switch (output) {
+  case ReportOutput::Viewer:
+    ShowReportViewerOutput(run);
+    break;
+  case ReportOutput::Preview:
+    ConvertToFr3Output(run);
+    break;
+  case ReportOutput::Excel:
+    excelexport::ExportToExcel(run.band, run.templateName);
+    break;
+  case ReportOutput::Design:
+    RunFr3Report(ListDesignName(run.templateName), run.band);
+    break;
+  case ReportOutput::Raw:
+    PrintReportRawOutput(run);
+    break;
+  }
+}
+
+vcl::Hook<void(TextReportRun &run, ReportOutput output)>
+    TextReportOutput("reports::TextReportOutput", &SendReportOutput);
 
 void PrintTextReport(const QString &templateName, db::Dataset *header, db::Dataset *band,
                      const QString &printerName) {
@@ -237,15 +268,15 @@ void PrintTextReport(const QString &templateName, db::Dataset *header, db::Datas
     return;
   }
   if (holds(upper, ".RPR") && data::OutputKind == 2) {
-    ExportToExcel(band, templateName);
+    TextReportOutput(run, ReportOutput::Excel);
     return;
   }
   if (holds(upper, ".RPR") && data::OutputKind == 1) {
-    ConvertToFr3(run);
+    TextReportOutput(run, ReportOutput::Preview);
     return;
   }
   expandTemplate(run);
-  sendLines(run, chosenOutput(upper), upper);
+  sendLines(run, chosenOutput(upper));
 }
 
 void SaveBandXml(TextReportRun &run) {
@@ -288,10 +319,7 @@ void MakeDefaultTemplate(const std::vector<TemplateColumn> &columns, db::Dataset
   report::ListTemplateText text;
   text.title = title;
   text.foreignLanguage = data::ForeignLanguage;
-  std::vector<report::ListColumn> listColumns;
-  for (const TemplateColumn &c : columns)
-    listColumns.push_back({c.fieldName, c.caption, c.widthPixels});
-  const QStringList lines = report::DefaultListTemplate(listColumns, dataset, text);
+  const QStringList lines = report::DefaultListTemplate(columns, dataset, text);
   if (!vcl::writeTextFile(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")))
     throw vcl::Exception(QStringLiteral("Cannot create file \"%1\"").arg(path));
 }

@@ -88,7 +88,7 @@ void TFSDM::RegisterScriptApi(script::ScriptEngine &scripter) {
     return Value();
   });
   scripter.addFunction(QStringLiteral("RaporHazirla"), 1, 1, [](CallArgs &a) {
-    data::PrepareReport(a[0].toString(), QStringLiteral("1.0"));
+    data::ReportPreparer(a[0].toString(), QStringLiteral("1.0"));
     return Value();
   });
   scripter.addFunction(QStringLiteral("FRYazdir"), 2, 2, [](CallArgs &a) {
@@ -97,7 +97,7 @@ void TFSDM::RegisterScriptApi(script::ScriptEngine &scripter) {
     if (object && !dataset)
       throw vcl::Exception(
           QStringLiteral("FRYazdir: '%1' is not a dataset").arg(object->objectName()));
-    data::RunFr3Report(a[0].toString(), dataset);
+    data::Fr3ReportRunner(a[0].toString(), dataset);
     return Value();
   });
   scripter.addFunction(QStringLiteral("Confirm"), 1, 1,

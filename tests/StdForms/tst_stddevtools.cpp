@@ -581,8 +581,6 @@ private slots:
   void missingServicesAreNamed_data() {
     QTest::addColumn<QString>("actionName");
     QTest::addColumn<QString>("missing");
-    QTest::newRow("chooser") << "AYazdir"
-                             << "TFRaporSec";
     QTest::newRow("menu designer") << "AMenuTasarim"
                                    << "ShowMenuDesigner";
     QTest::newRow("designer") << "AFormDizayn"

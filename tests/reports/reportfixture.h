@@ -1,14 +1,13 @@
 #pragma once
 // The shared module on a fresh company database with the report test table
-// T, the program date 15.12.2026, and report outputs that record what they
-// were given. Header-only: the report tests include it.
+// T, the program date 15.12.2026, and the text-report run's output step
+// replaced by one that records what it was given. Header-only: the report tests include it.
 
 #include "data/base/globals.h"
 #include "data/services/config.h"
 #include "data/services/fsdm.h"
 #include "platform/db/dataset.h"
 #include "platform/vcl/encoding.h"
-#include "reports/reportoutputs.h"
 #include "reports/textreport.h"
 #include "tests/support/moduledb.h"
 
@@ -16,6 +15,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace testsupport {
 
@@ -27,6 +27,11 @@ struct ReportDb : ModuleDb {
     db::Dataset *dataset = nullptr;
   };
   QList<Call> calls;
+  std::optional<vcl::HookReplacement<decltype(reports::TextReportOutput)>> outputs{
+      std::in_place, reports::TextReportOutput,
+      [this](reports::TextReportRun &r, reports::ReportOutput output) { record(r, output); }};
+  // The runs go to the real outputs (the raw printer, the viewer ...).
+  void useRealOutputs() { outputs.reset(); }
 
   explicit ReportDb(int engineRow) : ModuleDb(engineRow) {
     if (!open())
@@ -54,28 +59,27 @@ struct ReportDb : ModuleDb {
     data::ForeignLanguage = false;
     module.UserCode = QStringLiteral("S");
     data::WritePcConfig("Rapor Ciktisi", "Listelenen Kismi Yazsin", "0");
-    record();
   }
-  ~ReportDb() { reports::reportOutputs() = {}; }
 
   // Every output records its call.
-  void record() {
-    auto &o = reports::reportOutputs();
-    o.showReportViewer = [this](reports::TextReportRun &r) {
+  void record(reports::TextReportRun &r, reports::ReportOutput output) {
+    switch (output) {
+    case reports::ReportOutput::Viewer:
       calls.append({"viewer", r.templateName, r.lines, r.band});
-    };
-    o.printReportRaw = [this](reports::TextReportRun &r) {
+      break;
+    case reports::ReportOutput::Raw:
       calls.append({"raw", r.templateName + "|" + r.printerName, r.lines, r.band});
-    };
-    o.convertToFr3 = [this](reports::TextReportRun &r) {
+      break;
+    case reports::ReportOutput::Preview:
       calls.append({"fr3preview", r.templateName, r.lines, r.header});
-    };
-    o.exportToExcel = [this](db::Dataset *d, const QString &name) {
-      calls.append({"excel", name, {}, d});
-    };
-    o.runFr3Report = [this](const QString &name, db::Dataset *d) {
-      calls.append({"fr3", name, {}, d});
-    };
+      break;
+    case reports::ReportOutput::Excel:
+      calls.append({"excel", r.templateName, {}, r.band});
+      break;
+    case reports::ReportOutput::Design:
+      calls.append({"fr3", reports::ListDesignName(r.templateName), {}, r.band});
+      break;
+    }
   }
 
   // An open dataset on the company database.

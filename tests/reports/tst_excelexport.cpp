@@ -1,6 +1,5 @@
 // The Excel and CSV exports: written files read back, on both engines.
 #include "data/base/globals.h"
-#include "data/base/reporthooks.h"
 #include "data/services/config.h"
 #include "data/services/fsdm.h"
 #include "data/services/workstation.h"
@@ -114,7 +113,6 @@ QString csvText(const QString &path) {
 class TestExcelExport : public QObject {
   Q_OBJECT
 private slots:
-  void initTestCase() { RegisterExcelExport(); }
   void columnLetter_data();
   void columnLetter();
   void sheetName_data();
@@ -304,7 +302,7 @@ void TestExcelExport::oleExport() {
     FSDM->q->fieldByName("SIFRE")->setSecret(true);
   };
   openShared();
-  data::ExportToExcelOle(FSDM->q, "Liste");
+  ExportToExcelOle(FSDM->q, "Liste");
   QVERIFY(!FSDM->q->active());
   XlsxSheet s = db.read(file);
   QCOMPARE(s.name(), QString("Korvane"));
@@ -315,9 +313,9 @@ void TestExcelExport::oleExport() {
   QCOMPARE(s.value("D26").toDouble(), 210.0);
 
   auto rows = db.rows();
-  data::ExportToExcel(rows.get(), "Ara");
+  ExportToExcel(rows.get(), "Ara");
   openShared();
-  data::ExportToExcelOle(FSDM->q, "Liste");
+  ExportToExcelOle(FSDM->q, "Liste");
   s = db.read(file);
   QCOMPARE(s.name(), QString("Korvane"));
   QCOMPARE(s.value("C5").toString(), QString("TARIH"));
@@ -331,7 +329,7 @@ void TestExcelExport::oleExportClosesQueryOnFailure() {
   db.module.q->setCommandText("SELECT ADI FROM [EX]");
   db.module.q->open();
   db::Dataset closed;
-  QVERIFY_THROWS_EXCEPTION(vcl::Exception, data::ExportToExcelOle(&closed, "Liste"));
+  QVERIFY_THROWS_EXCEPTION(vcl::Exception, ExportToExcelOle(&closed, "Liste"));
   QVERIFY(!FSDM->q->active());
   QVERIFY(cursorIsNormal());
   QVERIFY(!FSDM->ExcelRpr->connected());

@@ -151,10 +151,10 @@ private slots:
       prompts.expectMessage(answer);
     runRecordingPrint([&] {
       if (multi)
-        RunFr3DesignMulti("LISTE.FR3", {q.get(), nullptr, nullptr, nullptr, nullptr, nullptr},
+        RunFr3ReportMulti("LISTE.FR3", {q.get(), nullptr, nullptr, nullptr, nullptr, nullptr},
                           false);
       else
-        RunFr3Design("LISTE.FR3", q.get());
+        RunFr3Report("LISTE.FR3", q.get());
     });
     QVERIFY(prompts.verifyDone());
     if (answer)
@@ -169,7 +169,7 @@ private slots:
     auto q = db_->query("SELECT ADI FROM T");
     vcl::ScriptedResponder prompts;
     runRecordingPrint([&] {
-      RunFr3DesignMulti("LISTE.FR3", {q.get(), nullptr, nullptr, nullptr, nullptr, nullptr}, true);
+      RunFr3ReportMulti("LISTE.FR3", {q.get(), nullptr, nullptr, nullptr, nullptr, nullptr}, true);
     });
     QVERIFY(prompts.verifyDone());
     QCOMPARE(shown_, QStringList{"print"});
@@ -184,7 +184,7 @@ private slots:
         .expectPassword("YANLIS", "FR Rapor Tasarım Giriniz")
         .expectMessage(vcl::mrOk);
     try {
-      RunFr3Design("LISTE.FR3", q.get());
+      RunFr3Report("LISTE.FR3", q.get());
       QFAIL("no refusal");
     } catch (const vcl::Exception &e) {
       QCOMPARE(e.message(), QString("Tasarım Degistirme Yetkiniz Sistemde Bulunamadı."));
@@ -201,7 +201,7 @@ private slots:
     auto q = db_->query("SELECT ADI FROM T");
     vcl::ScriptedResponder prompts;
     try {
-      RunFr3Design("LISTE.FR3", q.get());
+      RunFr3Report("LISTE.FR3", q.get());
       QFAIL("no refusal");
     } catch (const vcl::Exception &e) {
       QCOMPARE(e.message(), QString("LISTE.FR3 raporunu almaya yetkili degilsiniz."));
@@ -228,7 +228,7 @@ private slots:
     data::ReportTitle = "";
     data::UserLevel = 1;
     auto q = db_->query("SELECT ADI FROM T");
-    RunFr3Design("LISTE.FR3", q.get());
+    RunFr3Report("LISTE.FR3", q.get());
     QCOMPARE(texts_, (QStringList{"Ikinci Satir", "Kosul", "design", "Sevgi",
                                   logo ? "picture set" : "picture none"}));
     QCOMPARE(data::ReportConditions, QString());
@@ -274,7 +274,7 @@ private slots:
     FSDM->q->setCommandText("SELECT ID, ADI, GRUP FROM T ORDER BY ID");
     FSDM->q->open();
     vcl::ScriptedResponder prompts;
-    RunFr3Design("DETAY.FR3", FSDM->q);
+    RunFr3Report("DETAY.FR3", FSDM->q);
     QVERIFY(prompts.verifyDone());
     QCOMPARE(prepared_, (QStringList{"ALI", "11", "12", "V[E]LI", "AYSE", "31"}));
     QCOMPARE(FSDM->q->recNo(), 1);
@@ -295,7 +295,7 @@ private slots:
     auto q = db_->query("SELECT ADI FROM T");
     vcl::ScriptedResponder prompts;
     prompts.expectMessage(vcl::mrOk, "SQLD");
-    RunFr3Design("LISTE.FR3", q.get());
+    RunFr3Report("LISTE.FR3", q.get());
     QVERIFY(prompts.verifyDone());
     QCOMPARE(db_->value("SELECT COUNT(*) FROM T").toInt(), 3);
     QCOMPARE(shown_, QStringList{"preview"});
@@ -307,7 +307,7 @@ private slots:
     auto q = db_->query("SELECT ADI FROM T");
     vcl::ScriptedResponder prompts;
     prompts.expectMessage(vcl::mrOk, "DFIELD ?");
-    RunFr3Design("LISTE.FR3", q.get());
+    RunFr3Report("LISTE.FR3", q.get());
     QVERIFY(prompts.verifyDone());
   }
 
@@ -316,7 +316,7 @@ private slots:
     vcl::ScriptedResponder prompts;
     prompts.expectMessage(vcl::mrYes, "FR3 dizaynı bulunmadı")
         .expectMessage(vcl::mrOk, "Dizayn Dosyası Yaratıldı");
-    RunFr3Design("YENI.FR3", q.get());
+    RunFr3Report("YENI.FR3", q.get());
     QVERIFY(prompts.verifyDone());
     QCOMPARE(shown_, QStringList{"design"});
     report::Report r;
@@ -332,7 +332,7 @@ private slots:
     f.close();
     auto q = db_->query("SELECT ADI FROM T");
     try {
-      RunFr3Design("ESKI.FR3", q.get());
+      RunFr3Report("ESKI.FR3", q.get());
       QFAIL("no refusal");
     } catch (const std::exception &e) {
       QVERIFY2(QString::fromUtf8(e.what()).contains("Rapor tasarımı okunamadı"), e.what());
@@ -344,7 +344,7 @@ private slots:
 
   void unsafeNameIsRefused() {
     auto q = db_->query("SELECT ADI FROM T");
-    QVERIFY_THROWS_EXCEPTION(vcl::Exception, RunFr3Design("../X.FR3", q.get()));
+    QVERIFY_THROWS_EXCEPTION(vcl::Exception, RunFr3Report("../X.FR3", q.get()));
   }
 
   void changeFileExtUpper_data() {

@@ -2,7 +2,6 @@
 // the folder's file operations, the fixed printer, the tool panel's rule and
 // the transfers against a real FTP server.
 #include "data/base/globals.h"
-#include "data/base/reporthooks.h"
 #include "data/forms/ftpupdate.h"
 #include "data/services/config.h"
 #include "platform/db/datasource.h"
@@ -131,7 +130,7 @@ class TestRaporSec : public QObject {
     form_ = std::make_unique<TFRaporSec>();
     form_->Holder = holder_.get();
     form_->Folder = folder();
-    form_->Rows = data::GridRowSelection(view_.get());
+    form_->Rows = GridRowSelection(view_.get());
     form_->RecordDetail = record_.get();
   }
 
@@ -341,18 +340,17 @@ private slots:
     QVERIFY_THROWS_EXCEPTION(vcl::Exception, form_->LoadSelectedReport());
   }
 
-  // The hook builds the holder from the request and frees it afterwards.
-  void hookShowsTheChooser() {
+  // The chooser builds the holder from the request and frees it afterwards.
+  void showsTheChooser() {
     makeForm(0);
-    RegisterFastReport();
-    data::ReportChooserRequest request;
+    ReportChooserRequest request;
     request.folder = data::RprTsrFolder() + "FYENI";
     request.printers = {"RAPORQ"};
     request.datasets = {list_.get(), record_.get(), nullptr, nullptr, nullptr, nullptr};
-    request.rows = data::GridRowSelection(view_.get());
+    request.rows = GridRowSelection(view_.get());
     vcl::ScriptedResponder prompts;
     prompts.expectMessage(vcl::mrCancel);
-    data::ShowReportChooser(request);
+    ShowReportChooser(request);
     QVERIFY(prompts.verifyDone());
     QCOMPARE(prompts.requests().first().dialogClass, QString("TFRaporSec"));
     QVERIFY(QFileInfo(data::RprTsrFolder() + "FYENI").isDir());

@@ -114,6 +114,7 @@ void TestRawPrint::cleanupTestCase() {
 void TestRawPrint::init() {
   db = std::make_unique<ReportDb>(0);
   QVERIFY(db->module.DB->isOpen());
+  db->useRealOutputs();
   reports::RegisterReportViewerOutputs();
   dialog = std::make_unique<reports::TFDosCikti>();
   reports::FDosCikti = dialog.get();

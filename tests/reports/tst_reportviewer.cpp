@@ -72,7 +72,7 @@ double wordTop(const QString &pdf, int page, const QString &word) {
   return m.hasMatch() ? m.captured(1).toDouble() : -1;
 }
 
-QStringList report(int count, int headerAt, int width = 40) {
+QStringList reportLines(int count, int headerAt, int width = 40) {
   QStringList lines;
   for (int i = 0; i < count; ++i)
     lines << QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0')).leftJustified(width, '.');
@@ -153,7 +153,7 @@ void TestReportViewer::init() {
   reports::RegisterReportViewerOutputs();
   print::sharedPrinter().setPageOrientation(QPageLayout::Portrait);
   viewer = std::make_unique<reports::TFCikti>();
-  viewer->setLines(report(20, 0));
+  viewer->setLines(reportLines(20, 0));
   viewer->FormShow();
   urls.clear();
 }
@@ -179,7 +179,7 @@ void TestReportViewer::saveAsksFirst() {
   prompts.expectMessage(vcl::mrYes, QStringLiteral("rapor.txt Kaydedilsin mi ?"));
   key(Qt::Key_F1);
   QVERIFY(prompts.verifyDone());
-  QCOMPARE(vcl::readTextFile(path), report(20, 0).join("\r\n") + "\r\n");
+  QCOMPARE(vcl::readTextFile(path), reportLines(20, 0).join("\r\n") + "\r\n");
 }
 
 void TestReportViewer::fontIsRemembered() {
@@ -314,7 +314,7 @@ QString TestReportViewer::printToPdf(const QStringList &lines, const char *name,
 void TestReportViewer::pagesWithHeader() {
   viewer->ESS->setText(QStringLiteral("75"));
   viewer->EFB->setText(QStringLiteral("7"));
-  const QString pdf = printToPdf(report(250, 7), "pages.pdf");
+  const QString pdf = printToPdf(reportLines(250, 7), "pages.pdf");
   QCOMPARE(pdfPageCount(pdf), 4);
   const QStringList pages = pdfPages(pdf);
   QCOMPARE(pages.size(), 4);
@@ -347,7 +347,7 @@ void TestReportViewer::landscapePages() {
   viewer->ESS->setText(QStringLiteral("75"));
   viewer->EFB->setText(QStringLiteral("6"));
   const QString pdf =
-      printToPdf(report(120, 2, 120), "landscape.pdf", [](vcl::ScriptedResponder &p) {
+      printToPdf(reportLines(120, 2, 120), "landscape.pdf", [](vcl::ScriptedResponder &p) {
         p.expectMessage(vcl::mrYes, QStringLiteral("120 : Rapor genişliği çok fazla"));
       });
   QCOMPARE(print::sharedPrinter().pageLayout().orientation(), QPageLayout::Landscape);
@@ -391,7 +391,7 @@ void TestReportViewer::orientationQuestions() {
   print::sharedPrinter().setPageOrientation(landscape ? QPageLayout::Landscape
                                                       : QPageLayout::Portrait);
   viewer->EFB->setText(fontSize);
-  QStringList lines = report(20, 0, 10);
+  QStringList lines = reportLines(20, 0, 10);
   lines[15] = QString(width, QLatin1Char('x'));
   lines[16] = QString(200, QLatin1Char('y')); // beyond the first 16 lines
   vcl::ScriptedResponder prompts;
@@ -407,7 +407,7 @@ void TestReportViewer::orientationQuestions() {
 
 void TestReportViewer::noDashRule() {
   viewer->ESS->setText(QStringLiteral("20"));
-  const QString pdf = printToPdf(report(50, 0), "bold.pdf");
+  const QString pdf = printToPdf(reportLines(50, 0), "bold.pdf");
   const QString text = run("pdftotext", {pdf, "-"});
   QVERIFY(text.contains(QStringLiteral("R049")));
   QVERIFY(!text.contains(QStringLiteral("Sayfa")));
@@ -419,7 +419,7 @@ void TestReportViewer::noDashRule() {
 void TestReportViewer::memoPrintsItself() {
   setPrinter("Rich Editten Direk Yazdır", "1");
   viewer->ESS->setText(QStringLiteral("20"));
-  const QString pdf = printToPdf(report(50, 7), "memo.pdf");
+  const QString pdf = printToPdf(reportLines(50, 7), "memo.pdf");
   const QString text = run("pdftotext", {pdf, "-"});
   QVERIFY(text.contains(QStringLiteral("R049")));
   QVERIFY(!text.contains(QStringLiteral("Sayfa")));
@@ -427,7 +427,7 @@ void TestReportViewer::memoPrintsItself() {
 }
 
 void TestReportViewer::toCupsQueueAsPdf() {
-  viewer->setLines(report(30, 4));
+  viewer->setLines(reportLines(30, 4));
   vcl::ScriptedResponder prompts;
   prompts.expect(vcl::PromptKind::Message, vcl::mrOk, QStringLiteral("Yazıcı"), "Q");
   key(Qt::Key_F4);

@@ -63,7 +63,6 @@ private slots:
   void textFileDemo();
   void defaultTemplate_data();
   void defaultTemplate();
-  void unregisteredOutput();
   void databaseTitleKeyword();
 };
 
@@ -440,18 +439,6 @@ void TestTextReportRun::defaultTemplate() {
   QVERIFY(file.open(QIODevice::ReadOnly));
   QCOMPARE(file.readAll(), bytes);
   data::ForeignLanguage = false;
-}
-
-void TestTextReportRun::unregisteredOutput() {
-  SANTRAL_MODULE_DB(ReportDb, db, int(testsupport::CompanyDb::Engine::SQLite));
-  db.writeTemplate("T.TXT", {"x"});
-  reports::reportOutputs() = {};
-  try {
-    reports::PrintTextReport("T.TXT", nullptr, nullptr, {});
-    QFAIL("an unregistered output must raise");
-  } catch (const vcl::Exception &e) {
-    QCOMPARE(e.message(), QStringLiteral("Rapor çıktısı tanımlı değil : ShowReportViewer"));
-  }
 }
 
 // KORVANE prints the title kept for the database and writes the default back.

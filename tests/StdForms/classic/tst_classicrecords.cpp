@@ -6,9 +6,12 @@
 
 #include "StdForms/fkolond.h"
 #include "StdForms/listtemplates.h"
-#include "data/base/reporthooks.h"
 #include "data/services/workstation.h"
+#include "platform/report/report.h"
 #include "platform/vcl/encoding.h"
+#include "reports/ffastreport3.h"
+#include "reports/textreport.h"
+#include "tests/support/xlsxread.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -47,31 +50,27 @@ private:
 using PagedAdo = Paged<TFKlasikAdo>;
 using PagedDao = Paged<TFKlasikDao>;
 
-// Every call of the report services.
-struct ReportCalls {
+// What the print paths ran: text reports through the run's output step,
+// report designs seen at their action dialog (the holder's datasets then
+// bound), and every other prompt on to the fixture's responder.
+struct ReportCalls : vcl::PromptResponder {
   QStringList calls;
-  ReportCalls() {
-    data::setTextReportPrinter(
-        [this](const QString &name, db::Dataset *header, db::Dataset *band, const QString &) {
-          calls << QStringLiteral("text ") + name + QLatin1Char(' ') + nameOf(header) +
-                       QLatin1Char(' ') + nameOf(band);
-        });
-    data::setFr3MultiRunner(
-        [this](const QString &name, const std::array<db::Dataset *, 6> &sets, bool direct) {
-          QStringList names;
-          for (db::Dataset *ds : sets)
-            names << nameOf(ds);
-          calls << QStringLiteral("fr3 ") + name + QLatin1Char(' ') + names.join(',') +
-                       (direct ? QStringLiteral(" direct") : QString());
-        });
-    data::setExcelOleExporter([this](db::Dataset *ds, const QString &title) {
-      calls << QStringLiteral("excel ") + nameOf(ds) + QLatin1Char(' ') + title;
-    });
-  }
-  ~ReportCalls() {
-    data::setTextReportPrinter({});
-    data::setFr3MultiRunner({});
-    data::setExcelOleExporter({});
+  vcl::PromptResponder *next = vcl::setPromptResponder(this);
+  vcl::HookReplacement<decltype(reports::TextReportOutput)> outputs{
+      reports::TextReportOutput, [this](reports::TextReportRun &run, reports::ReportOutput) {
+        calls << QStringLiteral("text ") + run.templateName + QLatin1Char(' ') +
+                     nameOf(run.header) + QLatin1Char(' ') + nameOf(run.band);
+      }};
+  ~ReportCalls() override { vcl::setPromptResponder(next); }
+  vcl::PromptReply answer(const vcl::PromptRequest &request) override {
+    if (request.dialogClass != QLatin1String("TFRSor") || !reports::FFastReport3)
+      return next->answer(request);
+    QStringList names;
+    for (int i = 0; i < 6; ++i)
+      names << nameOf(reports::FFastReport3->boundDataset(i));
+    calls << QStringLiteral("fr3 ") + QFileInfo(reports::FFastReport3->fr->fileName()).fileName() +
+                 QLatin1Char(' ') + names.join(',');
+    return {vcl::mrReportCancel, {}};
   }
   static QString nameOf(db::Dataset *ds) { return ds ? ds->objectName() : QStringLiteral("-"); }
 };
@@ -856,6 +855,18 @@ private slots:
     Env env;
     QVERIFY(env.open());
     makeDetailTable(env);
+    // The report the row runs is there: an empty design, or a text template
+    // (the Dao twin writes its own).
+    const QString report = call.section(' ', 1, 1);
+    if (call.startsWith(QLatin1String("fr3 "))) {
+      QDir().mkpath(data::Fr3Folder());
+      report::Report design;
+      design.clear();
+      design.saveToFile(data::Fr3Folder() + report);
+    } else if (ado) {
+      QDir().mkpath(data::TsrFolder());
+      QVERIFY(vcl::writeTextFile(data::TsrFolder() + report, QStringLiteral("{[ID]}\r\n")));
+    }
     ReportCalls calls;
     QWidget *form = pagedTwin(env, ado, raporlar);
     listOf(form)->setObjectName(QStringLiteral("tKlasik"));
@@ -882,12 +893,24 @@ private slots:
     Env env;
     QVERIFY(env.open());
     makeDetailTable(env);
-    ReportCalls calls;
+    data::WriteConfig(QStringLiteral("Excel"), u("Exceli Açmadan Kaydet"), QStringLiteral("1"));
     auto *form = static_cast<PagedAdo *>(pagedTwin(env, true));
     form->show();
     form->detail->open();
+    const int detailRows = form->detail->recordCount();
     hostOf(form)->BitBtn8Click();
-    QCOMPARE(calls.calls.value(0), QStringLiteral("excel tDetail ") + form->core()->Panel1->text());
+    // The detail rows under the title block, on the sheet "Korvane".
+    QString error;
+    const testsupport::XlsxSheet sheet =
+        testsupport::firstSheet(testsupport::readXlsx(data::ExportFolder() + "TEST.xlsx", &error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(sheet.name(), QStringLiteral("Korvane"));
+    QVERIFY(sheet.texts().contains(form->core()->Panel1->text()));
+    QCOMPARE(detailRows, 3);
+    QCOMPARE(sheet.value("A5").toString(), QStringLiteral("ID"));
+    QCOMPARE(sheet.formula("A9"), QStringLiteral("=SUM(A6:A8)"));
+    for (const char *text : {"ACIKLAMA", "d1", "d2", "d3"})
+      QVERIFY2(sheet.texts().contains(QString::fromLatin1(text)), text);
     form->detail->close();
     form->detail->setCommandText(QStringLiteral("SELECT * FROM KLASIKD WHERE 1=0"));
     form->detail->open();

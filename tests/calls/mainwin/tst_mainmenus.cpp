@@ -7,13 +7,13 @@
 #include "callforms/callforms.h"
 #include "calls/settingseditors.h"
 #include "data/base/ddset.h"
-#include "data/base/reporthooks.h"
 #include "data/forms/launcher.h"
 #include "data/forms/stdformbase.h"
 #include "data/services/formmenu.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/paths.h"
+#include "reports/reportfiles.h"
 #include "tests/callforms/callprogram.h"
 #include "tests/callforms/screens.h"
 #include "tests/support/formsenv.h"
@@ -85,15 +85,31 @@ void registerRecorders() {
         name, [name](QObject *) -> QObject * { return new RecordingForm(name); });
 }
 
-// The reports the menus ran, as "name version".
-QStringList prepared;
-struct PreparerRecorder {
-  PreparerRecorder() {
-    prepared.clear();
-    data::setReportPreparer(
-        [](const QString &name, const QString &version) { prepared << name + " " + version; });
+// The report query forms the menus opened, by report file; every other
+// prompt goes on to the responder before. Each named definition lies in RPR
+// with its stored version 1.0, so a run asking for another version would
+// first fetch it (a prompt of its own).
+struct ReportQueries : vcl::PromptResponder {
+  QStringList opened, others;
+  vcl::PromptResponder *next = vcl::setPromptResponder(this);
+  explicit ReportQueries(const QStringList &definitions = {}) {
+    for (const QString &name : definitions)
+      addDefinition(name);
   }
-  ~PreparerRecorder() { data::setReportPreparer({}); }
+  ~ReportQueries() override { vcl::setPromptResponder(next); }
+  static void addDefinition(const QString &name) {
+    QDir().mkpath(data::RprFolder());
+    QVERIFY(vcl::writeTextFile(data::RprFolder() + name, QStringLiteral("{[ICHAT]}\r\n")));
+    data::WriteConfig(reports::ReportVersionSection, name, QStringLiteral("1.0"));
+  }
+  vcl::PromptReply answer(const vcl::PromptRequest &request) override {
+    if (request.dialogClass == QLatin1String("TFFilitre")) {
+      opened << request.text;
+      return {vcl::mrCancel, {}};
+    }
+    others << request.text;
+    return next ? next->answer(request) : vcl::unattendedReply(request);
+  }
 };
 
 void addEngines() { QTest::addColumn<int>("engine"); }
@@ -372,17 +388,19 @@ void TestMainMenus::fixedReports() {
   QFETCH(int, engine);
   CALL_PROGRAM(p, engine);
   startQuietly(p);
-  PreparerRecorder recorder;
   const QStringList names{"IHGGL", "TGGGL", "IHGTL", "GOGL", "SGGL", "ECATN"};
-  QStringList expected;
+  QStringList files;
+  for (const QString &name : names)
+    files << name + ".RPR";
+  ReportQueries queries(files);
   for (const char *menu : {"1", "2"})
     for (const QString &name : names) {
       QAction *a = action(p, name + menu);
       QVERIFY(a);
       a->trigger();
-      expected << name + ".RPR 1.0";
     }
-  QCOMPARE(prepared, expected);
+  QCOMPARE(queries.opened, files + files);
+  QCOMPARE(queries.others, QStringList());
   QStringList captions;
   for (QAction *a : p.window->PM->actions())
     captions << a->text();
@@ -487,7 +505,6 @@ void TestMainMenus::raporla() {
   QFETCH(int, engine);
   CALL_PROGRAM(p, engine);
   startQuietly(p);
-  PreparerRecorder recorder;
   const QString rpr = p.folder.filePath("RPR");
   QDir(rpr).removeRecursively();
   QString startedIn, filter;
@@ -496,14 +513,16 @@ void TestMainMenus::raporla() {
       return {vcl::mrCancel, {}};
     startedIn = r.defaultValue;
     filter = r.filter;
+    ReportQueries::addDefinition("ABC.RPR"); // the file the user picks
     return {vcl::mrOk, rpr + "/ABC.RPR"};
   });
+  ReportQueries queries;
   action(p, "Raporla1")->trigger();
   QCOMPARE(prompts.seen.size(), 1);
   QVERIFY(QFileInfo(rpr).isDir());
   QCOMPARE(QDir::cleanPath(startedIn), QDir::cleanPath(rpr));
   QCOMPARE(filter, QString("RAPORLAR|*.*"));
-  QCOMPARE(prepared, QStringList({"ABC.RPR 1.0"}));
+  QCOMPARE(queries.opened, QStringList({"ABC.RPR"}));
 }
 
 void TestMainMenus::reportMenu_data() {
@@ -512,7 +531,7 @@ void TestMainMenus::reportMenu_data() {
   QTest::addColumn<QStringList>("captions");   // after the editor item and the separator
   QTest::addColumn<QString>("triggerCaption"); // the item clicked
   QTest::addColumn<QString>("triggerHint");    // its hint
-  QTest::addColumn<QString>("report");         // the report run, empty: refused
+  QTest::addColumn<QString>("report");         // the report opened, empty: refused
   for (int engine : {int(calllisttest::SQLite), int(calllisttest::PostgreSQL)}) {
     const QString e = engine ? "PostgreSQL " : "SQLite ";
     QTest::newRow(qPrintable(e + "no file"))
@@ -520,13 +539,13 @@ void TestMainMenus::reportMenu_data() {
     QTest::newRow(qPrintable(e + "full path")) << engine << "Günlük=C:\\X\\GOGL.RPR\r\n"
                                                << QStringList({"Günlük"}) << "Günlük"
                                                << "C:\\X\\GOGL.RPR"
-                                               << "GOGL.RPR 1.0";
+                                               << "GOGL.RPR";
   }
   QTest::newRow("SQLite without =")
       << int(calllisttest::SQLite) << "Aylik=AY.RPR\r\nRPR/TOPLAM.RPR\r\n"
       << QStringList({"Aylik", ""}) << ""
       << "RPR/TOPLAM.RPR"
-      << "TOPLAM.RPR 1.0";
+      << "TOPLAM.RPR";
   QTest::newRow("SQLite ..") << int(calllisttest::SQLite) << "Kötü=C:\\X\\..\n"
                              << QStringList({"Kötü"}) << "Kötü"
                              << "C:\\X\\.." << QString();
@@ -534,7 +553,7 @@ void TestMainMenus::reportMenu_data() {
       << int(calllisttest::SQLite) << "A=A.RPR\n\n   \n-=x\nB=B.RPR\n"
       << QStringList({"A", "-", "B"}) << "B"
       << "B.RPR"
-      << "B.RPR 1.0";
+      << "B.RPR";
 }
 
 void TestMainMenus::reportMenu() {
@@ -549,7 +568,6 @@ void TestMainMenus::reportMenu() {
   if (!file.isNull())
     QVERIFY(vcl::writeTextFile(menuFile, file));
   startQuietly(p);
-  PreparerRecorder recorder;
   const QList<QAction *> items = p.window->Raporlar2->actions();
   QVERIFY(items.size() >= 2);
   QCOMPARE(items[0]->text(), QString("Rapor Menüsü Oluştur"));
@@ -572,9 +590,10 @@ void TestMainMenus::reportMenu() {
   vcl::ScriptedResponder prompts;
   if (report.isEmpty())
     prompts.expectMessage(vcl::mrOk, triggerHint);
+  ReportQueries queries(report.isEmpty() ? QStringList() : QStringList({report}));
   clicked->trigger();
   QVERIFY(prompts.verifyDone());
-  QCOMPARE(prepared, report.isEmpty() ? QStringList() : QStringList({report}));
+  QCOMPARE(queries.opened, report.isEmpty() ? QStringList() : QStringList({report}));
 }
 
 // The editor item opens the report-menu editor; in a foreign language it

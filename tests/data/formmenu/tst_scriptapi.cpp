@@ -33,19 +33,15 @@ namespace {
 
 struct Hooks {
   QStringList calls;
-  Hooks() {
-    data::setReportPreparer([this](const QString &name, const QString &version) {
-      calls << QStringLiteral("prepare ") + name + QLatin1Char(' ') + version;
-    });
-    data::setFr3Runner([this](const QString &name, db::Dataset *dataset) {
-      calls << QStringLiteral("fr3 ") + name + QLatin1Char(' ') +
-                   (dataset ? dataset->objectName() : QStringLiteral("-"));
-    });
-  }
-  ~Hooks() {
-    data::setReportPreparer({});
-    data::setFr3Runner({});
-  }
+  vcl::HookReplacement<decltype(data::ReportPreparer)> preparer{
+      data::ReportPreparer, [this](const QString &name, const QString &version) {
+        calls << QStringLiteral("prepare ") + name + QLatin1Char(' ') + version;
+      }};
+  vcl::HookReplacement<decltype(data::Fr3ReportRunner)> runner{
+      data::Fr3ReportRunner, [this](const QString &name, db::Dataset *dataset) {
+        calls << QStringLiteral("fr3 ") + name + QLatin1Char(' ') +
+                     (dataset ? dataset->objectName() : QStringLiteral("-"));
+      }};
 };
 
 QStringList printsOf(const QString &text) {
@@ -167,7 +163,7 @@ private slots:
       QFAIL("no error");
     } catch (const vcl::Exception &e) {
       QCOMPARE(e.message(),
-               QStringLiteral("Error at line 1: Rapor sistemi kurulu değil: GUNLUK.RPR"));
+               QStringLiteral("Error at line 1: Servis kurulu değil : data::ReportPreparer"));
     }
   }
 
