@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/qttranslations.h"
+
 #include "StdForms/admin/adminforms.h"
 #include "StdForms/classicforms.h"
 #include "StdForms/design/designmode.h"
@@ -36,6 +38,7 @@ void SetProgramNames() {
 void RegisterProgram() {
   QApplication::setApplicationName(QStringLiteral("SANTRAL"));
   QApplication::setApplicationDisplayName(QStringLiteral("Vadodezi4 Santral"));
+  ApplyQtTranslations();
   data::RegisterPresenters();
   reports::RegisterReportViewerOutputs();
   reports::RegisterReportQuery();

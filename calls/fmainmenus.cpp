@@ -26,6 +26,9 @@
 #include "platform/vcl/strutils.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -294,8 +297,15 @@ void TFMain::DilSeimi1Click() {
 
 void TFMain::MenuLanguageDesign1Click() {
   const QString fileName = vcl::ProgramFilePath(QStringLiteral("Lng/FMain.Lng"));
+  // The notes file is made empty when missing, so that any editor opens it.
+  QDir().mkpath(QFileInfo(fileName).absolutePath());
+  QFile notes(fileName);
+  if (!notes.exists() && notes.open(QIODevice::WriteOnly))
+    notes.close();
   if (!data::OpenInNotepad(fileName))
-    data::ShowWarning(QStringLiteral("Dosya açılamadı : ") + fileName);
+    data::ShowWarning(
+        QStringLiteral("Dosyayı açacak bir metin düzenleyici program bulunamadı.\nDosya: ") +
+        QDir::toNativeSeparators(fileName));
 }
 
 void TFMain::Arivleme1Click() { calls::showFormNamed("TFArsivleme"); }
