@@ -1,25 +1,31 @@
 // What a user types that the program must not take as it stands, on the
 // running program: a day that does not exist in the call list's date box, a
 // text longer than its column in the phone book, and a filter text longer
-// than the settings table's window is wide. Also Qt's own texts in Turkish.
+// than the settings table's window is wide; files saved where no program
+// opens them. Also Qt's own texts in Turkish.
 
 #include "StdForms/admin/adminforms.h"
 #include "app/qttranslations.h"
 #include "callforms/fgorusme.h"
 #include "callforms/frehber.h"
 #include "callforms/recordeditors.h"
+#include "data/services/config.h"
 #include "data/services/programdate.h"
 #include "data/services/sqlfunctions.h"
+#include "data/services/workstation.h"
 #include "platform/db/field.h"
 #include "platform/grid/editors/dbeditors.h"
 #include "platform/grid/gridview.h"
 #include "platform/vcl/formatsettings.h"
+#include "platform/vcl/paths.h"
+#include "reports/excelexport.h"
 #include "tests/callforms/callprogram.h"
 #include "tests/callforms/screens.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTabBar>
 
 using callforms::TFGorusme;
@@ -243,6 +249,41 @@ private slots:
         });
     QVERIFY(opened);
     QVERIFY(prompts.verifyDone());
+  }
+
+  // Files written for the user that no program on the machine can open: the
+  // message says so and where the file is; the file is there.
+  void savedFilesNoProgramOpens() {
+    CALL_PROGRAM(p, calllisttest::SQLite);
+    vcl::ScriptedResponder prompts;
+    p.start();
+    const QString none = p.folder.filePath("no-such-program");
+    data::setNotepadProgramLookup([none] { return none; });
+    data::setShellOpenProgramLookup([none] { return none; });
+    const auto restore = qScopeGuard([] {
+      data::setNotepadProgramLookup({});
+      data::setShellOpenProgramLookup({});
+    });
+
+    // Menu Language Design: the missing notes file is made for an editor.
+    const QString notes = vcl::ProgramFilePath("Lng/FMain.Lng");
+    QVERIFY(!QFile::exists(notes));
+    prompts.expectMessage(vcl::mrOk, "metin düzenleyici program bulunamadı");
+    p.window->findChild<QAction *>("MenuLanguageDesign1")->trigger();
+    QVERIFY(prompts.verifyDone());
+    QVERIFY(prompts.requests().last().text.contains(QDir::toNativeSeparators(notes)));
+    QVERIFY(QFile::exists(notes));
+
+    // An Excel export: written, and reported as saved, not as a failure.
+    TDDSet *calls = p.fdm->tSantral;
+    calls->open();
+    prompts.expectMessage(vcl::mrOk, "Excel dosyası kaydedildi");
+    reports::excelexport::ExportToExcel(calls, "Görüşmeler (Tümü)");
+    QVERIFY(prompts.verifyDone());
+    const QString saved = data::ExportFolder() + "Görüşmeler Tümü.xlsx";
+    QVERIFY(QFile::exists(saved));
+    QVERIFY(prompts.requests().last().text.contains(QDir::toNativeSeparators(saved)));
+    QCOMPARE(prompts.requests().last().type, vcl::MessageType::Information);
   }
 
   // The program in Turkish shows Qt's dialogs in Turkish.
