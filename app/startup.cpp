@@ -1,7 +1,5 @@
 #include "app/startup.h"
 
-#include "app/qttranslations.h"
-
 #include "StdForms/admin/adminforms.h"
 #include "StdForms/classicforms.h"
 #include "StdForms/design/designmode.h"
@@ -17,6 +15,7 @@
 #include "data/forms/presenters.h"
 #include "data/services/connectionsetup.h"
 #include "data/services/fsdm.h"
+#include "data/services/translate.h"
 #include "platform/vcl/component.h"
 #include "reports/fcikti.h"
 #include "reports/fr3run.h"
@@ -38,7 +37,7 @@ void SetProgramNames() {
 void RegisterProgram() {
   QApplication::setApplicationName(QStringLiteral("SANTRAL"));
   QApplication::setApplicationDisplayName(QStringLiteral("Vadodezi4 Santral"));
-  ApplyQtTranslations();
+  data::ApplyQtTranslations();
   data::RegisterPresenters();
   reports::RegisterReportViewerOutputs();
   reports::RegisterReportQuery();

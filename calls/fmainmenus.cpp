@@ -292,6 +292,7 @@ void TFMain::DilSeimi1Click() {
   const QString language = data::ReadConfig(
       QStringLiteral("Language"), QStringLiteral("Default Language"), QStringLiteral("TURKISH"));
   data::ForeignLanguage = vcl::AnsiUpperCase(language) != QLatin1String("TURKISH");
+  data::ApplyQtTranslations();
   data::TranslateMainMenu(this, QStringLiteral("mm"));
 }
 

@@ -28,4 +28,10 @@ void setTranslator(TranslateHook lookUp, TranslationConfirmHook confirm);
 void SetTranslationConfirm(bool on);
 void setTranslationConfirmHook(TranslationConfirmHook hook);
 
+// Qt's own texts (the buttons and labels of file, print and colour dialogs)
+// in the program's language: Qt's Turkish catalogue while the language is
+// Turkish, none otherwise. Called at start-up and when the language changes;
+// true when Qt's texts are Turkish afterwards.
+bool ApplyQtTranslations();
+
 } // namespace data

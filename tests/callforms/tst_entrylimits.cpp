@@ -5,13 +5,13 @@
 // opens them. Also Qt's own texts in Turkish.
 
 #include "StdForms/admin/adminforms.h"
-#include "app/qttranslations.h"
 #include "callforms/fgorusme.h"
 #include "callforms/frehber.h"
 #include "callforms/recordeditors.h"
 #include "data/services/config.h"
 #include "data/services/programdate.h"
 #include "data/services/sqlfunctions.h"
+#include "data/services/translate.h"
 #include "data/services/workstation.h"
 #include "platform/db/field.h"
 #include "platform/grid/editors/dbeditors.h"
@@ -286,12 +286,26 @@ private slots:
     QCOMPARE(prompts.requests().last().type, vcl::MessageType::Information);
   }
 
-  // The program in Turkish shows Qt's dialogs in Turkish.
-  void qtTextsAreTurkish() {
+  // The program in Turkish shows Qt's dialogs in Turkish; the language
+  // choice of the menu switches them with the program's own texts.
+  void qtTextsFollowTheLanguage() {
     CALL_PROGRAM(p, calllisttest::SQLite);
-    QVERIFY(startup::ApplyQtTranslations());
-    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("İptal"));
+    vcl::ScriptedResponder prompts;
+    p.start();
+    auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    QCOMPARE(cancel(), QStringLiteral("İptal"));
     QVERIFY(QCoreApplication::translate("QFileDialog", "Look in:") != "Look in:");
+    const auto turkishAgain = qScopeGuard([] {
+      data::ForeignLanguage = false;
+      data::ApplyQtTranslations();
+    });
+    for (const auto &[language, expected] :
+         {std::pair{"ENGLISH", "Cancel"}, {"TURKISH", "İptal"}, {"GERMAN", "Cancel"}}) {
+      p.set("Language", "Default Language", language);
+      p.window->findChild<QAction *>("DilSeimi1")->trigger();
+      QCOMPARE(cancel(), QString::fromUtf8(expected));
+    }
+    QVERIFY(prompts.verifyDone());
   }
 };
 
