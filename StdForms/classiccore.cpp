@@ -19,6 +19,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/grid/dbgrid.h"
+#include "platform/grid/editors/dbeditors.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
@@ -902,6 +903,8 @@ void ClassicCore::RFOlustur() {
         editor = new QCheckBox(content);
       else
         editor = new QLineEdit(content);
+      if (auto *line = qobject_cast<QLineEdit *>(editor))
+        grid::LimitToFieldSize(line, f);
       editor->setObjectName(QStringLiteral("E") + f->fieldName());
       editor->setProperty("DataField", f->fieldName());
       editor->setProperty("DataSourceName", source ? source->objectName() : QString());

@@ -177,6 +177,13 @@ bool ClassicCore::FormKeyDown(QWidget *target, int key, Qt::KeyboardModifiers mo
     return true;
   }
   if (key == Qt::Key_Escape) {
+    // A control that claims Escape for itself (a date box undoing what was
+    // typed) has it, as it would before any shortcut.
+    QKeyEvent claim(QEvent::ShortcutOverride, key, modifiers);
+    claim.ignore();
+    QCoreApplication::sendEvent(target, &claim);
+    if (claim.isAccepted())
+      return false;
     // The Dao form never closes on Escape.
     if (ado && list && list->state() == db::DatasetState::Browse) {
       if (page != TSG && OpenMode() == 0)

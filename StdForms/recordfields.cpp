@@ -1,6 +1,7 @@
 #include "StdForms/recordfields.h"
 
 #include "platform/db/datasource.h"
+#include "platform/grid/editors/dbeditors.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -39,6 +40,7 @@ void RecordFields::rebuild() {
       auto *line = new QLineEdit(body);
       line->setObjectName(QStringLiteral("E") + name);
       line->setMaximumWidth(400);
+      grid::LimitToFieldSize(line, dataset->fieldByName(name));
       connect(line, &QLineEdit::textEdited, this, [this, name, line](const QString &text) {
         db::Dataset *ds = source_ ? source_->dataset() : nullptr;
         if (!ds || !ds->active())

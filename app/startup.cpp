@@ -15,6 +15,7 @@
 #include "data/forms/presenters.h"
 #include "data/services/connectionsetup.h"
 #include "data/services/fsdm.h"
+#include "data/services/translate.h"
 #include "platform/vcl/component.h"
 #include "reports/fcikti.h"
 #include "reports/fr3run.h"
@@ -36,6 +37,7 @@ void SetProgramNames() {
 void RegisterProgram() {
   QApplication::setApplicationName(QStringLiteral("SANTRAL"));
   QApplication::setApplicationDisplayName(QStringLiteral("Vadodezi4 Santral"));
+  data::ApplyQtTranslations();
   data::RegisterPresenters();
   reports::RegisterReportViewerOutputs();
   reports::RegisterReportQuery();

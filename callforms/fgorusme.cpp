@@ -13,8 +13,6 @@
 #include "platform/db/field.h"
 #include "platform/grid/dbgrid.h"
 #include "platform/vcl/component.h"
-#include "platform/vcl/editmask.h"
-#include "platform/vcl/formatsettings.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -129,17 +127,19 @@ void TFGorusme::buildFilterPanel() {
   auto *row = new QHBoxLayout(panel);
   row->setContentsMargins(4, 2, 4, 2);
 
-  ETarih = new QLineEdit(panel);
+  ETarih = new stdforms::DateBox(panel);
   ETarih->setObjectName(QStringLiteral("ETarih"));
-  ETarih->setInputMask(vcl::QtInputMask(QStringLiteral("!99/99/0000;1; ")));
+  ETarih->setEditMask(QStringLiteral("!99/99/0000;1; "));
+  ETarih->setEmptyAllowed(false);
+  connect(ETarih, &stdforms::DateBox::entered, this, vcl::guard([this] { TabGChange(); }));
+  connect(ETarih, &stdforms::DateBox::left, this, vcl::guard([this] { TabGChange(); }));
   ETarih->setFixedWidth(ETarih->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) +
                         12);
   EIcHat = new QLineEdit(panel);
   EIcHat->setObjectName(QStringLiteral("EIcHat"));
   EIcHat->setMaxLength(10);
   EIcHat->setFixedWidth(ETarih->width());
-  for (QLineEdit *edit : {ETarih, EIcHat})
-    edit->installEventFilter(this);
+  EIcHat->installEventFilter(this);
 
   // The tabs leave their place under the grid for this row.
   auto *body = qobject_cast<QVBoxLayout *>(c->Panel2->layout());
@@ -193,7 +193,7 @@ QString TFGorusme::ListSelect(int tab, const QDate &date, const QString &extensi
 }
 
 void TFGorusme::FormShow() {
-  ETarih->setText(vcl::DateToStr(data::ProgramDate()));
+  ETarih->setDate(data::ProgramDate());
   TabGChange();
   tIcHat->open();
   stdforms::TFStdDao::FormShow();
@@ -209,7 +209,7 @@ void TFGorusme::FormShow() {
     column->setReadOnly(true);
     column->setColor(Qt::yellow);
   }
-  ETarih->setText(vcl::DateToStr(data::ProgramDate()));
+  ETarih->setDate(data::ProgramDate());
 }
 
 void TFGorusme::FormClose() {
@@ -223,7 +223,8 @@ void TFGorusme::TabGChange() {
   refreshing_ = true;
   const auto done = qScopeGuard([this] { refreshing_ = false; });
   data::WaitCursor wait;
-  const QDate date = vcl::StrToDate(ETarih->text().trimmed());
+  // A day half typed is not listed: the list keeps the day the box accepted.
+  const QDate date = ETarih->hasDate() ? ETarih->date() : ETarih->acceptedDate();
   const QString sql = ListSelect(core()->TabG->currentIndex(), date, EIcHat->text().trimmed());
   tSantral3->close();
   tSantral3->setCommandText(sql);
@@ -268,7 +269,7 @@ void TFGorusme::F5Rehber1Click() { openPhoneBook(); }
 void TFGorusme::SpeedButton1Click() { openPhoneBook(); }
 
 bool TFGorusme::eventFilter(QObject *watched, QEvent *event) {
-  if ((watched == ETarih || watched == EIcHat) &&
+  if (watched == EIcHat &&
       (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
     // Entering and leaving the edits, not the window's activation.
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

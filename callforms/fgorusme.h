@@ -7,11 +7,13 @@
 //
 // The date edit ETarih, the extension edit EIcHat and the tabs TabG below the
 // grid choose the calls: a tab change and entering or leaving either edit
-// rebuild the list. The inherited filter row and title sort build their
+// rebuild the list. A date box left with no date is refused once and shows
+// the day listed again. The inherited filter row and title sort build their
 // SELECT from the table (SANTRAL, newest first) and leave the day, tab and
 // extension out until the next tab change or edit exit.
 
 #include "StdForms/classicforms.h"
+#include "StdForms/datebox.h"
 
 #include <QStyleOptionViewItem>
 
@@ -39,7 +41,7 @@ public:
   TDDSet *tRehber = nullptr; // the phone-book view QFO_REHBER
   TDDSet *tIcHat = nullptr;
   db::DataSource *dsSantral2 = nullptr;
-  QLineEdit *ETarih = nullptr;
+  stdforms::DateBox *ETarih = nullptr;
   QLineEdit *EIcHat = nullptr;
   QToolButton *SpeedButton1 = nullptr;
   QAction *F5Rehber1 = nullptr;

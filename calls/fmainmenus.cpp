@@ -26,6 +26,9 @@
 #include "reports/reportfiles.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -289,13 +292,21 @@ void TFMain::DilSeimi1Click() {
   const QString language = data::ReadConfig(
       QStringLiteral("Language"), QStringLiteral("Default Language"), QStringLiteral("TURKISH"));
   data::ForeignLanguage = vcl::AnsiUpperCase(language) != QLatin1String("TURKISH");
+  data::ApplyQtTranslations();
   data::TranslateMainMenu(this, QStringLiteral("mm"));
 }
 
 void TFMain::MenuLanguageDesign1Click() {
   const QString fileName = vcl::ProgramFilePath(QStringLiteral("Lng/FMain.Lng"));
+  // The notes file is made empty when missing, so that any editor opens it.
+  QDir().mkpath(QFileInfo(fileName).absolutePath());
+  QFile notes(fileName);
+  if (!notes.exists() && notes.open(QIODevice::WriteOnly))
+    notes.close();
   if (!data::OpenInNotepad(fileName))
-    data::ShowWarning(QStringLiteral("Dosya açılamadı : ") + fileName);
+    data::ShowWarning(
+        QStringLiteral("Dosyayı açacak bir metin düzenleyici program bulunamadı.\nDosya: ") +
+        QDir::toNativeSeparators(fileName));
 }
 
 void TFMain::Arivleme1Click() { calls::showFormNamed("TFArsivleme"); }

@@ -79,6 +79,12 @@ void writeTitleBlock(excel::Worksheet &sheet, int n, const QString &title) {
   titleRow.setFontColor(excel::colorFromBgr(8388608));
 }
 
+QString SavedButNotOpenedText(const QString &path) {
+  return QStringLiteral("Excel dosyası kaydedildi: ") + QDir::toNativeSeparators(path) +
+         QStringLiteral("\nBu bilgisayarda dosyayı açabilecek bir program bulunamadı; dosyayı "
+                        "bir tablo programıyla açabilirsiniz.");
+}
+
 // Saves the exported workbook: hidden to the fixed file, shown to a file
 // named after the sheet, which is then opened.
 void saveWorkbook(excel::TscExcelExport &e) {
@@ -89,8 +95,10 @@ void saveWorkbook(excel::TscExcelExport &e) {
   }
   const QString path = folder + e.worksheet()->name() + QStringLiteral(".xlsx");
   e.SaveAs(path);
+  // The export is done once the file is written; a machine without a
+  // program for workbooks only learns where it is.
   if (!data::ShellOpen(path, folder))
-    throw vcl::Exception(QStringLiteral("Dosya açılamadı: ") + path);
+    data::ShowInfo(SavedButNotOpenedText(path));
 }
 
 // Runs one export with the title block; the component is disconnected on

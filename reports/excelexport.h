@@ -10,7 +10,8 @@
 // "CSV formatini Open Office ile ac" = "1" opens the CSV file once written.
 // Program-wide "Excel" / "Exceli Açmadan Kaydet" does the same for
 // ExportToExcelOle. A workbook that is shown is written to ExportFolder() +
-// sheet name + ".xlsx" and opened with its associated program.
+// sheet name + ".xlsx" and opened with its associated program; where no
+// program can be started, a message says where the file was saved.
 
 #include "platform/excel/scexcelexport.h"
 

@@ -23,4 +23,10 @@ QString Translate(const QString &text, const QString &formName = {}, const QStri
 // Turns the confirmation of each returned translation on or off.
 void SetTranslationConfirm(bool on);
 
+// Qt's own texts (the buttons and labels of file, print and colour dialogs)
+// in the program's language: Qt's Turkish catalogue while the language is
+// Turkish, none otherwise. Called at start-up and when the language changes;
+// true when Qt's texts are Turkish afterwards.
+bool ApplyQtTranslations();
+
 } // namespace data

@@ -34,6 +34,35 @@ bool startProgram(const QString &command, const QStringList &extraArgs,
   return QProcess::startDetached(program, args + extraArgs, folder);
 }
 
+// Opens a file with command: false when it cannot start or gives up at once
+// with an error (xdg-open finding no program for the file's kind). One still
+// running after a moment has the file open: it is left to run on its own.
+bool openWithProgram(const QString &command, const QString &fileArgument,
+                     const QString &folder = {}) {
+  QStringList args = QProcess::splitCommand(command);
+  if (args.isEmpty())
+    return false;
+  auto *process = new QProcess;
+  process->setProgram(args.takeFirst());
+  process->setArguments(args << fileArgument);
+  process->setWorkingDirectory(folder);
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  process->setInputChannelMode(QProcess::ForwardedInputChannel);
+  process->start();
+  if (!process->waitForStarted(3000)) {
+    delete process;
+    return false;
+  }
+  if (process->waitForFinished(1500)) {
+    const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    delete process;
+    return opened;
+  }
+  // Never deleted while it runs: deleting a QProcess would end the program.
+  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  return true;
+}
+
 // A name that starts with "-" would be read as an option.
 QString fileArgument(const QString &fileName) {
   return fileName.startsWith(QLatin1Char('-')) ? QFileInfo(fileName).absoluteFilePath() : fileName;
@@ -66,7 +95,7 @@ QString CalculatorProgram() { return configured(CalculatorProgramLookup, "galcul
 QString ShellOpenProgram() { return configured(ShellOpenProgramLookup, "xdg-open"); }
 
 bool OpenInNotepad(const QString &fileName) {
-  return startProgram(NotepadProgram(), {fileArgument(fileName)});
+  return openWithProgram(NotepadProgram(), fileArgument(fileName));
 }
 
 bool ShellOpen(const QString &path, const QString &folder) {
@@ -76,7 +105,7 @@ bool ShellOpen(const QString &path, const QString &folder) {
     return true;
   }
   const QString dir = folder.isEmpty() ? QFileInfo(path).absolutePath() : folder;
-  return startProgram(ShellOpenProgram(), {fileArgument(path)}, dir);
+  return openWithProgram(ShellOpenProgram(), fileArgument(path), dir);
 }
 
 bool RunCalculator() { return startProgram(CalculatorProgram(), {}); }

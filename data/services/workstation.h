@@ -29,10 +29,11 @@ QString CalculatorProgram();
 QString ShellOpenProgram();
 
 // Starts the editor on fileName (one argument, whatever it holds); false
-// when it could not be started.
+// when it could not be started or ended at once with an error (the opener
+// found no program for the file).
 bool OpenInNotepad(const QString &fileName);
 // Opens path with the program associated with it, started in folder (the
-// path's own folder when empty); false when it could not be started.
+// path's own folder when empty); false as for OpenInNotepad.
 bool ShellOpen(const QString &path, const QString &folder = {});
 // Starts the calculator; false when it could not be started.
 bool RunCalculator();

@@ -30,7 +30,23 @@ int Field::displayWidth() const {
 
 QVariant Field::value() const { return dataset_->currentValue(this); }
 
-void Field::setValue(const QVariant &value) { dataset_->setCurrentValue(this, coerce(value)); }
+void Field::setValue(const QVariant &value) {
+  dataset_->setCurrentValue(this, cutToSize(coerce(value)));
+}
+
+QVariant Field::cutToSize(const QVariant &value) const {
+  // A text field takes at most its size and drops the rest, on every engine
+  // (SQLite would store it whole, a citext column has no size of its own).
+  if (type_ != FieldType::String || size_ <= 0 || value.typeId() != QMetaType::QString)
+    return value;
+  const QString text = value.toString();
+  if (text.size() <= size_)
+    return value;
+  qsizetype keep = size_;
+  if (text.at(keep - 1).isHighSurrogate())
+    --keep;
+  return text.left(keep);
+}
 
 QVariant Field::oldValue() const { return dataset_->currentOldValue(this); }
 

@@ -98,6 +98,7 @@ public:
 
   // The value of the current record (an invalid QVariant is NULL).
   QVariant value() const;
+  // A text longer than the field's size is cut to it, as data-aware edits limit typing.
   void setValue(const QVariant &value);
   // The value before the current edit (the value as read or last written).
   QVariant oldValue() const;
@@ -131,6 +132,8 @@ public:
 
   // A value converted to the form this field holds (NULL stays NULL).
   QVariant coerce(const QVariant &value) const;
+  // A text longer than the field's size cut to it (other values as given).
+  QVariant cutToSize(const QVariant &value) const;
   // The text of a value of this field, as asString gives it.
   QString textOf(const QVariant &value) const;
 

@@ -75,7 +75,8 @@ GridView::GridView(QWidget *parent) : QWidget(parent) {
   clear->setObjectName(QStringLiteral("FilterClear"));
   clear->setText(QStringLiteral("X"));
   clear->setAutoRaise(true);
-  filterBoxLabel_ = new QLabel(filterBox_);
+  filterBoxLabel_ = new ElidedLabel(filterBox_);
+  filterBoxLabel_->setObjectName(QStringLiteral("FilterText"));
   auto *customize = new QPushButton(gridText(GridText::Customize), filterBox_);
   customize->setObjectName(QStringLiteral("FilterCustomize"));
   customize->setFlat(true);
@@ -631,8 +632,23 @@ QString GridView::filterBoxText() const {
   return text.isEmpty() ? gridText(GridText::FilterIsEmpty) : text;
 }
 
+QSize ElidedLabel::minimumSizeHint() const {
+  const QMargins m = contentsMargins();
+  return {fontMetrics().horizontalAdvance(QStringLiteral("…")) * 4 + m.left() + m.right(),
+          fontMetrics().height() + m.top() + m.bottom()};
+}
+
+void ElidedLabel::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  const QRect area = contentsRect();
+  const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+  painter.setPen(palette().color(foregroundRole()));
+  painter.drawText(area, int(alignment()) | Qt::TextSingleLine, shown);
+}
+
 void GridView::updateFilterBox() {
   filterBoxLabel_->setText(filterBoxText());
+  filterBoxLabel_->setToolTip(filterBoxLabel_->text());
   const bool show = filterBoxVisible_ == FilterBoxVisible::Always ||
                     (filterBoxVisible_ == FilterBoxVisible::NonEmpty && !filter_.isEmpty());
   filterBox_->setVisible(show);

@@ -5,12 +5,25 @@
 #include "platform/grid/gridview.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
 
 #include <vector>
 
 namespace grid {
+
+// A one-line label that never widens its window: a text longer than the
+// label's width is drawn cut with "…" and shown whole as the tool tip.
+class ElidedLabel : public QLabel {
+public:
+  using QLabel::QLabel;
+  QSize minimumSizeHint() const override;
+  QSize sizeHint() const override { return minimumSizeHint(); }
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+};
 
 // The header: sections drawn in the header style with the sort order of
 // every sorted column, and one filter editor per section under it.

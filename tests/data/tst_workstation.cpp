@@ -135,6 +135,29 @@ private slots:
     QVERIFY(!QFile::exists("pwned") && !QFile::exists(path("pwned")));
   }
 
+  // An opener that gives up at once with an error has opened nothing; one
+  // that ends well or is still running has the file.
+  void openingTellsAnOpenerThatGaveUp_data() {
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("no program for the kind") << "echo 'no method available' >&2; exit 3" << false;
+    QTest::newRow("handed on") << "exit 0" << true;
+    QTest::newRow("still showing the file") << "sleep 3" << true;
+  }
+  void openingTellsAnOpenerThatGaveUp() {
+    QFETCH(QString, body);
+    QFETCH(bool, opened);
+    const QString opener = path("opener.sh");
+    writeFile(opener, ("#!/bin/sh\n" + body + "\n").toUtf8(), true);
+    const QString file = path("Görüşmeler.xlsx");
+    writeFile(file, "x");
+    setNotepadProgramLookup([opener] { return opener; });
+    setShellOpenProgramLookup([opener] { return opener; });
+    QCOMPARE(OpenInNotepad(file), opened);
+    QCOMPARE(ShellOpen(file), opened);
+    setShellOpenProgramLookup({});
+  }
+
   void calculatorStarts() {
     const QString out = path("calc.args");
     const QString script = argsWriter("calc.args");

@@ -2,6 +2,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/tablemodel.h"
+#include "platform/grid/editors/dbeditors.h"
 #include "platform/grid/gridstyles.h"
 #include "platform/grid/gridview.h"
 #include "platform/vcl/component.h"
@@ -186,8 +187,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     line->setPlaceholderText(QStringLiteral("dd.mm.yyyy"));
     break;
   case EditorKind::Text:
-    if (f->dataType() == db::FieldType::String && f->size() > 0)
-      line->setMaxLength(f->size());
+    LimitToFieldSize(line, f);
     break;
   default:
     break;

@@ -82,6 +82,7 @@ template <typename W, typename Fn> void quietly(W *w, Fn fn) {
 // A line edit shows the field as text; an emptied text writes NULL.
 void linkLineEdit(QLineEdit *edit, TcxDataBinding *binding) {
   binding->show = [edit](db::Field *f) {
+    LimitToFieldSize(edit, f);
     quietly(edit, [&] { edit->setText(f ? f->asString() : QString()); });
   };
   QObject::connect(edit, &QLineEdit::textEdited, binding, [binding](const QString &t) {
@@ -102,6 +103,19 @@ void linkPlainText(QPlainTextEdit *memo, TcxDataBinding *binding) {
 }
 
 } // namespace
+
+void LimitToFieldSize(QLineEdit *edit, const db::Field *field) {
+  // The limit the field gave is marked, so a length set on the edit itself stays.
+  static const char *const fromField = "santralFieldSizeLimit";
+  constexpr int unlimited = 32767; // QLineEdit's own default
+  const int size =
+      field && field->dataType() == db::FieldType::String && field->size() > 0 ? field->size() : 0;
+  const bool ownLimit = edit->maxLength() != unlimited && !edit->property(fromField).toBool();
+  if (ownLimit)
+    return;
+  edit->setProperty(fromField, size > 0);
+  edit->setMaxLength(size > 0 ? size : unlimited);
+}
 
 TcxDBLabel::TcxDBLabel(QWidget *parent) : QLabel(parent) {
   binding_->show = [this](db::Field *f) { setText(f ? f->asString() : QString()); };

@@ -271,6 +271,10 @@ public:
   void setWordWrap(bool on) { setLineWrapMode(on ? WidgetWidth : NoWrap); }
 };
 
+// A line editor of a text field takes at most the field's size, unless the
+// editor has a length of its own.
+void LimitToFieldSize(QLineEdit *edit, const db::Field *field);
+
 // Registers the plain data-aware controls by name as design classes.
 void registerDataControlClasses();
 

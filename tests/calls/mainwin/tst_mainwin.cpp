@@ -266,13 +266,15 @@ void TestMainWindow::inputPath() {
   QVERIFY(prompts.verifyDone());
 }
 
-// A port that cannot be opened is named with the system's reason.
+// A port that cannot be opened is named with the system's reason, in the
+// program's language (Qt's Turkish texts).
 void TestMainWindow::missingPortNamedWithReason() {
   PROGRAM(p);
   vcl::ScriptedResponder prompts;
   p.create();
   p.set("İletişim", "Port", "/dev/ttyUSB9");
-  prompts.expectMessage(vcl::mrOk, "Comport Açılamadı : /dev/ttyUSB9 (No such file or directory)");
+  prompts.expectMessage(vcl::mrOk,
+                        "Comport Açılamadı : /dev/ttyUSB9 (Böyle bir dosya ya da dizin yok)");
   p.window->FormShow();
   QVERIFY(prompts.verifyDone());
   QVERIFY(!p.window->ComPort->connected());
