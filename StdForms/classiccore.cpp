@@ -544,6 +544,7 @@ void ClassicCore::openListDataset() {
   TDDSet *list = listDataset();
   if (!list)
     return;
+  watchListChanges(list);
   const bool ado = twin_ == Twin::Ado;
   if (list->active()) {
     ListWasOpen = true;
@@ -952,25 +953,15 @@ void ClassicCore::Panel4Resize() {
 void ClassicCore::formClose() {
   const bool ado = twin_ == Twin::Ado;
   TDDSet *list = listDataset();
-  if (ado) {
-    if (list &&
-        (list->state() == db::DatasetState::Edit || list->state() == db::DatasetState::Insert)) {
-      try {
-        list->post();
-      } catch (const std::exception &e) {
-        data::ShowInfo(QString::fromUtf8(e.what()) + u(" : Form Kapanacaktır ! Kayıt Yapılamadı."));
-      }
-    }
-  }
+  stopWatchingList();
+  if (ado && list && list->isEditing())
+    postOrCancelOnClose(list, u(" : Form Kapanacaktır ! Kayıt Yapılamadı."));
   try {
     if (list && (ado || TSG)) {
       if (!ado) {
-        if (list->state() == db::DatasetState::Browse)
-          list->cancel();
-        else if (list->modified())
-          list->post();
-        else
-          list->cancel();
+        if (list->isEditing() && list->modified())
+          postOrCancelOnClose(list, u(" : Form Kapanacaktır !"));
+        list->cancel();
       }
       if (!ListWasOpen)
         list->close();
@@ -990,6 +981,15 @@ void ClassicCore::formClose() {
       data::RemoveFormTab(form_->objectName());
       FormDeactivate();
     });
+  }
+}
+
+void ClassicCore::postOrCancelOnClose(TDDSet *list, const QString &suffix) {
+  try {
+    list->post();
+  } catch (const std::exception &e) {
+    list->cancel();
+    data::ShowInfo(messageOf(e) + suffix);
   }
 }
 

@@ -235,6 +235,10 @@ public:
   void Panel8Resize();
   void Panel4Resize();
   void formClose();
+  // Posts the list's pending record as the form closes; a post that fails
+  // is cancelled (a shared list never stays in edit or insert) and the
+  // message is shown with the suffix.
+  void postOrCancelOnClose(TDDSet *list, const QString &suffix);
   void FormDeactivate();
   void ApplyPermissions(const QString &userOrGroup, const QString &caption, QMenu *menu);
   void RegisterFormName();
@@ -329,6 +333,12 @@ private:
   QPointer<TDDSet> countedList_; // the open list whose count qCount gave
   int countedRows_ = 0;
   void forgetCount();
+  // The counter follows the list's posts, deletions and cancels while the
+  // form shows it.
+  void watchListChanges(TDDSet *list);
+  void stopWatchingList();
+  void recountAfterChange();
+  QPointer<TDDSet> watchedList_;
   void showListPage(bool runPCChange);
   void leaveRecordPage(bool printing);
   void closeRecordDetailUnlessOpen();

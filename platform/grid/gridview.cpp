@@ -818,9 +818,9 @@ void GridView::viewCurrentChanged(const QModelIndex &current, const QModelIndex 
     try {
       const int modelRow = modelRowOfViewRow(current.row());
       if (model_->recordOfRow(modelRow) != 0) {
-        // A pending edit or insert is posted first; the record numbers are
-        // those after the post.
-        ds->checkBrowseMode();
+        // A pending edit or insert is posted first (an untouched one is
+        // cancelled); the record numbers are those after it.
+        ds->leaveRecord();
         const int record = model_->recordOfRow(modelRow);
         if (record > 0 && record != ds->recNo())
           ds->setRecNo(record);

@@ -1,0 +1,116 @@
+#pragma once
+// The steps of a user's journey through the call program: opening a form by
+// its menu action and waiting for it to show, pressing a button, the first
+// sign-in, and typing into a grid's cells with the mouse and the keys.
+
+#include "data/forms/flogin.h"
+#include "data/forms/stdformbase.h"
+#include "tests/callforms/callprogram.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace journeysteps {
+
+// The visible top-level form of that name.
+inline QWidget *openForm(const QString &name) {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->objectName() == name)
+      return w;
+  return nullptr;
+}
+
+// Runs trigger, which opens the form named name, modal or not; check runs on
+// the form once it shows, then the form is closed unless check closed it.
+// False when the form never showed.
+inline bool visit(const QString &name, const std::function<void()> &trigger,
+                  const std::function<void(QWidget *)> &check) {
+  bool visited = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget *form = openForm(name);
+    if (!form)
+      return;
+    poll.stop();
+    visited = true;
+    check(form);
+    if (form->isVisible())
+      form->close();
+  });
+  poll.start();
+  trigger();
+  return QTest::qWaitFor([&] { return visited; }, 30000);
+}
+
+// The rows of the form's list.
+inline int rows(QWidget *form) {
+  TDDSet *list = data::ListDataSetOf(form);
+  return list && list->active() ? list->recordCount() : -1;
+}
+
+// The action or button of that name triggered, as a click of the user would.
+inline void press(QObject *owner, const char *name) {
+  const QString wanted = QString::fromLatin1(name);
+  if (auto *a = owner->findChild<QAction *>(wanted))
+    a->trigger();
+  else if (auto *b = owner->findChild<QAbstractButton *>(wanted))
+    b->click();
+  else
+    QFAIL(qPrintable("no action or button " + wanted));
+}
+
+// Sistem > Giriş on a new database: user S with an empty password, who then
+// chooses the password "gizli".
+inline void signInFirstTime(calllisttest::CallProgram &p, vcl::ScriptedResponder &prompts) {
+  prompts.expectMessage(vcl::mrOk, "İlk Kullanıcı Kodu S Olarak Eklenmiştir");
+  prompts.expectMessage(vcl::mrOk, "Şifreniz Yeni Şifre İle Değiştirilecektir");
+  prompts.expectMessage(vcl::mrOk, "Şifreniz Başarı ile Değiştirildi");
+  QVERIFY(visit(
+      "FLogin", [&] { press(p.window, "Giri1"); },
+      [&](QWidget *w) {
+        auto *login = qobject_cast<data::TFLogin *>(w);
+        QVERIFY(login);
+        login->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(login));
+        login->EUserKodu->setFocus();
+        QTest::keyClicks(login->EUserKodu, "s");
+        QCOMPARE(login->EUserKodu->text(), QStringLiteral("S"));
+        // The password field clicked into (the keys between fields are not this test's).
+        QTest::mouseClick(login->ESifre, Qt::LeftButton);
+        login->ESifre->setFocus();
+        QVERIFY(visit(
+            "FSifreD", [&] { QTest::keyClick(login->ESifre, Qt::Key_Return); },
+            [&](QWidget *change) {
+              QTest::keyClicks(change->findChild<QLineEdit *>("EYSifre"), "gizli");
+              QTest::keyClicks(change->findChild<QLineEdit *>("EYSifre2"), "gizli");
+              press(change, "BtnPost");
+            }));
+        QVERIFY(!login->isVisible());
+      }));
+  QVERIFY(prompts.verifyDone());
+}
+
+// A click on a cell of a grid (it becomes the current one).
+inline void clickCell(QAbstractItemView *view, const QModelIndex &index) {
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+// Typing into the current cell of a grid: the first key opens the cell's
+// editor, the others go to the editor.
+inline void typeIntoCurrentCell(QAbstractItemView *view, const QString &text) {
+  view->setFocus();
+  QTest::keyClicks(view, text.left(1));
+  QWidget *editor = view->indexWidget(view->currentIndex());
+  QVERIFY2(editor, "typing opened no editor");
+  QTest::keyClicks(editor, text.mid(1));
+}
+
+} // namespace journeysteps
