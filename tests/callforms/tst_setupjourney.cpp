@@ -240,6 +240,7 @@ void TestSetupJourney::firstDayAtTheDesk() {
         QVERIFY(grid->columnCount() > 10);
         QCOMPARE(grid->columnByFieldName("MADI1")->shownTitle(), QStringLiteral("Misafir Adı"));
         QCOMPARE(rawTitles(grid), QStringList());
+        saveScreen(form, "setup-roomlist");
       }));
   QVERIFY(prompts.verifyDone());
 
@@ -305,6 +306,7 @@ void TestSetupJourney::firstDayAtTheDesk() {
         press(form, "BtnKaydet");
         QCOMPARE(p.count("SELECT COUNT(*) FROM REHBER"), 1);
         QCOMPARE(counter->text(), QStringLiteral("Toplam : 1 Kayıt"));
+        saveScreen(form, "setup-phonebook");
 
         // The grid's "Yetki Tanimlari": the users list of the rights form.
         prompts.expectPassword("", "System Password");
