@@ -955,12 +955,11 @@ void ClassicCore::formClose() {
   TDDSet *list = listDataset();
   stopWatchingList();
   if (ado && list && list->isEditing())
-    postOrCancelOnClose(list, u(" : Form Kapanacaktır ! Kayıt Yapılamadı."));
+    postOrCancelOnClose(list, false, u(" : Form Kapanacaktır ! Kayıt Yapılamadı."));
   try {
     if (list && (ado || TSG)) {
       if (!ado) {
-        if (list->isEditing() && list->modified())
-          postOrCancelOnClose(list, u(" : Form Kapanacaktır !"));
+        postOrCancelOnClose(list, true, u(" : Form Kapanacaktır !"));
         list->cancel();
       }
       if (!ListWasOpen)
@@ -984,9 +983,12 @@ void ClassicCore::formClose() {
   }
 }
 
-void ClassicCore::postOrCancelOnClose(TDDSet *list, const QString &suffix) {
+void ClassicCore::postOrCancelOnClose(TDDSet *list, bool onlyChanged, const QString &suffix) {
   try {
-    list->post();
+    if (onlyChanged)
+      list->leaveRecord();
+    else
+      list->post();
   } catch (const std::exception &e) {
     list->cancel();
     data::ShowInfo(messageOf(e) + suffix);

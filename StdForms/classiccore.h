@@ -235,10 +235,11 @@ public:
   void Panel8Resize();
   void Panel4Resize();
   void formClose();
-  // Posts the list's pending record as the form closes; a post that fails
-  // is cancelled (a shared list never stays in edit or insert) and the
+  // Posts the list's pending record as the form closes (onlyChanged: when
+  // it holds a change, else it is cancelled); a post that fails is
+  // cancelled (a shared list never stays in edit or insert) and the
   // message is shown with the suffix.
-  void postOrCancelOnClose(TDDSet *list, const QString &suffix);
+  void postOrCancelOnClose(TDDSet *list, bool onlyChanged, const QString &suffix);
   void FormDeactivate();
   void ApplyPermissions(const QString &userOrGroup, const QString &caption, QMenu *menu);
   void RegisterFormName();

@@ -428,8 +428,8 @@ void ClassicCore::KYazClick() {
 
 void ClassicCore::BtnPostClick() {
   TDDSet *list = listDataset();
-  if (twin_ == Twin::Dao && list && list->isEditing() && list->modified())
-    postOrCancelOnClose(list, u(" : Form Kapanacaktır !"));
+  if (twin_ == Twin::Dao && list)
+    postOrCancelOnClose(list, true, u(" : Form Kapanacaktır !"));
   form_->close();
   data::NormalCursor();
 }

@@ -851,6 +851,10 @@ void Dataset::checkBrowseMode() {
 void Dataset::leaveRecord() {
   if (!isEditing())
     return;
+  if (disableCount_ == 0)
+    emit updateRecord(this);
+  if (!isEditing())
+    return;
   if (modified_)
     post();
   else
@@ -912,7 +916,11 @@ void Dataset::checkRequired() const {
 
 void Dataset::post() {
   checkActive();
-  if (state_ != DatasetState::Edit && state_ != DatasetState::Insert)
+  if (!isEditing())
+    return;
+  if (disableCount_ == 0)
+    emit updateRecord(this);
+  if (!isEditing())
     return;
   doBeforePost();
   internalPost();

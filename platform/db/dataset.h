@@ -181,6 +181,10 @@ signals:
   void afterEdit(db::Dataset *dataset);
   void beforeInsert(db::Dataset *dataset);
   void afterInsert(db::Dataset *dataset);
+  // A post (or the leaving of a record) is about to start: data-aware
+  // controls write the edit they hold into the record first (not while
+  // controls are disabled).
+  void updateRecord(db::Dataset *dataset);
   void beforePost(db::Dataset *dataset);
   void afterPost(db::Dataset *dataset);
   void beforeCancel(db::Dataset *dataset);

@@ -69,6 +69,12 @@ void DatasetModel::reset() {
   beginResetModel();
   columns_ = shownFields();
   Dataset *ds = dataset();
+  if (ds != postWatched_.data()) {
+    disconnect(postWatch_);
+    postWatched_ = ds;
+    if (ds)
+      postWatch_ = connect(ds, &Dataset::updateRecord, this, &DatasetModel::recordAboutToPost);
+  }
   const bool open = ds && ds->active();
   insertRow_ = open && showInsertRow_ ? ds->insertPosition() : -1;
   rows_ = open ? ds->recordCount() + (insertRow_ >= 0 ? 1 : 0) : 0;

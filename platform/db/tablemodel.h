@@ -76,6 +76,10 @@ public:
 signals:
   // The dataset's cursor moved without a change of the rows.
   void currentRecordMoved();
+  // The dataset is about to post or leave its record (Dataset::updateRecord,
+  // before its BeforePost): a view writes the cell being typed in that
+  // record first, as a data-aware control writes its pending edit.
+  void recordAboutToPost();
 
 private:
   void reset();
@@ -88,6 +92,8 @@ private:
   int insertRow_ = -1;       // the insert row last reported
   quint64 generation_ = 0;
   const void *datasetSeen_ = nullptr;
+  QPointer<Dataset> postWatched_; // the dataset whose posts recordAboutToPost announces
+  QMetaObject::Connection postWatch_;
   bool allFields_ = false;
   bool showInsertRow_ = false;
   bool postOnEdit_ = true;

@@ -249,6 +249,7 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), model_(new db::DatasetMode
   setFrameShadow(QFrame::Plain);
   connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::modelReset);
   connect(model_, &db::DatasetModel::currentRecordMoved, this, &DBGrid::syncFromDataset);
+  connect(model_, &db::DatasetModel::recordAboutToPost, this, &DBGrid::writeEditorBeforePost);
   connect(model_, &QAbstractItemModel::dataChanged, this, &DBGrid::syncFromDataset);
   connect(model_, &QAbstractItemModel::rowsInserted, this, &DBGrid::syncFromDataset);
   connect(model_, &QAbstractItemModel::rowsRemoved, this, &DBGrid::syncFromDataset);
@@ -627,6 +628,17 @@ void DBGrid::commitEditor() {
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
   }
+}
+
+// The cell being typed in the record now posting is written into it (the
+// post under way stores it: the cell posts nothing of its own).
+void DBGrid::writeEditorBeforePost() {
+  if (!currentIndex().isValid() || currentIndex().row() != model_->currentRow())
+    return;
+  const bool posts = model_->postOnEdit();
+  model_->setPostOnEdit(false);
+  commitEditor();
+  model_->setPostOnEdit(posts);
 }
 
 void DBGrid::appendRecord() {

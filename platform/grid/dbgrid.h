@@ -204,6 +204,7 @@ private:
   void sizeIndicator();
   void syncFromDataset();
   void moveDatasetToRow(int row, int section);
+  void writeEditorBeforePost();
   int sectionOf(const DBGridColumn *column) const;
 
   db::DatasetModel *model_ = nullptr;

@@ -126,6 +126,12 @@ GridView::GridView(QWidget *parent) : QWidget(parent) {
 
   connect(model_, &QAbstractItemModel::modelReset, this, &GridView::modelReset);
   connect(model_, &db::DatasetModel::currentRecordMoved, this, &GridView::syncFocusFromDataset);
+  // The cell being typed in the record now posting goes into the post.
+  connect(model_, &db::DatasetModel::recordAboutToPost, this, [this] {
+    const QModelIndex current = tree_->currentIndex();
+    if (current.isValid() && modelRowOfViewRow(current.row()) == model_->currentRow())
+      postEditor();
+  });
   // The proxy puts rows it is given later at its end: it is rebuilt in
   // the source's (or the sort's) order.
   auto rowsMoved = [this] {

@@ -268,10 +268,8 @@ void TestSetupJourney::firstDayAtTheDesk() {
     typeIntoCurrentCell(tree, "7");
     clickCell(tree, cellOf(tree, model, added, "FIYAT"));
     typeIntoCurrentCell(tree, "2,5");
-    clickCell(tree, cellOf(tree, model, added, "KODU")); // leaving the cell writes it
-    QCOMPARE(form->tDBG->fieldByName("FIYAT")->asFloat(), 2.5);
     saveScreen(form, "setup-minibar");
-    press(form, "Kapat");
+    press(form, "Kapat"); // the price being typed goes into the post
   }));
   QVERIFY(prompts.verifyDone());
   QCOMPARE(p.value("SELECT FIYAT FROM MINIBAR WHERE KODU = '7'").toDouble(), 2.5);
@@ -283,7 +281,6 @@ void TestSetupJourney::firstDayAtTheDesk() {
     const int added = tree->currentIndex().row();
     clickCell(tree, cellOf(tree, model, added, "FIYAT"));
     typeIntoCurrentCell(tree, "1");
-    clickCell(tree, cellOf(tree, model, added, "KODU"));
     press(form, "Kapat");
   }));
   QVERIFY(prompts.verifyDone());

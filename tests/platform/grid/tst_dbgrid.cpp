@@ -272,6 +272,28 @@ private slots:
     }
   }
 
+  // A post while a cell is being typed (a form closing) stores the cell's
+  // text; an editor on another row is left alone.
+  void postTakesTheCellBeingTyped() {
+    auto b = open();
+    b->ds.append();
+    const int added = b->grid.model()->rowCount() - 1;
+    auto typeCell = [&](int row, int column, const QString &text) {
+      b->grid.setCurrentIndex(b->grid.model()->index(row, column));
+      b->grid.edit(b->grid.currentIndex());
+      auto *editor = qobject_cast<QLineEdit *>(b->grid.indexWidget(b->grid.currentIndex()));
+      QVERIFY(editor);
+      editor->setText(text);
+    };
+    typeCell(added, 0, "5");
+    typeCell(added, 1, "Ece");
+    b->ds.post();
+    QSqlQuery q = conn_.exec(QStringLiteral("SELECT [ADI] FROM [KISI] WHERE [ID] = 5"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Ece"));
+    QVERIFY(!b->grid.indexWidget(b->grid.currentIndex()));
+  }
+
   void editMasks_data() {
     QTest::addColumn<QString>("delphi");
     QTest::addColumn<QString>("qt");
