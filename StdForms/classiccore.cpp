@@ -545,6 +545,7 @@ void ClassicCore::openListDataset() {
   TDDSet *list = listDataset();
   if (!list)
     return;
+  watchListChanges(list);
   const bool ado = twin_ == Twin::Ado;
   if (list->active()) {
     ListWasOpen = true;
@@ -955,25 +956,14 @@ void ClassicCore::Panel4Resize() {
 void ClassicCore::formClose() {
   const bool ado = twin_ == Twin::Ado;
   TDDSet *list = listDataset();
-  if (ado) {
-    if (list &&
-        (list->state() == db::DatasetState::Edit || list->state() == db::DatasetState::Insert)) {
-      try {
-        list->post();
-      } catch (const std::exception &e) {
-        data::ShowInfo(QString::fromUtf8(e.what()) + u(" : Form Kapanacaktır ! Kayıt Yapılamadı."));
-      }
-    }
-  }
+  stopWatchingList();
+  if (ado && list && list->isEditing())
+    postOrCancelOnClose(list, false, u(" : Form Kapanacaktır ! Kayıt Yapılamadı."));
   try {
     if (list && (ado || TSG)) {
       if (!ado) {
-        if (list->state() == db::DatasetState::Browse)
-          list->cancel();
-        else if (list->modified())
-          list->post();
-        else
-          list->cancel();
+        postOrCancelOnClose(list, true, u(" : Form Kapanacaktır !"));
+        list->cancel();
       }
       if (!ListWasOpen)
         list->close();
@@ -993,6 +983,18 @@ void ClassicCore::formClose() {
       data::RemoveFormTab(form_->objectName());
       FormDeactivate();
     });
+  }
+}
+
+void ClassicCore::postOrCancelOnClose(TDDSet *list, bool onlyChanged, const QString &suffix) {
+  try {
+    if (onlyChanged)
+      list->leaveRecord();
+    else
+      list->post();
+  } catch (const std::exception &e) {
+    list->cancel();
+    data::ShowInfo(messageOf(e) + suffix);
   }
 }
 

@@ -235,6 +235,11 @@ public:
   void Panel8Resize();
   void Panel4Resize();
   void formClose();
+  // Posts the list's pending record as the form closes (onlyChanged: when
+  // it holds a change, else it is cancelled); a post that fails is
+  // cancelled (a shared list never stays in edit or insert) and the
+  // message is shown with the suffix.
+  void postOrCancelOnClose(TDDSet *list, bool onlyChanged, const QString &suffix);
   void FormDeactivate();
   void ApplyPermissions(const QString &userOrGroup, const QString &caption, QMenu *menu);
   void RegisterFormName();
@@ -329,6 +334,12 @@ private:
   QPointer<TDDSet> countedList_; // the open list whose count qCount gave
   int countedRows_ = 0;
   void forgetCount();
+  // The counter follows the list's posts, deletions and cancels while the
+  // form shows it.
+  void watchListChanges(TDDSet *list);
+  void stopWatchingList();
+  void recountAfterChange();
+  QPointer<TDDSet> watchedList_;
   void showListPage(bool runPCChange);
   void leaveRecordPage(bool printing);
   void closeRecordDetailUnlessOpen();

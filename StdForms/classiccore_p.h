@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QString>
 
+#include <exception>
+
 namespace stdforms {
 
 inline QString u(const char *text) { return QString::fromUtf8(text); }
@@ -22,6 +24,8 @@ struct WaitCursor {
   WaitCursor(const WaitCursor &) = delete;
   WaitCursor &operator=(const WaitCursor &) = delete;
 };
+
+inline QString messageOf(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
 inline bool hasSource(grid::DBGrid *grid) { return grid && grid->dataSource() && grid->dataset(); }
 

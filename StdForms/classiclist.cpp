@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <array>
 
 namespace stdforms {
 
@@ -175,6 +176,30 @@ void ClassicCore::refreshList() {
 }
 
 void ClassicCore::forgetCount() { countedList_.clear(); }
+
+namespace {
+constexpr std::array listChanges = {&db::Dataset::afterPost, &db::Dataset::afterDelete,
+                                    &db::Dataset::afterCancel};
+} // namespace
+
+void ClassicCore::watchListChanges(TDDSet *list) {
+  stopWatchingList();
+  watchedList_ = list;
+  for (auto signal : listChanges)
+    connect(list, signal, this, &ClassicCore::recountAfterChange, Qt::UniqueConnection);
+}
+
+void ClassicCore::stopWatchingList() {
+  if (TDDSet *list = watchedList_.data())
+    for (auto signal : listChanges)
+      disconnect(list, signal, this, &ClassicCore::recountAfterChange);
+  watchedList_.clear();
+}
+
+void ClassicCore::recountAfterChange() {
+  forgetCount();
+  vcl::guarded([this] { host_->RecordNoShow(); });
+}
 
 int ClassicCore::listCount() {
   TDDSet *list = listDataset();

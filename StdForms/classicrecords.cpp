@@ -33,13 +33,7 @@ using data::Translate;
 
 namespace {
 
-QString messageOf(const std::exception &e) { return QString::fromUtf8(e.what()); }
-
 bool isBrowsing(const db::Dataset *ds) { return ds->state() == db::DatasetState::Browse; }
-
-bool isEditing(const db::Dataset *ds) {
-  return ds->state() == db::DatasetState::Edit || ds->state() == db::DatasetState::Insert;
-}
 
 db::Dataset *gridData(grid::DBGrid *grid) {
   return grid && grid->dataSource() ? grid->dataset() : nullptr;
@@ -434,13 +428,8 @@ void ClassicCore::KYazClick() {
 
 void ClassicCore::BtnPostClick() {
   TDDSet *list = listDataset();
-  if (twin_ == Twin::Dao && list && isEditing(list) && list->modified()) {
-    try {
-      list->post();
-    } catch (const std::exception &e) {
-      data::ShowInfo(messageOf(e) + u(" : Form Kapanacaktır !"));
-    }
-  }
+  if (twin_ == Twin::Dao && list)
+    postOrCancelOnClose(list, true, u(" : Form Kapanacaktır !"));
   form_->close();
   data::NormalCursor();
 }
@@ -547,7 +536,7 @@ void ClassicCore::BitBtn1Click() {
 
 void ClassicCore::DBDExit() {
   db::Dataset *detail = gridData(DBD);
-  if (detail && isEditing(detail) && detail->modified() &&
+  if (detail && detail->isEditing() && detail->modified() &&
       data::Confirm(u("Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?")))
     detail->post();
 }

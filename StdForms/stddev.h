@@ -199,6 +199,9 @@ public:
   void HepsiniSe1Click();
   void cxBtnHazirlaClick() { ADYenileExecute(); }
   void ZorunluAlanKontrol();
+  // The first of the named list fields (a comma list; names the list lacks
+  // are skipped) that is empty raises the required-field message.
+  void CheckFieldsFilled(const QString &names);
   virtual void AfterSaveHook() {}
   virtual void AfterCancelHook() {}
   // Runs every action's update handler.

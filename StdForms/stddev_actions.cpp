@@ -237,10 +237,13 @@ void TFStdDev::ARecSatirSilExecute() {
 // ---- required fields, save, cancel ------------------------------------------------
 
 void TFStdDev::ZorunluAlanKontrol() {
-  if (!isVisible())
-    return;
+  if (isVisible())
+    CheckFieldsFilled(RequiredFields);
+}
+
+void TFStdDev::CheckFieldsFilled(const QString &names) {
   TDDSet *list = ListDataSet();
-  for (const QString &part : RequiredFields.split(QLatin1Char(','))) {
+  for (const QString &part : names.split(QLatin1Char(','))) {
     const QString name = part.trimmed();
     db::Field *field = name.isEmpty() ? nullptr : list->findField(name);
     if (field && (field->isNull() || field->asString().isEmpty()))

@@ -8,6 +8,7 @@
 #include "data/services/sqlfunctions.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
+#include "platform/grid/gridview.h"
 
 namespace callforms {
 
@@ -60,6 +61,11 @@ TFMinibar::TFMinibar(QWidget *parent) : TFStdDev(parent) {
       ->setDisplayLabel(QStringLiteral("Stok No"));
   addProductLookup(tDBG, tUrun, "LURUNKODU", "KODU", 20, "Ürün Kodu");
   connect(tDBG, &db::Dataset::newRecord, this, [this] { tDBGNewRecord(); });
+  // Products are entered in the list: a new form row allows it, and a row
+  // without its code is refused with the required-field message.
+  DBG->setEditing(true);
+  connect(tDBG, &db::Dataset::beforePost, this,
+          [this] { CheckFieldsFilled(QStringLiteral("KODU")); });
 }
 
 // The table is made before the inherited show opens the list on it.

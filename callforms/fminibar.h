@@ -4,7 +4,8 @@
 // of type 'Mamul' (tUrun) whose code and name the list shows. The first
 // opening on a database makes the table when it is missing and marks it
 // done in CONFIG ("Sistem", "MINIBAR tablosu olusturuldu"); a new product
-// takes the main currency.
+// takes the main currency. The products are typed into the list itself, and
+// each needs its code (KODU).
 
 #include "StdForms/stddev.h"
 

@@ -17,6 +17,7 @@ TFRehber::TFRehber(QWidget *parent) : stdforms::TFStdDao(parent) {
   setWindowTitle(QStringLiteral("FRehber"));
   core()->Panel1->setText(windowTitle()); // until the design file gives the title
   tRehber = CreateTableDataset(this, "tRehber", FSDM ? FSDM->DB : nullptr, "REHBER", "ADISOYADI");
+  tRehber->setDisplayLabels(calls::PhoneBookLabels());
   dsRehber = CreateDataSource(this, "dsRehber", tRehber);
   connect(tRehber, &db::Dataset::newRecord, this, [](db::Dataset *dataset) {
     if (FDM)

@@ -77,6 +77,71 @@ db::Field *addLookup(db::Dataset *dataset, const char *name, int size, db::Datas
 
 } // namespace
 
+namespace calls {
+
+const QHash<QString, QString> &ExtensionLabels() {
+  static const QHash<QString, QString> labels = {{"KODU", "İç Hat"},         {"YERI", "Oda No"},
+                                                 {"KULLANICI", "Kullanıcı"}, {"NOTE", "Açıklama"},
+                                                 {"GRUBU", "Grubu"},         {"CARPAN", "Çarpan"}};
+  return labels;
+}
+
+const QHash<QString, QString> &ExtraPhoneLabels() {
+  static const QHash<QString, QString> labels = {{"TELNO", "Telefon No"}, {"CARPAN", "Çarpan"}};
+  return labels;
+}
+
+const QHash<QString, QString> &StayLabels() {
+  static const QHash<QString, QString> labels = {{"KNO", "Folyo No"},
+                                                 {"DURUM", "Durum"},
+                                                 {"ODANO", "Oda No"},
+                                                 {"MADI1", "Misafir Adı"},
+                                                 {"CITARIHI", "Giriş"},
+                                                 {"COUTTARIHI", "Çıkış"},
+                                                 {"KONAKLAMA", "Konaklama"},
+                                                 {"ACENTAID", "Acenta No"},
+                                                 {"FACENTAID", "Fatura Acenta No"},
+                                                 {"ACENTA", "Acenta"},
+                                                 {"ODA", "Oda"},
+                                                 {"KISI", "Kişi"},
+                                                 {"EK", "Ek Yatak"},
+                                                 {"COCUK", "Çocuk"},
+                                                 {"COCUK2", "Çocuk 2"},
+                                                 {"UCCK", "Ücretsiz Çocuk"},
+                                                 {"FCCK", "Fiyatlı Çocuk"},
+                                                 {"KYAPAN", "Kaydı Yapan"},
+                                                 {"FIYATKODU", "Fiyat Kodu"},
+                                                 {"EK2", "Kaynak"},
+                                                 {"EK3", "Ek 3"},
+                                                 {"FOLYOIND", "Folyo İndirimi %"},
+                                                 {"CCTYPE", "Kart Tipi"},
+                                                 {"GRUP", "Grup"},
+                                                 {"RGUEST", "Tekrar Gelen"}};
+  return labels;
+}
+
+const QHash<QString, QString> &PhoneBookLabels() {
+  static const QHash<QString, QString> labels = {
+      {"ADISOYADI", "Adı Soyadı"},  {"COUNTER", "No"},
+      {"DYERI", "Doğum Yeri"},      {"BABAADI", "Baba Adı"},
+      {"DTARIHI", "Doğum Tarihi"},  {"CINSIYETI", "Cinsiyeti"},
+      {"YAZISMA", "Yazışma"},       {"NOT", "Not"},
+      {"FIRMA", "Firma"},           {"ISADRES", "İş Adresi"},
+      {"ISADRES2", "İş Adresi 2"},  {"ISADRES3", "İş Adresi 3"},
+      {"ISPKODU", "İş Posta Kodu"}, {"VD", "Vergi Dairesi"},
+      {"EMAIL", "E-Posta"},         {"ISTEL", "İş Tel"},
+      {"ISTEL2", "İş Tel 2"},       {"ISTEL3", "İş Tel 3"},
+      {"ISFAXNO", "İş Faks"},       {"CEPTEL", "Cep Tel"},
+      {"EVADRES", "Ev Adresi"},     {"EVADRES2", "Ev Adresi 2"},
+      {"EVADRES3", "Ev Adresi 3"},  {"EVPKODU", "Ev Posta Kodu"},
+      {"EVTEL", "Ev Tel"},          {"EVFAX", "Ev Faks"},
+      {"GRUBU", "Grubu"},           {"GOREVI", "Görevi"},
+      {"ARACTEL", "Araç Tel"},      {"VDNO", "Vergi No"}};
+  return labels;
+}
+
+} // namespace calls
+
 TFDM::TFDM(QObject *owner) : QObject(owner) {
   setObjectName(QStringLiteral("FDM"));
   if (!FDM)
@@ -107,6 +172,13 @@ TFDM::TFDM(QObject *owner) : QObject(owner) {
   qDummy = CreateComponent<TDDSet>(this, "qDummy");
   if (FSDM)
     qDummy->setConnection(FSDM->DB);
+
+  tRehber->setDisplayLabels(calls::PhoneBookLabels());
+  tIcHat->setDisplayLabels(calls::ExtensionLabels());
+  tIcHat2->setDisplayLabels(calls::ExtensionLabels());
+  for (TDDSet *stays : {tCIn, tCIn2, tCIN3})
+    stays->setDisplayLabels(calls::StayLabels());
+  tExtraTel->setDisplayLabels(calls::ExtraPhoneLabels());
 
   dsSantral = CreateDataSource(this, "dsSantral", tSantral);
   dsSantral2 = CreateDataSource(this, "dsSantral2", tSantral2);

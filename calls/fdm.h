@@ -5,6 +5,7 @@
 
 #include "data/base/ddset.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <functional>
@@ -55,6 +56,14 @@ public:
 extern TFDM *FDM;
 
 namespace calls {
+
+// The Turkish titles of the extensions (ICHAT), the extra-charged numbers
+// (EXTRATEL), the stays in house (CIN) and the phone book (REHBER), by
+// field name: the datasets over these tables give them to their fields.
+const QHash<QString, QString> &ExtensionLabels();
+const QHash<QString, QString> &ExtraPhoneLabels();
+const QHash<QString, QString> &StayLabels();
+const QHash<QString, QString> &PhoneBookLabels();
 
 // Removes the control characters (codes below 32 and 127) from every text
 // value of the record being posted and cuts it to its field's size, so that

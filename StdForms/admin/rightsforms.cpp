@@ -93,8 +93,10 @@ struct FieldTitle {
   const char *title;
 };
 
-// Titles for the listed fields; every other field of the open dataset hidden.
-void showOnly(db::Dataset *dataset, std::initializer_list<FieldTitle> shown) {
+// Titles for the listed fields; every other field of the open dataset
+// hidden. The columns the grid made when the dataset opened, before the
+// fields were set, follow them.
+void showOnly(db::Dataset *dataset, grid::GridView *grid, std::initializer_list<FieldTitle> shown) {
   for (int i = 0; i < dataset->fieldCount(); ++i)
     dataset->field(i)->setVisible(false);
   for (const FieldTitle &t : shown)
@@ -103,6 +105,9 @@ void showOnly(db::Dataset *dataset, std::initializer_list<FieldTitle> shown) {
       if (t.title)
         f->setDisplayLabel(QString::fromUtf8(t.title));
     }
+  for (int i = 0; grid && i < grid->columnCount(); ++i)
+    if (db::Field *f = grid->column(i)->field())
+      grid->column(i)->setVisible(f->visible());
 }
 
 const std::initializer_list<FieldTitle> &rightsTitles() {
@@ -178,12 +183,13 @@ TFUser::TFUser(QWidget *parent) : TFStdDev(parent) {
   tDBG->setEFilter(QStringLiteral("(YGRUBU IS NULL OR YGRUBU=0)"));
   tDBG->setEOrder(QStringLiteral("KODU"));
   connect(tDBG, &db::Dataset::afterOpen, this, [this] {
-    showOnly(tDBG, {{"KODU", "Kodu"},
-                    {"ADI", "Adı"},
-                    {"GOREVI", "Görevi"},
-                    {"DEPT", "Departmanı"},
-                    {"YETKISI", "Yetkisi"},
-                    {"GRUBU", "Grubu"}});
+    showOnly(tDBG, DBG,
+             {{"KODU", "Kodu"},
+              {"ADI", "Adı"},
+              {"GOREVI", "Görevi"},
+              {"DEPT", "Departmanı"},
+              {"YETKISI", "Yetkisi"},
+              {"GRUBU", "Grubu"}});
   });
   connect(tDBG, &db::Dataset::newRecord, this, [this] { tUSERNewRecord(); });
 
@@ -353,7 +359,8 @@ TFUserGrup::TFUserGrup(QWidget *parent) : TFStdDev(parent) {
   tDBG->setEFilter(QStringLiteral("YGRUBU<>0"));
   tDBG->setEOrder(QStringLiteral("KODU"));
   connect(tDBG, &db::Dataset::afterOpen, this, [this] {
-    showOnly(tDBG, {{"KODU", "Grup Kodu"}, {"ADI", "Grup Adı"}, {"YETKISI", "Yetki Seviyesi"}});
+    showOnly(tDBG, DBG,
+             {{"KODU", "Grup Kodu"}, {"ADI", "Grup Adı"}, {"YETKISI", "Yetki Seviyesi"}});
   });
   connect(tDBG, &db::Dataset::newRecord, this, [this] { tDBGNewRecord(); });
 
@@ -428,21 +435,18 @@ TFUserGrup::TFUserGrup(QWidget *parent) : TFStdDev(parent) {
   tUSERD->setEOrder(QStringLiteral("FORM"));
   tUSERD->setMasterSource(dsDBG);
   connect(tUSERD, &db::Dataset::afterOpen, this, [this] {
-    showOnly(tUSERD, {{"KODU", "Kodu"},
-                      {"FORM", "Form Adı"},
-                      {"LISTE", "Liste"},
-                      {"EKLE", "Ekle"},
-                      {"YENILE", "Yenile"},
-                      {"SIL", "Sil"},
-                      {"SEC", "Seç"},
-                      {"COGALT", "Çoğalt"},
-                      {"YAZDIR", "Yazdır"},
-                      {"DETAY", "Detay"},
-                      {"RAPOR", "Listele"}});
-    // Columns the grid made before the titles were set follow the fields.
-    for (int i = 0; i < RDBD->columnCount(); ++i)
-      if (db::Field *f = RDBD->column(i)->field())
-        RDBD->column(i)->setVisible(f->visible());
+    showOnly(tUSERD, RDBD,
+             {{"KODU", "Kodu"},
+              {"FORM", "Form Adı"},
+              {"LISTE", "Liste"},
+              {"EKLE", "Ekle"},
+              {"YENILE", "Yenile"},
+              {"SIL", "Sil"},
+              {"SEC", "Seç"},
+              {"COGALT", "Çoğalt"},
+              {"YAZDIR", "Yazdır"},
+              {"DETAY", "Detay"},
+              {"RAPOR", "Listele"}});
   });
   connect(tUSERD, &db::Dataset::newRecord, this, [this] {
     tUSERD->fieldByName(QStringLiteral("KODU"))

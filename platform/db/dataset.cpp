@@ -260,6 +260,8 @@ void Dataset::bindFields(const QSqlQuery &query, std::vector<int> &columns) {
         typeOfResultColumn(record.field(i), engine(), type, size);
       auto f = std::make_unique<Field>(this, name, type, size);
       f->index_ = static_cast<int>(fields_.size());
+      if (const auto label = labels_.constFind(name); label != labels_.cend())
+        f->setDisplayLabel(*label);
       fields_.push_back(std::move(f));
     }
   }
@@ -420,6 +422,15 @@ Field *Dataset::addField(const QString &name, FieldType type, int size, FieldKin
   f->index_ = fieldCount();
   fields_.push_back(std::move(f));
   return fields_.back().get();
+}
+
+void Dataset::setDisplayLabels(const QHash<QString, QString> &labels) {
+  labels_.clear();
+  for (auto it = labels.cbegin(); it != labels.cend(); ++it)
+    labels_.insert(it.key().toUpper(), it.value());
+  for (const auto &f : fields_)
+    if (const auto label = labels_.constFind(f->fieldName().toUpper()); label != labels_.cend())
+      f->setDisplayLabel(*label);
 }
 
 void Dataset::removeField(Field *field) {
@@ -837,6 +848,19 @@ void Dataset::checkBrowseMode() {
     post();
 }
 
+void Dataset::leaveRecord() {
+  if (!isEditing())
+    return;
+  if (disableCount_ == 0)
+    emit updateRecord(this);
+  if (!isEditing())
+    return;
+  if (modified_)
+    post();
+  else
+    cancel();
+}
+
 void Dataset::edit() {
   checkActive();
   if (state_ == DatasetState::Edit || state_ == DatasetState::Insert)
@@ -892,7 +916,11 @@ void Dataset::checkRequired() const {
 
 void Dataset::post() {
   checkActive();
-  if (state_ != DatasetState::Edit && state_ != DatasetState::Insert)
+  if (!isEditing())
+    return;
+  if (disableCount_ == 0)
+    emit updateRecord(this);
+  if (!isEditing())
     return;
   doBeforePost();
   internalPost();

@@ -64,6 +64,8 @@ public:
   bool active() const { return state_ != DatasetState::Inactive; }
   void setActive(bool on);
   DatasetState state() const { return state_; }
+  // In edit or insert state (a record pending).
+  bool isEditing() const { return state_ == DatasetState::Edit || state_ == DatasetState::Insert; }
   // Reads the rows again with the same command text; the cursor keeps its
   // record number where it can.
   void requery();
@@ -92,6 +94,9 @@ public:
   QStringList fieldNames() const;
   Field *addField(const QString &name, FieldType type, int size = 0,
                   FieldKind kind = FieldKind::Data);
+  // Display labels by field name (any case): given to the fields there now
+  // and to the fields made at every later open.
+  void setDisplayLabels(const QHash<QString, QString> &labels);
   void removeField(Field *field);
   bool hasPersistentFields() const;
 
@@ -103,6 +108,9 @@ public:
   void cancel();
   void deleteRecord();
   void checkBrowseMode(); // posts a pending edit or insert
+  // Leaving the record as a grid leaves its row: a changed edit or insert
+  // is posted, an untouched one cancelled.
+  void leaveRecord();
   bool modified() const { return modified_; }
   bool readOnly() const { return readOnly_; }
   void setReadOnly(bool on) { readOnly_ = on; }
@@ -173,6 +181,10 @@ signals:
   void afterEdit(db::Dataset *dataset);
   void beforeInsert(db::Dataset *dataset);
   void afterInsert(db::Dataset *dataset);
+  // A post (or the leaving of a record) is about to start: data-aware
+  // controls write the edit they hold into the record first (not while
+  // controls are disabled).
+  void updateRecord(db::Dataset *dataset);
   void beforePost(db::Dataset *dataset);
   void afterPost(db::Dataset *dataset);
   void beforeCancel(db::Dataset *dataset);
@@ -294,6 +306,7 @@ private:
   QPointer<QObject> masterSource_; // a DataSource
   QVariantList masterKey_;
   QHash<QString, QVariant> params_;
+  QHash<QString, QString> labels_; // upper-cased field name -> display label
   QString masterFields_;
   QString indexFieldNames_;
   QVariantList linkKey_;

@@ -69,6 +69,12 @@ void DatasetModel::reset() {
   beginResetModel();
   columns_ = shownFields();
   Dataset *ds = dataset();
+  if (ds != postWatched_.data()) {
+    disconnect(postWatch_);
+    postWatched_ = ds;
+    if (ds)
+      postWatch_ = connect(ds, &Dataset::updateRecord, this, &DatasetModel::recordAboutToPost);
+  }
   const bool open = ds && ds->active();
   insertRow_ = open && showInsertRow_ ? ds->insertPosition() : -1;
   rows_ = open ? ds->recordCount() + (insertRow_ >= 0 ? 1 : 0) : 0;
@@ -229,12 +235,17 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
   if (!f || (role != Qt::EditRole && !check) || record < 0)
     return false;
   Dataset *ds = dataset();
-  if (record > 0 && ds->state() != DatasetState::Insert) {
-    if (ds->recNo() != record)
-      ds->setRecNo(record);
-    ds->edit();
-  } else if (record == 0 && ds->state() != DatasetState::Insert) {
+  if (record == 0 && ds->state() != DatasetState::Insert)
     return false;
+  if (record > 0 && (ds->state() != DatasetState::Edit || ds->recNo() != record)) {
+    // Another record pending (the one being inserted, or another row's
+    // edit) is left first; the row's record is found again by its
+    // bookmark, as a post or cancel may move the rows.
+    const Bookmark target = ds->bookmarkAt(record - 1);
+    ds->leaveRecord();
+    if (ds->bookmark() != target)
+      ds->gotoBookmark(target);
+    ds->edit();
   }
   if (check)
     f->setValue(value.toInt() == Qt::Checked ? 1 : 0);
@@ -242,7 +253,8 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
     f->setAsString(value.toString());
   else
     f->setValue(value);
-  if (postOnEdit_)
+  // The record being inserted stays pending until its row is left.
+  if (postOnEdit_ && record > 0)
     ds->post();
   return true;
 }

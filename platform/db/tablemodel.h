@@ -6,10 +6,13 @@
 // texts; checking it writes 1, clearing it 0.
 //
 // The default mode is that of the classic grids: the visible fields only,
-// and editing a cell edits and posts the record. The grid views of the data
-// forms use the all-fields mode (they hide columns themselves), show the
-// record being inserted as a row and leave a cell edit pending until the
-// view moves to another row (edit without post).
+// and editing a cell of a stored row edits and posts the record; the record
+// being inserted, when shown as a row, takes its cells without a post until
+// the view leaves the row. The grid views of the data forms use the
+// all-fields mode (they hide columns themselves), show the record being
+// inserted as a row and leave every cell edit pending until the view moves
+// to another row (edit without post). A cell edit of a row while another
+// record is pending leaves that one first (Dataset::leaveRecord).
 
 #include "platform/db/dataset.h"
 
@@ -73,6 +76,10 @@ public:
 signals:
   // The dataset's cursor moved without a change of the rows.
   void currentRecordMoved();
+  // The dataset is about to post or leave its record (Dataset::updateRecord,
+  // before its BeforePost): a view writes the cell being typed in that
+  // record first, as a data-aware control writes its pending edit.
+  void recordAboutToPost();
 
 private:
   void reset();
@@ -85,6 +92,8 @@ private:
   int insertRow_ = -1;       // the insert row last reported
   quint64 generation_ = 0;
   const void *datasetSeen_ = nullptr;
+  QPointer<Dataset> postWatched_; // the dataset whose posts recordAboutToPost announces
+  QMetaObject::Connection postWatch_;
   bool allFields_ = false;
   bool showInsertRow_ = false;
   bool postOnEdit_ = true;

@@ -3,6 +3,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/tablemodel.h"
+#include "platform/vcl/component.h"
 #include "platform/vcl/editmask.h"
 
 #include <QApplication>
@@ -230,6 +231,7 @@ void DBGridColumn::setWidth(int width) {
 
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent), model_(new db::DatasetModel(this)) {
   model_->setAllFields(true);
+  model_->setShowInsertRow(true);
   setModel(model_);
   setHorizontalHeader(new DBGridHeader(this));
   setItemDelegate(new DBGridDelegate(this));
@@ -247,6 +249,7 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), model_(new db::DatasetMode
   setFrameShadow(QFrame::Plain);
   connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::modelReset);
   connect(model_, &db::DatasetModel::currentRecordMoved, this, &DBGrid::syncFromDataset);
+  connect(model_, &db::DatasetModel::recordAboutToPost, this, &DBGrid::writeEditorBeforePost);
   connect(model_, &QAbstractItemModel::dataChanged, this, &DBGrid::syncFromDataset);
   connect(model_, &QAbstractItemModel::rowsInserted, this, &DBGrid::syncFromDataset);
   connect(model_, &QAbstractItemModel::rowsRemoved, this, &DBGrid::syncFromDataset);
@@ -427,22 +430,46 @@ void DBGrid::syncFromDataset() {
 
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
   QTableView::currentChanged(current, previous);
-  if (!syncing_ && current.isValid()) {
-    db::Dataset *ds = dataset();
-    const int record = model_->recordOfRow(current.row());
-    if (ds && ds->active() && record > 0 && ds->recNo() != record &&
-        ds->state() == db::DatasetState::Browse) {
-      syncing_ = true;
-      ds->setRecNo(record);
-      syncing_ = false;
-    }
-  }
+  if (!syncing_ && current.isValid())
+    moveDatasetToRow(current.row(), current.column());
   const int index = selectedIndex();
   if (index != lastColumn_) {
     lastColumn_ = index;
     emit colEnter();
   }
   viewport()->update();
+}
+
+// The dataset follows the grid to another row. The record pending on the
+// row left (an insert, an edit) is posted when changed and cancelled when
+// untouched; a post that fails is shown and the grid goes back to that row.
+void DBGrid::moveDatasetToRow(int row, int section) {
+  db::Dataset *ds = dataset();
+  const int record = model_->recordOfRow(row);
+  if (!ds || !ds->active() || record < 0 || (record == 0 && ds->isEditing()))
+    return;
+  const db::Bookmark target = record > 0 ? ds->bookmarkAt(record - 1) : 0;
+  const bool pending = ds->isEditing();
+  if (!pending && ds->recNo() == record)
+    return;
+  syncing_ = true;
+  const bool moved = vcl::guarded([&] {
+    ds->leaveRecord(); // a cancelled insert starts the model afresh
+    if (target && ds->bookmark() != target)
+      ds->gotoBookmark(target);
+  });
+  syncing_ = false;
+  if (!moved || pending) {
+    // Back to the record still pending, or onto the row the user chose,
+    // whose place the post or cancel may have moved.
+    const int now = model_->currentRow();
+    const QModelIndex at = now >= 0 ? model_->index(now, std::max(section, 0)) : QModelIndex();
+    if (at.isValid() && at != currentIndex()) {
+      syncing_ = true;
+      selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+      syncing_ = false;
+    }
+  }
 }
 
 void DBGrid::setReadOnly(bool on) {
@@ -595,9 +622,31 @@ bool DBGrid::selectNextColumn() {
   return false;
 }
 
+void DBGrid::commitEditor() {
+  const QModelIndex current = currentIndex();
+  if (QWidget *editor = current.isValid() ? indexWidget(current) : nullptr) {
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+}
+
+// The cell being typed in the record now posting is written into it (the
+// post under way stores it: the cell posts nothing of its own).
+void DBGrid::writeEditorBeforePost() {
+  if (!currentIndex().isValid() || currentIndex().row() != model_->currentRow())
+    return;
+  const bool posts = model_->postOnEdit();
+  model_->setPostOnEdit(false);
+  commitEditor();
+  model_->setPostOnEdit(posts);
+}
+
 void DBGrid::appendRecord() {
-  if (db::Dataset *ds = dataset())
+  commitEditor(); // the cell being typed belongs to the row it was typed in
+  if (db::Dataset *ds = dataset()) {
+    ds->leaveRecord();
     ds->append();
+  }
   for (int i = 0; i < columnCount(); ++i)
     if (columnShown(i)) {
       setSelectedIndex(i);

@@ -15,7 +15,10 @@
 // columnLeft() gives where a column starts, for controls placed over it.
 //
 // Cells edit and post the record (the classic grids' way) unless the grid
-// or the column is read-only.
+// or the column is read-only. The record being inserted is a row of its own
+// (at its place, the last row after an append) that the grid moves to: its
+// cells fill it without a post, and leaving the row posts it, or cancels it
+// when nothing was typed; a post that fails keeps the grid on the row.
 
 #include "platform/db/dataset.h"
 
@@ -151,8 +154,11 @@ public:
   db::Field *selectedField() const;
   // Moves to the next shown column; false when the current one is the last.
   bool selectNextColumn();
-  // Appends a row and selects the first column.
+  // Appends a row and selects the first column; the cell being typed is
+  // written first, and the row left as the grid leaves a row.
   void appendRecord();
+  // Writes the open cell editor's text to its field and closes it.
+  void commitEditor();
   // Opens the drop-down list of the current cell's lookup field (in an
   // editor over the lookup dataset); false when the cell has none or the
   // grid is read-only.
@@ -197,6 +203,8 @@ private:
   void modelReset();
   void sizeIndicator();
   void syncFromDataset();
+  void moveDatasetToRow(int row, int section);
+  void writeEditorBeforePost();
   int sectionOf(const DBGridColumn *column) const;
 
   db::DatasetModel *model_ = nullptr;

@@ -127,6 +127,12 @@ GridView::GridView(QWidget *parent) : QWidget(parent) {
 
   connect(model_, &QAbstractItemModel::modelReset, this, &GridView::modelReset);
   connect(model_, &db::DatasetModel::currentRecordMoved, this, &GridView::syncFocusFromDataset);
+  // The cell being typed in the record now posting goes into the post.
+  connect(model_, &db::DatasetModel::recordAboutToPost, this, [this] {
+    const QModelIndex current = tree_->currentIndex();
+    if (current.isValid() && modelRowOfViewRow(current.row()) == model_->currentRow())
+      postEditor();
+  });
   // The proxy puts rows it is given later at its end: it is rebuilt in
   // the source's (or the sort's) order.
   auto rowsMoved = [this] {
@@ -834,9 +840,9 @@ void GridView::viewCurrentChanged(const QModelIndex &current, const QModelIndex 
     try {
       const int modelRow = modelRowOfViewRow(current.row());
       if (model_->recordOfRow(modelRow) != 0) {
-        // A pending edit or insert is posted first; the record numbers are
-        // those after the post.
-        ds->checkBrowseMode();
+        // A pending edit or insert is posted first (an untouched one is
+        // cancelled); the record numbers are those after it.
+        ds->leaveRecord();
         const int record = model_->recordOfRow(modelRow);
         if (record > 0 && record != ds->recNo())
           ds->setRecNo(record);

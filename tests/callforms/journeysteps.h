@@ -1,7 +1,8 @@
 #pragma once
 // The steps of a user's journey through the started program: a form opened
 // by a menu action or a button and looked at while it shows, and the first
-// sign-in through the log-in form with the password change it asks for.
+// sign-in through the log-in form with the password change it asks for,
+// and typing into a grid's cells with the mouse and the keys.
 
 #include "data/forms/flogin.h"
 #include "data/forms/stdformbase.h"
@@ -10,6 +11,7 @@
 #include "platform/vcl/prompts.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -99,6 +101,21 @@ inline void signInFirstUser(QWidget *window, vcl::ScriptedResponder &prompts,
       }));
   QVERIFY(prompts.verifyDone());
   QCOMPARE(FSDM->UserCode, QStringLiteral("S"));
+}
+
+// A click on a cell of a grid (it becomes the current one).
+inline void clickCell(QAbstractItemView *view, const QModelIndex &index) {
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+// Typing into the current cell of a grid: the first key opens the cell's
+// editor, the others go to the editor.
+inline void typeIntoCurrentCell(QAbstractItemView *view, const QString &text) {
+  view->setFocus();
+  QTest::keyClicks(view, text.left(1));
+  QWidget *editor = view->indexWidget(view->currentIndex());
+  QVERIFY2(editor, "typing opened no editor");
+  QTest::keyClicks(editor, text.mid(1));
 }
 
 } // namespace journey

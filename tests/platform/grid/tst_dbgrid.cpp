@@ -1,17 +1,20 @@
 // The plain data grid over datasets on SQLite and PostgreSQL: its own column
 // collection, title clicks without sorting, the cell-draw hook, column
-// positions, the cursor both ways, bookmarks, read-only and edit masks.
+// positions, the cursor both ways, bookmarks, read-only and edit masks, and
+// the appended row: shown, typed into, and posted or dropped when left.
 
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/tablemodel.h"
 #include "platform/grid/dbgrid.h"
 #include "platform/vcl/editmask.h"
+#include "platform/vcl/scriptedresponder.h"
 #include "tests/platform/db/tst_dataset_fixture.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QtTest>
 
 using grid::DBGrid;
@@ -203,6 +206,92 @@ private slots:
     editor->setText(QStringLiteral("05.02.2024"));
     b->grid.setCurrentIndex(b->grid.model()->index(0, 2)); // leaving the cell writes it
     QCOMPARE(b->ds.fieldByName(QStringLiteral("TARIH"))->asDateTime().date(), QDate(2024, 2, 5));
+  }
+
+  // An appended row is the grid's last row and its current one; its cells
+  // fill the new record only, and leaving the row posts it, drops it when
+  // nothing was typed, or stays on it when the post fails.
+  void appendedRowIsShownAndLeft_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("typed, posted") << "5"
+                                   << "Ece" << 5 << "";
+    QTest::newRow("untouched, dropped") << ""
+                                        << "" << 4 << "";
+    QTest::newRow("key missing, refused") << ""
+                                          << "Ece" << 4 << "Field 'ID' must have a value";
+  }
+  void appendedRowIsShownAndLeft() {
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    QFETCH(int, stored);
+    QFETCH(QString, refusal);
+    auto b = open();
+    vcl::ScriptedResponder prompts; // any other prompt fails the test
+    b->grid.setCurrentIndex(b->grid.model()->index(0, 1));
+    b->ds.append();
+    const int added = b->grid.model()->rowCount() - 1;
+    QCOMPARE(added, 4);
+    QCOMPARE(b->grid.currentIndex().row(), added);
+    auto type = [&](int column, const QString &text) {
+      if (text.isEmpty())
+        return;
+      b->grid.setCurrentIndex(b->grid.model()->index(added, column));
+      b->grid.edit(b->grid.currentIndex());
+      auto *editor = qobject_cast<QLineEdit *>(b->grid.indexWidget(b->grid.currentIndex()));
+      QVERIFY(editor);
+      editor->setText(text);
+    };
+    auto rowsStored = [this] {
+      QSqlQuery q = conn_.exec(QStringLiteral("SELECT COUNT(*) FROM [KISI]"));
+      return q.next() ? q.value(0).toInt() : -1;
+    };
+    type(0, id);
+    type(1, name);
+    b->grid.setCurrentIndex(b->grid.model()->index(added, 2)); // the cell is written, not posted
+    QCOMPARE(rowsStored(), 4);
+    QCOMPARE(b->ds.state(), db::DatasetState::Insert);
+    QCOMPARE(b->ds.fieldByName("ADI")->asString(), name);
+    if (!refusal.isEmpty())
+      prompts.expectMessage(vcl::mrOk, refusal);
+    b->grid.setCurrentIndex(b->grid.model()->index(1, 1));
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(rowsStored(), stored);
+    QSqlQuery first = conn_.exec(QStringLiteral("SELECT [ADI] FROM [KISI] WHERE [ID] = 1"));
+    QVERIFY(first.next());
+    QCOMPARE(first.value(0).toString(), QStringLiteral("Ali")); // the first row untouched
+    if (refusal.isEmpty()) {
+      QCOMPARE(b->ds.state(), db::DatasetState::Browse);
+      QCOMPARE(b->ds.fieldByName("ID")->asInteger(), 2);
+      QCOMPARE(b->grid.currentIndex().row(), 1);
+    } else {
+      QCOMPARE(b->ds.state(), db::DatasetState::Insert);
+      QCOMPARE(b->grid.currentIndex().row(), added);
+    }
+  }
+
+  // A post while a cell is being typed (a form closing) stores the cell's
+  // text; an editor on another row is left alone.
+  void postTakesTheCellBeingTyped() {
+    auto b = open();
+    b->ds.append();
+    const int added = b->grid.model()->rowCount() - 1;
+    auto typeCell = [&](int row, int column, const QString &text) {
+      b->grid.setCurrentIndex(b->grid.model()->index(row, column));
+      b->grid.edit(b->grid.currentIndex());
+      auto *editor = qobject_cast<QLineEdit *>(b->grid.indexWidget(b->grid.currentIndex()));
+      QVERIFY(editor);
+      editor->setText(text);
+    };
+    typeCell(added, 0, "5");
+    typeCell(added, 1, "Ece");
+    b->ds.post();
+    QSqlQuery q = conn_.exec(QStringLiteral("SELECT [ADI] FROM [KISI] WHERE [ID] = 5"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Ece"));
+    QVERIFY(!b->grid.indexWidget(b->grid.currentIndex()));
   }
 
   void editMasks_data() {
