@@ -258,12 +258,8 @@ private slots:
     vcl::ScriptedResponder prompts;
     p.start();
     const QString none = p.folder.filePath("no-such-program");
-    data::setNotepadProgramLookup([none] { return none; });
-    data::setShellOpenProgramLookup([none] { return none; });
-    const auto restore = qScopeGuard([] {
-      data::setNotepadProgramLookup({});
-      data::setShellOpenProgramLookup({});
-    });
+    const vcl::HookReplacement notepad(data::NotepadProgramLookup, [none] { return none; });
+    const vcl::HookReplacement shellOpen(data::ShellOpenProgramLookup, [none] { return none; });
 
     // Menu Language Design: the missing notes file is made for an editor.
     const QString notes = vcl::ProgramFilePath("Lng/FMain.Lng");

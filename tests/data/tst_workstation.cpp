@@ -151,11 +151,10 @@ private slots:
     writeFile(opener, ("#!/bin/sh\n" + body + "\n").toUtf8(), true);
     const QString file = path("Görüşmeler.xlsx");
     writeFile(file, "x");
-    setNotepadProgramLookup([opener] { return opener; });
-    setShellOpenProgramLookup([opener] { return opener; });
+    const vcl::HookReplacement notepad(NotepadProgramLookup, [opener] { return opener; });
+    const vcl::HookReplacement shellOpen(ShellOpenProgramLookup, [opener] { return opener; });
     QCOMPARE(OpenInNotepad(file), opened);
     QCOMPARE(ShellOpen(file), opened);
-    setShellOpenProgramLookup({});
   }
 
   void calculatorStarts() {
