@@ -179,6 +179,10 @@ public:
   QStringList RequiredFields;
   QString EditButtonColumn, AutoDropColumn;
   QString ExtraFilter; // the caption of EkFilitre
+  // The version of the form's default column widths; a list layout stored
+  // with an older one (or none) has its narrower columns widened once. 0: the
+  // stored layout is read as it is.
+  int ColumnWidthsVersion = 0;
   int OpenMode() const;
   bool SelectMode() const;
 
@@ -357,6 +361,11 @@ private:
   void buildColumns(grid::DBGrid *grid, vcl::IniFile &ini, const QString &section,
                     const QColor &titleColour, const QColor &titleFontColour, bool detailFont);
   void createFileFromGrid(vcl::IniFile &ini);
+  // The list layout stored before ColumnWidthsVersion: every column narrower
+  // than its title and value need is widened (one of 10 pixels or less, which
+  // the next save drops, is left), and the version is marked in the file, so
+  // the layout stays as the user makes it after that.
+  void widenOldColumns(vcl::IniFile &ini);
   void askRepair(TDDSet *dataset, const QString &message, bool adoWording);
   void recordGridOnOpen();
   QString datePartColumn() const;

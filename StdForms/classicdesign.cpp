@@ -155,6 +155,28 @@ void ClassicCore::createFileFromGrid(vcl::IniFile &ini) {
   }
 }
 
+void ClassicCore::widenOldColumns(vcl::IniFile &ini) {
+  const QString markSection = QStringLiteral("Gorunum");
+  const QString markKey = QStringLiteral("Kolon Genislik Surumu");
+  if (ColumnWidthsVersion == 0 ||
+      vcl::StrToIntDef(ini.ReadString(markSection, markKey), 0) >= ColumnWidthsVersion)
+    return;
+  TDDSet *list = listDataset();
+  const QString section = QStringLiteral("Alanlar");
+  for (const QString &key : ini.ReadSection(section)) {
+    db::Field *f = list ? list->findField(key) : nullptr;
+    if (!f)
+      continue;
+    QString title;
+    int width = 30;
+    splitTitleWidth(ini.ReadString(section, key), title, width);
+    const int fitting = DBG->fittingWidth(f, title.isEmpty() ? f->displayLabel() : title);
+    if (width > 10 && width < fitting)
+      ini.WriteString(section, key, title + QLatin1Char(',') + QString::number(fitting));
+  }
+  ini.WriteString(markSection, markKey, QString::number(ColumnWidthsVersion));
+}
+
 void ClassicCore::buildColumns(grid::DBGrid *grid, vcl::IniFile &ini, const QString &section,
                                const QColor &titleColour, const QColor &titleFontColour,
                                bool detailFont) {
@@ -232,7 +254,10 @@ void ClassicCore::followIndicator(int width) {
   const int shift = width - grid::DBGrid::IndicatorWidth;
   const int by = shift - filterShift_;
   filterShift_ = shift;
-  // The clear button stays over the indicator; the edits and pickers move.
+  // The clear button stays over the indicator, as wide; the edits and pickers move.
+  SBSil->resize(width, SBSil->height());
+  if (PFilitreSil)
+    PFilitreSil->resize(width, PFilitreSil->height());
   for (QObject *child : PFilter->children())
     if (auto *w = qobject_cast<QWidget *>(child); w && w != SBSil && w != PFilitreSil)
       w->move(w->x() + by, w->y());
@@ -330,6 +355,7 @@ void ClassicCore::AlanlariOku() {
       openedHere = true;
     });
   }
+  widenOldColumns(ini);
   buildColumns(DBG, ini, QStringLiteral("Alanlar"), Maroon, Qt::white, false);
   if (openedHere) {
     list->close();
