@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/report/listtemplate.h"
+
 #include <functional>
 
 class QCheckBox;
@@ -315,6 +317,10 @@ public:
   void ListeyiYazdr1Click() {}
   // Tsr/<Name8>.Lst from the grid's columns when it cannot be read.
   void BuildListTemplate(grid::DBGrid *grid);
+  // The list template made by BuildListTemplate from the columns before is
+  // made again from the columns after; a template edited since stays.
+  void RenewListTemplate(const std::vector<report::ListColumn> &before,
+                         const std::vector<report::ListColumn> &after);
   // Ado: the record report's name and whether it runs as a design; false
   // when there is nothing to print.
   bool ChooseRecordReport(QString &reportName, bool &useDesign);
@@ -361,11 +367,14 @@ private:
   void buildColumns(grid::DBGrid *grid, vcl::IniFile &ini, const QString &section,
                     const QColor &titleColour, const QColor &titleFontColour, bool detailFont);
   void createFileFromGrid(vcl::IniFile &ini);
+  report::ListTemplateText listTemplateText() const;
   // The list layout stored before ColumnWidthsVersion: every column narrower
   // than its title and value need is widened (one of 10 pixels or less, which
   // the next save drops, is left), and the version is marked in the file, so
-  // the layout stays as the user makes it after that.
-  void widenOldColumns(vcl::IniFile &ini);
+  // the layout stays as the user makes it after that. The layout's columns
+  // before and after go to before and after when a column was widened.
+  void widenOldColumns(vcl::IniFile &ini, std::vector<report::ListColumn> &before,
+                       std::vector<report::ListColumn> &after);
   void askRepair(TDDSet *dataset, const QString &message, bool adoWording);
   void recordGridOnOpen();
   QString datePartColumn() const;

@@ -155,7 +155,8 @@ void ClassicCore::createFileFromGrid(vcl::IniFile &ini) {
   }
 }
 
-void ClassicCore::widenOldColumns(vcl::IniFile &ini) {
+void ClassicCore::widenOldColumns(vcl::IniFile &ini, std::vector<report::ListColumn> &before,
+                                  std::vector<report::ListColumn> &after) {
   const QString markSection = QStringLiteral("Gorunum");
   const QString markKey = QStringLiteral("Kolon Genislik Surumu");
   if (ColumnWidthsVersion == 0 ||
@@ -163,18 +164,27 @@ void ClassicCore::widenOldColumns(vcl::IniFile &ini) {
     return;
   TDDSet *list = listDataset();
   const QString section = QStringLiteral("Alanlar");
+  bool widened = false;
   for (const QString &key : ini.ReadSection(section)) {
     db::Field *f = list ? list->findField(key) : nullptr;
-    if (!f)
-      continue;
     QString title;
     int width = 30;
     splitTitleWidth(ini.ReadString(section, key), title, width);
-    const int fitting = DBG->fittingWidth(f, title.isEmpty() ? f->displayLabel() : title);
-    if (width > 10 && width < fitting)
+    const QString shown = !title.isEmpty() ? title : f ? f->displayLabel() : key;
+    before.push_back({key, shown, width});
+    const int fitting = f ? DBG->fittingWidth(f, shown) : 0;
+    if (width > 10 && width < fitting) {
       ini.WriteString(section, key, title + QLatin1Char(',') + QString::number(fitting));
+      width = fitting;
+      widened = true;
+    }
+    after.push_back({key, shown, width});
   }
   ini.WriteString(markSection, markKey, QString::number(ColumnWidthsVersion));
+  if (!widened) {
+    before.clear();
+    after.clear();
+  }
 }
 
 void ClassicCore::buildColumns(grid::DBGrid *grid, vcl::IniFile &ini, const QString &section,
@@ -355,7 +365,8 @@ void ClassicCore::AlanlariOku() {
       openedHere = true;
     });
   }
-  widenOldColumns(ini);
+  std::vector<report::ListColumn> columnsBefore, columnsAfter;
+  widenOldColumns(ini, columnsBefore, columnsAfter);
   buildColumns(DBG, ini, QStringLiteral("Alanlar"), Maroon, Qt::white, false);
   if (openedHere) {
     list->close();
@@ -369,6 +380,8 @@ void ClassicCore::AlanlariOku() {
   DetailTitle = backed(u("Başlık"), u("Detay Başlığı"), caption);
   DBG->setReadOnly(backed(genel, QStringLiteral("Listeden Bilgi Girilemesin"),
                           QStringLiteral("0")) == QLatin1String("1"));
+  if (!columnsAfter.empty())
+    RenewListTemplate(columnsBefore, columnsAfter);
 
   // The detail grid.
   if (!DBD && ado) {

@@ -192,16 +192,33 @@ QString ClassicCore::Name() const { return form_->objectName(); }
 QString ClassicCore::Name8() const { return Name().left(8); }
 QString ClassicCore::Name7() const { return Name().left(7); }
 
-void ClassicCore::BuildListTemplate(grid::DBGrid *grid) {
-  const QString path = tsrPath(ListTemplateName(Name()));
-  if (readable(path))
-    return;
+report::ListTemplateText ClassicCore::listTemplateText() const {
   report::ListTemplateText text;
   text.foreignLanguage = data::ForeignLanguage;
   text.title = twin_ == Twin::Ado ? ListTitle : form_->windowTitle();
   if (twin_ == Twin::Ado && data::ForeignLanguage)
     text.firstLine = QStringLiteral(" Korvane");
-  writeLines(path, report::DefaultListTemplate(columnsOf(grid), grid->dataset(), text));
+  return text;
+}
+
+void ClassicCore::BuildListTemplate(grid::DBGrid *grid) {
+  const QString path = tsrPath(ListTemplateName(Name()));
+  if (readable(path))
+    return;
+  writeLines(path,
+             report::DefaultListTemplate(columnsOf(grid), grid->dataset(), listTemplateText()));
+}
+
+void ClassicCore::RenewListTemplate(const std::vector<report::ListColumn> &before,
+                                    const std::vector<report::ListColumn> &after) {
+  const QString path = vcl::FindFileCaseInsensitive(tsrPath(ListTemplateName(Name())));
+  bool ok = false;
+  const QString stored = vcl::readTextFile(path, &ok);
+  const report::ListTemplateText text = listTemplateText();
+  const QStringList made = report::DefaultListTemplate(before, listDataset(), text);
+  if (!ok || stored != made.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
+    return;
+  writeLines(path, report::DefaultListTemplate(after, listDataset(), text));
 }
 
 void ClassicCore::ReportClick() {

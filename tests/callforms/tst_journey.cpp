@@ -115,6 +115,7 @@ void TestJourney::firstDay() {
               prompts.expectMessage(vcl::mrOk, "Listede Olmayan Gruplar Eklenecektir");
               press(rights, "GruplarEkle1");
               QCOMPARE(rows(rights), 1);
+              saveScreen(rights, "journey-rights");
               QVERIFY(visit(
                   "FUser", [&] { press(rights, "KullancTanmlarFormu1"); },
                   [&](QWidget *users) {

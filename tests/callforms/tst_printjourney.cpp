@@ -6,7 +6,8 @@
 // decimals, the whole dialled number and the Boolean as the grid shows it.
 // Then the columns: each fits its bold title and its field's usual value,
 // and a layout stored with narrower widths is widened once (a column made
-// narrow to be dropped left so) and kept as the user makes it after.
+// narrow to be dropped left so), the list template made from it with it
+// (one edited by hand kept), and the layout kept as the user makes it after.
 
 #include "callforms/fgorusme.h"
 #include "data/services/config.h"
@@ -86,6 +87,11 @@ private slots:
     testsupport::addEngineRows();
   }
   void printsShowWhatTheListShows();
+  void columnsFitTitlesAndValues_data() {
+    QTest::addColumn<bool>("editedTemplate");
+    QTest::newRow("list template as made") << false;
+    QTest::newRow("list template edited") << true;
+  }
   void columnsFitTitlesAndValues();
 };
 
@@ -154,6 +160,7 @@ void TestPrintJourney::printsShowWhatTheListShows() {
 
 void TestPrintJourney::columnsFitTitlesAndValues() {
   QFETCH_GLOBAL(int, engine);
+  QFETCH(bool, editedTemplate);
   CALL_PROGRAM(p, engine);
   vcl::ScriptedResponder prompts;
   if (!startWithCalls(p, prompts))
@@ -202,9 +209,22 @@ void TestPrintJourney::columnsFitTitlesAndValues() {
       ini.WriteString("Alanlar", s.field,
                       QString::fromUtf8(s.title) + ',' + QString::number(s.width));
     ini.WriteString("Alanlar", "NOTE", "Not,400");
-    ini.WriteString("Alanlar", "KCN", "KCN,10");       // made narrow to be dropped at the next save
-    ini.DeleteKey("Gorunum", "Kolon Genislik Surumu"); // as a file of the old widths had it
+    ini.WriteString("Alanlar", "KCN", "KCN,10"); // made narrow to be dropped at the next save
+    ini.WriteString("Gorunum", "Kolon Genislik Surumu", "2");
   }
+  // The list template printed from that layout, perhaps edited by hand since.
+  const QString listTemplate = data::TsrFolder() + "FGorusme.Lst";
+  QVERIFY(withCallList(
+      p, [&](TFGorusme *list) { list->core()->BuildListTemplate(list->core()->DBG); }));
+  bool read = false;
+  QString oldTemplate = vcl::readTextFile(listTemplate, &read);
+  QVERIFY2(read, qPrintable(listTemplate));
+  if (editedTemplate) {
+    oldTemplate += "[PYETKILI]\r\n";
+    QVERIFY(vcl::writeTextFile(listTemplate, oldTemplate));
+  }
+  // The layout as the old program left it: no mark.
+  vcl::IniFile(layout).DeleteKey("Gorunum", "Kolon Genislik Surumu");
 
   auto widths = [](TFGorusme *list) {
     QMap<QString, int> out;
@@ -235,6 +255,16 @@ void TestPrintJourney::columnsFitTitlesAndValues() {
     QCOMPARE(ini.ReadSection("Alanlar"), order << "NOTE"
                                                << "KCN");
     QCOMPARE(ini.ReadString("Gorunum", "Kolon Genislik Surumu"), QStringLiteral("2"));
+    // The template made from the old layout follows it; one edited by hand stays.
+    const QString renewed = vcl::readTextFile(listTemplate);
+    if (editedTemplate) {
+      QCOMPARE(renewed, oldTemplate);
+    } else {
+      const QString band = lineWith(renewed.split("\r\n"), "{");
+      const qsizetype at = band.indexOf("[ARANANNO");
+      QVERIFY2(at > 0 && band.indexOf(']', at) - at + 1 >= 16, qPrintable(band));
+      QVERIFY(renewed != oldTemplate);
+    }
     // The user narrows a column after the refresh: it stays narrow.
     ini.WriteString("Alanlar", "ARANANNO", "Aranan No,60");
   }
