@@ -26,6 +26,7 @@
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/paths.h"
 #include "platform/vcl/prompts.h"
+#include "platform/vcl/strutils.h"
 
 #include <QDialog>
 #include <QDir>
@@ -146,9 +147,14 @@ void EnsureRecordTemplate(db::Dataset *dataset, const QString &name) {
     return;
   QStringList lines;
   for (int i = 0; i < dataset->fieldCount(); ++i) {
-    const QString field = dataset->field(i)->fieldName();
+    const db::Field *f = dataset->field(i);
+    const QString field = f->fieldName();
+    // A field that sets its display width gets that room, so a date or a
+    // dialled number prints whole.
+    const qsizetype room = f->hasDisplayWidth() ? f->displayWidth() - 2 : 0;
     lines << field + QString(std::max<qsizetype>(0, 20 - field.size()), QLatin1Char(' ')) +
-                 QStringLiteral(" : [") + field + QLatin1Char(']');
+                 QStringLiteral(" : [") + vcl::PadRight(field, int(std::max(room, field.size()))) +
+                 QLatin1Char(']');
   }
   writeLines(path, lines);
 }

@@ -14,6 +14,7 @@
 #include "platform/db/field.h"
 #include "platform/grid/dbgrid.h"
 #include "platform/vcl/encoding.h"
+#include "platform/vcl/formatsettings.h"
 #include "platform/vcl/inifile.h"
 #include "reports/fcikti.h"
 #include "reports/outputchoice.h"
@@ -118,11 +119,18 @@ void TestPrintJourney::printsShowWhatTheListShows() {
     QStringList record;
     QVERIFY(visit(
         "FCikti", [&] { press(list, "PrintRec"); },
-        [&](QWidget *viewer) { record = qobject_cast<reports::TFCikti *>(viewer)->lines(); }));
+        [&](QWidget *viewer) {
+          record = qobject_cast<reports::TFCikti *>(viewer)->lines();
+          saveScreen(viewer, "printjourney-record");
+        }));
     QVERIFY(prompts.verifyDone());
     const QString price = lineWith(record, "FIYAT ");
     QVERIFY2(price.contains(": 2,50"), qPrintable(record.join('\n')));
     QVERIFY2(lineWith(record, "AKTARILDI ").contains(": Hayır"), qPrintable(record.join('\n')));
+    // The values of the fields that set their display width whole: the date, the number.
+    QVERIFY2(lineWith(record, "ARANANNO ").contains(": " + local), qPrintable(record.join('\n')));
+    QVERIFY2(lineWith(record, "TARIH ").contains(": " + vcl::DateToStr(QDate::currentDate())),
+             qPrintable(record.join('\n')));
 
     // Liste Yaz: the output chooser set to a file, the list saved as text.
     prompts.expectMessage(vcl::mrYes, "Yazdırılacaktır. Emin misiniz");
