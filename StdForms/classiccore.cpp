@@ -219,6 +219,8 @@ void ClassicCore::buildListPage() {
   body->addWidget(DBG, 1);
   connect(DBG, &grid::DBGrid::indicatorResized, this,
           [this](int width) { followIndicator(width); });
+  // The clear button over the indicator shows its whole caption.
+  DBG->setMinimumIndicatorWidth(SBSil->fontMetrics().horizontalAdvance(SBSil->text()) + 10);
 
   TabG = make<QTabBar>(Panel2, "TabG");
   TabG->setExpanding(false);

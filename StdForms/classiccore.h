@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/report/listtemplate.h"
+
 #include <functional>
 
 class QCheckBox;
@@ -179,6 +181,10 @@ public:
   QStringList RequiredFields;
   QString EditButtonColumn, AutoDropColumn;
   QString ExtraFilter; // the caption of EkFilitre
+  // The version of the form's default column widths; a list layout stored
+  // with an older one (or none) has its narrower columns widened once. 0: the
+  // stored layout is read as it is.
+  int ColumnWidthsVersion = 0;
   int OpenMode() const;
   bool SelectMode() const;
 
@@ -316,6 +322,10 @@ public:
   void ListeyiYazdr1Click() {}
   // Tsr/<Name8>.Lst from the grid's columns when it cannot be read.
   void BuildListTemplate(grid::DBGrid *grid);
+  // The list template made by BuildListTemplate from the columns before is
+  // made again from the columns after; a template edited since stays.
+  void RenewListTemplate(const std::vector<report::ListColumn> &before,
+                         const std::vector<report::ListColumn> &after);
   // Ado: the record report's name and whether it runs as a design; false
   // when there is nothing to print.
   bool ChooseRecordReport(QString &reportName, bool &useDesign);
@@ -368,6 +378,14 @@ private:
   void buildColumns(grid::DBGrid *grid, vcl::IniFile &ini, const QString &section,
                     const QColor &titleColour, const QColor &titleFontColour, bool detailFont);
   void createFileFromGrid(vcl::IniFile &ini);
+  report::ListTemplateText listTemplateText() const;
+  // The list layout stored before ColumnWidthsVersion: every column narrower
+  // than its title and value need is widened (one of 10 pixels or less, which
+  // the next save drops, is left), and the version is marked in the file, so
+  // the layout stays as the user makes it after that. The layout's columns
+  // before and after go to before and after when a column was widened.
+  void widenOldColumns(vcl::IniFile &ini, std::vector<report::ListColumn> &before,
+                       std::vector<report::ListColumn> &after);
   void askRepair(TDDSet *dataset, const QString &message, bool adoWording);
   void recordGridOnOpen();
   QString datePartColumn() const;

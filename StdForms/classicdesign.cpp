@@ -155,6 +155,38 @@ void ClassicCore::createFileFromGrid(vcl::IniFile &ini) {
   }
 }
 
+void ClassicCore::widenOldColumns(vcl::IniFile &ini, std::vector<report::ListColumn> &before,
+                                  std::vector<report::ListColumn> &after) {
+  const QString markSection = QStringLiteral("Gorunum");
+  const QString markKey = QStringLiteral("Kolon Genislik Surumu");
+  if (ColumnWidthsVersion == 0 ||
+      vcl::StrToIntDef(ini.ReadString(markSection, markKey), 0) >= ColumnWidthsVersion)
+    return;
+  TDDSet *list = listDataset();
+  const QString section = QStringLiteral("Alanlar");
+  bool widened = false;
+  for (const QString &key : ini.ReadSection(section)) {
+    db::Field *f = list ? list->findField(key) : nullptr;
+    QString title;
+    int width = 30;
+    splitTitleWidth(ini.ReadString(section, key), title, width);
+    const QString shown = !title.isEmpty() ? title : f ? f->displayLabel() : key;
+    before.push_back({key, shown, width});
+    const int fitting = f ? DBG->fittingWidth(f, shown) : 0;
+    if (width > 10 && width < fitting) {
+      ini.WriteString(section, key, title + QLatin1Char(',') + QString::number(fitting));
+      width = fitting;
+      widened = true;
+    }
+    after.push_back({key, shown, width});
+  }
+  ini.WriteString(markSection, markKey, QString::number(ColumnWidthsVersion));
+  if (!widened) {
+    before.clear();
+    after.clear();
+  }
+}
+
 void ClassicCore::buildColumns(grid::DBGrid *grid, vcl::IniFile &ini, const QString &section,
                                const QColor &titleColour, const QColor &titleFontColour,
                                bool detailFont) {
@@ -232,7 +264,10 @@ void ClassicCore::followIndicator(int width) {
   const int shift = width - grid::DBGrid::IndicatorWidth;
   const int by = shift - filterShift_;
   filterShift_ = shift;
-  // The clear button stays over the indicator; the edits and pickers move.
+  // The clear button stays over the indicator, as wide; the edits and pickers move.
+  SBSil->resize(width, SBSil->height());
+  if (PFilitreSil)
+    PFilitreSil->resize(width, PFilitreSil->height());
   for (QObject *child : PFilter->children())
     if (auto *w = qobject_cast<QWidget *>(child); w && w != SBSil && w != PFilitreSil)
       w->move(w->x() + by, w->y());
@@ -330,6 +365,8 @@ void ClassicCore::AlanlariOku() {
       openedHere = true;
     });
   }
+  std::vector<report::ListColumn> columnsBefore, columnsAfter;
+  widenOldColumns(ini, columnsBefore, columnsAfter);
   buildColumns(DBG, ini, QStringLiteral("Alanlar"), Maroon, Qt::white, false);
   if (openedHere) {
     list->close();
@@ -343,6 +380,8 @@ void ClassicCore::AlanlariOku() {
   DetailTitle = backed(u("Başlık"), u("Detay Başlığı"), caption);
   DBG->setReadOnly(backed(genel, QStringLiteral("Listeden Bilgi Girilemesin"),
                           QStringLiteral("0")) == QLatin1String("1"));
+  if (!columnsAfter.empty())
+    RenewListTemplate(columnsBefore, columnsAfter);
 
   // The detail grid.
   if (!DBD && ado) {

@@ -25,6 +25,7 @@
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/paths.h"
 #include "platform/vcl/prompts.h"
+#include "platform/vcl/strutils.h"
 #include "reports/excelexport.h"
 #include "reports/fr3run.h"
 #include "reports/textreport.h"
@@ -148,9 +149,14 @@ void EnsureRecordTemplate(db::Dataset *dataset, const QString &name) {
     return;
   QStringList lines;
   for (int i = 0; i < dataset->fieldCount(); ++i) {
-    const QString field = dataset->field(i)->fieldName();
+    const db::Field *f = dataset->field(i);
+    const QString field = f->fieldName();
+    // A field that sets its display width gets that room, so a date or a
+    // dialled number prints whole.
+    const qsizetype room = f->hasDisplayWidth() ? f->displayWidth() - 2 : 0;
     lines << field + QString(std::max<qsizetype>(0, 20 - field.size()), QLatin1Char(' ')) +
-                 QStringLiteral(" : [") + field + QLatin1Char(']');
+                 QStringLiteral(" : [") + vcl::PadRight(field, int(std::max(room, field.size()))) +
+                 QLatin1Char(']');
   }
   writeLines(path, lines);
 }
@@ -194,16 +200,33 @@ QString ClassicCore::Name() const { return form_->objectName(); }
 QString ClassicCore::Name8() const { return Name().left(8); }
 QString ClassicCore::Name7() const { return Name().left(7); }
 
-void ClassicCore::BuildListTemplate(grid::DBGrid *grid) {
-  const QString path = tsrPath(ListTemplateName(Name()));
-  if (readable(path))
-    return;
+report::ListTemplateText ClassicCore::listTemplateText() const {
   report::ListTemplateText text;
   text.foreignLanguage = data::ForeignLanguage;
   text.title = twin_ == Twin::Ado ? ListTitle : form_->windowTitle();
   if (twin_ == Twin::Ado && data::ForeignLanguage)
     text.firstLine = QStringLiteral(" Korvane");
-  writeLines(path, report::DefaultListTemplate(columnsOf(grid), grid->dataset(), text));
+  return text;
+}
+
+void ClassicCore::BuildListTemplate(grid::DBGrid *grid) {
+  const QString path = tsrPath(ListTemplateName(Name()));
+  if (readable(path))
+    return;
+  writeLines(path,
+             report::DefaultListTemplate(columnsOf(grid), grid->dataset(), listTemplateText()));
+}
+
+void ClassicCore::RenewListTemplate(const std::vector<report::ListColumn> &before,
+                                    const std::vector<report::ListColumn> &after) {
+  const QString path = vcl::FindFileCaseInsensitive(tsrPath(ListTemplateName(Name())));
+  bool ok = false;
+  const QString stored = vcl::readTextFile(path, &ok);
+  const report::ListTemplateText text = listTemplateText();
+  const QStringList made = report::DefaultListTemplate(before, listDataset(), text);
+  if (!ok || stored != made.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
+    return;
+  writeLines(path, report::DefaultListTemplate(after, listDataset(), text));
 }
 
 void ClassicCore::ReportClick() {

@@ -52,17 +52,19 @@ void addCallFields(TDDSet *calls, TDDSet *phoneBook, TDDSet *extensions) {
     f->setDisplayWidth(width);
     return f;
   };
-  add("TARIH", FieldType::DateTime, 0, "Tarih", 12);
+  add("TARIH", FieldType::DateTime, 0, "Tarih", 10);
   add("SAAT", FieldType::DateTime, 0, "Saat", 7)->setDisplayFormat(QStringLiteral("hh:nn"));
   add("ICHAT", FieldType::String, 10, "İç Hat", 7);
   addLookup(calls, "ODANO", 30, extensions, "ICHAT", "KODU", "YERI", QStringLiteral("Oda No"))
       ->setDisplayWidth(8);
-  add("ARANANNO", FieldType::String, 50, "Aranan No", 15);
+  add("ARANANNO", FieldType::String, 50, "Aranan No", 16); // an international number whole
   addLookup(calls, "ADI", 25, phoneBook, "ARANANNO", "TEL", "ADISOYADI", QStringLiteral("Adı"))
       ->setDisplayWidth(18);
   add("SURE", FieldType::String, 8, "Süre", 10);
   add("KONTUR", FieldType::Integer, 0, "Kontür", 8);
-  add("FIYAT", FieldType::Float, 0, "Fiyat", 9)->setDisplayFormat(QStringLiteral("#,##0.00"));
+  db::Field *price = add("FIYAT", FieldType::Float, 0, "Fiyat", 9);
+  price->setDisplayFormat(QStringLiteral("#,##0.00"));
+  price->setCurrency(true);
   add("NOTE", FieldType::String, 80, "Not", 24);
   add("AKTARILDI", FieldType::Boolean, 0, "Aktarıldı", 9)
       ->setDisplayValues(QStringLiteral("Evet;Hayır"));
@@ -104,6 +106,8 @@ TFGorusme::TFGorusme(QWidget *parent) : stdforms::TFStdDao(parent) {
   connect(tSantral3, &db::Dataset::beforePost, this, &calls::CutTextsToFieldSizes);
 
   stdforms::ClassicCore *c = core();
+  // The columns fit their titles and an international number since version 2.
+  c->ColumnWidthsVersion = 2;
   c->Panel1->setText(windowTitle());
   c->DBG->setDataSource(dsSantral2);
   c->DBG->setDrawCellHook([this](const grid::DBGridCell &cell, QStyleOptionViewItem &option) {

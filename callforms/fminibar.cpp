@@ -55,8 +55,9 @@ TFMinibar::TFMinibar(QWidget *parent) : TFStdDev(parent) {
   addProductLookup(tDBG, tUrun, "LURUNADI", "ADI", 50, "Ürün Adı");
   tDBG->addField(QStringLiteral("DOVIZKODU"), db::FieldType::String, 10)
       ->setDisplayLabel(QStringLiteral("Döviz"));
-  tDBG->addField(QStringLiteral("FIYAT"), db::FieldType::Float)
-      ->setDisplayLabel(QStringLiteral("Fiyat"));
+  db::Field *price = tDBG->addField(QStringLiteral("FIYAT"), db::FieldType::Float);
+  price->setDisplayLabel(QStringLiteral("Fiyat"));
+  price->setCurrency(true);
   tDBG->addField(QStringLiteral("STOKID"), db::FieldType::Integer)
       ->setDisplayLabel(QStringLiteral("Stok No"));
   addProductLookup(tDBG, tUrun, "LURUNKODU", "KODU", 20, "Ürün Kodu");

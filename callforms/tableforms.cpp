@@ -44,8 +44,9 @@ TFTELTARIFE::TFTELTARIFE(QWidget *parent) : stdforms::TFStdDao(parent) {
       ->setDisplayLabel(QStringLiteral("Ülke"));
   tTELTARIFE->addField(QStringLiteral("ULKEKODU"), db::FieldType::String, 10)
       ->setDisplayLabel(QStringLiteral("Ülke Kodu"));
-  tTELTARIFE->addField(QStringLiteral("FIYAT"), db::FieldType::Float)
-      ->setDisplayLabel(QStringLiteral("Fiyat"));
+  db::Field *price = tTELTARIFE->addField(QStringLiteral("FIYAT"), db::FieldType::Float);
+  price->setDisplayLabel(QStringLiteral("Fiyat"));
+  price->setCurrency(true);
   dsTELTARIFE = CreateDataSource(this, "dsTELTARIFE", tTELTARIFE);
   core()->DBG->setDataSource(dsTELTARIFE);
 }

@@ -21,7 +21,8 @@ TDDSet *makeTable(QObject *owner, const char *name, const char *table,
   return CreateTableDataset(owner, name, FSDM ? FSDM->DB : nullptr, table, order);
 }
 
-// The columns of SANTRAL and SANTARV as the module declares them.
+// The columns of SANTRAL and SANTARV as the module declares them; the price
+// is money, so a print shows its two decimals.
 void addCallFields(db::Dataset *dataset, bool withCallCode) {
   dataset->addField("TARIH", FieldType::DateTime);
   dataset->addField("SAAT", FieldType::DateTime)->setDisplayFormat("HH:MM");
@@ -29,7 +30,9 @@ void addCallFields(db::Dataset *dataset, bool withCallCode) {
   dataset->addField("ARANANNO", FieldType::String, 50);
   dataset->addField("SURE", FieldType::String, 8);
   dataset->addField("KONTUR", FieldType::Integer);
-  dataset->addField("FIYAT", FieldType::Float)->setDisplayFormat("#,###.##");
+  db::Field *price = dataset->addField("FIYAT", FieldType::Float);
+  price->setDisplayFormat("#,###.##");
+  price->setCurrency(true);
   dataset->addField("NOTE", FieldType::String, 80);
   dataset->addField("AKTARILDI", FieldType::Boolean);
   dataset->addField("KCN", FieldType::String, 1);
@@ -40,6 +43,7 @@ void addCallFields(db::Dataset *dataset, bool withCallCode) {
     dataset->addField("ARAMAKODU", FieldType::String, 50);
 }
 
+// A folio line; its food, drink, debit and foreign amounts are money.
 void addFolioFields(db::Dataset *dataset) {
   dataset->addField("KISINO", FieldType::String, 1);
   dataset->addField("TARIH", FieldType::DateTime);
@@ -47,13 +51,13 @@ void addFolioFields(db::Dataset *dataset) {
   dataset->addField("DEPT", FieldType::String, 5);
   dataset->addField("ENO", FieldType::String, 15);
   dataset->addField("NOTE", FieldType::String, 60);
-  dataset->addField("YIYECEK", FieldType::Float);
-  dataset->addField("ICECEK", FieldType::Float);
-  dataset->addField("BORC", FieldType::Float);
+  dataset->addField("YIYECEK", FieldType::Float)->setCurrency(true);
+  dataset->addField("ICECEK", FieldType::Float)->setCurrency(true);
+  dataset->addField("BORC", FieldType::Float)->setCurrency(true);
   dataset->addField("YETKILI", FieldType::String, 5);
   dataset->addField("ADISYON", FieldType::Float);
   dataset->addField("DOVIZKODU", FieldType::String, 5);
-  dataset->addField("DOVIZTUTAR", FieldType::Float);
+  dataset->addField("DOVIZTUTAR", FieldType::Float)->setCurrency(true);
   dataset->addField("IADE", FieldType::String, 1);
   dataset->addField("RECID", FieldType::Float);
   dataset->addField("TTARIH", FieldType::DateTime);

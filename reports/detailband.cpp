@@ -386,7 +386,7 @@ QString BandExpander::cellValue(std::size_t k, BandColumn &c) {
         src.lastDateText = value;
       }
     } else {
-      value = f->text();
+      value = FieldPrintText(f);
     }
     if (isNumber) {
       if (st_.ledger) {

@@ -128,7 +128,7 @@ QString headerValue(const TextReportRun &run, QString t) {
       const db::Field *f = run.header->field(i);
       numeric = isFloatField(f);
       currency = f->currency();
-      value = f->text();
+      value = FieldPrintText(f);
     }
   } else {
     db::Field *f = run.header ? run.header->findField(name) : nullptr;
@@ -147,7 +147,7 @@ QString headerValue(const TextReportRun &run, QString t) {
         value = data::AmountText(f->asFloat());
         numeric = currency = false;
       } else {
-        value = f->text();
+        value = FieldPrintText(f);
       }
     }
   }
@@ -200,6 +200,12 @@ QString FitValue(const QString &value, int width, bool alignRight, bool centre) 
 
 QString NumberText(double value, int decimals) {
   return vcl::FloatToStrF(value, vcl::ffNumber, 15, decimals);
+}
+
+QString FieldPrintText(const db::Field *f) {
+  if (f->dataType() == db::FieldType::Boolean && !f->displayValues().isEmpty())
+    return f->displayText();
+  return f->text();
 }
 
 QChar PrinterCodeChar(int code) {

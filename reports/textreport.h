@@ -14,7 +14,8 @@
 
 namespace db {
 class Dataset;
-}
+class Field;
+} // namespace db
 namespace vcl {
 class SaveDialog;
 }
@@ -101,6 +102,10 @@ void FitValueInto(QString &line, qsizetype at, const QString &value, int width, 
                   bool centre);
 // The number in the locale's number format with thousands grouped.
 QString NumberText(double value, int decimals);
+// The text a placeholder prints for a field that is not read as a number: a
+// Boolean with display values prints them ("Evet", "Hayır"), as the grid
+// shows it; any other field its text.
+QString FieldPrintText(const db::Field *f);
 // The character of a printer code: the Windows-1254 character of byte code.
 QChar PrinterCodeChar(int code);
 

@@ -73,6 +73,8 @@ public:
   void setDisplayValues(const QString &values) { displayValues_ = values; }
   int displayWidth() const;
   void setDisplayWidth(int width) { displayWidth_ = width; }
+  // The width was set (not the default of the field's type and size).
+  bool hasDisplayWidth() const { return displayWidth_ > 0; }
   bool isAutoIncrement() const { return autoIncrement_; }
   void setAutoIncrement(bool on) { autoIncrement_ = on; }
   // Part of the key that identifies a row of the base table.

@@ -322,7 +322,6 @@ void DBGrid::createDefaultColumns() {
   defaultColumns_ = true;
   db::Dataset *ds = dataset();
   if (ds && ds->active()) {
-    const QFontMetrics metrics(font());
     for (int i = 0; i < ds->fieldCount(); ++i) {
       db::Field *f = ds->field(i);
       if (!f->visible() || f->secret())
@@ -330,11 +329,22 @@ void DBGrid::createDefaultColumns() {
       columns_.push_back(std::make_unique<DBGridColumn>(this, f->fieldName()));
       DBGridColumn *c = columns_.back().get();
       c->titleFont_ = font();
-      const int chars = std::max<int>(int(f->displayLabel().size()), f->displayWidth());
-      c->width_ = std::max(metrics.averageCharWidth() * std::min(chars, 40) + 4, 24);
+      c->width_ = fittingWidth(f, f->displayLabel());
     }
   }
   applyColumns();
+}
+
+int DBGrid::fittingWidth(const db::Field *field, const QString &title) const {
+  QFont bold = font();
+  bold.setBold(true);
+  const QFontMetrics metrics(font());
+  const int perChar = std::max(
+      {PrintCharWidth, metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0'))});
+  const int chars = field ? std::min(field->displayWidth(), 40) : 0;
+  // The title's and the cell's text margins.
+  const int margins = 8;
+  return std::max({QFontMetrics(bold).horizontalAdvance(title), perChar * chars, 16}) + margins;
 }
 
 int DBGrid::sectionOf(const DBGridColumn *c) const {
@@ -364,12 +374,17 @@ int DBGrid::columnLeft(int index) const {
   return x - horizontalScrollBar()->value();
 }
 
+void DBGrid::setMinimumIndicatorWidth(int width) {
+  minimumIndicatorWidth_ = std::max(IndicatorWidth, width);
+  sizeIndicator();
+}
+
 void DBGrid::sizeIndicator() {
   // The header's own measure of its numbers, with room for the widest.
   const int digits = verticalHeader()->fontMetrics().horizontalAdvance(
       QString::number(std::max(1, model_->rowCount())));
   const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, verticalHeader());
-  const int width = std::max(IndicatorWidth, digits + margins + 2);
+  const int width = std::max(minimumIndicatorWidth_, digits + margins + 2);
   if (width == indicatorWidth_)
     return;
   indicatorWidth_ = width;

@@ -11,7 +11,8 @@
 // Cells are drawn through a hook that learns the record number and whether
 // the row is selected. The current record follows the dataset's cursor and
 // moves it. The indicator column on the left shows the row numbers: at least
-// IndicatorWidth wide, sized to the widest number whenever the rows change;
+// IndicatorWidth (or the minimum set) wide, sized to the widest number
+// whenever the rows change;
 // columnLeft() gives where a column starts, for controls placed over it.
 //
 // Cells edit and post the record (the classic grids' way) unless the grid
@@ -121,8 +122,16 @@ public:
   void createDefaultColumns();
   // The columns are the dataset's default ones (no explicit columns yet).
   bool defaultColumns() const { return defaultColumns_; }
+  // The width a default column of field gets, titled title: room for the
+  // title in bold and for the field's display width in characters (at most
+  // 40), each at least PrintCharWidth pixels, so the list print, which counts
+  // a column's characters in that cell, shows the value whole as well.
+  static constexpr int PrintCharWidth = 8;
+  int fittingWidth(const db::Field *field, const QString &title) const;
   // The width of the indicator column now.
   int indicatorWidth() const { return indicatorWidth_; }
+  // The indicator is never narrower than width (a control placed over it).
+  void setMinimumIndicatorWidth(int width);
   // The x position of a column's left edge in the grid's coordinates: the
   // frame, the indicator, then the columns before it each with its width and
   // a grid line.
@@ -218,6 +227,7 @@ private:
   bool syncing_ = false;
   bool applying_ = false;
   int indicatorWidth_ = IndicatorWidth;
+  int minimumIndicatorWidth_ = IndicatorWidth;
   int lastColumn_ = -1;
 };
 
