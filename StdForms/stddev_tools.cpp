@@ -433,10 +433,8 @@ void TFStdDev::KaytTarihesiLog1Click() { showRecordHistory(ListDataSet()); }
 void TFStdDev::AFormTasAcExecute() {
   if (!data::AskSystemPassword())
     return;
-  const QString className = QStringLiteral("TFFormList");
-  const data::FormClass formList = vcl::ClassRegistry::instance().contains(className)
-                                       ? data::FormClass::named(className)
-                                       : data::FormClass::of<data::TFFormList>();
+  const data::FormClass formList = data::FormClass::registeredOr(
+      data::FormClass::of<data::FormListBase>(QStringLiteral("TFFormList")));
   QPointer<QWidget> ref;
   data::OpenForm(formList, ref, 1, true, QStringLiteral("FORMADI=") + data::QuoteSql(objectName()));
 }
