@@ -294,10 +294,9 @@ public:
   QList<QPair<QString, QString>> ActiveParameters();
 
   // ---- print templates ------------------------------------------------------------
-  // The form's name and its first eight and seven characters.
+  // The form's name and its first eight characters.
   QString Name() const;
   QString Name8() const;
-  QString Name7() const;
   void ReportClick();
   void PrintRecClick();
   void BitBtn7Click();
@@ -359,7 +358,6 @@ private:
   void createFileFromGrid(vcl::IniFile &ini);
   void askRepair(TDDSet *dataset, const QString &message, bool adoWording);
   void recordGridOnOpen();
-  QString datePartColumn() const;
   ConditionRules rulesFor(const db::Field *field) const;
 
   static QString pathOf(const QString &baseName);

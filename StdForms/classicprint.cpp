@@ -190,7 +190,6 @@ void PrintList(db::Dataset *list, const QString &captionBar, const QString &temp
 
 QString ClassicCore::Name() const { return form_->objectName(); }
 QString ClassicCore::Name8() const { return Name().left(8); }
-QString ClassicCore::Name7() const { return Name().left(7); }
 
 void ClassicCore::BuildListTemplate(grid::DBGrid *grid) {
   const QString path = tsrPath(ListTemplateName(Name()));

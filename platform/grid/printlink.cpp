@@ -59,16 +59,6 @@ PrintLink::PrintLink(QObject *parent)
 
 void PrintLink::setPreviewRunner(PreviewRunner runner) { previewRunner() = std::move(runner); }
 
-bool PrintLink::pageSetup(QWidget *parent) {
-  QPrinter printer;
-  printer.setPageLayout(layout_);
-  QPageSetupDialog dialog(&printer, parent);
-  if (dialog.exec() != QDialog::Accepted)
-    return false;
-  layout_ = printer.pageLayout();
-  return true;
-}
-
 void PrintLink::preview(QWidget *parent) {
   if (previewRunner()) {
     previewRunner()(*this);

@@ -32,8 +32,6 @@ public:
   QPageLayout pageLayout() const { return layout_; }
   void setPageLayout(const QPageLayout &layout) { layout_ = layout; }
 
-  // The page setup dialog; true when it was confirmed.
-  bool pageSetup(QWidget *parent = nullptr);
   // The print preview (a test or a headless run may put its own in place).
   void preview(QWidget *parent = nullptr);
   // Lays the rows out on the printer's pages; the number of pages printed.
