@@ -393,9 +393,11 @@ void TFStdDev::applyGridEditing() {
                     detailKinds.testFlag(TDDSet::ukInsert));
 }
 
+// The stored designs (FORMDETAY, FORMLAR) are in the company database, also
+// for a form whose list is on another connection (the translation tables).
 void TFStdDev::LoadFormDesign() {
   if (DesignEnabled && data::FormDesignActive())
-    SefroDesigner->LinkDesign(tDBG->connection() ? tDBG->connection() : MainConnection(), Panel3);
+    SefroDesigner->LinkDesign(MainConnection(), Panel3);
 }
 
 void TFStdDev::RunScriptEvent(const QString &routine) {

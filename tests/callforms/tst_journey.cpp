@@ -19,6 +19,7 @@
 #include "reports/fcikti.h"
 #include "reports/ffilitre.h"
 #include "tests/callforms/callprogram.h"
+#include "tests/callforms/journeysteps.h"
 #include "tests/callforms/screens.h"
 #include "tests/support/shownforms.h"
 #include "tests/support/xlsxread.h"
@@ -35,63 +36,14 @@
 using callforms::TFGorusme;
 using calllisttest::CallProgram;
 using calllisttest::typeAndLeave;
+using journey::press;
+using journey::rows;
+using journey::signInFirstUser;
+using journey::visit;
 
 namespace {
 
 const QString numberA = "02124441122", numberB = "05321234567";
-
-// The report "Tüm Görüşmeler" of the Santral menu: the calls by time.
-const QStringList allCallsReport = {
-    "SELECT ICHAT AS DAHILI, ARANANNO, KONTUR FROM SANTRAL ORDER BY TARIH, SAAT", " 0 ",
-    "           TÜM GÖRÜŞMELER", "{[DAHILI ] [ARANANNO        ] [>KONTUR:N]}"};
-
-// The visible top-level form of that name.
-QWidget *openForm(const QString &name) {
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (w->isVisible() && w->objectName() == name)
-      return w;
-  return nullptr;
-}
-
-// Runs trigger, which opens the form named name, modal or not; check runs on
-// the form once it shows, then the form is closed. False when the form never
-// showed.
-bool visit(const QString &name, const std::function<void()> &trigger,
-           const std::function<void(QWidget *)> &check) {
-  bool visited = false;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    QWidget *form = openForm(name);
-    if (!form)
-      return;
-    poll.stop();
-    visited = true;
-    check(form);
-    if (form->isVisible())
-      form->close();
-  });
-  poll.start();
-  trigger();
-  return QTest::qWaitFor([&] { return visited; }, 30000);
-}
-
-// The rows of the form's list.
-int rows(QWidget *form) {
-  TDDSet *list = data::ListDataSetOf(form);
-  return list && list->active() ? list->recordCount() : -1;
-}
-
-// The action or button of that name triggered, as a click of the user would.
-void press(QObject *owner, const char *name) {
-  const QString wanted = QString::fromLatin1(name);
-  if (auto *a = owner->findChild<QAction *>(wanted))
-    a->trigger();
-  else if (auto *b = owner->findChild<QAbstractButton *>(wanted))
-    b->click();
-  else
-    QFAIL(qPrintable("no action or button " + wanted));
-}
 
 } // namespace
 
@@ -121,34 +73,10 @@ void TestJourney::firstDay() {
   QTest::qWait(1100); // one call a second: the list's order is the time of storing
   QVERIFY(p.sendCall("102", numberB, 2));
 
-  // Sistem > Giriş: the first sign-in makes user S with an empty password,
-  // who then chooses a password of his own.
-  prompts.expectMessage(vcl::mrOk, "İlk Kullanıcı Kodu S Olarak Eklenmiştir");
-  prompts.expectMessage(vcl::mrOk, "Şifreniz Yeni Şifre İle Değiştirilecektir");
-  prompts.expectMessage(vcl::mrOk, "Şifreniz Başarı ile Değiştirildi");
-  QVERIFY(visit(
-      "FLogin", [&] { press(p.window, "Giri1"); },
-      [&](QWidget *w) {
-        auto *login = qobject_cast<data::TFLogin *>(w);
-        QVERIFY(login);
-        login->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(login));
-        login->EUserKodu->setFocus();
-        QTest::keyClicks(login->EUserKodu, "s");
-        QCOMPARE(login->EUserKodu->text(), QStringLiteral("S"));
-        // The password field clicked into (the keys between fields are not this test's).
-        QTest::mouseClick(login->ESifre, Qt::LeftButton);
-        login->ESifre->setFocus();
-        QVERIFY(visit(
-            "FSifreD", [&] { QTest::keyClick(login->ESifre, Qt::Key_Return); },
-            [&](QWidget *change) {
-              QTest::keyClicks(change->findChild<QLineEdit *>("EYSifre"), "gizli");
-              QTest::keyClicks(change->findChild<QLineEdit *>("EYSifre2"), "gizli");
-              press(change, "BtnPost");
-            }));
-        QVERIFY(!login->isVisible());
-      }));
-  QVERIFY(prompts.verifyDone());
+  // Sistem > Giriş: the first sign-in makes user S, who chooses a password.
+  signInFirstUser(p.window, prompts);
+  if (QTest::currentTestFailed())
+    return;
   QCOMPARE(p.value("SELECT SIFRESI FROM [USER] WHERE KODU = 'S'").toString(),
            QStringLiteral("GIZLI"));
   QCOMPARE(FSDM->UserCode, QStringLiteral("S"));
@@ -208,7 +136,8 @@ void TestJourney::firstDay() {
 
   // Santral > Raporlar > Tüm Görüşmeler: the query form, run to the viewer.
   QDir(p.folder.path()).mkpath("RPR");
-  QVERIFY(vcl::writeTextFile(p.folder.filePath("RPR/SGGL.RPR"), allCallsReport.join("\r\n")));
+  QVERIFY(
+      vcl::writeTextFile(p.folder.filePath("RPR/SGGL.RPR"), journey::AllCallsReport.join("\r\n")));
   {
     testsupport::ShownForms shown({"TFFilitre"});
     QVERIFY(visit(
