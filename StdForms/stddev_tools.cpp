@@ -542,11 +542,7 @@ bool TFStdDev::CheckBox_1MouseDown(QWidget *box, Qt::KeyboardModifiers modifiers
   return true;
 }
 
-void TFStdDev::LanguageDesign1Click() {
-  const QString file = data::FormLanguageNotesFile(objectName());
-  if (!file.isEmpty())
-    data::OpenInNotepad(file);
-}
+void TFStdDev::LanguageDesign1Click() { data::EditFormLanguageNotes(objectName()); }
 
 void TFStdDev::ADilTabloExecute() { data::EditFormTranslations(this); }
 void TFStdDev::AEnglishExecute() { data::ApplyFormTranslations(this); }

@@ -293,9 +293,8 @@ void TFMain::DilSeimi1Click() {
 }
 
 void TFMain::MenuLanguageDesign1Click() {
-  const QString fileName = vcl::ProgramFilePath(QStringLiteral("Lng/FMain.Lng"));
-  if (!data::OpenInNotepad(fileName))
-    data::ShowWarning(QStringLiteral("Dosya açılamadı : ") + fileName);
+  if (!data::EditFormLanguageNotes(QStringLiteral("FMain")))
+    data::ShowWarning(QStringLiteral("Dosya açılamadı : ") + data::FormLanguageNotesFile("FMain"));
 }
 
 void TFMain::Arivleme1Click() { calls::showFormNamed("TFArsivleme"); }

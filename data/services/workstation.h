@@ -31,6 +31,11 @@ QString ShellOpenProgram();
 // Starts the editor on fileName (one argument, whatever it holds); false
 // when it could not be started.
 bool OpenInNotepad(const QString &fileName);
+// The translators' notes of a form, Lng/<formName>.Lng beside the program, in
+// the editor; a missing file is made empty first, so the editor opens on it
+// (an opener given a missing file shows nothing). False when the name gives
+// no file or the editor did not start.
+bool EditFormLanguageNotes(const QString &formName);
 // Opens path with the program associated with it, started in folder (the
 // path's own folder when empty); false when it could not be started.
 bool ShellOpen(const QString &path, const QString &folder = {});

@@ -134,9 +134,11 @@ inline Prompt openFile(const char *textPart) {
 }
 
 // What one press brought up: the windows that opened (by name), in the
-// order they showed, and every prompt that was not expected.
+// order they showed, the prompts it asked (by their text) and every prompt
+// that was not expected.
 struct Pressed {
   QStringList opened;
+  QStringList asked;
   QStringList problems;
 };
 
@@ -212,6 +214,8 @@ inline Pressed pressAndClose(const std::function<void()> &press, const QList<Pro
   poll.stop();
   prompts.verifyDone();
   out.problems << prompts.failures();
+  for (const vcl::PromptRequest &request : prompts.requests())
+    out.asked << (request.text.isEmpty() ? request.title : request.text).section('\n', 0, 0);
   return out;
 }
 

@@ -142,10 +142,11 @@ void pressAll(const QList<Command> &commands, const Table &table,
     }
     const journey::Pressed pressed =
         journey::pressAndClose(command.press, expect.prompts, expect.use);
-    qInfo().noquote() << QStringLiteral("pressed \"%1\" (%2): %3")
+    qInfo().noquote() << QStringLiteral("pressed \"%1\" (%2): %3; asked [%4]")
                              .arg(command.caption, command.key,
                                   pressed.opened.isEmpty() ? QStringLiteral("nothing opened")
-                                                           : pressed.opened.join(", "));
+                                                           : pressed.opened.join(", "),
+                                  pressed.asked.join(" | "));
     for (const QString &problem : pressed.problems)
       problems << QStringLiteral("%1 \"%2\": %3").arg(command.key, command.caption, problem);
     if (pressed.opened != expect.opens)

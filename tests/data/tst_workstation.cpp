@@ -4,6 +4,7 @@
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
+#include "tests/support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,6 +138,28 @@ private slots:
     QTRY_VERIFY(QFile::exists(out));
     QCOMPARE(QString::fromUtf8(readAll(out)), "--new-window\n" + argument + "\n");
     QVERIFY(!QFile::exists("pwned") && !QFile::exists(path("pwned")));
+  }
+
+  // A form's translators' notes: a missing file is made empty and given to
+  // the editor, an existing one is given as it is; a form name that is no
+  // plain file name gives no file.
+  void languageNotesOpenInTheEditor() {
+    testsupport::TempProgramFolder program;
+    const QString out = path("notes.args");
+    const QString script = argsWriter("notes.args");
+    setNotepadProgramLookup([script] { return script; });
+    const QString notes = program.filePath("Lng/FMain.Lng");
+    for (const QByteArray &before : {QByteArray(), QByteArray("FMain notları")}) {
+      if (!before.isEmpty())
+        writeFile(notes, before);
+      QFile::remove(out);
+      QVERIFY(EditFormLanguageNotes("FMain"));
+      QTRY_VERIFY(QFile::exists(out));
+      const QString argument = QString::fromUtf8(readAll(out)).trimmed();
+      QCOMPARE(QFileInfo(argument).canonicalFilePath(), QFileInfo(notes).canonicalFilePath());
+      QCOMPARE(readAll(notes), before);
+    }
+    QVERIFY(!EditFormLanguageNotes("F/../../x"));
   }
 
   void calculatorStarts() {
