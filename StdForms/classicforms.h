@@ -1,9 +1,9 @@
 #pragma once
 // The classic standard forms TFStdAdo and TFStdDao in full (components,
 // design file, list query, filter row, sort, tabs, search, pages, rights).
-// They keep the launcher's contract of data::StdAdoFormBase and data::StdDaoFormBase and
-// are registered under those class names by RegisterClassicForms, which the
-// main block calls before any form opens.
+// They keep the launcher's contract of their bases data::StdAdoFormBase and
+// data::StdDaoFormBase and are registered as "TFStdAdo" and "TFStdDao" by
+// RegisterClassicForms, which the main block calls before any form opens.
 //
 // Descendants reach the components through core() (or by name), call
 // FormShow and FormClose as inherited, and may replace TabGChange,
