@@ -305,10 +305,9 @@ public:
   QList<QPair<QString, QString>> ActiveParameters();
 
   // ---- print templates ------------------------------------------------------------
-  // The form's name and its first eight and seven characters.
+  // The form's name and its first eight characters.
   QString Name() const;
   QString Name8() const;
-  QString Name7() const;
   void ReportClick();
   void PrintRecClick();
   void BitBtn7Click();
@@ -388,7 +387,6 @@ private:
                        std::vector<report::ListColumn> &after);
   void askRepair(TDDSet *dataset, const QString &message, bool adoWording);
   void recordGridOnOpen();
-  QString datePartColumn() const;
   ConditionRules rulesFor(const db::Field *field) const;
 
   static QString pathOf(const QString &baseName);

@@ -26,7 +26,7 @@ void zebra(grid::DBGrid *grid, int recordNumber, bool selected, QColor &backgrou
 // ---- TFStdAdo -------------------------------------------------------------------
 
 TFStdAdo::TFStdAdo(QWidget *parent)
-    : data::TFStdAdo(parent, BareForm{}), core_(new ClassicCore(this, this, Twin::Ado)) {
+    : data::StdAdoFormBase(parent, BareForm{}), core_(new ClassicCore(this, this, Twin::Ado)) {
   setFixedSize(782, 532);
   tDBG = new TDDSet(this);
   tDBG->setObjectName(QStringLiteral("tDBG"));
@@ -63,7 +63,7 @@ void TFStdAdo::RFOlustur() { core_->RFOlustur(); }
 // ---- TFStdDao -------------------------------------------------------------------
 
 TFStdDao::TFStdDao(QWidget *parent)
-    : data::TFStdDao(parent, BareForm{}), core_(new ClassicCore(this, this, Twin::Dao)) {
+    : data::StdDaoFormBase(parent, BareForm{}), core_(new ClassicCore(this, this, Twin::Dao)) {
   resize(800, 600);
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The classic standard forms TFStdAdo and TFStdDao in full (components,
 // design file, list query, filter row, sort, tabs, search, pages, rights).
-// They keep the launcher's contract of data::TFStdAdo and data::TFStdDao and
-// are registered under those class names by RegisterClassicForms, which the
-// main block calls before any form opens.
+// They keep the launcher's contract of their bases data::StdAdoFormBase and
+// data::StdDaoFormBase and are registered as "TFStdAdo" and "TFStdDao" by
+// RegisterClassicForms, which the main block calls before any form opens.
 //
 // Descendants reach the components through core() (or by name), call
 // FormShow and FormClose as inherited, and may replace TabGChange,
@@ -15,7 +15,7 @@
 
 namespace stdforms {
 
-class TFStdAdo : public data::TFStdAdo, public ClassicHost {
+class TFStdAdo : public data::StdAdoFormBase, public ClassicHost {
   Q_OBJECT
 public:
   explicit TFStdAdo(QWidget *parent = nullptr);
@@ -51,7 +51,7 @@ private:
   ClassicCore *core_;
 };
 
-class TFStdDao : public data::TFStdDao, public ClassicHost {
+class TFStdDao : public data::StdDaoFormBase, public ClassicHost {
   Q_OBJECT
 public:
   explicit TFStdDao(QWidget *parent = nullptr);

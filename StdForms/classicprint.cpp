@@ -198,7 +198,6 @@ void PrintList(db::Dataset *list, const QString &captionBar, const QString &temp
 
 QString ClassicCore::Name() const { return form_->objectName(); }
 QString ClassicCore::Name8() const { return Name().left(8); }
-QString ClassicCore::Name7() const { return Name().left(7); }
 
 report::ListTemplateText ClassicCore::listTemplateText() const {
   report::ListTemplateText text;

@@ -154,11 +154,7 @@ void ClassicCore::YetkiTanmlar1Click() {
 
 void ClassicCore::SBHelpClick() { data::ShowHelpFor(form_->objectName()); }
 
-void ClassicCore::LanguageDesign1Click() {
-  const QString file = data::FormLanguageNotesFile(form_->objectName());
-  if (!file.isEmpty())
-    data::OpenInNotepad(file);
-}
+void ClassicCore::LanguageDesign1Click() { data::EditFormLanguageNotes(form_->objectName()); }
 
 QList<QPair<QString, QString>> ClassicCore::ActiveParameters() {
   QList<QPair<QString, QString>> rows;

@@ -109,7 +109,7 @@ QString cut(const QString &value, int width) { return value.left(width); }
 
 } // namespace
 
-TFStdDev::TFStdDev(QWidget *parent) : data::TFStdDev(parent) {
+TFStdDev::TFStdDev(QWidget *parent) : data::StdDevFormBase(parent) {
   setObjectName(QStringLiteral("FStdDev"));
   setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
   resize(800, 570);
@@ -393,9 +393,11 @@ void TFStdDev::applyGridEditing() {
                     detailKinds.testFlag(TDDSet::ukInsert));
 }
 
+// The stored designs (FORMDETAY, FORMLAR) are in the company database, also
+// for a form whose list is on another connection (the translation tables).
 void TFStdDev::LoadFormDesign() {
   if (DesignEnabled && data::FormDesignActive())
-    SefroDesigner->LinkDesign(tDBG->connection() ? tDBG->connection() : MainConnection(), Panel3);
+    SefroDesigner->LinkDesign(MainConnection(), Panel3);
 }
 
 void TFStdDev::RunScriptEvent(const QString &routine) {
@@ -702,14 +704,14 @@ void TFStdDev::dsDBGStateChange() {
 }
 
 void TFStdDev::resizeEvent(QResizeEvent *event) {
-  data::TFStdDev::resizeEvent(event);
+  data::StdDevFormBase::resizeEvent(event);
   FormResize();
 }
 
 void TFStdDev::FormResize() { mnuFormCaption->setMinimumWidth(std::max(100, width() - 260)); }
 
 void TFStdDev::changeEvent(QEvent *event) {
-  data::TFStdDev::changeEvent(event);
+  data::StdDevFormBase::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && !isActiveWindow())
     FormDeactivate();
 }
@@ -757,13 +759,13 @@ void TFStdDev::closeEvent(QCloseEvent *event) {
     return;
   }
   closeConfirmed_ = true;
-  data::TFStdDev::closeEvent(event);
+  data::StdDevFormBase::closeEvent(event);
   closeConfirmed_ = false;
 }
 
 void TFStdDev::reject() {
   if (closeConfirmed_ || FormCloseQuery())
-    data::TFStdDev::reject();
+    data::StdDevFormBase::reject();
 }
 
 void TFStdDev::closeForm(int result) { done(result); }

@@ -60,7 +60,7 @@ class RecordFields;
 // The eight rights the actions follow (ApplyPermissions).
 enum class Permission { Add, Edit, Delete, Select, Clone, Print, List, Detail };
 
-class TFStdDev : public data::TFStdDev {
+class TFStdDev : public data::StdDevFormBase {
   Q_OBJECT
 public:
   explicit TFStdDev(QWidget *parent = nullptr);

@@ -75,20 +75,20 @@ bool TFStdDev::eventFilter(QObject *watched, QEvent *event) {
   if (editsLabelOn(watched, event))
     return true;
   if (event->type() != QEvent::KeyPress)
-    return data::TFStdDev::eventFilter(watched, event);
+    return data::StdDevFormBase::eventFilter(watched, event);
   auto *widget = qobject_cast<QWidget *>(watched);
   if (!widget || widget->window() != this)
-    return data::TFStdDev::eventFilter(watched, event);
+    return data::StdDevFormBase::eventFilter(watched, event);
   // An unused key travels on to the parents: it is looked at once.
   if (event == seenKey_ && seenReceiver_ && seenReceiver_ != widget &&
       widget->isAncestorOf(seenReceiver_))
-    return data::TFStdDev::eventFilter(watched, event);
+    return data::StdDevFormBase::eventFilter(watched, event);
   seenKey_ = event;
   seenReceiver_ = widget;
   bool taken = false;
   if (!vcl::guarded([&] { taken = FormKeyDown(static_cast<QKeyEvent *>(event)); }))
     return true;
-  return taken || data::TFStdDev::eventFilter(watched, event);
+  return taken || data::StdDevFormBase::eventFilter(watched, event);
 }
 
 // A double-click on a named label of the form and a Shift+Ctrl press on one
@@ -122,7 +122,7 @@ void TFStdDev::keyPressEvent(QKeyEvent *event) {
     event->accept();
     return;
   }
-  data::TFStdDev::keyPressEvent(event);
+  data::StdDevFormBase::keyPressEvent(event);
 }
 
 bool TFStdDev::FormKeyDown(QKeyEvent *event) {

@@ -442,10 +442,8 @@ void TFStdDev::KaytTarihesiLog1Click() { showRecordHistory(ListDataSet()); }
 void TFStdDev::AFormTasAcExecute() {
   if (!data::AskSystemPassword())
     return;
-  const QString className = QStringLiteral("TFFormList");
-  const data::FormClass formList = vcl::ClassRegistry::instance().contains(className)
-                                       ? data::FormClass::named(className)
-                                       : data::FormClass::of<data::TFFormList>();
+  const data::FormClass formList = data::FormClass::registeredOr(
+      data::FormClass::of<data::FormListBase>(QStringLiteral("TFFormList")));
   QPointer<QWidget> ref;
   data::OpenForm(formList, ref, 1, true, QStringLiteral("FORMADI=") + data::QuoteSql(objectName()));
 }
@@ -553,11 +551,7 @@ bool TFStdDev::CheckBox_1MouseDown(QWidget *box, Qt::KeyboardModifiers modifiers
   return true;
 }
 
-void TFStdDev::LanguageDesign1Click() {
-  const QString file = data::FormLanguageNotesFile(objectName());
-  if (!file.isEmpty())
-    data::OpenInNotepad(file);
-}
+void TFStdDev::LanguageDesign1Click() { data::EditFormLanguageNotes(objectName()); }
 
 void TFStdDev::ADilTabloExecute() { data::EditFormTranslations(this); }
 void TFStdDev::AEnglishExecute() { data::ApplyFormTranslations(this); }

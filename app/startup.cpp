@@ -29,7 +29,6 @@ namespace startup {
 
 void SetProgramNames() {
   data::ProgramFamily = QStringLiteral("Hotel");
-  data::RawDatabaseName = QStringLiteral("RawHotel.MDB");
   data::ModuleNo = 4;
   data::ProgName = QStringLiteral("SANTRAL");
 }

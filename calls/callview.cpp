@@ -148,16 +148,6 @@ void CallLineModel::setLine(int index, const QString &text) {
   emit changed();
 }
 
-void CallLineModel::deleteLine(int index) {
-  if (index < 0 || index >= lineCount())
-    return;
-  if (index == lineCount() - 1)
-    open_ = false; // the line before it has its line end
-  lines_.removeAt(index);
-  tags_.removeAt(index);
-  emit changed();
-}
-
 void CallLineModel::closeLastLine() {
   if (!open_)
     return;

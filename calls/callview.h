@@ -64,7 +64,6 @@ public:
   // so that the rest of it still joins it).
   void addLine(const QString &text);
   void setLine(int index, const QString &text);
-  void deleteLine(int index);
   // Ends the open last line (its text is whole although no line end came).
   void closeLastLine();
   // A CR at the end of the text gets its LF: a LF arriving next starts a line.

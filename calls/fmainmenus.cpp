@@ -297,16 +297,11 @@ void TFMain::DilSeimi1Click() {
 }
 
 void TFMain::MenuLanguageDesign1Click() {
-  const QString fileName = vcl::ProgramFilePath(QStringLiteral("Lng/FMain.Lng"));
   // The notes file is made empty when missing, so that any editor opens it.
-  QDir().mkpath(QFileInfo(fileName).absolutePath());
-  QFile notes(fileName);
-  if (!notes.exists() && notes.open(QIODevice::WriteOnly))
-    notes.close();
-  if (!data::OpenInNotepad(fileName))
+  if (!data::EditFormLanguageNotes(QStringLiteral("FMain")))
     data::ShowWarning(
         QStringLiteral("Dosyayı açacak bir metin düzenleyici program bulunamadı.\nDosya: ") +
-        QDir::toNativeSeparators(fileName));
+        QDir::toNativeSeparators(data::FormLanguageNotesFile(QStringLiteral("FMain"))));
 }
 
 void TFMain::Arivleme1Click() { calls::showFormNamed("TFArsivleme"); }

@@ -142,7 +142,6 @@ public slots:
   // is going on is queued and run right after it.
   void ComPortRxFlag();
   void ComPortRx80Full() { ComPortRxFlag(); }
-  void ComPortRxChar() {}
 
 private:
   void runOnce();

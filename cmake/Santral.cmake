@@ -91,14 +91,17 @@ function(santral_test name)
   set_tests_properties(${name} PROPERTIES LABELS "${labels}")
 endfunction()
 
-# Adds every listed sub-folder that exists, in the given order.
-macro(santral_subdirs)
+# Adds the listed sub-folders in the given order; a folder that does not
+# exist (or holds no CMakeLists.txt) stops the configuration.
+function(santral_subdirs)
   foreach(sub ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt)
-      add_subdirectory(${sub})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt)
+      message(FATAL_ERROR "santral_subdirs: no folder ${CMAKE_CURRENT_SOURCE_DIR}/${sub} "
+                          "with a CMakeLists.txt")
     endif()
+    add_subdirectory(${sub})
   endforeach()
-endmacro()
+endfunction()
 
 # santral_folder_library(NAME DEPS ...): a library of every source under the
 # current folder (sub-folders that hold their own CMakeLists.txt excluded).

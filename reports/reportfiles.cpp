@@ -136,8 +136,6 @@ bool UpdateReportFile(const QString &name, const QString &folder, const QString 
   return needed;
 }
 
-void OpenTextReport(const QString &reportFile) { openTextReport(reportFile, true); }
-
 void CheckReportListRight(const QString &name) {
   if (data::ReadConfig(QStringLiteral("Raporlar"),
                        QStringLiteral("Menudeki Raporlar Liste Yetkisi Ile Sinirli"),

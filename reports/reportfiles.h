@@ -19,9 +19,6 @@ void RefreshAndOpenReport(const QString &reportFile, const QString &version);
 // true when a download was tried. Does nothing while [ftp] "Raporlari
 // Otomatik ftp sitesinden guncelle" is "0".
 bool UpdateReportFile(const QString &name, const QString &folder, const QString &version);
-// Checks the list right and the report password, refreshes the definition
-// and shows the report query form modally on it.
-void OpenTextReport(const QString &reportFile);
 
 // Downloads the entries ("folder\name", relative to the program folder) in
 // one transfer. A definition (an entry of the report folder) that arrived is

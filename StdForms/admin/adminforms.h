@@ -25,9 +25,6 @@ class TcxDBLookupComboBox;
 
 namespace stdforms {
 
-// A record-page editor bound to a field (see platform/grid/editors).
-QWidget *addFieldEditor(QWidget *page, const QString &label, QWidget *editor);
-
 class TFUser : public TFStdDev {
   Q_OBJECT
 public:

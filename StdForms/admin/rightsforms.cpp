@@ -168,12 +168,6 @@ void emptyListError(db::Dataset *list, const char *text) {
 
 } // namespace
 
-QWidget *addFieldEditor(QWidget *page, const QString &label, QWidget *editor) {
-  if (auto *form = qobject_cast<QFormLayout *>(page->layout()))
-    form->addRow(label, editor);
-  return editor;
-}
-
 // ---- TFUser -----------------------------------------------------------------------
 
 TFUser::TFUser(QWidget *parent) : TFStdDev(parent) {

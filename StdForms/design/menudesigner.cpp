@@ -157,9 +157,9 @@ void TFMenuDesigner::FormShow() {
   QMenu->open();
   QWidget *menu = menu_;
   if (!menu && form_)
-    menu = qobject_cast<QWidget *>(vcl::FindComponent(form_, qobject_cast<data::TFStdDev *>(form_)
-                                                                 ? QStringLiteral("StdMenu")
-                                                                 : QStringLiteral("MM")));
+    menu = qobject_cast<QWidget *>(vcl::FindComponent(
+        form_, qobject_cast<data::StdDevFormBase *>(form_) ? QStringLiteral("StdMenu")
+                                                           : QStringLiteral("MM")));
   if (qobject_cast<QToolBar *>(menu))
     fillFromBar(menu, nullptr);
   else if (qobject_cast<QMenuBar *>(menu) || qobject_cast<::QMenu *>(menu))

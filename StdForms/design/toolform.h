@@ -39,7 +39,6 @@ public:
   ~TFToolForm() override;
 
   data::TKorvaneDesigner *link() const { return link_; }
-  designer::FormDesigner *formDesigner() const { return designer_; }
   TFDebugForm *editor() const { return editor_; }
   // The designed form (the link's owner).
   QWidget *designedForm() const;

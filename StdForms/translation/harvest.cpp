@@ -150,7 +150,7 @@ void TranslateForm(QWidget *form) {
   requireForeignLanguage();
   const QString key = data::FormTranslationKey(form->objectName(), true);
   data::SetStatusText(form->objectName() + QStringLiteral(" Cevriliyor..."), 0);
-  const bool standard = qobject_cast<data::TFStdDev *>(form) != nullptr;
+  const bool standard = qobject_cast<data::StdDevFormBase *>(form) != nullptr;
   Harvest harvest(key, standard
                            ? QStringLiteral("FORMNAME=") + data::QuoteSql(QStringLiteral("FSTDDEV"))
                            : QStringLiteral("1=0"));

@@ -9,7 +9,7 @@ class QObject;
 
 namespace data {
 
-// The class name without its namespaces: "data::TFStdDev" gives "TFStdDev".
+// The class name without its namespaces: "stdforms::TFStdDev" gives "TFStdDev".
 QString UnqualifiedName(const char *className);
 
 // True when the object's class or one of its bases has the unqualified name

@@ -7,10 +7,9 @@
 
 namespace data {
 
-inline int ModuleNo = 0;        // this program: 4
-inline QString ProgName;        // this program: "SANTRAL"
-inline QString ProgramFamily;   // the Database.ini section of the file-engine database
-inline QString RawDatabaseName; // the template database file name (unused)
+inline int ModuleNo = 0;      // this program: 4
+inline QString ProgName;      // this program: "SANTRAL"
+inline QString ProgramFamily; // the Database.ini section of the file-engine database
 
 inline QString RprFolderName = QStringLiteral("RPR");
 inline QString Fr3FolderName = QStringLiteral("FR3");

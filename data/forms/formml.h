@@ -34,8 +34,6 @@ public:
 
   // Modal show: the form is not freed by its close.
   int exec() override;
-  // True while exec() runs.
-  bool isShownModal() const { return inExec_; }
 
   // Binds the double-click of every label owned by the form to
   // EditLabelText and lets the form see its controls' keys. Runs before the

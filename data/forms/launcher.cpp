@@ -52,6 +52,12 @@ FormClass FormClass::named(const QString &className) {
   });
 }
 
+FormClass FormClass::registeredOr(FormClass fallback) {
+  const QString className = fallback.className();
+  return vcl::ClassRegistry::instance().contains(className) ? named(className)
+                                                            : std::move(fallback);
+}
+
 QWidget *FormClass::create(QWidget *parent) const {
   if (!factory_)
     throw vcl::Exception(QStringLiteral("Form sınıfı tanımlı değil : ") + className_);
@@ -123,13 +129,13 @@ namespace {
 // ---- helpers ----------------------------------------------------------------
 
 bool isDevOrAdo(QObject *form) {
-  return qobject_cast<TFStdDev *>(form) || qobject_cast<TFStdAdo *>(form);
+  return qobject_cast<StdDevFormBase *>(form) || qobject_cast<StdAdoFormBase *>(form);
 }
 
 void setModalOpen(QObject *form, bool modal) {
-  if (auto *dev = qobject_cast<TFStdDev *>(form))
+  if (auto *dev = qobject_cast<StdDevFormBase *>(form))
     dev->ModalOpen = modal;
-  else if (auto *ado = qobject_cast<TFStdAdo *>(form))
+  else if (auto *ado = qobject_cast<StdAdoFormBase *>(form))
     ado->ModalOpen = modal;
 }
 
@@ -245,11 +251,6 @@ void freeOpenForm(const QString &formName) {
   }
 }
 
-FormClass registeredOr(const QString &className, FormClass fallback) {
-  return vcl::ClassRegistry::instance().contains(className) ? FormClass::named(className)
-                                                            : std::move(fallback);
-}
-
 void addSelectedTab(QWidget *form) {
   if (TFormTabBar *bar = EnsureTabBar())
     bar->addTab(form->objectName(), form->windowTitle());
@@ -354,13 +355,13 @@ int ShowFormChecked(const FormClass &formClass, QPointer<QWidget> &formRef, int 
   QWidget *form = holder.form();
   if (InheritsClassNamed(form, "TFUser") && UserLevel < 5)
     throw vcl::Exception(Translate(QStringLiteral("Yetki Seviyeniz 4 ten büyük olmalıdır")));
-  if (auto *dao = qobject_cast<TFStdDao *>(form))
+  if (auto *dao = qobject_cast<StdDaoFormBase *>(form))
     dao->OpenMode = mode;
   showPage(form, mode);
 
   const QString caption = form->windowTitle();
-  const bool checked = InheritsClassNamed(form, "TFSimple") || qobject_cast<TFStdDao *>(form) ||
-                       qobject_cast<TFStdAdo *>(form);
+  const bool checked = InheritsClassNamed(form, "TFSimple") ||
+                       qobject_cast<StdDaoFormBase *>(form) || qobject_cast<StdAdoFormBase *>(form);
   if (RightsOn && checked &&
       !(mode != 0 ? CanRefresh(userGroup(), caption) : CanList(userGroup(), caption))) {
     ShowInfo(CheckedFormRefusal(caption));
@@ -445,9 +446,10 @@ void OpenDataDrivenForm(const QString &formName, int mode, bool withLabel) {
   };
 
   QPointer<QWidget> ref;
-  FormHolder holder(registeredOr(QStringLiteral("TFStdDev"), FormClass::of<TFStdDev>()).create(),
-                    ref);
-  auto *form = qobject_cast<TFStdDev *>(holder.form());
+  FormHolder holder(
+      FormClass::registeredOr(FormClass::of<StdDevFormBase>(QStringLiteral("TFStdDev"))).create(),
+      ref);
+  auto *form = qobject_cast<StdDevFormBase *>(holder.form());
   if (!form)
     throw vcl::Exception(QStringLiteral("Form sınıfı tanımlı değil : TFStdDev"));
   QPointer<QLabel> waitLabel;
@@ -487,17 +489,18 @@ void FormNotDefined(const QString &formName) {
   if (!AskSystemPassword())
     return;
   QPointer<QWidget> ref;
-  OpenForm(registeredOr(QStringLiteral("TFFormList"), FormClass::of<TFFormList>()), ref, 1, true,
-           QStringLiteral("FORMADI=") + QuoteSql(formName));
+  OpenForm(FormClass::registeredOr(FormClass::of<FormListBase>(QStringLiteral("TFFormList"))), ref,
+           1, true, QStringLiteral("FORMADI=") + QuoteSql(formName));
 }
 
 // ---- OpenTableForm ------------------------------------------------------------
 
 int OpenTableForm(const QString &name) {
   QPointer<QWidget> ref;
-  FormHolder holder(registeredOr(QStringLiteral("TFStdDao"), FormClass::of<TFStdDao>()).create(),
-                    ref);
-  auto *form = qobject_cast<TFStdDao *>(holder.form());
+  FormHolder holder(
+      FormClass::registeredOr(FormClass::of<StdDaoFormBase>(QStringLiteral("TFStdDao"))).create(),
+      ref);
+  auto *form = qobject_cast<StdDaoFormBase *>(holder.form());
   if (!form)
     throw vcl::Exception(QStringLiteral("Form sınıfı tanımlı değil : TFStdDao"));
   form->OpenMode = 0;

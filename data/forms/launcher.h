@@ -46,13 +46,21 @@ public:
   FormClass(QString className, Factory factory)
       : className_(std::move(className)), factory_(std::move(factory)) {}
 
+  // A C++ class under its own name without namespaces.
   template <typename T> static FormClass of() {
-    return FormClass(UnqualifiedName(T::staticMetaObject.className()),
+    return of<T>(UnqualifiedName(T::staticMetaObject.className()));
+  }
+  // A C++ class under the name the tables and scripts use for it (the
+  // launcher's bases: of<StdDevFormBase>("TFStdDev")).
+  template <typename T> static FormClass of(QString className) {
+    return FormClass(std::move(className),
                      [](QWidget *parent) -> QWidget * { return new T(parent); });
   }
   // Through vcl::ClassRegistry; create() raises an error for a name that is
   // not registered.
   static FormClass named(const QString &className);
+  // The class registered under the fallback's name, else the fallback.
+  static FormClass registeredOr(FormClass fallback);
 
   QString className() const { return className_; }
   // The class name without its first letter.

@@ -39,8 +39,4 @@ QString SecretStoredValue(const QString &section, const QString &key, const QStr
   return value;
 }
 
-void StoreSecretSetting(const QString &section, const QString &key, const QString &value) {
-  WriteConfig(section, key, SecretStoredValue(section, key, value));
-}
-
 } // namespace data

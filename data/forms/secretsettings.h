@@ -25,7 +25,5 @@ bool IsSecretSetting(const QString &section, const QString &key);
 // The stored form of a value of the setting: its hash or its sealed text
 // (an empty value, or one already in that form, stays as it is).
 QString SecretStoredValue(const QString &section, const QString &key, const QString &value);
-// Writes the setting in its stored form (WriteConfig).
-void StoreSecretSetting(const QString &section, const QString &key, const QString &value);
 
 } // namespace data

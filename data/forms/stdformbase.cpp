@@ -231,7 +231,7 @@ void StdFormDialog::done(int result) {
 
 // ---- the forms --------------------------------------------------------------
 
-TFStdDev::TFStdDev(QWidget *parent) : StdFormDialog(parent) {
+StdDevFormBase::StdDevFormBase(QWidget *parent) : StdFormDialog(parent) {
   setObjectName(QStringLiteral("FStdDev"));
   resize(800, 570);
   buildStdLayout(this);
@@ -242,9 +242,9 @@ TFStdDev::TFStdDev(QWidget *parent) : StdFormDialog(parent) {
   SefroDesigner->setObjectName(QStringLiteral("SefroDesigner"));
 }
 
-TDDSet *TFStdDev::ListDataSet() const { return tDBG; }
+TDDSet *StdDevFormBase::ListDataSet() const { return tDBG; }
 
-void TFStdDev::ASecExecute() { selectOrNothing(this); }
+void StdDevFormBase::ASecExecute() { selectOrNothing(this); }
 
 namespace {
 
@@ -263,7 +263,7 @@ bool designEnabled(db::Connection *connection, const QString &formName) {
 
 } // namespace
 
-void TFStdDev::showEvent(QShowEvent *event) {
+void StdDevFormBase::showEvent(QShowEvent *event) {
   if (!designLoaded_) {
     designLoaded_ = true;
     db::Connection *connection = FSDM ? FSDM->DB : nullptr;
@@ -280,9 +280,9 @@ void TFStdDev::showEvent(QShowEvent *event) {
   StdFormDialog::showEvent(event);
 }
 
-void TFStdDev::FormClose() { SelectMode = false; }
+void StdDevFormBase::FormClose() { SelectMode = false; }
 
-TFStdAdo::TFStdAdo(QWidget *parent) : TFormML(parent) {
+StdAdoFormBase::StdAdoFormBase(QWidget *parent) : TFormML(parent) {
   setObjectName(QStringLiteral("FStdAdo"));
   resize(782, 532);
   buildStdLayout(this);
@@ -290,45 +290,45 @@ TFStdAdo::TFStdAdo(QWidget *parent) : TFormML(parent) {
   connectSelect(this, selectOrNothing);
 }
 
-TFStdAdo::TFStdAdo(QWidget *parent, BareForm) : TFormML(parent) {
+StdAdoFormBase::StdAdoFormBase(QWidget *parent, BareForm) : TFormML(parent) {
   setObjectName(QStringLiteral("FStdAdo"));
 }
 
-void TFStdAdo::SelectRecClick() { selectOrNothing(this); }
+void StdAdoFormBase::SelectRecClick() { selectOrNothing(this); }
 
-void TFStdAdo::FormShow() {
+void StdAdoFormBase::FormShow() {
   TFormML::FormShow();
   Selected = false;
   ShowStdFormPages(this, OpenMode);
 }
 
-void TFStdAdo::FormClose() {
+void StdAdoFormBase::FormClose() {
   SelectMode = false;
   TFormML::FormClose();
 }
 
-TFStdDao::TFStdDao(QWidget *parent) : StdFormDialog(parent) {
+StdDaoFormBase::StdDaoFormBase(QWidget *parent) : StdFormDialog(parent) {
   setObjectName(QStringLiteral("FStdDao"));
   resize(800, 600);
   buildStdLayout(this);
   connectSelect(this, selectOrNothing);
 }
 
-TFStdDao::TFStdDao(QWidget *parent, BareForm) : StdFormDialog(parent) {
+StdDaoFormBase::StdDaoFormBase(QWidget *parent, BareForm) : StdFormDialog(parent) {
   setObjectName(QStringLiteral("FStdDao"));
 }
 
-void TFStdDao::SelectRecClick() { selectOrNothing(this); }
+void StdDaoFormBase::SelectRecClick() { selectOrNothing(this); }
 
-void TFStdDao::showEvent(QShowEvent *event) {
+void StdDaoFormBase::showEvent(QShowEvent *event) {
   Selected = false;
   vcl::guarded([this] { ShowStdFormPages(this, OpenMode); });
   StdFormDialog::showEvent(event);
 }
 
-void TFStdDao::FormClose() { SelectMode = false; }
+void StdDaoFormBase::FormClose() { SelectMode = false; }
 
-TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent) {
+FormListBase::FormListBase(QWidget *parent) : StdDevFormBase(parent) {
   setObjectName(QStringLiteral("FFormList"));
   setWindowTitle(QStringLiteral("Form Listesi"));
   tDBG->setETableName(QStringLiteral("FORMLAR"));

@@ -6,12 +6,14 @@
 // the rights switch (NewRec, EditRec, DeleteRec, SelectRec, CloneRec,
 // PrintRec, Report, BtnDetay) and the close button BtnPost.
 //
-// These classes are the bases the full standard forms grow from. The launcher
-// recognises a form by these classes (qobject_cast), so a full form derives
-// from one of them. The bare forms the launcher builds itself (a TFStdDev for
-// a FORMLAR row, a TFStdDao for a table screen, the forms list TFFormList)
-// are made from vcl::ClassRegistry when a class of that name is registered,
-// else from the classes here.
+// These classes are the bases the full standard forms grow from (the
+// stdforms:: classes TFStdDev, TFStdAdo and TFStdDao, and the forms list
+// TFFormList). The launcher recognises a form by these classes
+// (qobject_cast), so a full form derives from one of them. The bare forms the
+// launcher builds itself (a "TFStdDev" for a FORMLAR row, a "TFStdDao" for a
+// table screen, the forms list "TFFormList") are made by those names from
+// vcl::ClassRegistry when a class of that name is registered, else from the
+// classes here under the same names (FormClass::of<T>(name)).
 //
 // The grids are grid::GridView views (or plain item views over a
 // db::DatasetModel); a grid's dataset is the dataset of its data source
@@ -91,11 +93,11 @@ private:
   bool closing_ = false;
 };
 
-// The generic data form (list, record and detail page over tDBG).
-class TFStdDev : public StdFormDialog, public StdFormProtocol {
+// The data-driven form "TFStdDev" (list, record and detail page over tDBG).
+class StdDevFormBase : public StdFormDialog, public StdFormProtocol {
   Q_OBJECT
 public:
-  explicit TFStdDev(QWidget *parent = nullptr);
+  explicit StdDevFormBase(QWidget *parent = nullptr);
 
   bool ModalOpen = false; // opened modally, or the tab bar is off
   TDDSet *tDBG = nullptr;
@@ -116,11 +118,12 @@ private:
   bool designLoaded_ = false;
 };
 
-// The classic twin on the multi-language base; owns its list dataset tDBG.
-class TFStdAdo : public TFormML, public StdFormProtocol {
+// The classic form "TFStdAdo" on the multi-language base; owns its list
+// dataset tDBG.
+class StdAdoFormBase : public TFormML, public StdFormProtocol {
   Q_OBJECT
 public:
-  explicit TFStdAdo(QWidget *parent = nullptr);
+  explicit StdAdoFormBase(QWidget *parent = nullptr);
 
   bool ModalOpen = false;
   TDDSet *tDBG = nullptr;
@@ -133,15 +136,15 @@ protected:
   // For a full form that builds its own components: no layout, no list
   // dataset and no select binding of the base.
   struct BareForm {};
-  TFStdAdo(QWidget *parent, BareForm);
+  StdAdoFormBase(QWidget *parent, BareForm);
 };
 
-// The classic twin on the plain form; owns no dataset: its grids are bound
+// The classic form "TFStdDao" on the plain form; owns no dataset: its grids are bound
 // by a descendant or by the table-form launcher.
-class TFStdDao : public StdFormDialog, public StdFormProtocol {
+class StdDaoFormBase : public StdFormDialog, public StdFormProtocol {
   Q_OBJECT
 public:
-  explicit TFStdDao(QWidget *parent = nullptr);
+  explicit StdDaoFormBase(QWidget *parent = nullptr);
 
   void SelectRecClick();
   // The form's menu (the table-form launcher gives it the menu of FMenu).
@@ -149,9 +152,9 @@ public:
   void setFormMenu(QMenu *menu) { menu_ = menu; }
 
 protected:
-  // For a full form that builds its own components (see TFStdAdo).
+  // For a full form that builds its own components (see StdAdoFormBase).
   struct BareForm {};
-  TFStdDao(QWidget *parent, BareForm);
+  StdDaoFormBase(QWidget *parent, BareForm);
   void showEvent(QShowEvent *event) override;
   void FormClose() override;
 
@@ -159,11 +162,11 @@ private:
   QPointer<QMenu> menu_;
 };
 
-// The forms list over FORMLAR (caption "Form Listesi").
-class TFFormList : public TFStdDev {
+// The forms list "TFFormList" over FORMLAR (caption "Form Listesi").
+class FormListBase : public StdDevFormBase {
   Q_OBJECT
 public:
-  explicit TFFormList(QWidget *parent = nullptr);
+  explicit FormListBase(QWidget *parent = nullptr);
 };
 
 } // namespace data

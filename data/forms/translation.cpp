@@ -1,6 +1,5 @@
 #include "data/forms/translation.h"
 
-#include "data/base/classnames.h"
 #include "data/base/globals.h"
 #include "data/base/texthelpers.h"
 #include "data/forms/formhooks.h"
@@ -102,9 +101,10 @@ bool confirmTranslations() {
 
 // ---- forms -------------------------------------------------------------
 
-// Class names carry their namespace ("stdforms::TFStdDev"): compared without it.
+// A data-driven standard form (asked by class name: the form bases include
+// this unit), or a designed form that names itself one.
 bool isStandardForm(const QWidget *form) {
-  return InheritsClassNamed(form, "TFStdDev") ||
+  return form->inherits("data::StdDevFormBase") ||
          form->property("ClassName")
                  .toString()
                  .compare(QStringLiteral("TFStdDev"), Qt::CaseInsensitive) == 0;

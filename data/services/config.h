@@ -12,10 +12,6 @@ namespace data {
 // default and is not cached. Without the shared module: the default.
 QString ReadConfig(const QString &section, const QString &key, const QString &defaultValue,
                    const QString &progName = {});
-inline QString ReadConfigValue(const QString &section, const QString &key,
-                               const QString &defaultValue, const QString &progName = {}) {
-  return ReadConfig(section, key, defaultValue, progName);
-}
 // Replaces the key's row (delete and insert in one transaction) and drops
 // the key from the cache; an error is shown in the information message.
 void WriteConfig(const QString &section, const QString &key, const QString &value);

@@ -16,7 +16,6 @@ namespace data {
 
 // Literals (the plain ones are in sqltext.h).
 QString SqlProgramDate();
-inline QString ProgramDateSql() { return SqlProgramDate(); }
 
 // Running SQL (results are read from the named dataset of FSDM afterwards).
 void RunSqlQ(const QString &sql); // FSDM->q

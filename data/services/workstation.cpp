@@ -1,9 +1,11 @@
 #include "data/services/workstation.h"
 
+#include "data/services/config.h"
 #include "data/services/messages.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/prompts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -96,6 +98,16 @@ QString ShellOpenProgram() { return configured(ShellOpenProgramLookup, "xdg-open
 
 bool OpenInNotepad(const QString &fileName) {
   return openWithProgram(NotepadProgram(), fileArgument(fileName));
+}
+
+bool EditFormLanguageNotes(const QString &formName) {
+  const QString file = FormLanguageNotesFile(formName);
+  if (file.isEmpty())
+    return false;
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  if (QFile created(file); !created.exists() && !created.open(QIODevice::WriteOnly))
+    return false;
+  return OpenInNotepad(file);
 }
 
 bool ShellOpen(const QString &path, const QString &folder) {

@@ -922,10 +922,6 @@ void Connection::releaseSavepoint(const QString &name) {
   d_->runSavepointStatement("RELEASE SAVEPOINT ", name);
 }
 
-void Connection::rollbackToSavepoint(const QString &name) {
-  d_->runSavepointStatement("ROLLBACK TO SAVEPOINT ", name);
-}
-
 bool Connection::inTransaction() const { return d_->depth > 0; }
 int Connection::transactionDepth() const { return d_->depth; }
 

@@ -169,11 +169,10 @@ public:
   // transaction it only counts.
   void beginSnapshotTrans();
   int transactionDepth() const;
-  // Savepoints inside the open transaction (a plain identifier as name):
-  // rolling back to one undoes only what followed it.
+  // Savepoints inside the open transaction (a plain identifier as name);
+  // runInSavepoint below rolls back to its own on a failure.
   void savepoint(const QString &name);
   void releaseSavepoint(const QString &name);
-  void rollbackToSavepoint(const QString &name);
   // Runs work so that it takes effect whole or not at all: inside the open
   // transaction in a savepoint of its own (a failure undoes only the work and
   // the transaction goes on, on both engines), else in a transaction of its

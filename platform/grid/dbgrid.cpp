@@ -551,15 +551,6 @@ void DBGrid::clearSelectedRecords() {
   viewport()->update();
 }
 
-void DBGrid::selectAllRecords() {
-  db::Dataset *ds = dataset();
-  selected_.clear();
-  if (ds && ds->active())
-    for (int r = 0; r < ds->recordCount(); ++r)
-      selected_.append(ds->bookmarkAt(r));
-  viewport()->update();
-}
-
 void DBGrid::setDrawCellHook(DrawCellHook hook) {
   drawHook_ = std::move(hook);
   viewport()->update();

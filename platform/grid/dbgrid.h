@@ -153,7 +153,6 @@ public:
   bool isSelectedRecord(int recordNumber) const;
   void selectCurrentRecord(bool on);
   void clearSelectedRecords();
-  void selectAllRecords();
   // Deletes the selected rows, positioning the dataset on each from the last
   // to the first; the count deleted. An error stops at the row that failed.
   int deleteSelectedRecords();

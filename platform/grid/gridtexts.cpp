@@ -78,6 +78,4 @@ bool replaceGridText(const QString &from, const QString &to) {
   return found;
 }
 
-void resetGridTexts() { overrides().clear(); }
-
 } // namespace grid

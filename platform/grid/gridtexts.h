@@ -32,7 +32,4 @@ void setGridText(GridText id, const QString &text);
 // Replaces a text by its current value ("Apply Filter" -> "Filtreyi Uygula");
 // false when no text of the table has that value.
 bool replaceGridText(const QString &from, const QString &to);
-// Back to the built-in texts.
-void resetGridTexts();
-
 } // namespace grid

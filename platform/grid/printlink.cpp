@@ -56,16 +56,6 @@ vcl::Hook<void(PrintLink &link, QWidget *parent)>
     PrintPreview("grid::PrintPreview",
                  [](PrintLink &link, QWidget *parent) { link.showPreviewDialog(parent); });
 
-bool PrintLink::pageSetup(QWidget *parent) {
-  QPrinter printer;
-  printer.setPageLayout(layout_);
-  QPageSetupDialog dialog(&printer, parent);
-  if (dialog.exec() != QDialog::Accepted)
-    return false;
-  layout_ = printer.pageLayout();
-  return true;
-}
-
 void PrintLink::preview(QWidget *parent) { PrintPreview(*this, parent); }
 
 void PrintLink::showPreviewDialog(QWidget *parent) {

@@ -32,8 +32,6 @@ public:
   QPageLayout pageLayout() const { return layout_; }
   void setPageLayout(const QPageLayout &layout) { layout_ = layout; }
 
-  // The page setup dialog; true when it was confirmed.
-  bool pageSetup(QWidget *parent = nullptr);
   // The print preview (PrintPreview below).
   void preview(QWidget *parent = nullptr);
   // The standard preview dialog over print(); a line on standard error in an

@@ -117,13 +117,6 @@ void Report::setVariable(const QString &name, const QString &value) {
   design_.variables.emplace_back(name, value);
 }
 
-QStringList Report::variableNames() const {
-  QStringList names;
-  for (const auto &[n, v] : design_.variables)
-    names << n;
-  return names;
-}
-
 void Report::setDataset(const QString &name, db::Dataset *dataset, bool opensOnDemand) {
   datasetNames_.removeIf(
       [&](const QString &n) { return n.compare(name, Qt::CaseInsensitive) == 0; });

@@ -49,8 +49,6 @@ public:
   bool hasVariable(const QString &name) const;
   QString variable(const QString &name) const;
   void setVariable(const QString &name, const QString &value);
-  QStringList variableNames() const;
-
   // A dataset the design reaches by name. A dataset that does not open on
   // demand prints no rows while closed; none is ever closed by the report.
   void setDataset(const QString &name, db::Dataset *dataset, bool opensOnDemand = true);

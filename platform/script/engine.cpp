@@ -236,8 +236,6 @@ void ScriptEngine::setErrorHandler(std::function<void(const ScriptError &)> hand
   errorHandler_ = std::move(handler);
 }
 
-void ScriptEngine::setMaxDepth(int depth) { rt_->maxDepth = std::max(1, depth); }
-
 void ScriptEngine::setSource(const QString &source) {
   source_ = source;
   compiled_ = false;
@@ -623,8 +621,6 @@ bool ScriptEngine::connectSignal(QObject *component, const QString &event, const
   return static_cast<bool>(QObject::connect(component, sig, relay, slot));
 }
 
-void ScriptEngine::clearEvents() { rt_->bindings.clear(); }
-
 // ---- Long runs -----------------------------------------------------------------
 
 bool ScriptEngine::scriptsHeld() { return detail::watchHolding(); }
@@ -692,11 +688,6 @@ QList<int> ScriptEngine::breakpoints() const {
   for (int l : rt_->breakpoints)
     out << l;
   return out;
-}
-
-void ScriptEngine::clearBreakpoints() {
-  rt_->breakpoints.clear();
-  rt_->updateHooked();
 }
 
 bool ScriptEngine::isRunning() const { return rt_->running > 0; }

@@ -83,9 +83,6 @@ public:
   void setPrintHandler(std::function<void(const QString &)> handler);
   // Where errors of event routines go; by default the prompt service's error box.
   void setErrorHandler(std::function<void(const ScriptError &)> handler);
-  // Nesting of routine calls before "Stack overflow" (default 1000).
-  void setMaxDepth(int depth);
-
   // ---- Source and running ------------------------------------------------
   void setSource(const QString &source);
   QString source() const;
@@ -155,8 +152,6 @@ public:
   // usual one (OnClick: clicked()/triggered(), OnChange: textChanged/
   // currentIndexChanged/valueChanged/toggled, OnDblClick: doubleClicked).
   bool connectSignal(QObject *component, const QString &event, const char *signal = nullptr);
-  void clearEvents();
-
   // ---- Debugger ------------------------------------------------------------
   QList<int> executableLines() const;
   bool isExecutableLine(int line) const;
@@ -165,7 +160,6 @@ public:
   void setBreakpoint(int line, bool on);
   bool hasBreakpoint(int line) const;
   QList<int> breakpoints() const;
-  void clearBreakpoints();
   bool isRunning() const;
   bool isPaused() const;
   // The line of the statement running (or paused at); 0 when not running.

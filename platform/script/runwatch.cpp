@@ -203,6 +203,4 @@ void watchRequestStop() {
   }
 }
 
-bool watchStopRequested() { return watch().stopRequested; }
-
 } // namespace script::detail

@@ -55,6 +55,4 @@ void watchCheck(bool showWindow);
 // events raised meanwhile are not run.
 bool watchHolding();
 void watchRequestStop();
-bool watchStopRequested();
-
 } // namespace script::detail

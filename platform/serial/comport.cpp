@@ -212,13 +212,6 @@ qint64 ComPort::write(const QByteArray &bytes) {
 
 qint64 ComPort::writeStr(const QString &text) { return write(text.toLatin1()); }
 
-void ComPort::clearInput() {
-  input_.clear();
-  pendingCount_ = 0;
-  pendingFlag_ = false;
-  reported80_ = false;
-}
-
 void ComPort::intake() {
   takeScheduled_ = false;
   if (connected())

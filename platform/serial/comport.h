@@ -104,9 +104,6 @@ public:
   qint64 write(const QByteArray &bytes);
   // Text as bytes, one per character (Latin-1).
   qint64 writeStr(const QString &text);
-  // Drops the waiting input.
-  void clearInput();
-
 signals:
   void rxChar(int count); // bytes that arrived in one batch
   void rxFlag();          // a batch held the event character

@@ -490,15 +490,6 @@ void IniFile::WriteFloat(const QString &section, const QString &key, double valu
   WriteString(section, key, FloatToStr(value));
 }
 
-QDateTime IniFile::ReadDateTime(const QString &section, const QString &key, const QDateTime &def) {
-  const QString text = ReadString(section, key);
-  return text.isEmpty() ? def : StrToDateTimeDef(text, def);
-}
-
-void IniFile::WriteDateTime(const QString &section, const QString &key, const QDateTime &value) {
-  WriteString(section, key, DateTimeToStr(value));
-}
-
 QStringList IniFile::ReadSection(const QString &section) {
   QMutexLocker lock(&d_->mutex);
   d_->ensureLoaded();

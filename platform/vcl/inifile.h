@@ -46,9 +46,6 @@ public:
   // With the global decimal separator.
   double ReadFloat(const QString &section, const QString &key, double def = 0);
   void WriteFloat(const QString &section, const QString &key, double value);
-  QDateTime ReadDateTime(const QString &section, const QString &key, const QDateTime &def = {});
-  void WriteDateTime(const QString &section, const QString &key, const QDateTime &value);
-
   // Key names of a section, in file order.
   QStringList ReadSection(const QString &section);
   // Section names, in file order.

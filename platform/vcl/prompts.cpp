@@ -341,8 +341,4 @@ bool saveFileDialog(const QString &title, QString &fileName, const QString &filt
   return fileQuery(PromptKind::SaveFile, title, fileName, filter);
 }
 
-bool chooseFolderDialog(const QString &title, QString &folder) {
-  return fileQuery(PromptKind::ChooseFolder, title, folder, {});
-}
-
 } // namespace vcl

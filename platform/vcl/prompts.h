@@ -98,8 +98,6 @@ bool passwordQuery(const QString &title, const QString &label, QString &value);
 // ("Text|*.txt|All|*.*").
 bool openFileDialog(const QString &title, QString &fileName, const QString &filter = {});
 bool saveFileDialog(const QString &title, QString &fileName, const QString &filter = {});
-bool chooseFolderDialog(const QString &title, QString &folder);
-
 // True when SANTRAL_UNATTENDED=1: prompts go to standard error, not to dialogs.
 bool isUnattended();
 // The answer given without a user: OK when OK is the only button, else Cancel.

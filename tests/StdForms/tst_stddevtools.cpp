@@ -111,10 +111,10 @@ public:
 };
 
 // The audit-log form as the record history opens it: it keeps the filter.
-class TFTstLog : public data::TFStdDev {
+class TFTstLog : public data::StdDevFormBase {
   Q_OBJECT
 public:
-  explicit TFTstLog(QWidget *parent = nullptr) : data::TFStdDev(parent) {
+  explicit TFTstLog(QWidget *parent = nullptr) : data::StdDevFormBase(parent) {
     tDBG->setETableName(QStringLiteral("LOG"));
   }
   static inline QString filter;

@@ -44,11 +44,6 @@ namespace {
 
 const QString numberA = "02124441122", numberB = "05321234567";
 
-// The report "Tüm Görüşmeler" of the Santral menu: the calls by time.
-const QStringList allCallsReport = {
-    "SELECT ICHAT AS DAHILI, ARANANNO, KONTUR FROM SANTRAL ORDER BY TARIH, SAAT", " 0 ",
-    "           TÜM GÖRÜŞMELER", "{[DAHILI ] [ARANANNO        ] [>KONTUR:N]}"};
-
 } // namespace
 
 class TestJourney : public QObject {
@@ -141,7 +136,7 @@ void TestJourney::firstDay() {
 
   // Santral > Raporlar > Tüm Görüşmeler: the query form, run to the viewer.
   QDir(p.folder.path()).mkpath("RPR");
-  QVERIFY(vcl::writeTextFile(p.folder.filePath("RPR/SGGL.RPR"), allCallsReport.join("\r\n")));
+  QVERIFY(vcl::writeTextFile(p.folder.filePath("RPR/SGGL.RPR"), journey::AllCallsReport.join("\r\n")));
   {
     testsupport::ShownForms shown({"TFFilitre"});
     QVERIFY(visit(

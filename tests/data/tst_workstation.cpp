@@ -4,6 +4,7 @@
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
+#include "tests/support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,6 +156,28 @@ private slots:
     const vcl::HookReplacement shellOpen(ShellOpenProgramLookup, [opener] { return opener; });
     QCOMPARE(OpenInNotepad(file), opened);
     QCOMPARE(ShellOpen(file), opened);
+  }
+
+  // A form's translators' notes: a missing file is made empty and given to
+  // the editor, an existing one is given as it is; a form name that is no
+  // plain file name gives no file.
+  void languageNotesOpenInTheEditor() {
+    testsupport::TempProgramFolder program;
+    const QString out = path("notes.args");
+    const QString script = argsWriter("notes.args");
+    const vcl::HookReplacement notepad(NotepadProgramLookup, [script] { return script; });
+    const QString notes = program.filePath("Lng/FMain.Lng");
+    for (const QByteArray &before : {QByteArray(), QByteArray("FMain notları")}) {
+      if (!before.isEmpty())
+        writeFile(notes, before);
+      QFile::remove(out);
+      QVERIFY(EditFormLanguageNotes("FMain"));
+      QTRY_VERIFY(QFile::exists(out));
+      const QString argument = QString::fromUtf8(readAll(out)).trimmed();
+      QCOMPARE(QFileInfo(argument).canonicalFilePath(), QFileInfo(notes).canonicalFilePath());
+      QCOMPARE(readAll(notes), before);
+    }
+    QVERIFY(!EditFormLanguageNotes("F/../../x"));
   }
 
   void calculatorStarts() {

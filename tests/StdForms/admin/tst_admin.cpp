@@ -79,7 +79,7 @@ struct Env : testsupport::FormsEnv {
     data::RightsOn = false;
     QList<QPointer<QWidget>> forms;
     for (QWidget *w : QApplication::topLevelWidgets())
-      if (qobject_cast<data::TFStdDev *>(w) || qobject_cast<data::TFStdAdo *>(w))
+      if (qobject_cast<data::StdDevFormBase *>(w) || qobject_cast<data::StdAdoFormBase *>(w))
         forms.append(w);
     for (const QPointer<QWidget> &form : forms)
       delete form.data();

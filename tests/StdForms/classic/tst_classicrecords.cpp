@@ -80,7 +80,7 @@ struct ReportCalls : vcl::PromptResponder {
 inline QString standInFilter;
 inline int standInResult = vcl::mrOk;
 
-class StandIn : public data::TFStdAdo {
+class StandIn : public data::StdAdoFormBase {
 public:
   explicit StandIn(const QString &caption) { setWindowTitle(caption); }
   int exec() override {

@@ -61,7 +61,6 @@ void setProgramGlobals() {
   data::ModuleNo = 4;
   data::ProgName = "SANTRAL";
   data::ProgramFamily = "Hotel";
-  data::RawDatabaseName = "RawHotel.MDB";
   data::UserLevel = 0;
 }
 

@@ -45,7 +45,7 @@ QList<Opened> opened;
 
 // A standard form under a registry name that notes how it was opened and
 // closes at once; hook runs while a modal show would.
-class RecordingForm : public data::TFStdDev {
+class RecordingForm : public data::StdDevFormBase {
 public:
   explicit RecordingForm(const QString &className) : className_(className) {
     setWindowTitle(className);

@@ -20,10 +20,10 @@
 using menutest::Env;
 
 // A standard form that the registry knows, for FCSR.
-class TFScriptForm : public data::TFStdDev {
+class TFScriptForm : public data::StdDevFormBase {
   Q_OBJECT
 public:
-  explicit TFScriptForm(QWidget *parent = nullptr) : TFStdDev(parent) {
+  explicit TFScriptForm(QWidget *parent = nullptr) : StdDevFormBase(parent) {
     setWindowTitle(QStringLiteral("Betik Formu"));
     tDBG->setETableName(QStringLiteral("DOVIZ"));
   }
@@ -243,7 +243,7 @@ private slots:
     if (opens == QLatin1String("modal") || opens == QLatin1String("form list"))
       menutest::whenModal([&](QWidget *form) {
         seenClass = form ? QString::fromLatin1(form->metaObject()->className()) : QString();
-        if (auto *std = qobject_cast<data::TFStdDev *>(form)) {
+        if (auto *std = qobject_cast<data::StdDevFormBase *>(form)) {
           seenMode = std->OpenMode;
           seenModal = std->ModalOpen;
           if (std->tDBG->state() == db::DatasetState::Insert)
@@ -264,9 +264,9 @@ private slots:
       QCOMPARE(seenMode, 1);
       QVERIFY(seenModal);
     } else if (opens == QLatin1String("form list")) {
-      QCOMPARE(seenClass, QStringLiteral("data::TFFormList"));
+      QCOMPARE(seenClass, QStringLiteral("data::FormListBase"));
     } else if (opens == QLatin1String("data-driven")) {
-      auto *form = qobject_cast<data::TFStdDev *>(data::FindOpenForm(formName));
+      auto *form = qobject_cast<data::StdDevFormBase *>(data::FindOpenForm(formName));
       QVERIFY(form);
       QVERIFY(!form->ModalOpen);
       QCOMPARE(form->OpenMode, 1);

@@ -34,10 +34,10 @@
 using testsupport::CompanyDb;
 
 // A standard form over its own list dataset.
-class TFDovizList : public data::TFStdDev {
+class TFDovizList : public data::StdDevFormBase {
   Q_OBJECT
 public:
-  explicit TFDovizList(QWidget *parent = nullptr) : TFStdDev(parent) {
+  explicit TFDovizList(QWidget *parent = nullptr) : StdDevFormBase(parent) {
     setWindowTitle(QStringLiteral("Döviz Listesi"));
     tDBG->setETableName(QStringLiteral("DOVIZ"));
     tDBG->setEOrder(QStringLiteral("KODU"));
@@ -45,30 +45,30 @@ public:
 };
 
 // A standard form whose list grid shows a dataset that outlives it.
-class TFDovizShared : public data::TFStdDev {
+class TFDovizShared : public data::StdDevFormBase {
   Q_OBJECT
 public:
   static inline QPointer<db::DataSource> source;
-  explicit TFDovizShared(QWidget *parent = nullptr) : TFStdDev(parent) {
+  explicit TFDovizShared(QWidget *parent = nullptr) : StdDevFormBase(parent) {
     setWindowTitle(QStringLiteral("Döviz Kartı"));
     data::SetGridDataSource(findChild<QObject *>(QStringLiteral("DBG")), source);
   }
 };
 
 // The users form: a standard form over USER.
-class TFUser : public data::TFStdDev {
+class TFUser : public data::StdDevFormBase {
   Q_OBJECT
 public:
-  explicit TFUser(QWidget *parent = nullptr) : TFStdDev(parent) {
+  explicit TFUser(QWidget *parent = nullptr) : StdDevFormBase(parent) {
     setWindowTitle(QStringLiteral("Kullanıcılar"));
     tDBG->setETableName(QStringLiteral("USER"));
   }
 };
 
-class TFRehberTest : public data::TFStdDao {
+class TFRehberTest : public data::StdDaoFormBase {
   Q_OBJECT
 public:
-  explicit TFRehberTest(QWidget *parent = nullptr) : TFStdDao(parent) {
+  explicit TFRehberTest(QWidget *parent = nullptr) : StdDaoFormBase(parent) {
     setWindowTitle(QStringLiteral("Rehber"));
   }
 };
@@ -221,7 +221,7 @@ private slots:
       seenState = int(shared.state());
       seenRows = shared.recordCount() + (shared.state() == db::DatasetState::Insert ? 1 : 0);
       seenFilter = shared.eFilter();
-      if (auto *dev = qobject_cast<data::TFStdDev *>(form))
+      if (auto *dev = qobject_cast<data::StdDevFormBase *>(form))
         modalOpen = dev->ModalOpen;
       if (shared.state() != db::DatasetState::Browse)
         shared.cancel();
@@ -411,7 +411,7 @@ private slots:
     bool formList = false, inserting = false;
     QString seenFilter;
     whenModal([&](QWidget *form) {
-      auto *list = qobject_cast<data::TFFormList *>(form);
+      auto *list = qobject_cast<data::FormListBase *>(form);
       formList = list != nullptr;
       if (!list)
         return;
@@ -454,7 +454,8 @@ private slots:
                             "VALUES ('FDENEME','Deneme Formu','DOVIZ','KODU<>''TL''','KODU')"));
     data::OpenDataDrivenForm(QStringLiteral("FDENEME ikinci kelime"), 0, true);
     QCOMPARE(data::PendingFormName, QStringLiteral("FDENEME"));
-    auto *form = qobject_cast<data::TFStdDev *>(data::FindOpenForm(QStringLiteral("FDENEME")));
+    auto *form =
+        qobject_cast<data::StdDevFormBase *>(data::FindOpenForm(QStringLiteral("FDENEME")));
     QVERIFY(form);
     QVERIFY(form->isVisible());
     QCOMPARE(form->windowTitle(), QStringLiteral("Deneme Formu"));
@@ -498,7 +499,7 @@ private slots:
     QString name, caption;
     bool bound = false, newRec = true;
     whenModal([&](QWidget *form) {
-      if (!qobject_cast<data::TFStdDao *>(form))
+      if (!qobject_cast<data::StdDaoFormBase *>(form))
         return;
       name = form->objectName();
       caption = form->windowTitle();
