@@ -482,9 +482,9 @@ bool CallLineIntake::storeLines(qsizetype count, bool guarded) {
   return true;
 }
 
-void CallLineIntake::noteFailure(const char *step) {
+void CallLineIntake::noteFailure(const char *step, data::HeldLogLines &written) {
   if (failure_.line >= 0)
-    return; // the innermost step noted it
+    return; // the innermost step noted it (what the line wrote before it is written again)
   const std::exception_ptr error = std::current_exception();
   try {
     std::rethrow_exception(error);
@@ -495,7 +495,15 @@ void CallLineIntake::noteFailure(const char *step) {
       return;
   } catch (...) {
   }
-  failure_ = {lineIndex_, step, error};
+  failure_ = {lineIndex_, step, error, written.take()};
+}
+
+// The failure the try without savepoints met, as the step's result: the
+// lines the step wrote before it failed are written (the step is not run
+// again to write them), then its error is raised.
+void CallLineIntake::replayFailure() const {
+  data::Rewrite(failure_.written);
+  std::rethrow_exception(failure_.error);
 }
 
 // The failure the try without savepoints met at this line and step: once
@@ -507,17 +515,19 @@ bool CallLineIntake::failedBefore(const char *step) const {
 
 void CallLineIntake::runGuarded(const char *what, const std::function<void()> &step) {
   if (!guarded_) {
+    data::HeldLogLines written;
     try {
       step();
     } catch (...) {
-      noteFailure(what);
+      noteFailure(what, written);
       throw; // the batch is rolled back
     }
+    written.release();
     return;
   }
   try {
     if (failedBefore(what))
-      std::rethrow_exception(failure_.error);
+      replayFailure();
     // Under a savepoint: a step that fails leaves nothing half written.
     if (db::Connection *connection = callPathConnection();
         connection && connection->inTransaction())
@@ -636,12 +646,14 @@ void CallLineIntake::processLine(ReceivedLine &line) {
   const QString viewLine = line.text;
 
   if (!guarded_) {
+    data::HeldLogLines written;
     try {
       lineSteps(line, viewLine);
     } catch (...) {
-      noteFailure(nullptr);
+      noteFailure(nullptr, written);
       throw; // the batch is rolled back
     }
+    written.release();
     return;
   }
   // Each line under its own savepoint of the batch's transaction: a line
@@ -649,7 +661,7 @@ void CallLineIntake::processLine(ReceivedLine &line) {
   db::Connection *connection = callPathConnection();
   try {
     if (failedBefore(nullptr))
-      std::rethrow_exception(failure_.error);
+      replayFailure();
     if (connection)
       InWriteTransaction(*connection, [&] { lineSteps(line, viewLine); });
     else

@@ -13,6 +13,7 @@
 // the status bar.
 
 #include "calls/callview.h"
+#include "data/services/actionfiles.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -157,7 +158,8 @@ private:
   void lineSteps(ReceivedLine &line, const QString &viewLine);
   bool isValidCall(const QString &viewLine) const;
   void runGuarded(const char *what, const std::function<void()> &step);
-  void noteFailure(const char *step);
+  void noteFailure(const char *step, data::HeldLogLines &written);
+  void replayFailure() const;
   bool failedBefore(const char *step) const;
   void recordPosition(qint64 end);
   bool recover();
@@ -179,11 +181,13 @@ private:
   bool guarded_ = true;      // lines and steps under savepoints (see storeLines)
   qsizetype lineIndex_ = -1; // of the line in its batch
   // The first failure of a batch's try without savepoints: its line in the
-  // batch, its step (null: the line outside its steps) and the error.
+  // batch, its step (null: the line outside its steps), the error and the
+  // log lines the step wrote before it failed.
   struct Failure {
     qsizetype line = -1;
     const char *step = nullptr;
     std::exception_ptr error;
+    std::vector<data::HeldLogLines::Line> written;
   } failure_;
   bool queued_ = false;
   qint64 taken_ = 0;

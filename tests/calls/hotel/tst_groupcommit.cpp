@@ -192,6 +192,45 @@ private slots:
     QCOMPARE(logEntries(burstLog), logEntries(oneLog));
   }
 
+  // A minibar line whose quantity is no digit in the middle of a burst: the
+  // batch is stored again line by line, and every line's trace and the
+  // error are in the log once, in order, as when the lines come one by one.
+  void failingMinibarLineKeepsItsTrace_data() { engines(); }
+  void failingMinibarLineKeepsItsTrace() {
+    QFETCH(int, engine);
+    QStringList lines = mixedLines(20);
+    const int failing = 8; // mixedLines(20)[8] is a minibar line between others
+    QVERIFY(lines[failing].startsWith("M "));
+    lines[failing] = minibarLine("201", "66669X05");
+    QString oneLog, burstLog;
+    for (const bool burst : {false, true}) {
+      HOTEL_FIXTURE(f, engine);
+      Intake in(f);
+      if (burst)
+        in.feed(lines.join("\r") + "\r");
+      else
+        for (const QString &line : lines)
+          in.feed(line + "\r");
+      QCOMPARE(in.intake.takenCount(), lines.size());
+      QCOMPARE(f.count("SANTRAL"), lines.size());
+      (burst ? burstLog : oneLog) = f.actionFile(calls::CallPathLogFile);
+    }
+    QStringList traces;
+    for (const QString &line : lines)
+      if (line.startsWith("M "))
+        traces << line + " odano : 101 İçhat: 201";
+    QStringList burstTraces;
+    for (const QString &entry : logEntries(burstLog))
+      if (entry.contains(" odano : "))
+        burstTraces << entry;
+    QCOMPARE(burstTraces, traces);
+    QCOMPARE(burstLog.count("Minibar aktarmada hata"), 1);
+    // Its trace comes before its error.
+    const qsizetype trace = burstLog.indexOf(lines[failing] + " odano : ");
+    QVERIFY(trace >= 0 && trace < burstLog.indexOf("Minibar aktarmada hata"));
+    QCOMPARE(logEntries(burstLog), logEntries(oneLog));
+  }
+
   // A line the database refuses in the middle of a burst is logged and
   // passed; every other line is stored and posted once.
   void refusedLineInABurst_data() { engines(); }
