@@ -145,6 +145,18 @@ qint64 utf8Size(const QString &text) { return text.toUtf8().size(); }
 
 } // namespace
 
+vcl::Hook<void(const QString &chunk)> IntakeKarelRoomStatus("calls::IntakeKarelRoomStatus",
+                                                            [](const QString &chunk) {
+                                                              KarelRoomStatus(chunk);
+                                                            });
+vcl::Hook<void(const QString &line)> IntakeMinibarCharge("calls::IntakeMinibarCharge",
+                                                         [](const QString &line) {
+                                                           PostMinibarCharge(line);
+                                                         });
+vcl::Hook<void(const QString &line)>
+    IntakePhoneCommand("calls::IntakePhoneCommand", [](const QString &) { CheckPhoneCommand(); });
+vcl::Hook<void()> IntakeStoreCall("calls::IntakeStoreCall", [] { StoreCallRecord(); });
+
 bool DatabaseUnavailable(const std::exception &e) {
   const auto *sql = dynamic_cast<const db::SqlError *>(&e);
   if (!sql)
@@ -339,10 +351,7 @@ bool CallLineIntake::readChunk(bool &crArrived) {
     chunk.remove(QChar(3));
     chunk.remove(QLatin1Char('\n'));
     try {
-      if (karelRoomStatus)
-        karelRoomStatus(chunk);
-      else
-        KarelRoomStatus(chunk);
+      IntakeKarelRoomStatus(chunk);
     } catch (const std::exception &e) {
       // a malformed room-status record: the chunk is dropped
       logCallPathError(QStringLiteral("Okumada hata :") + errorText(e), errorText(e));
@@ -578,12 +587,7 @@ void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine) {
     const QString minibar = CutField(QStringLiteral("MINIBAR"));
     if (!minibar.isEmpty() && minibar == CallPath.MinibarPrefix) {
       const QString text = CurrentCallLine;
-      runGuarded("Minibar aktarmada hata :", [&] {
-        if (postMinibarCharge)
-          postMinibarCharge(text);
-        else
-          PostMinibarCharge(text);
-      });
+      runGuarded("Minibar aktarmada hata :", [&] { IntakeMinibarCharge(text); });
       ForgetFrontOfficeLookups(); // the chain may have opened a stay
     }
   }
@@ -599,22 +603,12 @@ void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine) {
 
   if (CallPath.UsePhoneCommands) {
     const QString text = CurrentCallLine;
-    runGuarded("Telefon komutunda hata :", [&] {
-      if (checkPhoneCommand)
-        checkPhoneCommand(text);
-      else
-        CheckPhoneCommand();
-    });
+    runGuarded("Telefon komutunda hata :", [&] { IntakePhoneCommand(text); });
     ForgetFrontOfficeLookups(); // a command may have changed a room or a folio
   }
 
   if (valid && !ruler && CallPath.TransferToDatabase)
-    runGuarded("Database aktarmada hata :", [&] {
-      if (storeCallRecord)
-        storeCallRecord();
-      else
-        StoreCallRecord();
-    });
+    runGuarded("Database aktarmada hata :", [] { IntakeStoreCall(); });
 }
 
 bool CallLineIntake::isCallCandidate(const ReceivedLine &line) {

@@ -14,6 +14,7 @@
 
 #include "calls/callview.h"
 #include "data/services/actionfiles.h"
+#include "platform/vcl/hooks.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -75,6 +76,18 @@ private:
   std::optional<InputDecoder> decoder_;
 };
 
+// The steps the intake calls, each a hook whose fallback is the step itself;
+// a test replaces one (vcl::HookReplacement) to watch it or make it fail.
+// Each gets the current line (also in CurrentCallLine).
+// KarelRoomStatus (the Karel handshake's chunk).
+extern vcl::Hook<void(const QString &chunk)> IntakeKarelRoomStatus;
+// PostMinibarCharge.
+extern vcl::Hook<void(const QString &line)> IntakeMinibarCharge;
+// CheckPhoneCommand.
+extern vcl::Hook<void(const QString &line)> IntakePhoneCommand;
+// StoreCallRecord.
+extern vcl::Hook<void()> IntakeStoreCall;
+
 class CallLineIntake : public QObject {
   Q_OBJECT
 public:
@@ -122,18 +135,6 @@ public:
   // stored in order once it works.
   int waitingLines() const { return static_cast<int>(queue_.size()); }
   bool waitingForDatabase() const { return waiting_; }
-
-  // Stand-ins for the steps the intake calls, for a test that watches a step
-  // or makes it fail; empty (the default), the step itself runs. Each gets
-  // the current line (also in CurrentCallLine).
-  // Instead of KarelRoomStatus (the Karel handshake's chunk).
-  std::function<void(const QString &chunk)> karelRoomStatus;
-  // Instead of PostMinibarCharge.
-  std::function<void(const QString &line)> postMinibarCharge;
-  // Instead of CheckPhoneCommand.
-  std::function<void(const QString &line)> checkPhoneCommand;
-  // Instead of StoreCallRecord.
-  std::function<void()> storeCallRecord;
 
   // Lines taken since construction (for the caller's display and tests).
   qint64 takenCount() const { return taken_; }
