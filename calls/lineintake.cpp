@@ -491,7 +491,8 @@ bool CallLineIntake::storeLines(qsizetype count, bool guarded) {
   return true;
 }
 
-void CallLineIntake::noteFailure(const char *step, data::HeldLogLines &written) {
+void CallLineIntake::noteFailure(const char *step, data::HeldLogLines &written,
+                                 HeldCallViewNotes &notes) {
   if (failure_.line >= 0)
     return; // the innermost step noted it (what the line wrote before it is written again)
   const std::exception_ptr error = std::current_exception();
@@ -504,14 +505,16 @@ void CallLineIntake::noteFailure(const char *step, data::HeldLogLines &written) 
       return;
   } catch (...) {
   }
-  failure_ = {lineIndex_, step, error, written.take()};
+  failure_ = {lineIndex_, step, error, written.take(), notes.take()};
 }
 
 // The failure the try without savepoints met, as the step's result: the
-// lines the step wrote before it failed are written (the step is not run
-// again to write them), then its error is raised.
+// lines and notes the step gave before it failed are given again (the step
+// is not run again to give them), then its error is raised.
 void CallLineIntake::replayFailure() const {
   data::Rewrite(failure_.written);
+  for (const QString &note : failure_.notes)
+    AddCallViewLine(note);
   std::rethrow_exception(failure_.error);
 }
 
@@ -525,13 +528,15 @@ bool CallLineIntake::failedBefore(const char *step) const {
 void CallLineIntake::runGuarded(const char *what, const std::function<void()> &step) {
   if (!guarded_) {
     data::HeldLogLines written;
+    HeldCallViewNotes notes;
     try {
       step();
     } catch (...) {
-      noteFailure(what, written);
+      noteFailure(what, written, notes);
       throw; // the batch is rolled back
     }
     written.release();
+    notes.release();
     return;
   }
   try {
@@ -641,13 +646,15 @@ void CallLineIntake::processLine(ReceivedLine &line) {
 
   if (!guarded_) {
     data::HeldLogLines written;
+    HeldCallViewNotes notes;
     try {
       lineSteps(line, viewLine);
     } catch (...) {
-      noteFailure(nullptr, written);
+      noteFailure(nullptr, written, notes);
       throw; // the batch is rolled back
     }
     written.release();
+    notes.release();
     return;
   }
   // Each line under its own savepoint of the batch's transaction: a line

@@ -159,7 +159,7 @@ private:
   void lineSteps(ReceivedLine &line, const QString &viewLine);
   bool isValidCall(const QString &viewLine) const;
   void runGuarded(const char *what, const std::function<void()> &step);
-  void noteFailure(const char *step, data::HeldLogLines &written);
+  void noteFailure(const char *step, data::HeldLogLines &written, HeldCallViewNotes &notes);
   void replayFailure() const;
   bool failedBefore(const char *step) const;
   void recordPosition(qint64 end);
@@ -182,13 +182,14 @@ private:
   bool guarded_ = true;      // lines and steps under savepoints (see storeLines)
   qsizetype lineIndex_ = -1; // of the line in its batch
   // The first failure of a batch's try without savepoints: its line in the
-  // batch, its step (null: the line outside its steps), the error and the
-  // log lines the step wrote before it failed.
+  // batch, its step (null: the line outside its steps), the error, and the
+  // log lines and call view notes the step gave before it failed.
   struct Failure {
     qsizetype line = -1;
     const char *step = nullptr;
     std::exception_ptr error;
     std::vector<data::HeldLogLines::Line> written;
+    QStringList notes;
   } failure_;
   bool queued_ = false;
   qint64 taken_ = 0;

@@ -231,6 +231,33 @@ private slots:
     QCOMPARE(logEntries(burstLog), logEntries(oneLog));
   }
 
+  // Calls priced by the minute, one of them refused by the database after
+  // its pricing gave its notes for the call view: every call's notes are
+  // shown once, whether the lines come one by one or in a burst.
+  void refusedCallKeepsItsPricingNotes_data() { engines(); }
+  void refusedCallKeepsItsPricingNotes() {
+    QFETCH(int, engine);
+    QStringList lines;
+    for (int i = 1; i <= 5; ++i)
+      lines << callLine("203", numberOf(i), "01:30", "") + " R ";
+    for (const bool burst : {false, true}) {
+      HOTEL_FIXTURE(f, engine);
+      QVERIFY(refuseCall(f, numberOf(3)));
+      Intake in(f);
+      if (burst)
+        in.feed(lines.join("\r") + "\r");
+      else
+        for (const QString &line : lines)
+          in.feed(line + "\r");
+      QCOMPARE(f.count("SANTRAL"), 4);
+      QStringList read;
+      for (const QString &line : in.intake.view()->lines())
+        if (line.startsWith(">>>Ulke Kodu Okundu :"))
+          read << line;
+      QCOMPARE(read, QStringList(lines.size(), ">>>Ulke Kodu Okundu :" + numberOf(1).mid(1, 5)));
+    }
+  }
+
   // A line the database refuses in the middle of a burst is logged and
   // passed; every other line is stored and posted once.
   void refusedLineInABurst_data() { engines(); }
