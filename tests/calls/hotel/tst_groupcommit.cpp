@@ -93,6 +93,14 @@ struct Intake {
     intake.appendText(text);
     intake.ComPortRxFlag();
   }
+  // The lines in one read (a burst) or one read each.
+  void feedLines(const QStringList &lines, bool burst) {
+    if (burst)
+      feed(lines.join('\r') + '\r');
+    else
+      for (const QString &line : lines)
+        feed(line + '\r');
+  }
 };
 
 // The entries of an action file without their keys (the time they were written).
@@ -206,11 +214,7 @@ private slots:
     for (const bool burst : {false, true}) {
       HOTEL_FIXTURE(f, engine);
       Intake in(f);
-      if (burst)
-        in.feed(lines.join("\r") + "\r");
-      else
-        for (const QString &line : lines)
-          in.feed(line + "\r");
+      in.feedLines(lines, burst);
       QCOMPARE(in.intake.takenCount(), lines.size());
       QCOMPARE(f.count("SANTRAL"), lines.size());
       (burst ? burstLog : oneLog) = f.actionFile(calls::CallPathLogFile);
@@ -244,11 +248,7 @@ private slots:
       HOTEL_FIXTURE(f, engine);
       QVERIFY(refuseCall(f, numberOf(3)));
       Intake in(f);
-      if (burst)
-        in.feed(lines.join("\r") + "\r");
-      else
-        for (const QString &line : lines)
-          in.feed(line + "\r");
+      in.feedLines(lines, burst);
       QCOMPARE(f.count("SANTRAL"), 4);
       QStringList read;
       for (const QString &line : in.intake.view()->lines())
