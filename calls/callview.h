@@ -105,6 +105,9 @@ public:
   HeldCallViewNotes(const HeldCallViewNotes &) = delete;
   HeldCallViewNotes &operator=(const HeldCallViewNotes &) = delete;
   void release();
+  // The notes held so far, taken out of the hold (for work that is undone
+  // but not done again: its notes are added once more with AddCallViewLine).
+  QStringList take() { return std::exchange(notes_, {}); }
 
 private:
   friend void AddCallViewLine(const QString &text);

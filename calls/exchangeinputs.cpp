@@ -174,50 +174,78 @@ void CheckSocket::acceptPending() {
     }
     // At the limit the connection idle longest makes room: a flood of held
     // connections never keeps the front office from checking.
-    if (idle_.size() >= MaxClients) {
-      const auto oldest = std::min_element(lastActive_.cbegin(), lastActive_.cend());
-      QTcpSocket *evicted = oldest.key();
-      idle_.remove(evicted);
-      lastActive_.remove(evicted);
-      evicted->abort();
-      evicted->deleteLater();
+    if (clients_.size() >= MaxClients) {
+      const auto oldest = std::min_element(
+          clients_.cbegin(), clients_.cend(),
+          [](const Client &a, const Client &b) { return a.lastActive < b.lastActive; });
+      drop(oldest.key());
     }
     serve(client);
   }
 }
 
+void CheckSocket::drop(QTcpSocket *socket) {
+  clients_.remove(socket);
+  socket->abort();
+  socket->deleteLater();
+}
+
 void CheckSocket::serve(QTcpSocket *client) {
-  auto *idle = new QTimer(client);
-  idle->setSingleShot(true);
-  idle->setInterval(idleMs_);
-  idle_.insert(client, idle);
-  lastActive_.insert(client, ++activity_);
-  connect(idle, &QTimer::timeout, client, &QTcpSocket::abort);
+  auto timer = [client](int ms) {
+    auto *t = new QTimer(client);
+    t->setSingleShot(true);
+    t->setInterval(ms);
+    connect(t, &QTimer::timeout, client, &QTcpSocket::abort);
+    return t;
+  };
+  Client &c = clients_[client];
+  c.idle = timer(idleMs_);
+  c.request = timer(requestTimeoutMs_);
+  c.lastActive = ++activity_;
   connect(client, &QTcpSocket::disconnected, this, [this, client] {
-    idle_.remove(client);
-    lastActive_.remove(client);
+    clients_.remove(client);
     client->deleteLater();
   });
-  connect(client, &QTcpSocket::readyRead, this, [this, client, idle] {
-    idle->start();
-    if (lastActive_.contains(client))
-      lastActive_[client] = ++activity_;
-    const QByteArray request = client->read(MaxRequest + 1);
-    if (request.size() > MaxRequest) {
-      client->write(QByteArrayLiteral("NO"));
-      client->disconnectFromHost();
+  connect(client, &QTcpSocket::readyRead, this, [this, client] { read(client); });
+  c.idle->start();
+}
+
+void CheckSocket::read(QTcpSocket *socket) {
+  const auto found = clients_.find(socket);
+  if (found == clients_.end())
+    return;
+  Client &c = *found;
+  const QByteArray request = c.pending + socket->read(MaxRequest + 1);
+  c.pending.clear();
+  if (request.isEmpty())
+    return;
+  if (request.size() > MaxRequest) {
+    socket->write(QByteArrayLiteral("NO"));
+    socket->disconnectFromHost();
+    return;
+  }
+  if (request == CheckRequest) {
+    c.request->stop();
+    c.idle->start();
+    c.lastActive = ++activity_;
+  } else {
+    // Text that is not (yet) the request does not keep the connection:
+    // without a whole request soon, it is closed.
+    if (!c.request->isActive())
+      c.request->start();
+    if (CheckRequest.startsWith(request)) {
+      c.pending = request;
       return;
     }
-    QByteArray answer;
-    try {
-      if (answer_)
-        answer = answer_(request);
-    } catch (...) {
-      return; // errors are ignored
-    }
-    client->write(answer);
-  });
-  idle->start();
+  }
+  QByteArray answer;
+  try {
+    if (answer_)
+      answer = answer_(request);
+  } catch (...) {
+    return; // errors are ignored
+  }
+  socket->write(answer);
 }
 
 // ---- timers -----------------------------------------------------------------------------

@@ -107,15 +107,19 @@ inline const QByteArray CheckRequest = QByteArrayLiteral("OnburoKontrol");
 QByteArray CheckSocketAnswer(const QByteArray &request, bool portOpen);
 
 // The check socket: answers each request as it arrives (no line end).
-// Requests are at most MaxRequest bytes (a longer one is answered "NO" and
-// its connection closed), a connection idle for idleMs() is closed, at most
-// MaxClients are served at once and, when hosts are set, only those hosts are
-// answered (others are closed at once).
+// The start of CheckRequest waits for the rest of it; any other text is a
+// request as it stands. Requests are at most MaxRequest bytes (a longer one
+// is answered "NO" and its connection closed); a connection is closed when
+// it is idle for idleMs() or when, after it sent text that was not
+// CheckRequest, no CheckRequest came within requestTimeoutMs(). At most
+// MaxClients are served at once and, when hosts are set, only those hosts
+// are answered (others are closed at once).
 class CheckSocket : public QTcpServer {
   Q_OBJECT
 public:
   static constexpr qsizetype MaxRequest = 256;
   static constexpr int DefaultIdleMs = 30000;
+  static constexpr int DefaultRequestTimeoutMs = 3000;
   static constexpr int MaxClients = 16;
 
   explicit CheckSocket(QObject *parent = nullptr);
@@ -126,23 +130,32 @@ public:
   }
   int idleMs() const { return idleMs_; }
   void setIdleMs(int ms) { idleMs_ = ms; }
+  int requestTimeoutMs() const { return requestTimeoutMs_; }
+  void setRequestTimeoutMs(int ms) { requestTimeoutMs_ = ms; }
   // Hosts answered; empty: any.
   void setAllowedHosts(const QList<QHostAddress> &hosts) { allowed_ = hosts; }
   // The hosts of a setting: addresses separated by commas, semicolons or blanks.
   static QList<QHostAddress> parseHosts(const QString &text);
-  int clientCount() const { return static_cast<int>(idle_.size()); }
+  int clientCount() const { return static_cast<int>(clients_.size()); }
 
 private:
+  struct Client {
+    QTimer *idle = nullptr;    // restarted by each CheckRequest
+    QTimer *request = nullptr; // running while no CheckRequest followed other text
+    QByteArray pending;        // the start of CheckRequest, waiting for the rest
+    quint64 lastActive = 0;    // when it last sent CheckRequest (a running count)
+  };
   void acceptPending();
   void serve(QTcpSocket *client);
+  void read(QTcpSocket *socket);
+  void drop(QTcpSocket *socket);
   bool allowed(const QHostAddress &peer) const;
 
   std::function<QByteArray(const QByteArray &)> answer_;
   QList<QHostAddress> allowed_;
   int idleMs_ = DefaultIdleMs;
-  QHash<QTcpSocket *, QTimer *> idle_;
-  // When each client last sent a request (a running count, not a time).
-  QHash<QTcpSocket *, quint64> lastActive_;
+  int requestTimeoutMs_ = DefaultRequestTimeoutMs;
+  QHash<QTcpSocket *, Client> clients_;
   quint64 activity_ = 0;
 };
 

@@ -145,6 +145,18 @@ qint64 utf8Size(const QString &text) { return text.toUtf8().size(); }
 
 } // namespace
 
+vcl::Hook<void(const QString &chunk)> IntakeKarelRoomStatus("calls::IntakeKarelRoomStatus",
+                                                            [](const QString &chunk) {
+                                                              KarelRoomStatus(chunk);
+                                                            });
+vcl::Hook<void(const QString &line)> IntakeMinibarCharge("calls::IntakeMinibarCharge",
+                                                         [](const QString &line) {
+                                                           PostMinibarCharge(line);
+                                                         });
+vcl::Hook<void(const QString &line)>
+    IntakePhoneCommand("calls::IntakePhoneCommand", [](const QString &) { CheckPhoneCommand(); });
+vcl::Hook<void()> IntakeStoreCall("calls::IntakeStoreCall", [] { StoreCallRecord(); });
+
 bool DatabaseUnavailable(const std::exception &e) {
   const auto *sql = dynamic_cast<const db::SqlError *>(&e);
   if (!sql)
@@ -339,10 +351,7 @@ bool CallLineIntake::readChunk(bool &crArrived) {
     chunk.remove(QChar(3));
     chunk.remove(QLatin1Char('\n'));
     try {
-      if (karelRoomStatus)
-        karelRoomStatus(chunk);
-      else
-        KarelRoomStatus(chunk);
+      IntakeKarelRoomStatus(chunk);
     } catch (const std::exception &e) {
       // a malformed room-status record: the chunk is dropped
       logCallPathError(QStringLiteral("Okumada hata :") + errorText(e), errorText(e));
@@ -482,9 +491,10 @@ bool CallLineIntake::storeLines(qsizetype count, bool guarded) {
   return true;
 }
 
-void CallLineIntake::noteFailure(const char *step) {
+void CallLineIntake::noteFailure(const char *step, data::HeldLogLines &written,
+                                 HeldCallViewNotes &notes) {
   if (failure_.line >= 0)
-    return; // the innermost step noted it
+    return; // the innermost step noted it (what the line wrote before it is written again)
   const std::exception_ptr error = std::current_exception();
   try {
     std::rethrow_exception(error);
@@ -495,7 +505,17 @@ void CallLineIntake::noteFailure(const char *step) {
       return;
   } catch (...) {
   }
-  failure_ = {lineIndex_, step, error};
+  failure_ = {lineIndex_, step, error, written.take(), notes.take()};
+}
+
+// The failure the try without savepoints met, as the step's result: the
+// lines and notes the step gave before it failed are given again (the step
+// is not run again to give them), then its error is raised.
+void CallLineIntake::replayFailure() const {
+  data::Rewrite(failure_.written);
+  for (const QString &note : failure_.notes)
+    AddCallViewLine(note);
+  std::rethrow_exception(failure_.error);
 }
 
 // The failure the try without savepoints met at this line and step: once
@@ -507,17 +527,21 @@ bool CallLineIntake::failedBefore(const char *step) const {
 
 void CallLineIntake::runGuarded(const char *what, const std::function<void()> &step) {
   if (!guarded_) {
+    data::HeldLogLines written;
+    HeldCallViewNotes notes;
     try {
       step();
     } catch (...) {
-      noteFailure(what);
+      noteFailure(what, written, notes);
       throw; // the batch is rolled back
     }
+    written.release();
+    notes.release();
     return;
   }
   try {
     if (failedBefore(what))
-      std::rethrow_exception(failure_.error);
+      replayFailure();
     // Under a savepoint: a step that fails leaves nothing half written.
     if (db::Connection *connection = callPathConnection();
         connection && connection->inTransaction())
@@ -568,12 +592,7 @@ void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine) {
     const QString minibar = CutField(QStringLiteral("MINIBAR"));
     if (!minibar.isEmpty() && minibar == CallPath.MinibarPrefix) {
       const QString text = CurrentCallLine;
-      runGuarded("Minibar aktarmada hata :", [&] {
-        if (postMinibarCharge)
-          postMinibarCharge(text);
-        else
-          PostMinibarCharge(text);
-      });
+      runGuarded("Minibar aktarmada hata :", [&] { IntakeMinibarCharge(text); });
       ForgetFrontOfficeLookups(); // the chain may have opened a stay
     }
   }
@@ -589,22 +608,12 @@ void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine) {
 
   if (CallPath.UsePhoneCommands) {
     const QString text = CurrentCallLine;
-    runGuarded("Telefon komutunda hata :", [&] {
-      if (checkPhoneCommand)
-        checkPhoneCommand(text);
-      else
-        CheckPhoneCommand();
-    });
+    runGuarded("Telefon komutunda hata :", [&] { IntakePhoneCommand(text); });
     ForgetFrontOfficeLookups(); // a command may have changed a room or a folio
   }
 
   if (valid && !ruler && CallPath.TransferToDatabase)
-    runGuarded("Database aktarmada hata :", [&] {
-      if (storeCallRecord)
-        storeCallRecord();
-      else
-        StoreCallRecord();
-    });
+    runGuarded("Database aktarmada hata :", [] { IntakeStoreCall(); });
 }
 
 bool CallLineIntake::isCallCandidate(const ReceivedLine &line) {
@@ -636,12 +645,16 @@ void CallLineIntake::processLine(ReceivedLine &line) {
   const QString viewLine = line.text;
 
   if (!guarded_) {
+    data::HeldLogLines written;
+    HeldCallViewNotes notes;
     try {
       lineSteps(line, viewLine);
     } catch (...) {
-      noteFailure(nullptr);
+      noteFailure(nullptr, written, notes);
       throw; // the batch is rolled back
     }
+    written.release();
+    notes.release();
     return;
   }
   // Each line under its own savepoint of the batch's transaction: a line
@@ -649,7 +662,7 @@ void CallLineIntake::processLine(ReceivedLine &line) {
   db::Connection *connection = callPathConnection();
   try {
     if (failedBefore(nullptr))
-      std::rethrow_exception(failure_.error);
+      replayFailure();
     if (connection)
       InWriteTransaction(*connection, [&] { lineSteps(line, viewLine); });
     else

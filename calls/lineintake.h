@@ -13,6 +13,8 @@
 // the status bar.
 
 #include "calls/callview.h"
+#include "data/services/actionfiles.h"
+#include "platform/vcl/hooks.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -74,6 +76,18 @@ private:
   std::optional<InputDecoder> decoder_;
 };
 
+// The steps the intake calls, each a hook whose fallback is the step itself;
+// a test replaces one (vcl::HookReplacement) to watch it or make it fail.
+// Each gets the current line (also in CurrentCallLine).
+// KarelRoomStatus (the Karel handshake's chunk).
+extern vcl::Hook<void(const QString &chunk)> IntakeKarelRoomStatus;
+// PostMinibarCharge.
+extern vcl::Hook<void(const QString &line)> IntakeMinibarCharge;
+// CheckPhoneCommand.
+extern vcl::Hook<void(const QString &line)> IntakePhoneCommand;
+// StoreCallRecord.
+extern vcl::Hook<void()> IntakeStoreCall;
+
 class CallLineIntake : public QObject {
   Q_OBJECT
 public:
@@ -122,18 +136,6 @@ public:
   int waitingLines() const { return static_cast<int>(queue_.size()); }
   bool waitingForDatabase() const { return waiting_; }
 
-  // Stand-ins for the steps the intake calls, for a test that watches a step
-  // or makes it fail; empty (the default), the step itself runs. Each gets
-  // the current line (also in CurrentCallLine).
-  // Instead of KarelRoomStatus (the Karel handshake's chunk).
-  std::function<void(const QString &chunk)> karelRoomStatus;
-  // Instead of PostMinibarCharge.
-  std::function<void(const QString &line)> postMinibarCharge;
-  // Instead of CheckPhoneCommand.
-  std::function<void(const QString &line)> checkPhoneCommand;
-  // Instead of StoreCallRecord.
-  std::function<void()> storeCallRecord;
-
   // Lines taken since construction (for the caller's display and tests).
   qint64 takenCount() const { return taken_; }
 
@@ -156,7 +158,8 @@ private:
   void lineSteps(ReceivedLine &line, const QString &viewLine);
   bool isValidCall(const QString &viewLine) const;
   void runGuarded(const char *what, const std::function<void()> &step);
-  void noteFailure(const char *step);
+  void noteFailure(const char *step, data::HeldLogLines &written, HeldCallViewNotes &notes);
+  void replayFailure() const;
   bool failedBefore(const char *step) const;
   void recordPosition(qint64 end);
   bool recover();
@@ -178,11 +181,14 @@ private:
   bool guarded_ = true;      // lines and steps under savepoints (see storeLines)
   qsizetype lineIndex_ = -1; // of the line in its batch
   // The first failure of a batch's try without savepoints: its line in the
-  // batch, its step (null: the line outside its steps) and the error.
+  // batch, its step (null: the line outside its steps), the error, and the
+  // log lines and call view notes the step gave before it failed.
   struct Failure {
     qsizetype line = -1;
     const char *step = nullptr;
     std::exception_ptr error;
+    std::vector<data::HeldLogLines::Line> written;
+    QStringList notes;
   } failure_;
   bool queued_ = false;
   qint64 taken_ = 0;

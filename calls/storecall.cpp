@@ -5,6 +5,7 @@
 #include "calls/cutfield.h"
 #include "calls/fdm.h"
 #include "calls/folioposting.h"
+#include "calls/pricing.h"
 #include "data/services/config.h"
 #include "data/services/exchangerate.h"
 #include "data/services/fsdm.h"
@@ -18,13 +19,10 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
-#include <cmath>
-
 namespace calls {
 
 namespace {
 
-const QString Rule = QStringLiteral(">>>=================================");
 const QString StoreQuery = QStringLiteral("SELECT TOP 1 * FROM SANTRAL");
 int storeHolds = 0;
 
@@ -41,8 +39,6 @@ int settingInt(const char *section, const char *key, const char *def, int fallba
 bool occursIn(const QString &needle, const QString &haystack) {
   return !needle.isEmpty() && haystack.contains(needle);
 }
-
-QString num(double value) { return vcl::FloatToStr(value); }
 
 // The first column of the first row of a look-up on the main connection with
 // bound values; false when no row came back. Errors raise to the caller, so
@@ -89,10 +85,10 @@ CallFields cutCallFields() {
 }
 
 void showPrivateLineNote(const QString &ichat2) {
-  AddCallViewLine(Rule);
+  AddCallViewLine(PricingRule);
   AddCallViewLine(QStringLiteral(">>>Özel hat kullanıldı  : ") + ichat2 +
                   QStringLiteral(" 2.Sıralama Devrede"));
-  AddCallViewLine(Rule);
+  AddCallViewLine(PricingRule);
 }
 
 void showPulseColumnNote() {
@@ -150,94 +146,67 @@ double extraTelMultiplier(const QString &aranan, bool &found) {
   return asNumber(multiplier);
 }
 
-void pricePulses(db::Dataset *t, int kontur, double extensionMultiplier) {
-  db::Field *fiyat = t->fieldByName(QStringLiteral("FIYAT"));
-  db::Field *note = t->fieldByName(QStringLiteral("NOTE"));
-  if (kontur > CallPath.PulseLimit) {
-    fiyat->setAsFloat(0);
-    note->setAsString(note->asString() + QStringLiteral("Yüksek Kontur Değeri"));
+void appendNote(db::Dataset *t, const QString &suffix) {
+  if (suffix.isEmpty())
     return;
-  }
-  double price = kontur * CallPath.UnitPrice;
-  if (CallPath.ApplyExtraTel) {
-    bool found = false;
-    const double m =
-        extraTelMultiplier(t->fieldByName(QStringLiteral("ARANANNO"))->asString(), found);
-    if (found)
-      price = kontur * m * CallPath.UnitPrice;
-  }
-  if (SettingOn("Tarife", "Ichat carpan uygula ", "0")) {
-    const double m = extensionMultiplier;
-    if (m > 0) {
-      price *= m;
-      note->setAsString(note->asString() + QStringLiteral(" x") + num(m));
+  db::Field *note = t->fieldByName(QStringLiteral("NOTE"));
+  note->setAsString(note->asString() + suffix);
+}
+
+void writePrice(db::Dataset *t, const CallPrice &price) {
+  t->fieldByName(QStringLiteral("FIYAT"))->setAsFloat(price.price);
+  if (price.pulses)
+    t->fieldByName(QStringLiteral("KONTUR"))->setAsInteger(*price.pulses);
+  appendNote(t, price.noteSuffix);
+}
+
+void pricePulses(db::Dataset *t, int kontur, double extensionMultiplier) {
+  PulseSettings settings;
+  settings.pulseLimit = CallPath.PulseLimit;
+  settings.unitPrice = CallPath.UnitPrice;
+  std::optional<double> numberMultiplier;
+  if (kontur <= settings.pulseLimit) {
+    if (CallPath.ApplyExtraTel) {
+      bool found = false;
+      const double m =
+          extraTelMultiplier(t->fieldByName(QStringLiteral("ARANANNO"))->asString(), found);
+      if (found)
+        numberMultiplier = m;
     }
+    settings.extensionMultiplierOn = SettingOn("Tarife", "Ichat carpan uygula ", "0");
   }
-  fiyat->setAsFloat(price);
+  writePrice(t, PricePulses(kontur, numberMultiplier, extensionMultiplier, settings));
 }
 
 // Per-minute price of an Internet-telephony call: by the " R " marker
 // (byMarker, with its notes) or by the trunk. The notes for the call view are
 // added to notes, in order.
 void pricePerMinute(db::Dataset *t, bool byMarker, const QDate &programDate, QStringList &notes) {
-  db::Field *fiyat = t->fieldByName(QStringLiteral("FIYAT"));
-  db::Field *note = t->fieldByName(QStringLiteral("NOTE"));
-  const int start = settingInt("NetPhone", "Ulke Kodu Baslangıcı", "2", 2);
-  const int length = byMarker ? settingInt("NetPhone", "Ulke Kodu Uzunlugu", "5", 5)
-                              : settingInt("NetPhone", "Ulke Kodu Uzunlugu", "3", 3);
-  const QString code =
-      vcl::Copy(t->fieldByName(QStringLiteral("ARANANNO"))->asString(), start, length);
-  if (byMarker)
-    notes << QStringLiteral(">>>Ulke Kodu Okundu :") + code;
-
+  PerMinuteSettings settings;
+  settings.countryCodeStart = settingInt("NetPhone", "Ulke Kodu Baslangıcı", "2", 2);
+  settings.countryCodeLength = byMarker ? settingInt("NetPhone", "Ulke Kodu Uzunlugu", "5", 5)
+                                        : settingInt("NetPhone", "Ulke Kodu Uzunlugu", "3", 3);
+  PerMinuteCall call;
+  call.byMarker = byMarker;
+  call.countryCode = CountryCode(t->fieldByName(QStringLiteral("ARANANNO"))->asString(), settings);
+  call.duration = t->fieldByName(QStringLiteral("SURE"))->asString();
   QVariant tariff;
-  double price = 0;
-  if (lookUp(QStringLiteral("SELECT FIYAT FROM TELTARIFE WHERE ULKEKODU=?"), {code}, &tariff)) {
-    price = asNumber(tariff);
-  } else {
-    note->setAsString(note->asString() + QStringLiteral("Ulke Kodu Tarifede Yok : ") + code);
-    price = vcl::StrToFloatDef(data::ReadConfig(QStringLiteral("NetPhone"),
-                                                QStringLiteral("Ulke Kodu Tarifesinde Yoksa Fiyat"),
-                                                QStringLiteral("1")),
-                               0);
-    if (byMarker)
-      notes << QStringLiteral(">>>Ulke Kodu Fiyatı Bulunamadı :") + code;
-  }
-  if (byMarker)
-    notes << QStringLiteral(">>>Ulke Kodu Fiyatı  :") + num(price);
-
-  double minutes = DurationMinutes(t->fieldByName(QStringLiteral("SURE"))->asString(),
-                                   SettingOn("NetPhone", "Sure 5 Karekter ama iki nokta yok", "0"));
-  if (byMarker)
-    notes << QStringLiteral(">>>Hesaplanan süre : ") + num(minutes);
-  minutes = RoundHalfEven(minutes * 100) / 100;
-
-  double amount = price * minutes;
-  if (amount != 0) {
-    const double rate =
-        data::ExchangeRate(CallPath.TariffCurrency, QStringLiteral("KUR3"), programDate);
-    if (byMarker || rate > 0)
-      amount = rate * amount;
-  }
-  const int minSeconds = vcl::StrToIntDef(CallPath.NetPhoneMinSeconds, 15);
-  if (minutes * 60 < minSeconds) {
-    amount = 0;
-    if (byMarker)
-      notes << QStringLiteral(">>>Toplam Süre min süreden daha az olduğu için fiyat sıfırlandı");
-  }
-  const double r = vcl::StrToFloatDef(CallPath.NetPhoneRounding, 100);
-  if (r != 0)
-    amount = RoundHalfEven(amount * r) / r;
-  fiyat->setAsFloat(amount);
-  if (CallPath.UnitPrice != 0)
-    t->fieldByName(QStringLiteral("KONTUR"))
-        ->setAsInteger(static_cast<int>(RoundHalfEven(amount / CallPath.UnitPrice)));
-
-  notes << Rule
-        << (byMarker ? QStringLiteral(">>>KocNet Kullanıldı BFiyatxSure : ")
-                     : QStringLiteral(">>>NetPhone Kullanıldı BFiyatxSure : ")) +
-               num(price) + QLatin1Char('x') + num(minutes) + QStringLiteral("sn =") + num(amount)
-        << Rule;
+  if (lookUp(QStringLiteral("SELECT FIYAT FROM TELTARIFE WHERE ULKEKODU=?"), {call.countryCode},
+             &tariff))
+    call.tariff = asNumber(tariff);
+  else
+    settings.priceWithoutTariff = vcl::StrToFloatDef(
+        data::ReadConfig(QStringLiteral("NetPhone"),
+                         QStringLiteral("Ulke Kodu Tarifesinde Yoksa Fiyat"), QStringLiteral("1")),
+        0);
+  settings.hmsWithoutSeparators = SettingOn("NetPhone", "Sure 5 Karekter ama iki nokta yok", "0");
+  settings.minSeconds = vcl::StrToIntDef(CallPath.NetPhoneMinSeconds, 15);
+  settings.rounding = vcl::StrToFloatDef(CallPath.NetPhoneRounding, 100);
+  settings.unitPrice = CallPath.UnitPrice;
+  const auto rate = [&] {
+    return data::ExchangeRate(CallPath.TariffCurrency, QStringLiteral("KUR3"), programDate);
+  };
+  writePrice(t, PricePerMinute(call, settings, rate, notes));
 }
 
 void showNotes(const QStringList &notes) {
@@ -293,26 +262,6 @@ void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi) {
 }
 
 } // namespace
-
-double RoundHalfEven(double value) { return std::nearbyint(value); }
-
-double DurationMinutes(const QString &sure, bool hmsWithoutSeparators) {
-  auto part = [&](qsizetype index, qsizetype count) {
-    return static_cast<double>(vcl::StrToIntDef(vcl::Copy(sure, index, count), 0));
-  };
-  switch (sure.size()) {
-  case 2:
-    return part(1, 2) / 60;
-  case 5:
-    if (hmsWithoutSeparators)
-      return part(1, 1) * 60 + part(2, 2) + part(4, 2) / 60;
-    return part(1, 2) + part(4, 2) / 60;
-  case 8:
-    return part(1, 2) * 60 + part(4, 2) + part(7, 2) / 60;
-  default:
-    return 0;
-  }
-}
 
 void StoreCallRecord() {
   if (!FDM)

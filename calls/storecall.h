@@ -1,8 +1,10 @@
 #pragma once
 // Storing one call line: the private-line switch, the gate, the row's
-// fields, pulse pricing with the per-number and per-extension multipliers,
-// per-minute pricing of Internet-telephony calls, the call code and the post
-// through FDM->tSantral (whose after-post handler posts the call to a folio).
+// fields, the look-ups and settings its price is made of (calls/pricing.h),
+// the call code and the post through FDM->tSantral (whose after-post handler
+// posts the call to a folio).
+
+#include "calls/pricing.h"
 
 #include <QString>
 
@@ -25,13 +27,5 @@ public:
   CallStoreHold(const CallStoreHold &) = delete;
   CallStoreHold &operator=(const CallStoreHold &) = delete;
 };
-
-// Minutes of a duration text: "ss", "mm:ss" (or "hmmss" while
-// hmsWithoutSeparators), "hh:mm:ss"; any other length gives 0, and parts that
-// are no numbers count as 0.
-double DurationMinutes(const QString &sure, bool hmsWithoutSeparators);
-
-// The whole number nearest to value, halves to the even neighbour.
-double RoundHalfEven(double value);
 
 } // namespace calls

@@ -130,12 +130,6 @@ ActionFileBatch::~ActionFileBatch() = default;
 
 bool HoldLogLine(const HeldLogLines::Line &line);
 
-struct HeldLogLines::Line {
-  bool errorLog = false;
-  QString fileName, text;
-  QDateTime when;
-};
-
 namespace {
 
 HeldLogLines *heldLines = nullptr;
@@ -178,13 +172,17 @@ HeldLogLines::~HeldLogLines() { heldLines = outer_; }
 
 void HeldLogLines::release() {
   heldLines = outer_;
-  for (const Line &line : std::exchange(lines_, {})) {
+  Rewrite(std::exchange(lines_, {}));
+  heldLines = this;
+}
+
+void Rewrite(const std::vector<HeldLogLines::Line> &lines) {
+  for (const HeldLogLines::Line &line : lines) {
     if (line.errorLog)
       writeErrorLog(line.text, line.when);
     else
       writeAudit(line.fileName, line.text, line.when);
   }
-  heldLines = this;
 }
 
 void AppendSqlAudit(const QString &fileName, const QString &line) {

@@ -2,9 +2,11 @@
 // The action files (INI files in the folder Actions), the error file and
 // the error reports.
 
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace data {
@@ -36,13 +38,23 @@ public:
   HeldLogLines &operator=(const HeldLogLines &) = delete;
   void release();
 
-  struct Line;
+  struct Line {
+    bool errorLog = false; // of Errors/ErrorLog.Txt, else of the action file fileName
+    QString fileName, text;
+    QDateTime when;
+  };
+  // The lines kept so far, taken out of the hold (for work that is undone
+  // but not done again: its lines are given once more with Rewrite()).
+  std::vector<Line> take() { return std::exchange(lines_, {}); }
 
 private:
   friend bool HoldLogLine(const Line &line);
   HeldLogLines *outer_;
   std::vector<Line> lines_;
 };
+// Writes lines taken from a hold, with the time each was given (to the
+// innermost hold when there is one).
+void Rewrite(const std::vector<HeldLogLines::Line> &lines);
 // Shown and/or written to Errors/ErrorLog.Txt by the settings.
 void ReportError(const QString &text);
 // A line of Errors/ErrorLog.Txt (INI): section today's date, key the time,

@@ -93,6 +93,14 @@ struct Intake {
     intake.appendText(text);
     intake.ComPortRxFlag();
   }
+  // The lines in one read (a burst) or one read each.
+  void feedLines(const QStringList &lines, bool burst) {
+    if (burst)
+      feed(lines.join('\r') + '\r');
+    else
+      for (const QString &line : lines)
+        feed(line + '\r');
+  }
 };
 
 // The entries of an action file without their keys (the time they were written).
@@ -190,6 +198,64 @@ private slots:
       return;
     QCOMPARE(oneLog.count("refused call"), 1);
     QCOMPARE(logEntries(burstLog), logEntries(oneLog));
+  }
+
+  // A minibar line whose quantity is no digit in the middle of a burst: the
+  // batch is stored again line by line, and every line's trace and the
+  // error are in the log once, in order, as when the lines come one by one.
+  void failingMinibarLineKeepsItsTrace_data() { engines(); }
+  void failingMinibarLineKeepsItsTrace() {
+    QFETCH(int, engine);
+    QStringList lines = mixedLines(20);
+    const int failing = 8; // mixedLines(20)[8] is a minibar line between others
+    QVERIFY(lines[failing].startsWith("M "));
+    lines[failing] = minibarLine("201", "66669X05");
+    QString oneLog, burstLog;
+    for (const bool burst : {false, true}) {
+      HOTEL_FIXTURE(f, engine);
+      Intake in(f);
+      in.feedLines(lines, burst);
+      QCOMPARE(in.intake.takenCount(), lines.size());
+      QCOMPARE(f.count("SANTRAL"), lines.size());
+      (burst ? burstLog : oneLog) = f.actionFile(calls::CallPathLogFile);
+    }
+    QStringList traces;
+    for (const QString &line : lines)
+      if (line.startsWith("M "))
+        traces << line + " odano : 101 İçhat: 201";
+    QStringList burstTraces;
+    for (const QString &entry : logEntries(burstLog))
+      if (entry.contains(" odano : "))
+        burstTraces << entry;
+    QCOMPARE(burstTraces, traces);
+    QCOMPARE(burstLog.count("Minibar aktarmada hata"), 1);
+    // Its trace comes before its error.
+    const qsizetype trace = burstLog.indexOf(lines[failing] + " odano : ");
+    QVERIFY(trace >= 0 && trace < burstLog.indexOf("Minibar aktarmada hata"));
+    QCOMPARE(logEntries(burstLog), logEntries(oneLog));
+  }
+
+  // Calls priced by the minute, one of them refused by the database after
+  // its pricing gave its notes for the call view: every call's notes are
+  // shown once, whether the lines come one by one or in a burst.
+  void refusedCallKeepsItsPricingNotes_data() { engines(); }
+  void refusedCallKeepsItsPricingNotes() {
+    QFETCH(int, engine);
+    QStringList lines;
+    for (int i = 1; i <= 5; ++i)
+      lines << callLine("203", numberOf(i), "01:30", "") + " R ";
+    for (const bool burst : {false, true}) {
+      HOTEL_FIXTURE(f, engine);
+      QVERIFY(refuseCall(f, numberOf(3)));
+      Intake in(f);
+      in.feedLines(lines, burst);
+      QCOMPARE(f.count("SANTRAL"), 4);
+      QStringList read;
+      for (const QString &line : in.intake.view()->lines())
+        if (line.startsWith(">>>Ulke Kodu Okundu :"))
+          read << line;
+      QCOMPARE(read, QStringList(lines.size(), ">>>Ulke Kodu Okundu :" + numberOf(1).mid(1, 5)));
+    }
   }
 
   // A line the database refuses in the middle of a burst is logged and

@@ -196,7 +196,8 @@ private slots:
     f.set("Sistem", "Telefonla Komut Sistemini Kullan", "1");
     auto &intake = f.start();
     QStringList commands;
-    intake.checkPhoneCommand = [&](const QString &l) { commands << l; };
+    const vcl::HookReplacement phoneCommand(calls::IntakePhoneCommand,
+                                            [&](const QString &l) { commands << l; });
     f.feed(line + "\r");
     QCOMPARE(f.calls().size(), stored ? 1 : 0);
     QCOMPARE(f.dailyLines(), taken ? QStringList{line} : QStringList());
@@ -231,9 +232,10 @@ private slots:
     INTAKE_FIXTURE(f);
     f.set("Kontrol", "Gelen Satırı Yaz", "0");
     f.setColumns("MINIBAR", 6, 10);
-    auto &intake = f.start();
+    f.start();
     int minibar = 0;
-    intake.postMinibarCharge = [&](const QString &) { ++minibar; };
+    const vcl::HookReplacement minibarCharge(calls::IntakeMinibarCharge,
+                                             [&](const QString &) { ++minibar; });
     f.feed(callLine("101", "66669") + "\r");
     QCOMPARE(f.calls().size(), 1);
     QVERIFY(
@@ -249,14 +251,14 @@ private slots:
     f.set("Sistem", "Telefonla Komut Sistemini Kullan", "1");
     auto &intake = f.start();
     QStringList minibar;
-    intake.postMinibarCharge = [&](const QString &line) {
+    const vcl::HookReplacement minibarCharge(calls::IntakeMinibarCharge, [&](const QString &line) {
       minibar << line;
       throw std::runtime_error("no product");
-    };
-    intake.checkPhoneCommand = [&](const QString &line) {
+    });
+    const vcl::HookReplacement phoneCommand(calls::IntakePhoneCommand, [&](const QString &line) {
       if (line.startsWith("102"))
         throw vcl::EConvertError("'x' is not a valid integer value");
-    };
+    });
     const QString m = callLine("101", "66669205"), c = callLine("102", "8810"),
                   p = callLine("103", "6666");
     f.feed(m + "\r" + c + "\r" + p + "\r");
@@ -337,14 +339,14 @@ private slots:
     auto &intake = f.start();
     const QString a = callLine("101", "02121111111"), b = callLine("102", "02122222222");
     QStringList seen;
-    intake.checkPhoneCommand = [&](const QString &line) {
+    const vcl::HookReplacement phoneCommand(calls::IntakePhoneCommand, [&](const QString &line) {
       seen << line;
       if (line == a) {
         f.source.reads << b + "\r";
         intake.ComPortRxFlag();
         QCOMPARE(seen.size(), 1); // not nested
       }
-    };
+    });
     f.feed(a + "\r");
     QCOMPARE(seen, (QStringList{a, b}));
     QCOMPARE(f.storedNumbers(), (QStringList{"02121111111", "02122222222"}));
@@ -354,9 +356,10 @@ private slots:
   void noDialogDuringARun() {
     INTAKE_FIXTURE(f);
     f.set("Sistem", "Telefonla Komut Sistemini Kullan", "1");
-    auto &intake = f.start();
+    f.start();
     vcl::ScriptedResponder prompts; // fails the test on any prompt that reaches it
-    intake.checkPhoneCommand = [](const QString &) { data::ShowError("Oda bulunamadı"); };
+    const vcl::HookReplacement phoneCommand(
+        calls::IntakePhoneCommand, [](const QString &) { data::ShowError("Oda bulunamadı"); });
     f.feed(callLine("101", "8810") + "\r");
     QCOMPARE(f.calls().size(), 1);
     const QStringList errors = f.errorLines();
@@ -461,11 +464,11 @@ private slots:
     f.set("Karel", "Karel Handshake Modu Aktif", "1");
     auto &intake = f.start();
     QStringList records;
-    intake.karelRoomStatus = [&](const QString &chunk) {
+    const vcl::HookReplacement roomStatus(calls::IntakeKarelRoomStatus, [&](const QString &chunk) {
       records << chunk;
       if (chunk.startsWith("O"))
         throw vcl::EConvertError("'x1' is not a valid integer value");
-    };
+    });
     const QString a = callLine("101", "02121111111");
     f.feed(QString(QChar(2)) + a + QString(QChar(3)) + "\r\n");
     f.feed("O x1 1203\r");

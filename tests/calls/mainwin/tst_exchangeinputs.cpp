@@ -4,6 +4,7 @@
 
 #include "programfixture.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include "data/services/messages.h"
@@ -107,6 +108,7 @@ private slots:
   void karelLogKeptOpenByTheReader();
   void checkSocketAnswersNoInTelesisMode();
   void checkSocketBoundsItsClients();
+  void checkSocketClosesClientsWithoutAWholeRequest();
 };
 
 void TestExchangeInputs::telesisPollTakesEachRowOnce() {
@@ -402,6 +404,59 @@ void TestExchangeInputs::checkSocketBoundsItsClients() {
     QTRY_COMPARE_WITH_TIMEOUT(clients.front()->state(), QAbstractSocket::UnconnectedState, 20000);
     QCOMPARE(server.clientCount(), calls::CheckSocket::MaxClients);
   }
+}
+
+// Clients that send one byte at a time and never a whole request (the start
+// of the request, or other text) are closed within the request time-out,
+// while a client on a held connection keeps getting "OK" all the while.
+void TestExchangeInputs::checkSocketClosesClientsWithoutAWholeRequest() {
+  calls::CheckSocket server;
+  server.setAnswer(
+      [](const QByteArray &request) { return calls::CheckSocketAnswer(request, true); });
+  const int timeoutMs = 400;
+  server.setRequestTimeoutMs(timeoutMs);
+  QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+  auto open = [&] {
+    auto client = std::make_unique<QTcpSocket>();
+    client->connectToHost(QHostAddress::LocalHost, server.serverPort());
+    return client->waitForConnected(5000) ? std::move(client) : nullptr;
+  };
+  const QByteArray start = calls::CheckRequest.chopped(1);
+  // Each slow client's bytes, sent one every 50 ms, over and over.
+  const QList<QByteArray> streams{start, "x", "Kontrol", start + "x"};
+  std::vector<std::unique_ptr<QTcpSocket>> slow;
+  for (qsizetype i = 0; i < 3 * streams.size(); ++i) {
+    slow.push_back(open());
+    QVERIFY(slow.back());
+  }
+  const std::unique_ptr<QTcpSocket> real = open();
+  QVERIFY(real);
+  QElapsedTimer clock;
+  clock.start();
+  QByteArray answers;
+  int asked = 0;
+  for (int tick = 0; clock.elapsed() < timeoutMs * 4; ++tick) {
+    for (std::size_t i = 0; i < slow.size(); ++i) {
+      const QByteArray &stream = streams[int(i % streams.size())];
+      if (slow[i]->state() == QAbstractSocket::ConnectedState)
+        slow[i]->write(stream.mid(tick % stream.size(), 1));
+    }
+    if (tick % 4 == 0) {
+      real->write(calls::CheckRequest);
+      ++asked;
+    }
+    QTest::qWait(50);
+    answers += real->readAll();
+  }
+  QTRY_VERIFY_WITH_TIMEOUT((answers += real->readAll(), answers.size() == asked * 2), 2000);
+  QCOMPARE(answers, QByteArray("OK").repeated(asked));
+  QCOMPARE(real->state(), QAbstractSocket::ConnectedState);
+  // All slow clients were closed within the time-out (and some margin),
+  // long before their idle time.
+  for (const auto &client : slow)
+    QCOMPARE(client->state(), QAbstractSocket::UnconnectedState);
+  QCOMPARE(server.clientCount(), 1);
+  QVERIFY(asked > 4);
 }
 
 // A reader that keeps its log open and writes a record in two halves: each
