@@ -17,6 +17,7 @@
 //
 //   bench_calllist_form [calls (default 1000000)] [runs (default 7)]
 //
+// CALLLIST_BENCH_SHOT set to a file name saves the form as it opened (PNG).
 // With "profile" as the first argument the works run 20 times each in
 // profileRounds, without the bare side (for callgrind or perf).
 #include "app/dbinit.h"
@@ -194,6 +195,9 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "the call list did not open\n");
     return 1;
   }
+  // CALLLIST_BENCH_SHOT names a PNG file for the form as it opened.
+  if (const QString shot = qEnvironmentVariable("CALLLIST_BENCH_SHOT"); !shot.isEmpty())
+    form->grab().save(shot);
   if (profile) {
     profileRounds(form, works, 20);
     closeForm(form);
