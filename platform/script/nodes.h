@@ -453,14 +453,19 @@ struct VarSlot {
 // as "+" does, at the moment the expression would.
 struct AppendStmt final : Stmt {
   AppendStmt(VarSlot t, std::vector<ExprPtr> p) : target(t), pieces(std::move(p)) {
+    if (pieces.size() != 1)
+      return;
     // One other variable as the piece is read where it is.
-    if (pieces.size() == 1)
-      if (const std::optional<VarSlot> v = VarSlot::of(*pieces[0]); v && !(*v == target))
-        pieceVar = *v;
+    if (const std::optional<VarSlot> v = VarSlot::of(*pieces[0]); v && !(*v == target))
+      pieceVar = *v;
+    std::vector<QString> called;
+    pieces[0]->calls(called);
+    pieceRunsCode = !called.empty();
   }
   VarSlot target;
   std::vector<ExprPtr> pieces;
   std::optional<VarSlot> pieceVar;
+  bool pieceRunsCode = true; // a call in the only piece may change the variable
   Flow exec(Ctx &c) override {
     if (pieceVar)
       addInPlace(target.in(c), *pieceVar->in(c));
@@ -486,6 +491,11 @@ private:
       *v = add(*v, p);
   }
   void addOne(Ctx &c) {
+    if (!pieceRunsCode) { // the piece changes nothing: add straight into the variable
+      const Value p = pieces[0]->eval(c);
+      addInPlace(target.in(c), p);
+      return;
+    }
     Value old = *target.in(c); // what the expression reads first
     const Value p = pieces[0]->eval(c);
     Value *v = target.in(c);
