@@ -19,6 +19,7 @@
 // and the figures say it is not durable.
 #include "app/dbinit.h"
 #include "bench/benchutil.h"
+#include "bench/callrows.h"
 #include "callforms/fgorusme.h"
 #include "data/base/globals.h"
 #include "data/forms/presenters.h"
@@ -51,13 +52,11 @@ using bench::pgAdo;
 using bench::pgPart;
 using bench::seconds;
 
-constexpr int kPerDay = 913;
+constexpr int kPerDay = bench::kCallsPerDay;
 constexpr int kRuns = 7;
-const QDate kFirstDay(2024, 1, 1);
 int calls = 1000000;
 
-// The listed day: 15 days before the last full day (16.12.2026 at 1,000,000).
-QDate listDay() { return kFirstDay.addDays(calls / kPerDay - 15); }
+QDate listDay() { return bench::listedCallDay(calls); }
 // The month before the listed day's month.
 QDate monthStart() {
   const QDate d = listDay().addMonths(-1);
@@ -89,30 +88,7 @@ QStringList callTableStatements() {
   return found;
 }
 
-// The calls, made by the engine itself from the row number i.
-QString fillSql(bool pg) {
-  if (pg)
-    return QStringLiteral(
-               "INSERT INTO santral (tarih, saat, ichat, arananno, sure, kontur, fiyat, aktarildi, "
-               "kcn, "
-               "aramakodu) SELECT timestamp '2024-01-01' + (i / 913) * interval '1 day', timestamp "
-               "'1899-12-30' + ((i % 913) * 94) * interval '1 second', CAST(101 + (i * 7919) % 300 "
-               "AS "
-               "text), '0212' || (1000000 + (i * 104729) % 9000000), '00:01:00', (i * 31) % 20, "
-               "((i * 31) % 20) * 0.5, i % 2, 'K', '0212' FROM generate_series(CAST(0 AS bigint), "
-               "%1) i")
-        .arg(calls - 1);
-  return QStringLiteral(
-             "INSERT INTO SANTRAL (TARIH, SAAT, ICHAT, ARANANNO, SURE, KONTUR, FIYAT, AKTARILDI, "
-             "KCN, ARAMAKODU) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE "
-             "i < %1) SELECT date('2024-01-01', '+' || (i / 913) || ' days') || ' 00:00:00', "
-             "'1899-12-30 ' || time((i % 913) * 94, 'unixepoch'), CAST(101 + (i * 7919) % 300 AS "
-             "TEXT), "
-             "'0212' || (1000000 + (i * 104729) % 9000000), '00:01:00', (i * 31) % 20, ((i * 31) % "
-             "20) * "
-             "0.5, i % 2, 'K', '0212' FROM n")
-      .arg(calls - 1);
-}
+QString fillSql(bool pg) { return bench::callFillSql(calls, pg); }
 
 struct Work {
   const char *name;

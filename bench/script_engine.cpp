@@ -1,7 +1,7 @@
 // Speed of the script engine: simple statements in a loop, a recursive
-// routine, a long string built piece by piece, and host property access.
+// routine, long strings built piece by piece, and host property access.
 // Each program counts its best of three runs: on a shared machine one run
-// can take twice as long as the next. The first three programs run on Lua 5.4
+// can take twice as long as the next. The first four programs run on Lua 5.4
 // and python3 too when those are installed, in the same run; the peers time
 // themselves, so their start-up is not counted. Run by hand; with a file
 // argument it runs that program once (for a profiler, or alternating runs of
@@ -154,6 +154,28 @@ def main():
     s = ''
     for i in range(1, 100001):
         s = s + 'piece'
+t = time.perf_counter(); main(); print(time.perf_counter() - t))")});
+
+  // A text made digit by digit, as a form script makes a report line: every
+  // piece is a fresh text from a library call.
+  compare(engine, {"text of 100,000 digits", QStringLiteral(R"(
+var i: Integer; s: string;
+begin
+  s := '';
+  for i := 1 to 100000 do
+    s := s + IntToStr(i mod 10);
+end.)"),
+                   QStringLiteral(R"(
+local t = os.clock()
+local s = ''
+for i = 1, 100000 do s = s .. tostring(i % 10) end
+print(os.clock() - t))"),
+                   QStringLiteral(R"(
+import time
+def main():
+    s = ''
+    for i in range(1, 100001):
+        s = s + str(i % 10)
 t = time.perf_counter(); main(); print(time.perf_counter() - t))")});
 
   // Three statements per iteration (assignment, if, assignment in a while).

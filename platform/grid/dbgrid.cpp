@@ -17,13 +17,45 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
+
 #include <algorithm>
+#include <map>
 
 namespace grid {
 
 namespace {
 
 // Titles drawn with each column's colours, font and alignment.
+// The indicator column down the left: the row numbers 1 to the row count.
+// Qt's size hint of a header measures up to 200 of its sections, text and
+// style, at every relayout of the table (several per reopening of a list);
+// the numbers depend on the count alone, so the measure is kept per count
+// until the font or the style changes.
+class DBGridIndicator : public QHeaderView {
+public:
+  explicit DBGridIndicator(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {
+    setSectionsClickable(true); // as the table's own vertical header
+  }
+  QSize sizeHint() const override {
+    const auto key = std::pair{count(), defaultSectionSize()};
+    if (const auto it = measured_.find(key); it != measured_.end())
+      return it->second;
+    if (measured_.size() >= 64)
+      measured_.clear();
+    return measured_[key] = QHeaderView::sizeHint();
+  }
+
+protected:
+  void changeEvent(QEvent *event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+      measured_.clear();
+    QHeaderView::changeEvent(event);
+  }
+
+private:
+  mutable std::map<std::pair<int, int>, QSize> measured_;
+};
+
 class DBGridHeader : public QHeaderView {
 public:
   DBGridHeader(DBGrid *grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {
@@ -234,6 +266,7 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), model_(new db::DatasetMode
   model_->setShowInsertRow(true);
   setModel(model_);
   setHorizontalHeader(new DBGridHeader(this));
+  setVerticalHeader(new DBGridIndicator(this));
   setItemDelegate(new DBGridDelegate(this));
   verticalHeader()->setFixedWidth(IndicatorWidth);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -380,6 +413,11 @@ void DBGrid::setMinimumIndicatorWidth(int width) {
 }
 
 void DBGrid::sizeIndicator() {
+  // A closed list shows no numbers: the column keeps its width for the
+  // opening that follows (a list is closed and opened again to refresh it),
+  // so the table is not laid out twice for nothing.
+  if (db::Dataset *ds = dataset(); ds && !ds->active())
+    return;
   // The header's own measure of its numbers, with room for the widest.
   const int digits = verticalHeader()->fontMetrics().horizontalAdvance(
       QString::number(std::max(1, model_->rowCount())));

@@ -8,11 +8,29 @@ namespace script::detail {
 
 namespace {
 
-// Both name the same plain variable (a local or a global slot).
+// Both name the same plain variable (a local, a global or a var parameter).
 bool sameVariable(const Expr &a, const Expr &b) {
   const std::optional<VarSlot> x = VarSlot::of(a);
   const std::optional<VarSlot> y = VarSlot::of(b);
   return x && y && *x == *y;
+}
+
+// The pieces of target + a + b ... (added left to right, target first), taken
+// out of rhs; nothing when rhs is not such a sum.
+std::vector<ExprPtr> appendedPieces(const Expr &target, ExprPtr &rhs) {
+  std::vector<BinExpr<Op::Add> *> chain; // outermost first
+  Expr *e = rhs.get();
+  while (auto *add = dynamic_cast<BinExpr<Op::Add> *>(e)) {
+    chain.push_back(add);
+    e = add->l.get();
+  }
+  if (chain.empty() || !sameVariable(target, *e))
+    return {};
+  std::vector<ExprPtr> pieces;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    pieces.push_back(std::move((*it)->r));
+  rhs.reset();
+  return pieces;
 }
 
 struct TypeName {
@@ -897,13 +915,8 @@ StmtPtr Compiler::simpleStmt() {
   ExprPtr target = tok.kind == Tok::Ident ? designator() : factor();
   if (acceptSym(":=")) {
     ExprPtr rhs = expression();
-    if (auto *add = dynamic_cast<BinExpr<Op::Add> *>(rhs.get());
-        add && sameVariable(*target, *add->l)) {
-      std::vector<QString> calls;
-      add->r->calls(calls);
-      if (calls.empty())
-        return stmtAt(std::make_unique<AppendStmt>(*VarSlot::of(*target), std::move(add->r)), tok);
-    }
+    if (std::vector<ExprPtr> pieces = appendedPieces(*target, rhs); !pieces.empty())
+      return stmtAt(std::make_unique<AppendStmt>(*VarSlot::of(*target), std::move(pieces)), tok);
     if (auto *l = dynamic_cast<LocalExpr *>(target.get()))
       return stmtAt(std::make_unique<AssignLocalStmt>(l->slot, std::move(rhs)), tok);
     if (auto *g = dynamic_cast<GlobalExpr *>(target.get()))
@@ -943,6 +956,12 @@ ExprPtr Compiler::binary(Op op, ExprPtr l, ExprPtr r, const Token &tok) {
     break;
   case Op::Mul:
     e = makeBinary<Op::Mul>(std::move(l), std::move(r));
+    break;
+  case Op::IDiv:
+    e = makeBinary<Op::IDiv>(std::move(l), std::move(r));
+    break;
+  case Op::Mod:
+    e = makeBinary<Op::Mod>(std::move(l), std::move(r));
     break;
   case Op::Eq:
     e = makeBinary<Op::Eq>(std::move(l), std::move(r));

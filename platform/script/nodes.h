@@ -134,7 +134,7 @@ template <Op op> struct BinExpr final : Expr {
   Value eval(Ctx &c) override {
     const Value a = l->eval(c);
     const Value b = r->eval(c);
-    if (a.isInt() && b.isInt())
+    if (!intOpCanFail(op) && a.isInt() && b.isInt())
       return apply<op>(a, b);
     return placed(*this, [&] { return apply<op>(a, b); });
   }
@@ -163,7 +163,7 @@ template <Op op> struct BinLocalIntExpr final : Expr {
   Value constant;
   Value eval(Ctx &c) override {
     const Value &a = c.fp[slot];
-    if (a.isInt())
+    if (!intOpCanFail(op) && a.isInt())
       return apply<op>(a, constant);
     return placed(*this, [&] { return apply<op>(a, constant); });
   }
@@ -414,51 +414,136 @@ struct AssignGlobalStmt final : Stmt {
   void calls(std::vector<QString> &out) const override { rhs->calls(out); }
 };
 
-// A plain variable's place: a slot of the frame or a global.
+// A plain variable's place: a slot of the frame, a global, or the variable a
+// var parameter stands for.
 struct VarSlot {
-  bool global = false;
+  enum Kind : std::uint8_t { Local, Global, VarParam } kind = Local;
   std::size_t slot = 0;
-  Value *in(Ctx &c) const { return global ? &c.rt->globals[slot] : c.fp + slot; }
-  // The place of a LocalExpr or GlobalExpr, nothing for other expressions.
+  Value *in(Ctx &c) const {
+    switch (kind) {
+    case Global:
+      return &c.rt->globals[slot];
+    case VarParam:
+      return c.fp[slot].rawRef();
+    default:
+      return c.fp + slot;
+    }
+  }
+  // The place of a LocalExpr, GlobalExpr or VarParamExpr, nothing for other
+  // expressions.
   static std::optional<VarSlot> of(const Expr &e) {
     if (auto *l = dynamic_cast<const LocalExpr *>(&e))
-      return VarSlot{false, static_cast<std::size_t>(l->slot)};
+      return VarSlot{Local, static_cast<std::size_t>(l->slot)};
     if (auto *g = dynamic_cast<const GlobalExpr *>(&e))
-      return VarSlot{true, g->slot};
+      return VarSlot{Global, g->slot};
+    if (auto *v = dynamic_cast<const VarParamExpr *>(&e))
+      return VarSlot{VarParam, static_cast<std::size_t>(v->slot)};
     return std::nullopt;
   }
   bool operator==(const VarSlot &) const = default;
 };
 
-// s := s + piece on a variable: a string grows in place (amortised
-// appends, not a copy per round); other values add as usual. Made only for
-// a piece without calls, so it cannot change the variable meanwhile.
+// s := s + a + b ... on a variable: a string the variable alone holds grows
+// in place (Qt grows its capacity geometrically), so building a text piece by
+// piece costs amortised appends, not a copy per round. The meaning is that of
+// the plain expression: the pieces are evaluated first, in order, against the
+// variable's old value (a piece may call a routine that reads or assigns the
+// variable); a text another variable, an array element or a field shares is
+// copied before it changes (copy on write); anything but text to text adds
+// as "+" does, at the moment the expression would.
 struct AppendStmt final : Stmt {
-  AppendStmt(VarSlot t, ExprPtr p) : target(t), piece(std::move(p)) {
-    // Another variable as the piece is read where it is.
-    if (const std::optional<VarSlot> v = VarSlot::of(*piece); v && !(*v == target))
+  AppendStmt(VarSlot t, std::vector<ExprPtr> p) : target(t), pieces(std::move(p)) {
+    if (pieces.size() != 1)
+      return;
+    // One other variable as the piece is read where it is.
+    if (const std::optional<VarSlot> v = VarSlot::of(*pieces[0]); v && !(*v == target))
       pieceVar = *v;
+    std::vector<QString> called;
+    pieces[0]->calls(called);
+    pieceRunsCode = !called.empty();
   }
   VarSlot target;
-  ExprPtr piece;
+  std::vector<ExprPtr> pieces;
   std::optional<VarSlot> pieceVar;
+  bool pieceRunsCode = true; // a call in the only piece may change the variable
   Flow exec(Ctx &c) override {
-    Value *v = target.in(c);
-    if (pieceVar) {
-      add(v, *pieceVar->in(c));
-    } else {
-      const Value p = piece->eval(c);
-      add(v, p);
-    }
+    if (pieceVar)
+      addInPlace(target.in(c), *pieceVar->in(c));
+    else if (pieces.size() == 1)
+      addOne(c);
+    else
+      addMany(c);
     return Flow::Normal;
   }
-  void add(Value *v, const Value &p) {
+  void calls(std::vector<QString> &out) const override {
+    for (const ExprPtr &p : pieces)
+      p->calls(out);
+  }
+
+private:
+  // Reading the piece cannot change the variable: add straight into it.
+  void addInPlace(Value *v, const Value &p) {
     if (v->isInt() && p.isInt())
       v->setInt(wrapAdd(v->rawInt(), p.rawInt()));
     else if (v->isString() && p.isString())
       v->mutableString().append(p.rawString());
     else
-      *v = placed(*this, [&] { return apply<Op::Add>(*v, p); });
+      *v = add(*v, p);
+  }
+  void addOne(Ctx &c) {
+    if (!pieceRunsCode) { // the piece changes nothing: add straight into the variable
+      const Value p = pieces[0]->eval(c);
+      addInPlace(target.in(c), p);
+      return;
+    }
+    Value old = *target.in(c); // what the expression reads first
+    const Value p = pieces[0]->eval(c);
+    Value *v = target.in(c);
+    if (old.isString() && p.isString() && v->sharesBox(old))
+      appendTexts(v, old, &p, 1);
+    else if (old.isInt() && p.isInt())
+      v->setInt(wrapAdd(old.rawInt(), p.rawInt()));
+    else
+      *v = add(old, p);
+  }
+  void addMany(Ctx &c) {
+    Value sum = *target.in(c);
+    ArgBuffer texts(pieces.size());
+    int waiting = 0; // texts to append to sum, while every step is text to text
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      Value p = pieces[i]->eval(c);
+      if (waiting == static_cast<int>(i) && sum.isString() && p.isString()) {
+        texts.data()[waiting++] = std::move(p);
+        continue;
+      }
+      if (waiting > 0) {
+        appendTo(sum, texts.data(), waiting);
+        waiting = 0;
+      }
+      sum = add(sum, p);
+    }
+    Value *v = target.in(c);
+    if (waiting > 0 && v->sharesBox(sum)) {
+      appendTexts(v, sum, texts.data(), waiting);
+      return;
+    }
+    if (waiting > 0)
+      appendTo(sum, texts.data(), waiting);
+    *v = std::move(sum);
+  }
+  // v still holds old, the text read first: the pieces go onto its end, in
+  // place when nothing else holds it.
+  static void appendTexts(Value *v, Value &old, const Value *texts, int n) {
+    old = Value(); // drop the reader's hold on the text
+    appendTo(*v, texts, n);
+  }
+  static void appendTo(Value &sum, const Value *texts, int n) {
+    QString &s = sum.mutableString();
+    for (int i = 0; i < n; ++i)
+      s.append(texts[i].rawString());
+  }
+  Value add(const Value &a, const Value &b) {
+    return placed(*this, [&] { return apply<Op::Add>(a, b); });
   }
 };
 

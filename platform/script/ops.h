@@ -47,6 +47,9 @@ constexpr bool isComparison(Op op) {
          op == Op::Ge;
 }
 
+// An operator that can fail on two integers (division by zero).
+constexpr bool intOpCanFail(Op op) { return op == Op::IDiv || op == Op::Mod; }
+
 template <Op op> inline bool compareInts(std::int64_t x, std::int64_t y) {
   static_assert(isComparison(op));
   if constexpr (op == Op::Eq)
@@ -73,7 +76,10 @@ template <Op op> inline Value apply(const Value &a, const Value &b) {
       return Value(wrapSub(x, y));
     else if constexpr (op == Op::Mul)
       return Value(wrapMul(x, y));
-    else if constexpr (isComparison(op))
+    else if constexpr (op == Op::IDiv || op == Op::Mod) {
+      if (y != 0 && y != -1) // division by zero and the overflow of -x take the general path
+        return Value(op == Op::IDiv ? x / y : x % y);
+    } else if constexpr (isComparison(op))
       return Value(compareInts<op>(x, y));
   }
   return applySlow(op, a, b);

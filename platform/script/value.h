@@ -64,6 +64,7 @@ public:
   Value(long long i) noexcept : t_(Type::Int) { u_.i = i; }
   Value(double d) noexcept : t_(Type::Float) { u_.d = d; }
   Value(const QString &s) : t_(Type::String) { u_.box = new StringBox(s); }
+  Value(QString &&s) : t_(Type::String) { u_.box = new StringBox(std::move(s)); }
   Value(const char *s) : Value(QString::fromUtf8(s)) {}
   Value(QObject *o);
   static Value date(double days) {
@@ -143,6 +144,9 @@ public:
   bool toBool() const;
   QString toString() const; // VarToStr: nil gives ''
   QObject *toObject() const;
+
+  // Both hold the same box (the same text, array, object or error).
+  bool sharesBox(const Value &o) const { return boxed() && t_ == o.t_ && u_.box == o.u_.box; }
 
   // An array made unique for writing (copy on write).
   ArrayBox *mutableArray();

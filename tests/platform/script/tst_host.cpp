@@ -141,6 +141,7 @@ private slots:
   void subObjectsAndScopeNames();
   void stringListsAndHiddenMembers();
   void datasetIsWalkedFromScript();
+  void appendingToAFieldsTextLeavesTheField();
   void hostRoutinesAndPrompts();
   void hostErrorsBecomeScriptErrors();
   void placements_data();
@@ -279,6 +280,23 @@ end.)"));
   QCOMPARE(f.db->executed, QStringList{"UPDATE X SET A = 42"});
   QCOMPARE(f.q->rows[0].value("ADI").toString(), QStringLiteral("Ayse"));
   QVERIFY(!f.q->active());
+}
+
+void TestScriptHost::appendingToAFieldsTextLeavesTheField() {
+  Fixture f;
+  f.edit->setText(QStringLiteral("Edit"));
+  f.engine.runText(QStringLiteral(R"(
+var s, t: string;
+begin
+  FSDM.q.Open;
+  s := FSDM.q.FieldByName('ADI').Value;
+  s := s + 'ye'; s := s + '!' + IntToStr(1);
+  t := FMain.Edit1.Text; t := t + 'ed';
+  print(s); print(t);
+end.)"));
+  QCOMPARE(f.printed, (QStringList{"Aliye!1", "Edited"}));
+  QCOMPARE(f.q->rows[0].value("ADI").toString(), QStringLiteral("Ali"));
+  QCOMPARE(f.edit->text(), QStringLiteral("Edit"));
 }
 
 void TestScriptHost::hostRoutinesAndPrompts() {
@@ -513,6 +531,9 @@ void TestScriptHost::runtimeErrorsCarryLine_data() {
   QTest::newRow("after a call returned")
       << "function F: Integer; begin Result := 1; end;\nbegin\n  print(F + 'x');\nend." << 3 << 11
       << "Could not convert variant of type (String) into type (Double)";
+  QTest::newRow("mod of a local by zero")
+      << "var x: Integer;\nbegin\n  x := 7;\n  print(x mod 0);\nend." << 4 << 11
+      << "Division by zero";
   QTest::newRow("index out of bounds")
       << "var a: array[1..2] of Integer;\nbegin\n  a[3] := 1;\nend." << 3 << 4
       << "Index out of bounds (3)";

@@ -27,6 +27,8 @@ class TestScriptLanguage : public QObject {
 private slots:
   void printsExpectedOutput_data();
   void printsExpectedOutput();
+  void appendingLeavesOtherHoldersAlone_data();
+  void appendingLeavesOtherHoldersAlone();
   void sizesAreBounded_data();
   void sizesAreBounded();
   void operatorRunsAreBounded_data();
@@ -321,6 +323,95 @@ void TestScriptLanguage::printsExpectedOutput() {
     QFAIL(qPrintable(e.text()));
   }
 }
+
+// s := s + ... grows the variable's own text in place; whatever else holds
+// that text keeps its value, and the sum means what "+" means.
+void TestScriptLanguage::appendingLeavesOtherHoldersAlone_data() {
+  QTest::addColumn<QString>("source");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("copy, then append to either") << R"(
+var s, t: string; i: Integer;
+begin
+  s := 'ab'; t := s;
+  for i := 1 to 3 do s := s + IntToStr(i);
+  print(s); print(t);
+  t := t + 'x' + 'y'; print(s); print(t);
+end.)"
+                                               << "ab123|ab|ab123|abxy";
+  QTest::newRow("array element's text") << R"(
+var a: array[0..1] of string; s: string;
+begin
+  a[0] := 'row'; s := a[0];
+  s := s + '-1'; s := s + IntToStr(2) + '-' + a[0];
+  print(a[0]); print(s);
+  a[1] := a[0]; a[1] := a[1] + '!'; print(a[0] + ' ' + a[1]);
+end.)"
+                                        << "row|row-12-row|row row!";
+  QTest::newRow("value parameter, var parameter") << R"(
+var s: string;
+function Grown(p: string): string;
+begin
+  p := p + '+' + p; p := p + UpperCase('x');
+  Result := p;
+end;
+procedure Grow(var p: string);
+begin
+  p := p + IntToStr(Length(p));
+end;
+begin
+  s := 'ab';
+  print(Grown(s)); print(s);
+  Grow(s); Grow(s); print(s);
+end.)"
+                                                  << "ab+abX|ab|ab23";
+  QTest::newRow("the text added to itself") << R"(
+var s, t: string;
+begin
+  s := 'ab'; t := s;
+  s := s + s; print(s);
+  s := s + s + s; print(s); print(t);
+end.)"
+                                            << "abab|abababababab|ab";
+  QTest::newRow("a piece's routine reads and assigns the variable")
+      << R"(
+var s, seen: string;
+function Peek: string;
+begin
+  seen := s; Result := '.';
+end;
+function Reset: string;
+begin
+  s := 'new'; Result := '!';
+end;
+begin
+  s := 'old';
+  s := s + Peek; print(s + ' ' + seen);
+  s := s + Reset; print(s);
+  s := s + Peek + Reset + Peek; print(s + ' ' + seen);
+end.)"
+      << "old. old|old.!|old.!.!. new";
+  QTest::newRow("numbers and texts mix as + does, left to right") << R"(
+var s, n; i: Integer;
+function Loud: string;
+begin
+  print('ran'); Result := 'z';
+end;
+begin
+  s := '5'; s := s + 1 + '2'; print(s);
+  n := 2; n := n + 3 + '4'; print(n);
+  i := 10; i := i + i mod 4 + 1; print(i);
+  s := 'abc';
+  try
+    s := s + 1 + Loud;
+  except
+    print('not a number: ' + s);
+  end;
+end.)"
+                                                                  << "8|9|13|not a number: abc";
+}
+
+// The same check as printsExpectedOutput, over its own table.
+void TestScriptLanguage::appendingLeavesOtherHoldersAlone() { printsExpectedOutput(); }
 
 void TestScriptLanguage::sizesAreBounded_data() {
   QTest::addColumn<QString>("call");

@@ -1,0 +1,247 @@
+// The call list form at a hotel's size: the program's shared module on an
+// SQLite company database holding 1,000,000 calls (bench/callrows.h), the
+// call list "Görüşme Listesi" made by its form class and shown, and its list
+// works as a user reaches them: the day (the list's own day list again, as
+// leaving the date edit does), the last 30 days (">=" a date typed into the
+// date column's filter, then the filter button's refresh) and all calls (the
+// filter emptied: the newest calls up to the list's row limit). Each work
+// is timed twice over: "list" up to the grid's model (the statement, the
+// dataset, the look-ups, the record counter, the grid's reset), "shown" until
+// the grid has painted its visible rows as well.
+//
+// Beside each, in the same run, the bare statement: the same SELECT written
+// for the engine run by the sqlite3 library on the same file, every value of
+// every row copied into memory. The form's first opening (made, shown and
+// painted, on the day) is given beside the bare day too. After a warm-up the
+// works run in turn; the medians of the runs are printed with their ratio.
+//
+//   bench_calllist_form [calls (default 1000000)] [runs (default 7)]
+//
+// CALLLIST_BENCH_SHOT set to a file name saves the form as it opened (PNG).
+// With "profile" as the first argument the works run 20 times each in
+// profileRounds, without the bare side (for callgrind or perf).
+#include "app/dbinit.h"
+#include "app/startup.h"
+#include "bench/benchutil.h"
+#include "bench/callrows.h"
+#include "callforms/fgorusme.h"
+#include "data/base/ddset.h"
+#include "data/base/globals.h"
+#include "data/forms/launcher.h"
+#include "data/services/fsdm.h"
+#include "platform/grid/dbgrid.h"
+#include "platform/vcl/component.h"
+#include "platform/vcl/formatsettings.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using bench::median;
+using bench::seconds;
+
+// Every row of a statement read into memory by the sqlite3 library; the
+// number of rows, -1 on an error.
+int bareRows(sqlite3 *db, const QString &sql) {
+  sqlite3_stmt *st = nullptr;
+  const QByteArray text = sql.toUtf8();
+  if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &st, nullptr) !=
+      SQLITE_OK) {
+    std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+    return -1;
+  }
+  using Cell = std::variant<std::monostate, sqlite3_int64, double, std::string>;
+  std::vector<std::vector<Cell>> rows;
+  const int n = sqlite3_column_count(st);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    std::vector<Cell> row(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      switch (sqlite3_column_type(st, i)) {
+      case SQLITE_INTEGER:
+        row[static_cast<size_t>(i)] = sqlite3_column_int64(st, i);
+        break;
+      case SQLITE_FLOAT:
+        row[static_cast<size_t>(i)] = sqlite3_column_double(st, i);
+        break;
+      case SQLITE_NULL:
+        break;
+      default:
+        row[static_cast<size_t>(i)] =
+            std::string(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                        static_cast<size_t>(sqlite3_column_bytes(st, i)));
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  sqlite3_finalize(st);
+  return static_cast<int>(rows.size());
+}
+
+QString engineDate(const QDate &d) {
+  return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) +
+         QStringLiteral(" 00:00:00'");
+}
+
+struct Work {
+  const char *name;
+  std::function<void(callforms::TFGorusme *)> show; // the user's step on the open form
+  QString bare;
+};
+
+// The grid paints the rows it shows, now.
+void paint(callforms::TFGorusme *form) {
+  grid::DBGrid *g = form->core()->DBG;
+  g->viewport()->repaint();
+  QCoreApplication::processEvents();
+}
+
+callforms::TFGorusme *openForm() {
+  auto *form = qobject_cast<callforms::TFGorusme *>(
+      data::FormClass::named(QStringLiteral("TFGorusme")).create());
+  form->show();
+  QCoreApplication::processEvents();
+  paint(form);
+  return form;
+}
+
+void closeForm(callforms::TFGorusme *form) {
+  form->close();
+  delete form;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The works in turn, rounds times (callgrind: --toggle-collect=profileRounds*).
+[[gnu::noinline]] void profileRounds(callforms::TFGorusme *form, const std::vector<Work> &works,
+                                     int rounds) {
+  for (int r = 0; r < rounds; ++r)
+    for (const Work &w : works) {
+      w.show(form);
+      paint(form);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  vcl::Application app(argc, argv);
+  const bool profile = argc > 1 && qstrcmp(argv[1], "profile") == 0;
+  const int argBase = profile ? 2 : 1;
+  const int calls = argc > argBase ? std::max(bench::kCallsPerDay * 60,
+                                              QString::fromLocal8Bit(argv[argBase]).toInt())
+                                   : 1000000;
+  const int runs = argc > argBase + 1 ? std::max(1, atoi(argv[argBase + 1])) : 7;
+
+  QTemporaryDir home;
+  qputenv("SANTRAL_HOME", home.path().toUtf8());
+  qputenv("SANTRAL_WINDIR", home.path().toUtf8());
+  QDir(home.path()).mkpath(QStringLiteral("DB"));
+  const QString file = home.filePath(QStringLiteral("DB/KORVANE.MDB"));
+  QTextStream out(stdout), err(stderr);
+  if (!dbinit::createFileDatabase(file, dbinit::builtInScript(), out, err))
+    return 1;
+  startup::SetProgramNames();
+  startup::RegisterProgram();
+  data::RightsOn = false;
+  data::UserLevel = 7;
+  startup::Program program;
+  program.openSharedModule(dbinit::fileConnectionString(file));
+  TFSDM &module = *program.module();
+  module.UserCode = QStringLiteral("S");
+
+  const QDate day = bench::listedCallDay(calls);
+  const double made = seconds([&] {
+    module.DB->exec(QStringLiteral("DELETE FROM SANTRAL"));
+    module.DB->exec(bench::callFillSql(calls, false));
+    module.DB->exec(QStringLiteral("DELETE FROM PTARIH"));
+    module.DB->exec(QStringLiteral("INSERT INTO PTARIH (TARIH) VALUES (%1)").arg(engineDate(day)));
+  });
+  std::printf("sqlite   %d calls made in %.1f s; the list's day %s\n", calls, made,
+              qPrintable(day.toString(Qt::ISODate)));
+
+  sqlite3 *bare = nullptr;
+  if (sqlite3_open_v2(file.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    return 1;
+
+  const QString order = QStringLiteral(" ORDER BY TARIH DESC, SAAT DESC");
+  const QDate from = day.addDays(15 - 29); // the last 30 days of calls
+  auto filterDate = [](callforms::TFGorusme *form, const QString &text) {
+    form->core()->filterEdit(QStringLiteral("TARIH"))->setText(text);
+    form->RefreshList();
+  };
+  const std::vector<Work> works{
+      {"day", [](callforms::TFGorusme *form) { form->TabGChange(); },
+       "SELECT * FROM SANTRAL WHERE TARIH = " + engineDate(day) + order},
+      {"last 30 days",
+       [&](callforms::TFGorusme *form) {
+         filterDate(form, QStringLiteral(">=") + vcl::DateToStr(from));
+       },
+       "SELECT * FROM SANTRAL WHERE TARIH >= " + engineDate(from) + order},
+      {"all calls (row limit)", [&](callforms::TFGorusme *form) { filterDate(form, QString()); },
+       "SELECT * FROM SANTRAL" + order + " LIMIT " + data::ListRowLimit},
+  };
+
+  callforms::TFGorusme *form = openForm();
+  if (!form || !form->tSantral3->active()) {
+    std::fprintf(stderr, "the call list did not open\n");
+    return 1;
+  }
+  // CALLLIST_BENCH_SHOT names a PNG file for the form as it opened.
+  if (const QString shot = qEnvironmentVariable("CALLLIST_BENCH_SHOT"); !shot.isEmpty())
+    form->grab().save(shot);
+  if (profile) {
+    profileRounds(form, works, 20);
+    closeForm(form);
+    sqlite3_close(bare);
+    return 0;
+  }
+
+  const size_t n = works.size();
+  std::vector<std::vector<double>> listTimes(n), shownTimes(n), bareTimes(n);
+  std::vector<int> formRows(n), bareRowCount(n);
+  std::vector<double> opens, bareDay;
+  for (int r = -1; r < runs; ++r) { // the first round warms up
+    for (size_t i = 0; i < n; ++i) {
+      const double list = seconds([&] { works[i].show(form); });
+      const double painted = seconds([&] { paint(form); });
+      formRows[i] = form->tSantral3->recordCount();
+      const double b = seconds([&] { bareRowCount[i] = bareRows(bare, works[i].bare); });
+      if (r >= 0) {
+        listTimes[i].push_back(list);
+        shownTimes[i].push_back(list + painted);
+        bareTimes[i].push_back(b);
+      }
+    }
+    // The form's first opening, on the day.
+    closeForm(form);
+    const double o = seconds([&] { form = openForm(); });
+    const double b = seconds([&] { bareRows(bare, works[0].bare); });
+    if (r >= 0) {
+      opens.push_back(o);
+      bareDay.push_back(b);
+    }
+  }
+  std::printf("sqlite   %-24s %13s %10s %10s %10s %11s %11s\n", "work", "rows", "list ms",
+              "shown ms", "bare ms", "list/bare", "shown/bare");
+  auto line = [](const char *name, int rows, int bareRows, double list, double shown, double b) {
+    std::printf("sqlite   %-24s %6d/%6d %10.2f %10.2f %10.2f %11.2f %11.2f\n", name, rows, bareRows,
+                list * 1e3, shown * 1e3, b * 1e3, list / b, shown / b);
+  };
+  for (size_t i = 0; i < n; ++i)
+    line(works[i].name, formRows[i], bareRowCount[i], median(listTimes[i]), median(shownTimes[i]),
+         median(bareTimes[i]));
+  line("form opened on the day", form->tSantral3->recordCount(), bareRowCount[0], median(opens),
+       median(opens), median(bareDay));
+  closeForm(form);
+  sqlite3_close(bare);
+  return 0;
+}
