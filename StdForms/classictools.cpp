@@ -152,7 +152,7 @@ void ClassicCore::YetkiTanmlar1Click() {
                 data::QuoteSql(caption + QStringLiteral(" Menu")) + QLatin1Char(')'));
 }
 
-void ClassicCore::SBHelpClick() { data::ShowHelpFor(form_->objectName()); }
+void ClassicCore::SBHelpClick() { data::ShowHelpFor(form_->objectName(), form_); }
 
 void ClassicCore::LanguageDesign1Click() { data::EditFormLanguageNotes(form_->objectName()); }
 

@@ -56,6 +56,13 @@ bool multiLine(QWidget *w) {
   return w && (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w));
 }
 
+// A text box keeps Home and End for its cursor.
+bool movesTextCursor(QWidget *w) {
+  if (auto *combo = selfOrParent<QComboBox>(w))
+    return combo->isEditable();
+  return qobject_cast<QLineEdit *>(w) || multiLine(w);
+}
+
 // Save-and-new on the record page is not offered by these forms.
 const QStringList NoSaveAndNew = {QStringLiteral("FAdisyon"), QStringLiteral("FMuhFisi"),
                                   QStringLiteral("FStokFis"), QStringLiteral("FFaturaT"),
@@ -151,7 +158,8 @@ bool TFStdDev::FormKeyDown(QKeyEvent *event) {
       PC->setCurrentWidget(TSG);
     return true;
   }
-  if ((key == Qt::Key_End || key == Qt::Key_Home) && onList && list->active()) {
+  if ((key == Qt::Key_End || key == Qt::Key_Home) && onList && list->active() &&
+      !movesTextCursor(focused)) {
     if (key == Qt::Key_End)
       list->last();
     else
@@ -163,11 +171,10 @@ bool TFStdDev::FormKeyDown(QKeyEvent *event) {
   if (key == Qt::Key_Insert && mods == Qt::ControlModifier && TSR && page == TSR.data()) {
     if (NoSaveAndNew.contains(objectName(), Qt::CaseInsensitive))
       return true;
-    vcl::Action *save = action(QStringLiteral("AKaydet"));
+    // Save and new, whether the record was changed or only viewed.
     vcl::Action *add = action(QStringLiteral("AEkle"));
-    save->update();
     add->update();
-    if (!save->isEnabled() || !add->isEnabled())
+    if (!add->isEnabled())
       return true;
     ZorunluAlanKontrol();
     if (list->state() == db::DatasetState::Browse)

@@ -70,6 +70,34 @@ constexpr Title detailTitles[] = {{"FORMDETAYID", "Form Detay No"},
                                   {"CLASSNAME", "Class Name"},
                                   {"PARENT", "Parent"}};
 
+struct FormlarColumn {
+  const char *name;
+  db::FieldType type;
+  int size;
+};
+
+// The list's persistent fields: every column of FORMLAR. A table made before
+// some of them existed lacks them; the list's open then fails and the
+// standard form's repair adds them.
+constexpr FormlarColumn formlarColumns[] = {
+    {"FORMADI", db::FieldType::String, 50},      {"CAPTION", db::FieldType::String, 50},
+    {"WSTATE", db::FieldType::SmallInt, 0},      {"MAXKAYIT", db::FieldType::Integer, 0},
+    {"LBASLIK", db::FieldType::String, 50},      {"KBASLIK", db::FieldType::String, 50},
+    {"DBASLIK", db::FieldType::String, 50},      {"WIDTH", db::FieldType::Integer, 0},
+    {"HEIGHT", db::FieldType::Integer, 0},       {"LGIRIS", db::FieldType::SmallInt, 0},
+    {"DGIRIS", db::FieldType::SmallInt, 0},      {"TARIHALANI", db::FieldType::String, 15},
+    {"TABALAN", db::FieldType::String, 15},      {"TABGENISLIK", db::FieldType::Integer, 0},
+    {"TABSQL", db::FieldType::String, 250},      {"ETIKETLER", db::FieldType::String, 255},
+    {"TABS", db::FieldType::String, 150},        {"ETABLENAME", db::FieldType::String, 50},
+    {"ECOLUMNS", db::FieldType::String, 100},    {"EORDER", db::FieldType::String, 15},
+    {"FSCRIPT", db::FieldType::Memo, 0},         {"ZORUNLUALAN", db::FieldType::String, 100},
+    {"TASARIMAKTIF", db::FieldType::Integer, 0}, {"KAYITSAYFASIAKTIF", db::FieldType::Integer, 0},
+    {"DETAYTABLO", db::FieldType::String, 30},   {"DETAYKEY", db::FieldType::String, 30},
+    {"MASTERKEY", db::FieldType::String, 30},    {"SCRIPTEVENTS", db::FieldType::Memo, 0},
+    {"CLASSNAME", db::FieldType::String, 50},    {"KAYITAKTIF", db::FieldType::Integer, 0},
+    {"EFILTER", db::FieldType::String, 150},     {"RDBDDIZAYN", db::FieldType::Memo, 0},
+    {"DBDDIZAYN", db::FieldType::Memo, 0},       {"ETIKETPASIF", db::FieldType::Integer, 0}};
+
 template <size_t N> void applyTitles(db::Dataset *dataset, const Title (&titles)[N]) {
   for (const Title &t : titles)
     if (db::Field *f = dataset->findField(QString::fromLatin1(t.name)))
@@ -104,6 +132,8 @@ TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent) {
   resize(900, 640);
   tDBG->setETableName(QStringLiteral("FORMLAR"));
   tDBG->setEOrder(QStringLiteral("FORMADI"));
+  for (const FormlarColumn &c : formlarColumns)
+    tDBG->addField(QString::fromLatin1(c.name), c.type, c.size);
   connect(tDBG, &db::Dataset::afterOpen, this, [this] {
     for (int i = 0; i < tDBG->fieldCount(); ++i)
       tDBG->field(i)->setVisible(false);

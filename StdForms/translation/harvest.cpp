@@ -117,6 +117,18 @@ private:
 
 bool neverTranslated(const QObject *o) { return o->property("Tag").toInt() == 7; }
 
+// The titles (display labels) of a dataset's fields, each named as the
+// dataset's name followed by the field's.
+void takeFieldTitles(Harvest &harvest, const db::Dataset *dataset) {
+  if (dataset->objectName().isEmpty())
+    return;
+  for (int i = 0; i < dataset->fieldCount(); ++i) {
+    const db::Field *field = dataset->field(i);
+    if (field->tag() != 7)
+      harvest.take(dataset->objectName() + field->fieldName(), field->displayLabel(), nullptr);
+  }
+}
+
 // A component the form harvest takes, with its text and list text.
 bool harvestable(const QObject *o, QString &text, QString &listText, bool &list) {
   const QString name = o->objectName();
@@ -158,6 +170,10 @@ void TranslateForm(QWidget *form) {
   harvest.take(form->objectName(), form->windowTitle(), nullptr);
   const QList<QObject *> components = form->findChildren<QObject *>();
   for (QObject *component : components) {
+    if (const auto *dataset = qobject_cast<const db::Dataset *>(component)) {
+      takeFieldTitles(harvest, dataset);
+      continue;
+    }
     QString text;
     bool list = false;
     if (!harvestable(component, text, listText, list))
@@ -170,16 +186,8 @@ void TranslateDataModule(QObject *module) {
   requireForeignLanguage();
   Harvest harvest(module->objectName().toUpper(), QStringLiteral("1=0"));
   const QList<db::Dataset *> datasets = module->findChildren<db::Dataset *>();
-  for (db::Dataset *dataset : datasets) {
-    if (dataset->objectName().isEmpty())
-      continue;
-    for (int i = 0; i < dataset->fieldCount(); ++i) {
-      const db::Field *field = dataset->field(i);
-      if (field->tag() == 7)
-        continue;
-      harvest.take(dataset->objectName() + field->fieldName(), field->displayLabel(), nullptr);
-    }
-  }
+  for (const db::Dataset *dataset : datasets)
+    takeFieldTitles(harvest, dataset);
 }
 
 void TranslateStdForm() {

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace data {
 
@@ -161,13 +162,31 @@ void TFHelp::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
 }
 
-void ShowHelpFor(const QString &formName) {
+namespace {
+
+// The help window stands by the window that asked for it: a modal dialog's
+// loop lets it take input, and it stays in front of the dialog. Only the
+// native window is tied to the owner, so the help window lives on after the
+// dialog is freed.
+void standBy(TFHelp *help, QWidget *owner) {
+  QWidget *ownerWindow = owner ? owner->window() : nullptr;
+  QWindow *ownerHandle = ownerWindow ? ownerWindow->windowHandle() : nullptr;
+  help->winId(); // the native window, made before the first show
+  if (QWindow *handle = help->windowHandle(); handle && ownerHandle != handle)
+    handle->setTransientParent(ownerHandle);
+}
+
+} // namespace
+
+void ShowHelpFor(const QString &formName, QWidget *owner) {
   if (!FHelp)
     FHelp = new TFHelp;
+  // An open window only gets the new name: its pages and unsaved notes stay.
   FHelp->LDosya->setText(formName);
-  if (FHelp->isVisible())
-    FHelp->FormShow();
+  standBy(FHelp, owner);
   FHelp->show();
+  FHelp->raise();
+  FHelp->activateWindow();
 }
 
 } // namespace data

@@ -60,7 +60,10 @@ protected:
 // The single help window; null until the first help request.
 inline QPointer<TFHelp> FHelp;
 
-// Shows the help window for the form (made when the application has none).
-void ShowHelpFor(const QString &formName);
+// Shows the help window for the form, not modally, in front of owner (the
+// window that asked; it may be a modal dialog) and taking input while owner's
+// modal loop runs. Made when the application has none; when it is open only
+// its file name changes.
+void ShowHelpFor(const QString &formName, QWidget *owner = nullptr);
 
 } // namespace data

@@ -43,6 +43,22 @@ void TFormML::FormCreate() {
   const QList<QWidget *> children = findChildren<QWidget *>();
   for (QWidget *w : children)
     w->installEventFilter(this); // installing twice keeps one filter
+  watching_ = true;
+}
+
+void TFormML::watchAddedControl(QObject *child) {
+  if (!watching_ || !child->isWidgetType())
+    return;
+  child->installEventFilter(this);
+  const QList<QWidget *> inner = child->findChildren<QWidget *>();
+  for (QWidget *w : inner)
+    w->installEventFilter(this);
+}
+
+void TFormML::childEvent(QChildEvent *event) {
+  QDialog::childEvent(event);
+  if (event->added())
+    watchAddedControl(event->child());
 }
 
 void TFormML::FormShow() { ApplyFormTranslations(this); }
@@ -160,7 +176,9 @@ void TFormML::keyReleaseEvent(QKeyEvent *event) {
 }
 
 bool TFormML::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() == QEvent::KeyRelease) {
+  if (event->type() == QEvent::ChildAdded) {
+    watchAddedControl(static_cast<QChildEvent *>(event)->child());
+  } else if (event->type() == QEvent::KeyRelease) {
     auto *key = static_cast<QKeyEvent *>(event);
     if ((key->modifiers() & ctrlAlt) == ctrlAlt &&
         (key->key() == Qt::Key_L || key->key() == Qt::Key_Y)) {

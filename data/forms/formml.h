@@ -37,8 +37,8 @@ public:
 
   // Binds the double-click of every label owned by the form to
   // EditLabelText and lets the form see its controls' keys. Runs before the
-  // first FormShow of every show (labels added since are bound then);
-  // descendants may call it earlier.
+  // first FormShow of every show; controls added after it (the designer's,
+  // say) are bound as they are added. Descendants may call it earlier.
   virtual void FormCreate();
   // Translates the form (ApplyFormTranslations).
   virtual void FormShow();
@@ -66,8 +66,14 @@ protected:
   void showEvent(QShowEvent *event) override;
   void keyReleaseEvent(QKeyEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void childEvent(QChildEvent *event) override;
 
 private:
+  // Lets the form see the events of a control added after FormCreate and
+  // of everything under it.
+  void watchAddedControl(QObject *child);
+
+  bool watching_ = false;
   bool inExec_ = false;
   bool closing_ = false;
 };

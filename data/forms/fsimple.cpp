@@ -172,7 +172,7 @@ void TFSimple::BtnPostClick() { done(vcl::mrOk); }
 
 void TFSimple::BtnVazgecClick() { done(vcl::mrCancel); }
 
-void TFSimple::SBHelpClick() { ShowHelpFor(objectName()); }
+void TFSimple::SBHelpClick() { ShowHelpFor(objectName(), this); }
 
 void TFSimple::btnStartDesignClick() {
   if (AskDesignRight())

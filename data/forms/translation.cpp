@@ -112,9 +112,16 @@ bool isStandardForm(const QWidget *form) {
 
 bool neverTranslated(const QObject *o) { return o->property("Tag").toInt() == 7; }
 
+// A look-up box lists data rows, not item texts of its own: never a list to translate.
+bool isLookupBox(const QObject *o) {
+  return vcl::ClassNameOf(o).contains(QStringLiteral("LookupComboBox"), Qt::CaseInsensitive);
+}
+
 // Gives the translated parts to the items of a list-like component, part i
 // to item i; true when the component has items.
 bool setItemTexts(QObject *o, const QStringList &parts) {
+  if (isLookupBox(o))
+    return false;
   auto count = [&parts](qsizetype items) { return qMin(items, parts.size()); };
   if (auto *combo = qobject_cast<QComboBox *>(o)) {
     const int current = combo->currentIndex();
@@ -211,10 +218,12 @@ QString commaText(const QStringList &items) {
   return parts.join(QLatin1Char(','));
 }
 
-// The designer's own editors (class names of the Tcx family) join their
-// items plainly; the standard controls as a comma text.
+// The radio groups of the Tcx family join their items plainly; every other
+// list (the Tcx combo boxes too) as a comma text.
 bool joinsPlainly(const QObject *o) {
-  return vcl::ClassNameOf(o).startsWith(QStringLiteral("Tcx"), Qt::CaseInsensitive);
+  const QString className = vcl::ClassNameOf(o);
+  return className.startsWith(QStringLiteral("Tcx"), Qt::CaseInsensitive) &&
+         className.contains(QStringLiteral("RadioGroup"), Qt::CaseInsensitive);
 }
 
 // A field of one of the form's datasets named as Delphi names field
@@ -431,6 +440,8 @@ bool TranslatableCaption(const QObject *o, QString &caption) {
 }
 
 bool TranslatableItems(const QObject *o, QString &listText) {
+  if (isLookupBox(o))
+    return false;
   QStringList items;
   if (const auto *combo = qobject_cast<const QComboBox *>(o)) {
     for (int i = 0; i < combo->count(); ++i)

@@ -185,7 +185,8 @@ const QString FormlarColumns = QStringLiteral(
     "[FSCRIPT] [ntext] NULL , [ZORUNLUALAN] [nvarchar] (100) NULL , [TASARIMAKTIF] [int] NULL , "
     "[KAYITSAYFASIAKTIF] [int] NULL , [DETAYTABLO] [nvarchar] (30) NULL , [DETAYKEY] [nvarchar] "
     "(30) NULL , [MASTERKEY] [nvarchar] (30) NULL , [SCRIPTEVENTS] [ntext] NULL , [CLASSNAME] "
-    "[nvarchar] (50) NULL , [KAYITAKTIF] [int] NULL , [EFILTER] [nvarchar] (150) NULL ) ON "
+    "[nvarchar] (50) NULL , [KAYITAKTIF] [int] NULL , [EFILTER] [nvarchar] (150) NULL , "
+    "[RDBDDIZAYN] [ntext] NULL , [DBDDIZAYN] [ntext] NULL , [ETIKETPASIF] [int] NULL ) ON "
     "[PRIMARY] TEXTIMAGE_ON [PRIMARY]");
 
 // The designer's store inserts rows without a key, so the database numbers

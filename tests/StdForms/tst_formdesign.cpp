@@ -221,6 +221,26 @@ private slots:
     QCOMPARE(form.findChildren<QWidget *>().size(), children);
   }
 
+  // Enter moves on from a control the designer added while the dialog was shown.
+  void enterMovesOnInDesignedControls() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.detail(QStringLiteral("FTstTasarim"),
+               QStringLiteral("ETasarim1|TcxDBTextEdit|Panel3|10|10|21|100|1"));
+    env.detail(QStringLiteral("FTstTasarim"),
+               QStringLiteral("ETasarim2|TcxDBTextEdit|Panel3|40|10|21|100|1"));
+    TFTstTasarim form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *first = qobject_cast<QWidget *>(vcl::FindComponent(&form, QStringLiteral("ETasarim1")));
+    auto *second = qobject_cast<QWidget *>(vcl::FindComponent(&form, QStringLiteral("ETasarim2")));
+    QVERIFY(first && second);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), second);
+    QVERIFY(form.isVisible());
+  }
+
   void dataBindingAddsDesignTimeFields() {
     Env env(currentEngine());
     QVERIFY(env.open());

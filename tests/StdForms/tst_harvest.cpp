@@ -3,6 +3,9 @@
 // engine only).
 #include "StdForms/translation/harvest.h"
 #include "data/forms/translation.h"
+#include "platform/db/dataset.h"
+#include "platform/db/field.h"
+#include "platform/grid/editors/dbeditors.h"
 #include "tests/data/translation/translation_fixture.h"
 
 #include <QComboBox>
@@ -40,6 +43,31 @@ struct TestForm : QWidget {
     combo->addItems({"Bir", "İki Üç"});
     for (QWidget *w : std::initializer_list<QWidget *>{label, hidden, group, combo})
       layout->addWidget(w);
+  }
+};
+
+// A form with a dataset whose field has a title, a data-aware combo box with
+// an item holding a comma, a Tcx radio group and a look-up box showing rows.
+struct DataForm : QWidget {
+  db::Dataset *tKart;
+  grid::TcxDBComboBox *CBTur;
+  grid::TcxDBRadioGroup *RGDurum;
+  grid::TcxDBLookupComboBox *LKullanici;
+  DataForm() {
+    setObjectName("FTSTVERI");
+    setWindowTitle("Kartlar");
+    tKart = new db::Dataset(this);
+    tKart->setObjectName("tKart");
+    tKart->addField("KODU", db::FieldType::String, 10)->setDisplayLabel("Kart Kodu");
+    CBTur = new grid::TcxDBComboBox(this);
+    CBTur->setObjectName("CBTur");
+    CBTur->addItems({"Bir", "İki, Üç"});
+    RGDurum = new grid::TcxDBRadioGroup(this);
+    RGDurum->setObjectName("RGDurum");
+    RGDurum->properties()->setItems({"Açık", "Kapalı"});
+    LKullanici = new grid::TcxDBLookupComboBox(this);
+    LKullanici->setObjectName("LKullanici");
+    LKullanici->addItems({"ali", "veli"});
   }
 };
 
@@ -123,6 +151,29 @@ private slots:
     QCOMPARE(form.findChild<QLabel *>("Label1")->text(), QString("Name"));
     QCOMPARE(form.findChild<QComboBox *>("CB1")->itemText(1), QString("İki Üç"));
     QCOMPARE(form.findChild<QComboBox *>("CB1")->itemText(0), QString("T:Bir"));
+  }
+
+  // Field titles are harvested and come back; a Tcx combo box's items as a
+  // comma text, so an item holding a comma stays one item; a radio group's
+  // items plainly; a look-up box is no list and gets no row.
+  void fieldTitlesAndDataControls() {
+    TRANSLATION_MODULE(m, true);
+    installTranslator();
+    translationtest::useLanguage("EN");
+    DataForm form;
+    TranslateForm(&form);
+    QCOMPARE(translation(m, "FTSTVERI", "tKartKODU", 0), QString("T:Kart Kodu"));
+    QCOMPARE(translation(m, "FTSTVERI", "CBTur", 1), QString("T:Bir,\"İki, Üç\""));
+    QCOMPARE(translation(m, "FTSTVERI", "RGDurum", 1), QString("T:Açık,Kapalı"));
+    QCOMPARE(m.setupValue("SELECT COUNT(*) FROM LANGSENT WHERE COMPNAME='LKullanici'").toInt(), 0);
+
+    DataForm shown;
+    data::ApplyFormTranslations(&shown);
+    QCOMPARE(shown.tKart->fieldByName("KODU")->displayLabel(), QString("T:Kart Kodu"));
+    QCOMPARE(shown.CBTur->count(), 2);
+    QCOMPARE(shown.CBTur->itemText(0), QString("T:Bir"));
+    QCOMPARE(shown.CBTur->itemText(1), QString("İki, Üç"));
+    QCOMPARE(shown.LKullanici->itemText(0), QString("ali"));
   }
 
   void stdFormOncePerLanguage() {

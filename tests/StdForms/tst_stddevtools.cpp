@@ -775,6 +775,30 @@ private slots:
                         .toString(),
                     QStringLiteral("1"));
          }},
+        {"Ctrl+Insert on a viewed record adds", 0,
+         [&](TFTstTus &f) {
+           onRecordPage(f);
+           QCOMPARE(f.tDBG->state(), db::DatasetState::Browse);
+           QTest::keyClick(f.EKodu, Qt::Key_Insert, Qt::ControlModifier);
+         },
+         [](TFTstTus *f, bool) { QCOMPARE(f->tDBG->state(), db::DatasetState::Insert); }},
+        {"Home and End in a filter-row box move its cursor", 0,
+         [](TFTstTus &f) {
+           f.tDBG->next();
+           f.DBG->focusFilterRow(f.DBG->columnByFieldName(QStringLiteral("ADI")));
+           auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+           QVERIFY(box);
+           QTest::keyClicks(box, QStringLiteral("abc"));
+           QTest::keyClick(box, Qt::Key_Home);
+           QTest::keyClicks(box, QStringLiteral("X"));
+           QTest::keyClick(box, Qt::Key_End);
+           QTest::keyClicks(box, QStringLiteral("Y"));
+           QCOMPARE(box->text(), QStringLiteral("XabcY"));
+           QCOMPARE(f.tDBG->recNo(), 2); // the list stays where it was
+           box->selectAll();             // typed away: nothing left to filter by
+           QTest::keyClick(box, Qt::Key_Backspace);
+         },
+         [](TFTstTus *, bool closed) { QVERIFY(!closed); }},
         {"Ctrl+Insert without the add right", 0,
          [&](TFTstTus &f) {
            onRecordPage(f);

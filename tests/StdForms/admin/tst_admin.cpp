@@ -746,6 +746,27 @@ private slots:
       QCOMPARE(alters, 1);
   }
 
+  // A form table of an older make lacks the design memos and ETIKETPASIF:
+  // the form list's open fails, the repair adds them and "Etiket Pasif" stores.
+  void formListRepairsAnOlderTable() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    for (const char *column : {"RDBDDIZAYN", "DBDDIZAYN", "ETIKETPASIF"})
+      env.exec(QStringLiteral("ALTER TABLE FORMLAR DROP COLUMN ") + QLatin1String(column));
+    env.exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI, CAPTION) VALUES ('FESKI', 'Eski')"));
+    env.prompts.expectMessage(vcl::mrOk, QStringLiteral("not found"));
+    TFFormList form;
+    form.show();
+    QVERIFY(env.prompts.verifyDone());
+    QVERIFY(form.tDBG->active());
+    QVERIFY(form.tDBG->locate(QStringLiteral("FORMADI"), QStringLiteral("FESKI")));
+    form.tDBG->edit();
+    child<grid::TcxDBCheckBox>(&form, "CBETIKETPASIF")->click();
+    form.AKaydetExecute();
+    QCOMPARE(env.value("SELECT ETIKETPASIF FROM FORMLAR WHERE FORMADI='FESKI'").toInt(), 1);
+    QVERIFY(env.value("SELECT COUNT(RDBDDIZAYN) + COUNT(DBDDIZAYN) FROM FORMLAR").isValid());
+  }
+
   // A form's script and its event bindings are written through the form
   // list, a paste into it or the undo of a logged deletion only with the
   // right of run-time design (the system password); other columns of the

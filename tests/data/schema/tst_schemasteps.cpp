@@ -77,6 +77,8 @@ private slots:
     QCOMPARE(m.column("FORMDETAY", "CAPTION").type, QString("NVARCHAR(255)"));
     QCOMPARE(m.column("FORMDETAY", "LVERIKAYNAGI").type, QString("NVARCHAR(100)"));
     QCOMPARE(m.column("FORMLAR", "EFILTER").type, QString("NVARCHAR(150)"));
+    for (const char *column : {"RDBDDIZAYN", "DBDDIZAYN", "ETIKETPASIF"})
+      QVERIFY2(m.hasColumn("FORMLAR", column), column);
     QCOMPARE(m.column("TDMENU", "KOMUT").type, QString("NVARCHAR(200)"));
     // A new OTEL has OTELADI of 50; the later column step leaves it so.
     QCOMPARE(m.column("OTEL", "OTELADI").size, 50);

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBlock>
@@ -249,6 +250,53 @@ private slots:
     QPointer<TFHelp> first = FHelp;
     QTest::mouseClick(dialog.SBHelp, Qt::LeftButton);
     QCOMPARE(FHelp, first);
+  }
+
+  // The dialog shown modally, as the program shows it: the help window it
+  // opens takes a click and text while the dialog's loop runs; a second
+  // request changes only the file name; its own close button asks about the
+  // notes and hides it.
+  void helpWindowWorksBesideTheModalDialog() {
+    testsupport::TempProgramFolder folder;
+    FKur dialog;
+    QString typed, fileAfterSecond;
+    bool modifiedAfterSecond = false, openAfterNo = false, openAfterYes = true;
+    QTimer::singleShot(0, &dialog, [&] {
+      const auto clickAt = [](QWidget *w, QPoint at) {
+        QWidget *top = w->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, at));
+      };
+      clickAt(dialog.SBHelp, dialog.SBHelp->rect().center());
+      if (FHelp && QTest::qWaitForWindowExposed(FHelp)) {
+        QTabBar *tabs = FHelp->PageControl1->tabBar();
+        clickAt(tabs, tabs->tabRect(1).center());
+        QWidget *notes = FHelp->KullaniciText->viewport();
+        clickAt(notes, notes->rect().center());
+        for (char c : QByteArray("Not"))
+          QTest::keyClick(FHelp->windowHandle(), c);
+        typed = FHelp->KullaniciText->toPlainText();
+        ShowHelpFor("FBaska", &dialog);
+        fileAfterSecond = FHelp->LDosya->text();
+        modifiedAfterSecond = FHelp->KullaniciText->document()->isModified() &&
+                              FHelp->KullaniciText->toPlainText() == typed;
+        vcl::ScriptedResponder prompts;
+        prompts.expectMessage(vcl::mrCancel, "Kullanıcı Notlarında");
+        FHelp->close();
+        openAfterNo = FHelp->isVisible();
+        prompts.expectMessage(vcl::mrOk, "Kullanıcı Notlarında");
+        FHelp->close();
+        openAfterYes = FHelp->isVisible();
+        prompts.verifyDone();
+      }
+      dialog.BtnVazgec->click();
+    });
+    QCOMPARE(dialog.exec(), int(vcl::mrCancel));
+    QCOMPARE(typed, QString("Not"));
+    QCOMPARE(fileAfterSecond, QString("FBaska"));
+    QVERIFY(modifiedAfterSecond);
+    QVERIFY(openAfterNo);
+    QVERIFY(!openAfterYes);
+    QVERIFY(FHelp); // hidden, kept for the next request
   }
 
   // Notes and a writable manual saved with their formatting and read back.
