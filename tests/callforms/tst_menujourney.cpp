@@ -5,6 +5,7 @@
 // opened and raises no message but the ones its row expects; deleting and
 // closing are left out.
 
+#include "data/services/workstation.h"
 #include "platform/vcl/encoding.h"
 #include "reports/fraporsec.h"
 #include "tests/callforms/callprogram.h"
@@ -197,8 +198,19 @@ void backToList(QWidget *form) {
 } // namespace
 
 // The program of the row's engine, started and signed in as the first user.
+// A desktop that opens every file handed to it, so that the journey sees the
+// program's own messages, not those of a machine without a viewer.
+struct DesktopOpens {
+  static QString opener() { return QStringLiteral("true"); }
+  vcl::HookReplacement<decltype(data::NotepadProgramLookup)> notepad{data::NotepadProgramLookup,
+                                                                     opener};
+  vcl::HookReplacement<decltype(data::ShellOpenProgramLookup)> shellOpen{
+      data::ShellOpenProgramLookup, opener};
+};
+
 #define SIGNED_IN_PROGRAM(name)                                                                    \
   QFETCH(int, engine);                                                                             \
+  const DesktopOpens desktop;                                                                      \
   CALL_PROGRAM(name, engine);                                                                      \
   startSignedIn(name);                                                                             \
   if (QTest::currentTestFailed())                                                                  \
