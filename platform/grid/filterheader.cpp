@@ -48,8 +48,17 @@ QSize FilterHeader::sizeHint() const {
 }
 
 void FilterHeader::rebuildEditors() {
-  for (QWidget *e : editors_)
-    delete e;
+  // The rebuild may run inside an editor's own focus-out or Enter (the owner
+  // queries again when the filter changes): the old editors are silenced and
+  // hidden now and freed once that event has returned.
+  for (QWidget *e : editors_) {
+    if (!e)
+      continue; // a column without a filter box
+    e->disconnect();
+    e->removeEventFilter(view_);
+    e->hide();
+    e->deleteLater();
+  }
   editors_.clear();
   if (!filterVisible_) {
     updateGeometries();

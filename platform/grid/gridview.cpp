@@ -566,6 +566,8 @@ void GridView::setFilterRowText(GridColumn *column, const QString &text) {
 }
 
 void GridView::applyFilterRow() {
+  if (tearingDown_)
+    return; // an edited box losing its focus as the view is freed
   FilterList criteria = filter_;
   for (GridColumn *c : columns_) {
     const QString key = c->fieldName().toUpper();

@@ -130,6 +130,35 @@ private slots:
     QCOMPARE(before.count(), 1);
   }
 
+  // The owner queries again when the filter changes, which rebuilds the
+  // filter row while the box's Enter is still being handled; and a view freed
+  // while an edited filter box has the focus applies nothing.
+  void ownerRequeryingFromTheFilterRow() {
+    auto b = openPeople(true);
+    int requeries = 0;
+    QObject::connect(&b->view, &GridView::filterBeforeChange, this, [&] {
+      ++requeries;
+      b->ds.close();
+      b->ds.setCommandText(QStringLiteral("SELECT [ID], [ADI] FROM [KISI] ORDER BY [ID]"));
+      b->ds.open();
+    });
+    auto *editor = qobject_cast<QLineEdit *>(filterEditor(b->view, "ADI"));
+    QVERIFY(editor);
+    editor->setFocus();
+    QTest::keyClicks(editor, "ab");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(requeries, 1);
+    QCoreApplication::processEvents();
+    auto *rebuilt = qobject_cast<QLineEdit *>(filterEditor(b->view, "ADI"));
+    QVERIFY(rebuilt);
+    QCOMPARE(rebuilt->text(), QStringLiteral("ab"));
+
+    rebuilt->setFocus();
+    QTest::keyClicks(rebuilt, "d");
+    b.reset(); // no requery of a view being freed
+    QCOMPARE(requeries, 1);
+  }
+
   void outsideGridModeTheRowsNarrowAtOnce() {
     auto b = openPeople(false);
     b->view.setFilterRowApplyImmediately(true);
