@@ -848,12 +848,16 @@ void Dataset::checkBrowseMode() {
     post();
 }
 
-void Dataset::leaveRecord() {
+bool Dataset::gatherOpenEdits() {
   if (!isEditing())
-    return;
+    return false;
   if (disableCount_ == 0)
     emit updateRecord(this);
-  if (!isEditing())
+  return isEditing();
+}
+
+void Dataset::leaveRecord() {
+  if (!gatherOpenEdits())
     return;
   if (modified_)
     post();
@@ -916,11 +920,7 @@ void Dataset::checkRequired() const {
 
 void Dataset::post() {
   checkActive();
-  if (!isEditing())
-    return;
-  if (disableCount_ == 0)
-    emit updateRecord(this);
-  if (!isEditing())
+  if (!gatherOpenEdits())
     return;
   doBeforePost();
   internalPost();

@@ -231,6 +231,9 @@ protected:
   virtual void internalDelete();
 
 private:
+  // The controls write what is being typed into the record (updateRecord);
+  // false when no edit is pending, or that ended it.
+  bool gatherOpenEdits();
   friend class Field;
   struct Row;
   struct TableInfo;
