@@ -16,6 +16,10 @@
 
 #include <cstdio>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace data {
 
 namespace {
@@ -61,7 +65,11 @@ bool openWithProgram(const QString &command, const QString &fileArgument,
     return opened;
   }
   // Never deleted while it runs: deleting a QProcess would end the program.
+  // One still running when the program ends is left to the user on purpose.
   QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+#ifdef __SANITIZE_ADDRESS__
+  __lsan_ignore_object(process);
+#endif
   return true;
 }
 
