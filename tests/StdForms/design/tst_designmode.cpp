@@ -127,6 +127,16 @@ struct Env : testsupport::FormsEnv {
     return value(QStringLiteral("SELECT %1 FROM FORMLAR WHERE FORMADI=%2")
                      .arg(QLatin1String(column), data::QuoteSql(kForm)));
   }
+  // The form's row with a stored label cxLabel1 and a script that names
+  // it; the script's text.
+  QString labelAndScriptNamingIt() {
+    formRow();
+    storedRow(QStringLiteral("cxLabel1"), QStringLiteral("TcxLabel"), QRect(20, 30, 60, 17));
+    const QString script =
+        QStringLiteral("procedure Yaz; begin cxLabel1.Caption := 'x'; end; begin end.");
+    exec(QStringLiteral("UPDATE FORMLAR SET FSCRIPT=") + data::QuoteSql(script));
+    return script;
+  }
   // The table refuses rows of that control name.
   void refuse(const QString &name) {
     if (currentEngine() == CompanyDb::Engine::PostgreSQL) {
@@ -558,11 +568,7 @@ private slots:
   void deletedControlTheScriptNames() {
     Env env(currentEngine());
     QVERIFY(env.open());
-    env.formRow();
-    env.storedRow(QStringLiteral("cxLabel1"), QStringLiteral("TcxLabel"), QRect(20, 30, 60, 17));
-    const QString script =
-        QStringLiteral("procedure Yaz; begin cxLabel1.Caption := 'x'; end; begin end.");
-    env.exec(QStringLiteral("UPDATE FORMLAR SET FSCRIPT=") + data::QuoteSql(script));
+    const QString script = env.labelAndScriptNamingIt();
     Session s;
     auto *label = vcl::FindComponentAs<QWidget>(s.form, QStringLiteral("cxLabel1"));
     QVERIFY(label);
@@ -582,6 +588,54 @@ private slots:
     QVERIFY(env.prompts.verifyDone());
     QVERIFY(env.rows().isEmpty());
     QCOMPARE(env.formValue("FSCRIPT").toString(), changed);
+  }
+
+  // Yes to the close question with a save that does not complete: the
+  // window stays in design mode and the next close can still save or drop.
+  void refusedSaveOnCloseKeepsTheSession_data() {
+    QTest::addColumn<bool>("deleteNamed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("deleted control the script names")
+        << true << QStringLiteral("Undeclared identifier: 'cxLabel1'");
+    QTest::newRow("script that does not compile") << false << QStringLiteral("Error at line");
+  }
+  void refusedSaveOnCloseKeepsTheSession() {
+    QFETCH(bool, deleteNamed);
+    QFETCH(QString, message);
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    const QString script = env.labelAndScriptNamingIt();
+    Session s;
+    s.drag(s.at(s.form->EAdi), s.at(s.form->EAdi, {34, 44}));
+    if (deleteNamed) {
+      s.select(vcl::FindComponentAs<QWidget>(s.form, QStringLiteral("cxLabel1")));
+      QTest::mouseClick(s.tool()->sbtDelete, Qt::LeftButton);
+    } else {
+      s.tool()->editor()->setScriptText(QStringLiteral("procedure Yeni; begin"));
+    }
+    env.prompts.expectMessage(vcl::mrYes, QStringLiteral("Değişiklikleri kaydetmek"));
+    env.prompts.expectMessage(vcl::mrOk, message);
+    s.tool()->close();
+    Env::flush();
+    QVERIFY(env.prompts.verifyDone());
+    QVERIFY(s.tool() && s.tool()->isVisible());
+    QVERIFY(s.form->SefroDesigner->IsDesigning());
+    QCOMPARE(env.formValue("FSCRIPT").toString(), script);
+    QCOMPARE(s.tool()->editor()->scriptText() == script, deleteNamed);
+    if (deleteNamed) {
+      // Nothing stored: the deleted row is there, the moved edit is not.
+      QCOMPARE(env.rows().size(), 1);
+      QCOMPARE(s.tool()->RemovedNames, QStringLiteral("'cxLabel1'"));
+      QCOMPARE(s.tool()->changedControls().size(), 1);
+      // Mended, the next close saves both.
+      s.tool()->editor()->setScriptText(QStringLiteral("procedure Yaz; begin end; begin end."));
+      env.prompts.expectMessage(vcl::mrYes, QStringLiteral("Değişiklikleri kaydetmek"));
+      s.tool()->close();
+      Env::flush();
+      QVERIFY(env.prompts.verifyDone());
+      QVERIFY(!s.tool());
+      QCOMPARE(env.rows(), QStringList{QStringLiteral("EAdi|QLineEdit|Panel3|40,50,120x22|1|")});
+    }
   }
 
   void saveThenReopen() {
