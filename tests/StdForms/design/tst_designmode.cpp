@@ -6,8 +6,10 @@
 
 #include "StdForms/design/debugform.h"
 #include "StdForms/design/designmode.h"
+#include "StdForms/design/menudesigner.h"
 #include "StdForms/design/toolform.h"
 #include "StdForms/stddev.h"
+#include "StdForms/stddevservices.h"
 #include "data/forms/fsimple.h"
 #include "data/forms/launcher.h"
 #include "data/forms/tabbar.h"
@@ -151,6 +153,30 @@ struct Env : testsupport::FormsEnv {
              qPrintable(q.lastError().text()));
   }
 };
+
+// Opens the form's menu designer, gives a new item a command in its script
+// editor, runs it there and leaves the designer with İptal; the command the
+// item got.
+QString tryMenuCommand(QWidget *form, const QString &command) {
+  QString tried;
+  testsupport::whenModal([&](QWidget *w) {
+    auto *d = qobject_cast<stdforms::TFMenuDesigner *>(w);
+    QVERIFY(d);
+    d->YeniMenEkle1Click();
+    d->Tree->currentItem()->setText(stdforms::TFMenuDesigner::ColCaption, QStringLiteral("Dene"));
+    testsupport::whenModal([&](QWidget *e) {
+      auto *editor = qobject_cast<stdforms::TFDebugForm *>(e);
+      QVERIFY(editor);
+      editor->setScriptText(command);
+      editor->acRunExecute();
+    });
+    d->KaynakKodunuOlutur1Click();
+    tried = d->Tree->currentItem()->text(stdforms::TFMenuDesigner::ColCommand);
+    d->BitBtn2->click();
+  });
+  stdforms::ShowMenuDesigner(form, nullptr);
+  return tried;
+}
 
 // A designed dialog: shown, in design mode, with its tool window.
 struct Session {
@@ -338,6 +364,7 @@ private slots:
   void initTestCase() {
     stdforms::RegisterDesignMode();
     stdforms::RegisterStdDevForm();
+    stdforms::RegisterMenuDesigner();
     data::TKorvaneDesigner::RegisterDesignClasses();
   }
 
@@ -636,6 +663,41 @@ private slots:
       QVERIFY(!s.tool());
       QCOMPARE(env.rows(), QStringList{QStringLiteral("EAdi|QLineEdit|Panel3|40,50,120x22|1|")});
     }
+  }
+
+  // A command tried in the menu designer's script editor leaves the form
+  // alone: an open design session with its changes, and the form's event
+  // routines.
+  void menuCommandLeavesTheFormAlone() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.formRow();
+    env.exec(QStringLiteral("UPDATE FORMLAR SET FSCRIPT='procedure BtnTamamClick(Sender: "
+                            "TObject); begin Caption := Caption + ''!''; end; begin end.',"
+                            "SCRIPTEVENTS='BtnTamam,OnClick,BtnTamamClick'"));
+    const QString command = QStringLiteral("ShowMessage('denendi');");
+    Session s;
+    s.form->setWindowTitle(QStringLiteral("T"));
+    s.drag(s.at(s.form->EAdi), s.at(s.form->EAdi, {34, 44}));
+    QPointer<TFToolForm> tool = s.tool();
+    env.prompts.expectMessage(vcl::mrOk, QStringLiteral("denendi"));
+    QCOMPARE(tryMenuCommand(s.form, command), command);
+    QVERIFY(env.prompts.verifyDone());
+    QVERIFY(tool && tool->isVisible());
+    QVERIFY(s.form->SefroDesigner->IsDesigning());
+    QCOMPARE(tool->changedControls().size(), 1);
+    env.prompts.expectMessage(vcl::mrNo, QStringLiteral("Değişiklikleri kaydetmek"));
+    tool->close();
+    Env::flush();
+    QVERIFY(env.prompts.verifyDone());
+    QTest::mouseClick(s.form->BtnTamam, Qt::LeftButton);
+    QCOMPARE(s.form->windowTitle(), QStringLiteral("T!"));
+    // Out of design mode too, the buttons keep their routines.
+    env.prompts.expectMessage(vcl::mrOk, QStringLiteral("denendi"));
+    QCOMPARE(tryMenuCommand(s.form, command), command);
+    QVERIFY(env.prompts.verifyDone());
+    QTest::mouseClick(s.form->BtnTamam, Qt::LeftButton);
+    QCOMPARE(s.form->windowTitle(), QStringLiteral("T!!"));
   }
 
   void saveThenReopen() {
