@@ -335,8 +335,8 @@ void TFMenuDesigner::SaveMenuNode(QTreeWidgetItem *node) {
     db::Field *kind = field(QMenu, "TUR");
     if (!parent)
       kind->setValue(QStringLiteral("1"));
-    else if (kind->asString().isEmpty() || kind->asString() == QStringLiteral("1"))
-      kind->setValue(QStringLiteral("0"));
+    else if (kind->asString().isEmpty())
+      kind->setValue(QStringLiteral("0")); // a kind once set stays
     field(QMenu, "KOMUT")->setValue(designed ? QString() : node->text(ColCommand));
     QMenu->post();
     node->setText(ColMenuId, field(QMenu, "MENUID")->asString());
