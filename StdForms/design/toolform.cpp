@@ -412,7 +412,9 @@ void TFToolForm::SaveControlRow(QWidget *control) {
   set("SIRALAMA", r.tabOrder);
   set("FORMADI", form->objectName());
   set("OBJEADI", r.name);
-  if (!r.caption.isNull())
+  // Only a label's caption is stored: other captions are the form's own, and
+  // a data label shows its field's value.
+  if (isClass(control, "TcxLabel"))
     set("CAPTION", r.caption);
   ds.post();
   // A changed container stores what it holds.

@@ -35,6 +35,7 @@
 #include <QMimeData>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -107,10 +108,16 @@ struct Env : testsupport::FormsEnv {
   // The form's rows as "OBJEADI|CLASSNAME|PARENT|left,top,wxh|GORUNUR|CAPTION", by name.
   QStringList rows() {
     QStringList out;
+    // An older table without CAPTION lists an empty caption.
+    QSqlRecord table = fsdm->DB->database().record(QStringLiteral("FORMDETAY"));
+    if (table.isEmpty()) // PostgreSQL folds the name
+      table = fsdm->DB->database().record(QStringLiteral("formdetay"));
+    const bool hasCaption = table.indexOf(QStringLiteral("CAPTION")) >= 0;
     QSqlQuery q = fsdm->DB->exec(
         QStringLiteral("SELECT OBJEADI,CLASSNAME,PARENT,SOL,UST,GENISLIK,YUKSEKLIK,GORUNUR,"
-                       "CAPTION FROM FORMDETAY WHERE FORMADI=%1")
-            .arg(data::QuoteSql(kForm)));
+                       "%1 FROM FORMDETAY WHERE FORMADI=%2")
+            .arg(hasCaption ? QStringLiteral("CAPTION") : QStringLiteral("''"),
+                 data::QuoteSql(kForm)));
     while (q.next())
       out.append(QStringLiteral("%1|%2|%3|%4,%5,%6x%7|%8|%9")
                      .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString())
@@ -292,6 +299,26 @@ const QList<StoreCase> &storeCases() {
        },
        {"cxLabel1|TcxLabel|PnlKutu|20,30,60x17|1|cxLabel1",
         "PnlKutu|TPanel|Panel3|11,60,200x100|1|"},
+       nullptr},
+      {"a moved button stores no caption",
+       [](Env &e) { e.formRow(); },
+       [](Env &, Session &s) {
+         s.form->BtnTamam->setText(QStringLiteral("Tamam"));
+         s.select(s.form->BtnTamam);
+         s.key(Qt::Key_Right);
+       },
+       {"BtnTamam|TBitBtn|Panel3|221,10,75x25|1|"},
+       nullptr},
+      {"without a CAPTION column a moved button is still stored",
+       [](Env &e) {
+         e.formRow();
+         e.exec(QStringLiteral("ALTER TABLE FORMDETAY DROP COLUMN CAPTION"));
+       },
+       [](Env &, Session &s) {
+         s.select(s.form->BtnTamam);
+         s.key(Qt::Key_Right);
+       },
+       {"BtnTamam|TBitBtn|Panel3|221,10,75x25|1|"},
        nullptr},
       {"maximized gives WSTATE 2 with WIDTH and HEIGHT kept",
        [](Env &e) { e.formRow(); },
