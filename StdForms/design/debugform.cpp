@@ -3,6 +3,7 @@
 #include "StdForms/design/lockkeys.h"
 #include "platform/script/engine.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/prompts.h"
@@ -657,10 +658,11 @@ void TFDebugForm::acFileOpenExecute() {
     return;
   if (QFileInfo(name).suffix().isEmpty())
     name += QStringLiteral(".psc");
-  QFile file(name);
-  if (!file.exists() || !file.open(QIODevice::ReadOnly))
+  bool read = false;
+  const QString text = vcl::readTextFile(name, &read); // UTF-8, else Windows-1254
+  if (!read)
     return;
-  setScriptText(QString::fromUtf8(file.readAll()));
+  setScriptText(text);
   fileName_ = name;
   updateCaption();
 }

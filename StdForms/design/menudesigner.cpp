@@ -285,30 +285,18 @@ void TFMenuDesigner::KaynakKodunuOlutur1Click() {
   QTreeWidgetItem *node = Tree->currentItem();
   if (!node || isDesignedNode(node))
     return;
-  data::TKorvaneDesigner *link =
-      form_ ? form_->findChild<data::TKorvaneDesigner *>(QStringLiteral("SefroDesigner")) : nullptr;
+  // The designer's own link: trying a command never touches the designed
+  // form's scripter, its bindings or a design session open on it.
+  auto *link = findChild<data::TKorvaneDesigner *>(QStringLiteral("SefroDesigner"),
+                                                   Qt::FindDirectChildrenOnly);
   if (!link) {
-    link = findChild<data::TKorvaneDesigner *>(QStringLiteral("MenuScripter"));
-    if (!link) {
-      link = new data::TKorvaneDesigner(this);
-      link->setObjectName(QStringLiteral("MenuScripter"));
-    }
+    link = new data::TKorvaneDesigner(this);
+    link->setObjectName(QStringLiteral("SefroDesigner"));
   }
   link->CreateScripters();
-  // Design mode needs a design root; a link without one only lends its scripter.
-  const bool designing = !link->Root.isNull();
-  if (designing)
-    link->StartDesign(false);
-  struct CloseToolForm {
-    data::TKorvaneDesigner *link;
-    bool on;
-    ~CloseToolForm() {
-      if (on)
-        link->CloseToolForm();
-    }
-  } closeAtEnd{link, designing};
   TFDebugForm editor;
-  editor.MemoInterface->setScripter(link->Scripter() ? link->Scripter() : link->commandScripter());
+  // Commands run on the command engine, so they are tried there.
+  editor.MemoInterface->setScripter(link->commandScripter());
   editor.setScriptText(node->text(ColCommand));
   data::ExecForm(&editor);
   node->setText(ColCommand, editor.scriptText());
@@ -347,8 +335,8 @@ void TFMenuDesigner::SaveMenuNode(QTreeWidgetItem *node) {
     db::Field *kind = field(QMenu, "TUR");
     if (!parent)
       kind->setValue(QStringLiteral("1"));
-    else if (kind->asString().isEmpty() || kind->asString() == QStringLiteral("1"))
-      kind->setValue(QStringLiteral("0"));
+    else if (kind->asString().isEmpty())
+      kind->setValue(QStringLiteral("0")); // a kind once set stays
     field(QMenu, "KOMUT")->setValue(designed ? QString() : node->text(ColCommand));
     QMenu->post();
     node->setText(ColMenuId, field(QMenu, "MENUID")->asString());

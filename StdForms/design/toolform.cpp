@@ -310,14 +310,14 @@ void TFToolForm::eveDelete() {
 
 // ---- the store ------------------------------------------------------------------------
 
-void TFToolForm::SaveDesign() {
+bool TFToolForm::SaveDesign() {
   if (!link_ || !link_->Connection) {
     data::ShowInfo(QStringLiteral("Connection not defined"));
-    return;
+    return false;
   }
   QWidget *form = designedForm();
   if (!form)
-    return;
+    return false;
   const auto freeStore = qScopeGuard([this] { store_.reset(); });
   // Deleting a control the script names would store a design whose script
   // never compiles again: then neither is stored.
@@ -329,7 +329,7 @@ void TFToolForm::SaveDesign() {
                                      "script or close the design without saving.")
                           .arg(RemovedNames, error),
                       vcl::MessageType::Error, vcl::mbOK);
-      return;
+      return false;
     }
   }
   warnSessionSources();
@@ -343,8 +343,9 @@ void TFToolForm::SaveDesign() {
   for (QWidget *control : changedControls())
     SaveControlRow(control);
   changed_.clear();
-  SaveScript();
+  const bool scriptStored = SaveScript();
   SaveWindowState();
+  return scriptStored;
 }
 
 void TFToolForm::SaveControlRow(QWidget *control) {
@@ -411,7 +412,9 @@ void TFToolForm::SaveControlRow(QWidget *control) {
   set("SIRALAMA", r.tabOrder);
   set("FORMADI", form->objectName());
   set("OBJEADI", r.name);
-  if (!r.caption.isNull())
+  // Only a label's caption is stored: other captions are the form's own, and
+  // a data label shows its field's value.
+  if (isClass(control, "TcxLabel"))
     set("CAPTION", r.caption);
   ds.post();
   // A changed container stores what it holds.
@@ -434,19 +437,19 @@ QString TFToolForm::ScriptEventLines() const {
   return lines.join(QStringLiteral("\r\n"));
 }
 
-void TFToolForm::SaveScript() {
+bool TFToolForm::SaveScript() {
   QWidget *form = designedForm();
   script::ScriptEngine *scripter = link_ ? link_->Scripter() : nullptr;
   if (!form || !scripter)
-    return;
+    return true;
   const QString text = editor_ ? editor_->scriptText() : scripter->source();
   // A script that does not compile is not stored, nor are its bindings.
   if (!text.trimmed().isEmpty()) {
     if (editor_) {
       if (!editor_->compileScript())
-        return;
+        return false;
     } else if (!vcl::guarded([&] { scripter->compile(); })) {
-      return;
+      return false;
     }
   }
   const QString where = QStringLiteral(" WHERE FORMADI=") + data::QuoteSql(form->objectName());
@@ -454,6 +457,7 @@ void TFToolForm::SaveScript() {
                           where);
   link_->Connection->exec(QStringLiteral("UPDATE FORMLAR SET SCRIPTEVENTS=") +
                           data::QuoteSql(ScriptEventLines()) + where);
+  return true;
 }
 
 QString TFToolForm::ScriptErrorOnForm() const {
@@ -514,9 +518,11 @@ bool TFToolForm::askAndSave() {
                       vcl::MessageType::Confirmation, vcl::mbYes | vcl::mbNo | vcl::mbCancel);
   if (answer == vcl::mrCancel)
     return false;
-  if (answer == vcl::mrYes)
-    return vcl::guarded([this] { SaveDesign(); }); // a failed save keeps the window open
-  return true;
+  if (answer != vcl::mrYes)
+    return true;
+  // A save that does not complete keeps the window open in design mode.
+  bool saved = false;
+  return vcl::guarded([&] { saved = SaveDesign(); }) && saved;
 }
 
 void TFToolForm::keyPressEvent(QKeyEvent *event) {

@@ -59,10 +59,13 @@ public:
 
   // Makes the palette pages and attaches the designer's events (once).
   void FormShow();
-  void SaveDesign();
+  // False when something was not stored (a refused deletion, a script
+  // that does not compile).
+  bool SaveDesign();
   void SaveControlRow(QWidget *control);
   QString ScriptEventLines() const;
-  void SaveScript();
+  // False when the script does not compile (then nothing of it is stored).
+  bool SaveScript();
   // The compile error of the script text about to be stored, on a scratch
   // engine over the form as it is now; empty when it compiles.
   QString ScriptErrorOnForm() const;

@@ -5,6 +5,7 @@
 
 #include "StdForms/design/debugform.h"
 #include "platform/script/engine.h"
+#include "platform/vcl/encoding.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
 
@@ -275,6 +276,29 @@ private slots:
     delete ide.window.data();
     other.runText(QStringLiteral("begin print('gone'); end.")); // no window left to reach
     QVERIFY(!ide.window);
+  }
+
+  // Open reads UTF-8 files and, failing that, Windows-1254 ones.
+  void openReadsTurkishFiles_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QString text = QStringLiteral("begin\n  print('ığüşöç İĞÜŞÖÇ');\nend.");
+    QTest::newRow("utf-8") << text.toUtf8();
+    QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    QTest::newRow("windows-1254") << vcl::toWindows1254(text);
+  }
+  void openReadsTurkishFiles() {
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("betik.psc"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    Ide ide(QString{});
+    ide.prompts.expectFile(vcl::PromptKind::OpenFile, path);
+    ide.window->acFileOpen->trigger();
+    QVERIFY(ide.prompts.verifyDone());
+    QCOMPARE(ide.window->scriptText(), QStringLiteral("begin\n  print('ığüşöç İĞÜŞÖÇ');\nend."));
   }
 
   void captionAndStatus() {

@@ -6,8 +6,10 @@
 
 #include "StdForms/design/debugform.h"
 #include "StdForms/design/designmode.h"
+#include "StdForms/design/menudesigner.h"
 #include "StdForms/design/toolform.h"
 #include "StdForms/stddev.h"
+#include "StdForms/stddevservices.h"
 #include "data/forms/fsimple.h"
 #include "data/forms/launcher.h"
 #include "data/forms/tabbar.h"
@@ -33,6 +35,7 @@
 #include <QMimeData>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -105,10 +108,16 @@ struct Env : testsupport::FormsEnv {
   // The form's rows as "OBJEADI|CLASSNAME|PARENT|left,top,wxh|GORUNUR|CAPTION", by name.
   QStringList rows() {
     QStringList out;
+    // An older table without CAPTION lists an empty caption.
+    QSqlRecord table = fsdm->DB->database().record(QStringLiteral("FORMDETAY"));
+    if (table.isEmpty()) // PostgreSQL folds the name
+      table = fsdm->DB->database().record(QStringLiteral("formdetay"));
+    const bool hasCaption = table.indexOf(QStringLiteral("CAPTION")) >= 0;
     QSqlQuery q = fsdm->DB->exec(
         QStringLiteral("SELECT OBJEADI,CLASSNAME,PARENT,SOL,UST,GENISLIK,YUKSEKLIK,GORUNUR,"
-                       "CAPTION FROM FORMDETAY WHERE FORMADI=%1")
-            .arg(data::QuoteSql(kForm)));
+                       "%1 FROM FORMDETAY WHERE FORMADI=%2")
+            .arg(hasCaption ? QStringLiteral("CAPTION") : QStringLiteral("''"),
+                 data::QuoteSql(kForm)));
     while (q.next())
       out.append(QStringLiteral("%1|%2|%3|%4,%5,%6x%7|%8|%9")
                      .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString())
@@ -127,6 +136,16 @@ struct Env : testsupport::FormsEnv {
     return value(QStringLiteral("SELECT %1 FROM FORMLAR WHERE FORMADI=%2")
                      .arg(QLatin1String(column), data::QuoteSql(kForm)));
   }
+  // The form's row with a stored label cxLabel1 and a script that names
+  // it; the script's text.
+  QString labelAndScriptNamingIt() {
+    formRow();
+    storedRow(QStringLiteral("cxLabel1"), QStringLiteral("TcxLabel"), QRect(20, 30, 60, 17));
+    const QString script =
+        QStringLiteral("procedure Yaz; begin cxLabel1.Caption := 'x'; end; begin end.");
+    exec(QStringLiteral("UPDATE FORMLAR SET FSCRIPT=") + data::QuoteSql(script));
+    return script;
+  }
   // The table refuses rows of that control name.
   void refuse(const QString &name) {
     if (currentEngine() == CompanyDb::Engine::PostgreSQL) {
@@ -141,6 +160,30 @@ struct Env : testsupport::FormsEnv {
              qPrintable(q.lastError().text()));
   }
 };
+
+// Opens the form's menu designer, gives a new item a command in its script
+// editor, runs it there and leaves the designer with İptal; the command the
+// item got.
+QString tryMenuCommand(QWidget *form, const QString &command) {
+  QString tried;
+  testsupport::whenModal([&](QWidget *w) {
+    auto *d = qobject_cast<stdforms::TFMenuDesigner *>(w);
+    QVERIFY(d);
+    d->YeniMenEkle1Click();
+    d->Tree->currentItem()->setText(stdforms::TFMenuDesigner::ColCaption, QStringLiteral("Dene"));
+    testsupport::whenModal([&](QWidget *e) {
+      auto *editor = qobject_cast<stdforms::TFDebugForm *>(e);
+      QVERIFY(editor);
+      editor->setScriptText(command);
+      editor->acRunExecute();
+    });
+    d->KaynakKodunuOlutur1Click();
+    tried = d->Tree->currentItem()->text(stdforms::TFMenuDesigner::ColCommand);
+    d->BitBtn2->click();
+  });
+  stdforms::ShowMenuDesigner(form, nullptr);
+  return tried;
+}
 
 // A designed dialog: shown, in design mode, with its tool window.
 struct Session {
@@ -257,6 +300,26 @@ const QList<StoreCase> &storeCases() {
        {"cxLabel1|TcxLabel|PnlKutu|20,30,60x17|1|cxLabel1",
         "PnlKutu|TPanel|Panel3|11,60,200x100|1|"},
        nullptr},
+      {"a moved button stores no caption",
+       [](Env &e) { e.formRow(); },
+       [](Env &, Session &s) {
+         s.form->BtnTamam->setText(QStringLiteral("Tamam"));
+         s.select(s.form->BtnTamam);
+         s.key(Qt::Key_Right);
+       },
+       {"BtnTamam|TBitBtn|Panel3|221,10,75x25|1|"},
+       nullptr},
+      {"without a CAPTION column a moved button is still stored",
+       [](Env &e) {
+         e.formRow();
+         e.exec(QStringLiteral("ALTER TABLE FORMDETAY DROP COLUMN CAPTION"));
+       },
+       [](Env &, Session &s) {
+         s.select(s.form->BtnTamam);
+         s.key(Qt::Key_Right);
+       },
+       {"BtnTamam|TBitBtn|Panel3|221,10,75x25|1|"},
+       nullptr},
       {"maximized gives WSTATE 2 with WIDTH and HEIGHT kept",
        [](Env &e) { e.formRow(); },
        [](Env &, Session &s) {
@@ -328,6 +391,7 @@ private slots:
   void initTestCase() {
     stdforms::RegisterDesignMode();
     stdforms::RegisterStdDevForm();
+    stdforms::RegisterMenuDesigner();
     data::TKorvaneDesigner::RegisterDesignClasses();
   }
 
@@ -558,11 +622,7 @@ private slots:
   void deletedControlTheScriptNames() {
     Env env(currentEngine());
     QVERIFY(env.open());
-    env.formRow();
-    env.storedRow(QStringLiteral("cxLabel1"), QStringLiteral("TcxLabel"), QRect(20, 30, 60, 17));
-    const QString script =
-        QStringLiteral("procedure Yaz; begin cxLabel1.Caption := 'x'; end; begin end.");
-    env.exec(QStringLiteral("UPDATE FORMLAR SET FSCRIPT=") + data::QuoteSql(script));
+    const QString script = env.labelAndScriptNamingIt();
     Session s;
     auto *label = vcl::FindComponentAs<QWidget>(s.form, QStringLiteral("cxLabel1"));
     QVERIFY(label);
@@ -582,6 +642,89 @@ private slots:
     QVERIFY(env.prompts.verifyDone());
     QVERIFY(env.rows().isEmpty());
     QCOMPARE(env.formValue("FSCRIPT").toString(), changed);
+  }
+
+  // Yes to the close question with a save that does not complete: the
+  // window stays in design mode and the next close can still save or drop.
+  void refusedSaveOnCloseKeepsTheSession_data() {
+    QTest::addColumn<bool>("deleteNamed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("deleted control the script names")
+        << true << QStringLiteral("Undeclared identifier: 'cxLabel1'");
+    QTest::newRow("script that does not compile") << false << QStringLiteral("Error at line");
+  }
+  void refusedSaveOnCloseKeepsTheSession() {
+    QFETCH(bool, deleteNamed);
+    QFETCH(QString, message);
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    const QString script = env.labelAndScriptNamingIt();
+    Session s;
+    s.drag(s.at(s.form->EAdi), s.at(s.form->EAdi, {34, 44}));
+    if (deleteNamed) {
+      s.select(vcl::FindComponentAs<QWidget>(s.form, QStringLiteral("cxLabel1")));
+      QTest::mouseClick(s.tool()->sbtDelete, Qt::LeftButton);
+    } else {
+      s.tool()->editor()->setScriptText(QStringLiteral("procedure Yeni; begin"));
+    }
+    env.prompts.expectMessage(vcl::mrYes, QStringLiteral("Değişiklikleri kaydetmek"));
+    env.prompts.expectMessage(vcl::mrOk, message);
+    s.tool()->close();
+    Env::flush();
+    QVERIFY(env.prompts.verifyDone());
+    QVERIFY(s.tool() && s.tool()->isVisible());
+    QVERIFY(s.form->SefroDesigner->IsDesigning());
+    QCOMPARE(env.formValue("FSCRIPT").toString(), script);
+    QCOMPARE(s.tool()->editor()->scriptText() == script, deleteNamed);
+    if (deleteNamed) {
+      // Nothing stored: the deleted row is there, the moved edit is not.
+      QCOMPARE(env.rows().size(), 1);
+      QCOMPARE(s.tool()->RemovedNames, QStringLiteral("'cxLabel1'"));
+      QCOMPARE(s.tool()->changedControls().size(), 1);
+      // Mended, the next close saves both.
+      s.tool()->editor()->setScriptText(QStringLiteral("procedure Yaz; begin end; begin end."));
+      env.prompts.expectMessage(vcl::mrYes, QStringLiteral("Değişiklikleri kaydetmek"));
+      s.tool()->close();
+      Env::flush();
+      QVERIFY(env.prompts.verifyDone());
+      QVERIFY(!s.tool());
+      QCOMPARE(env.rows(), QStringList{QStringLiteral("EAdi|QLineEdit|Panel3|40,50,120x22|1|")});
+    }
+  }
+
+  // A command tried in the menu designer's script editor leaves the form
+  // alone: an open design session with its changes, and the form's event
+  // routines.
+  void menuCommandLeavesTheFormAlone() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.formRow();
+    env.exec(QStringLiteral("UPDATE FORMLAR SET FSCRIPT='procedure BtnTamamClick(Sender: "
+                            "TObject); begin Caption := Caption + ''!''; end; begin end.',"
+                            "SCRIPTEVENTS='BtnTamam,OnClick,BtnTamamClick'"));
+    const QString command = QStringLiteral("ShowMessage('denendi');");
+    Session s;
+    s.form->setWindowTitle(QStringLiteral("T"));
+    s.drag(s.at(s.form->EAdi), s.at(s.form->EAdi, {34, 44}));
+    QPointer<TFToolForm> tool = s.tool();
+    env.prompts.expectMessage(vcl::mrOk, QStringLiteral("denendi"));
+    QCOMPARE(tryMenuCommand(s.form, command), command);
+    QVERIFY(env.prompts.verifyDone());
+    QVERIFY(tool && tool->isVisible());
+    QVERIFY(s.form->SefroDesigner->IsDesigning());
+    QCOMPARE(tool->changedControls().size(), 1);
+    env.prompts.expectMessage(vcl::mrNo, QStringLiteral("Değişiklikleri kaydetmek"));
+    tool->close();
+    Env::flush();
+    QVERIFY(env.prompts.verifyDone());
+    QTest::mouseClick(s.form->BtnTamam, Qt::LeftButton);
+    QCOMPARE(s.form->windowTitle(), QStringLiteral("T!"));
+    // Out of design mode too, the buttons keep their routines.
+    env.prompts.expectMessage(vcl::mrOk, QStringLiteral("denendi"));
+    QCOMPARE(tryMenuCommand(s.form, command), command);
+    QVERIFY(env.prompts.verifyDone());
+    QTest::mouseClick(s.form->BtnTamam, Qt::LeftButton);
+    QCOMPARE(s.form->windowTitle(), QStringLiteral("T!!"));
   }
 
   void saveThenReopen() {

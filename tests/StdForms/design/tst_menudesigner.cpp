@@ -271,6 +271,28 @@ private slots:
     QVERIFY(env.prompts.verifyDone());
   }
 
+  // A top item moved into a sub-menu keeps the kind it was given at the top.
+  void movedTopItemKeepsItsKind() {
+    Env env(menutest::currentEngine());
+    QVERIFY(env.open());
+    TestForm form;
+    env.prompts.expectMessage(vcl::mrOk, "Yaptığınız");
+    QVERIFY(runDesigner(form, [&](TFMenuDesigner *d) {
+      addNode(d, addNode(d, nullptr, false, QStringLiteral("A")), false, QStringLiteral("B"));
+      d->BitBtn1->click();
+    }));
+    QCOMPARE(menuRows(env), (QStringList{"A:-:1:", "B:-:1:"}));
+    env.prompts.expectMessage(vcl::mrOk, "Yaptığınız");
+    QVERIFY(runDesigner(form, [&](TFMenuDesigner *d) {
+      QTreeWidgetItem *b = findNode(d->Tree, QStringLiteral("B"));
+      d->Tree->takeTopLevelItem(d->Tree->indexOfTopLevelItem(b));
+      findNode(d->Tree, QStringLiteral("A"))->addChild(b);
+      d->BitBtn1->click();
+    }));
+    QCOMPARE(menuRows(env), (QStringList{"A:-:1:", "B:A:1:"}));
+    QVERIFY(env.prompts.verifyDone());
+  }
+
   // A designed item that already carries its anchor row's id gets no second one.
   void anchorWrittenOnce() {
     Env env(menutest::currentEngine());
