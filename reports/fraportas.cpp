@@ -2,9 +2,11 @@
 
 #include "reports/excelexport.h"
 #include "reports/falansec.h"
+#include "reports/fcikti.h"
 #include "reports/ffilitre.h"
 #include "reports/gridoutput.h"
 #include "reports/reportdesignwindow.h"
+#include "reports/reportnames.h"
 
 #include "data/base/ddset.h"
 #include "data/base/globals.h"
@@ -21,6 +23,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/tablemodel.h"
 #include "platform/grid/gridview.h"
+#include "platform/print/printdialogs.h"
 #include "platform/querybuilder/querybuilder.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/encoding.h"
@@ -44,6 +47,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -242,16 +246,12 @@ void TFRaporTas::buildControls() {
                     QKeySequence key = {}) {
     auto *b = named(new QPushButton(text, this), name);
     connect(b, &QPushButton::clicked, this, [this, handler] { guarded(handler); });
-    if (!key.isEmpty()) {
-      auto *a = new QAction(this);
-      a->setShortcut(key);
-      a->setShortcutContext(Qt::WindowShortcut);
-      connect(a, &QAction::triggered, this, [this, handler] { guarded(handler); });
-      addAction(a);
-    }
+    if (!key.isEmpty())
+      b->setToolTip(QKeySequence(key).toString(QKeySequence::NativeText));
     tools->addWidget(b);
     return b;
   };
+  buildMenu(outer);
   button(QStringLiteral("BYeni"), QStringLiteral("Yeni Rapora Basla"), &TFRaporTas::YeniRaporClick);
   button(QStringLiteral("BRaporSec"), QStringLiteral("F1 Raporu Seç"), &TFRaporTas::RaporSecClick,
          Qt::Key_F1);
@@ -358,9 +358,6 @@ void TFRaporTas::buildControls() {
              &TFRaporTas::RefreshColumnsClick);
   auto *edit = named(new QPushButton(QStringLiteral("Liste Değişiklik Yapılabilir"), designPage),
                      QStringLiteral("BListeDegisiklik"));
-  AListeDegisiklik = new QAction(QStringLiteral("Liste Değişiklik Yapılabilir"), this);
-  AListeDegisiklik->setObjectName(QStringLiteral("AListeDegisiklik"));
-  AListeDegisiklik->setCheckable(true);
   connect(edit, &QPushButton::clicked, this,
           [this] { guarded(&TFRaporTas::ListeDegisiklikClick); });
   gridTools->addWidget(edit);
@@ -411,6 +408,53 @@ void TFRaporTas::buildControls() {
   outer->addWidget(PC, 1);
   resize(1100, 760);
   setWindowState(Qt::WindowMaximized);
+}
+
+void TFRaporTas::buildMenu(QVBoxLayout *outer) {
+  MainMenu = named(new QMenuBar(this), QStringLiteral("MainMenu"));
+  outer->setMenuBar(MainMenu);
+  QMenu *sistem = MainMenu->addMenu(QStringLiteral("Sistem"));
+  sistem->setObjectName(QStringLiteral("Sistem"));
+  auto entry = [&](const QString &name, const QString &text, void (TFRaporTas::*handler)(),
+                   QKeySequence key = {}) {
+    auto *a = named(new QAction(text, this), name);
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::triggered, this, [this, handler] { guarded(handler); });
+    sistem->addAction(a);
+    // Shortcuts of the form itself, so the keys work with the menu closed.
+    addAction(a);
+    return a;
+  };
+  entry(QStringLiteral("ARaporSec"), QStringLiteral("F1 Raporu Seç"), &TFRaporTas::RaporSecClick,
+        Qt::Key_F1);
+  entry(QStringLiteral("ASqlCalistir"), QStringLiteral("F2 SQL Çalıştır"),
+        &TFRaporTas::SqlCalistirClick, Qt::Key_F2);
+  entry(QStringLiteral("ASablon"), QStringLiteral("F3 Şablonu Oluştur"), &TFRaporTas::SablonClick,
+        Qt::Key_F3);
+  entry(QStringLiteral("ARaporGoster"), QStringLiteral("F4 Raporu Göster"),
+        &TFRaporTas::RaporGosterClick, Qt::Key_F4);
+  entry(QStringLiteral("ATasarimKaydet"), QStringLiteral("F5 Tasarımı Kaydet"),
+        &TFRaporTas::TasarimKaydetClick, Qt::Key_F5);
+  sistem->addSeparator();
+  entry(QStringLiteral("AYeniRapor"), QStringLiteral("Yeni Rapora Basla"),
+        &TFRaporTas::YeniRaporClick);
+  entry(QStringLiteral("ASqlOlustur"), QStringLiteral("SQL Olustur"), &TFRaporTas::SqlOlusturClick);
+  AListeDegisiklik =
+      entry(QStringLiteral("AListeDegisiklik"), QStringLiteral("Liste Değişiklik Yapılabilir"),
+            &TFRaporTas::ListeDegisiklikClick);
+  AListeDegisiklik->setCheckable(true);
+  sistem->addSeparator();
+  entry(QStringLiteral("AFontDegistir"), QStringLiteral("Font Degistir"),
+        &TFRaporTas::FontDegistirClick);
+  entry(QStringLiteral("AEkrandaGoster"), QStringLiteral("Çiktilari Ekranda Göster"),
+        &TFRaporTas::EkrandaGosterClick);
+  entry(QStringLiteral("ADosModunda"), QStringLiteral("Çiktilari DOS Modunda Yazdir"),
+        &TFRaporTas::DosModundaClick);
+  entry(QStringLiteral("AXmlKaydet"), QStringLiteral("XML Olarak Kaydet"),
+        &TFRaporTas::XmlKaydetClick);
+  sistem->addSeparator();
+  entry(QStringLiteral("AKapat"), QStringLiteral("Kapat"), &TFRaporTas::MenuKapatClick);
 }
 
 void TFRaporTas::pageChanged(int index) {
@@ -627,6 +671,29 @@ void TFRaporTas::KapatClick() {
   if (data::Confirm(QStringLiteral(
           "Kapatılınca Kaydetmediğiniz Değişiklikler Kaybolacaktır  ; Emin misiniz ?")))
     done(vcl::mrCancel);
+}
+
+void TFRaporTas::MenuKapatClick() { done(vcl::mrCancel); }
+
+void TFRaporTas::FontDegistirClick() {
+  QFont font = MM->font();
+  if (!print::chooseFont(font, true, windowTitle()))
+    return;
+  MM->setFont(font);
+  Ruler->setFont(font);
+  StoreScreenFont(font);
+}
+
+void TFRaporTas::EkrandaGosterClick() {
+  data::WriteConfig(PrinterConfigSection, QStringLiteral("Çıktıyı Ekranda Göster"),
+                    QStringLiteral("1"));
+}
+
+void TFRaporTas::DosModundaClick() {
+  data::WritePcConfig(PrinterConfigSection, QStringLiteral("Çıktıyı Ekranda Göster"),
+                      QStringLiteral("0"));
+  data::WritePcConfig(PrinterConfigSection, QStringLiteral("Dos Çıktısı Kullan"),
+                      QStringLiteral("1"));
 }
 
 // ---- field chooser, guided SQL, table structure -------------------------------------

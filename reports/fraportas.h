@@ -20,9 +20,11 @@ class QEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPlainTextEdit;
 class QTabWidget;
 class QTreeView;
+class QVBoxLayout;
 
 class TDDSet;
 namespace db {
@@ -89,7 +91,11 @@ public:
   void ListeDegisiklikClick();
   void BirlestirClick();
   void BuyukHarfClick();
-  void KapatClick();
+  void KapatClick();     // the tool button: asks first
+  void MenuKapatClick(); // the menu: closes at once
+  void FontDegistirClick();
+  void EkrandaGosterClick();
+  void DosModundaClick();
   void tableCBDropDown();
   void SqlHazirlaClick();
   void ExcelGonderClick();
@@ -110,6 +116,8 @@ public:
   grid::GridView *DBG = nullptr;
   QTreeView *dbg2 = nullptr;
   QTabWidget *PC = nullptr;
+  // The main menu "Sistem" (its entries carry the function keys).
+  QMenuBar *MainMenu = nullptr;
   QAction *AListeDegisiklik = nullptr;
   // Page "SQL Sihirbazı": the builder and its read-only syntax memo.
   querybuilder::QueryBuilder *QB = nullptr;
@@ -121,6 +129,7 @@ protected:
 
 private:
   void buildControls();
+  void buildMenu(QVBoxLayout *outer);
   void guarded(void (TFRaporTas::*handler)());
   void newResult();
   void closeResult();

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -84,6 +86,7 @@ private slots:
   void designWindowIsTheDesigner();
   void gridOutputs_data() { engineRows(); }
   void gridOutputs();
+  void systemMenu();
 };
 
 void TestReportDesigner::runSelect() {
@@ -426,6 +429,68 @@ void TestReportDesigner::gridOutputs() {
   QVERIFY2(text.contains("Dahili Listesi") && text.contains("SACIKLAMA") && text.contains("VELİ") &&
                text.contains("O'NEIL") && !text.contains("KONTUR"),
            qPrintable(text));
+  form.FormClose();
+}
+
+void TestReportDesigner::systemMenu() {
+  SANTRAL_MODULE_DB(QueryDb, menuDb, int(testsupport::CompanyDb::Engine::SQLite));
+  Q_UNUSED(menuDb);
+  TFRaporTas form;
+  form.FormShow();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  const QList<QAction *> menus = form.MainMenu->actions();
+  QCOMPARE(menus.size(), 1);
+  QCOMPARE(menus.first()->text(), QString("Sistem"));
+  QStringList entries;
+  for (QAction *a : menus.first()->menu()->actions())
+    if (!a->isSeparator())
+      entries << a->text() + "|" + a->shortcut().toString();
+  QCOMPARE(entries,
+           QStringList({"F1 Raporu Seç|F1", "F2 SQL Çalıştır|F2", "F3 Şablonu Oluştur|F3",
+                        "F4 Raporu Göster|F4", "F5 Tasarımı Kaydet|F5", "Yeni Rapora Basla|",
+                        "SQL Olustur|", "Liste Değişiklik Yapılabilir|", "Font Degistir|",
+                        "Çiktilari Ekranda Göster|", "Çiktilari DOS Modunda Yazdir|",
+                        "XML Olarak Kaydet|", "Kapat|"}));
+  // The key runs the entry.
+  form.MM->setPlainText("SELECT ICHAT FROM SANTRAL");
+  QTest::keyClick(form.MM, Qt::Key_F2);
+  QCOMPARE(form.RCLABEL->text(), QString(" Listelenen  : 4"));
+
+  // Font: fixed-pitch, kept in the per-PC settings; a cancel changes nothing.
+  QFont chosen(QStringLiteral("DejaVu Sans Mono"), 13);
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expect(vcl::PromptKind::Message, vcl::mrOk, {}, chosen.toString());
+    form.findChild<QAction *>("AFontDegistir")->trigger();
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(prompts.requests().first().dialogClass, QStringLiteral("FontDialog"));
+  }
+  QCOMPARE(form.MM->font().pointSize(), 13);
+  QCOMPARE(data::ReadPcConfig("Printer", "Ekran Çıktı Font Adı", ""), chosen.family());
+  QCOMPARE(data::ReadPcConfig("Printer", "Ekran Çıktı Font Büyüklüğü", ""), QString("13"));
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrCancel);
+    form.findChild<QAction *>("AFontDegistir")->trigger();
+    QVERIFY(prompts.verifyDone());
+  }
+  QCOMPARE(data::ReadPcConfig("Printer", "Ekran Çıktı Font Büyüklüğü", ""), QString("13"));
+  TFRaporTas next;
+  QCOMPARE(next.MM->font().pointSize(), 13);
+
+  // The print preferences.
+  form.findChild<QAction *>("AEkrandaGoster")->trigger();
+  QCOMPARE(data::ReadConfig("Printer", "Çıktıyı Ekranda Göster", ""), QString("1"));
+  form.findChild<QAction *>("ADosModunda")->trigger();
+  QCOMPARE(data::ReadPcConfig("Printer", "Çıktıyı Ekranda Göster", ""), QString("0"));
+  QCOMPARE(data::ReadPcConfig("Printer", "Dos Çıktısı Kullan", ""), QString("1"));
+
+  // The menu's Kapat closes without a question.
+  vcl::ScriptedResponder none;
+  form.findChild<QAction *>("AKapat")->trigger();
+  QVERIFY(!form.isVisible());
+  QCOMPARE(none.requests().size(), 0);
   form.FormClose();
 }
 
