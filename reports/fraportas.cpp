@@ -356,11 +356,16 @@ void TFRaporTas::buildControls() {
              &TFRaporTas::XmlKaydetClick);
   gridButton(QStringLiteral("BRefresh"), QStringLiteral("Refresh Columns"),
              &TFRaporTas::RefreshColumnsClick);
-  auto *edit = named(new QPushButton(QStringLiteral("Liste Değişiklik Yapılabilir"), designPage),
-                     QStringLiteral("BListeDegisiklik"));
-  connect(edit, &QPushButton::clicked, this,
-          [this] { guarded(&TFRaporTas::ListeDegisiklikClick); });
-  gridTools->addWidget(edit);
+  BListeDegisiklik =
+      named(new QPushButton(QStringLiteral("Liste Değişiklik Yapılabilir"), designPage),
+            QStringLiteral("BListeDegisiklik"));
+  BListeDegisiklik->setCheckable(true);
+  // The state follows the switch, not the press (a refused press changes nothing).
+  connect(BListeDegisiklik, &QPushButton::clicked, this, [this] {
+    guarded(&TFRaporTas::ListeDegisiklikClick);
+    BListeDegisiklik->setChecked(listEditing_);
+  });
+  gridTools->addWidget(BListeDegisiklik);
   designLayout->addLayout(gridTools);
 
   DBG = named(new grid::GridView(designPage), QStringLiteral("DBG"));
@@ -444,6 +449,8 @@ void TFRaporTas::buildMenu(QVBoxLayout *outer) {
       entry(QStringLiteral("AListeDegisiklik"), QStringLiteral("Liste Değişiklik Yapılabilir"),
             &TFRaporTas::ListeDegisiklikClick);
   AListeDegisiklik->setCheckable(true);
+  connect(AListeDegisiklik, &QAction::triggered, this,
+          [this] { AListeDegisiklik->setChecked(listEditing_); });
   sistem->addSeparator();
   entry(QStringLiteral("AFontDegistir"), QStringLiteral("Font Degistir"),
         &TFRaporTas::FontDegistirClick);
@@ -484,7 +491,7 @@ void TFRaporTas::newResult() {
   DBG->clearColumns();
   q = std::make_unique<TDDSet>();
   q->setObjectName(QStringLiteral("q"));
-  q->setReadOnly(true);
+  q->setReadOnly(!listEditing_);
   if (FSDM)
     q->setConnection(FSDM->DB);
   ds->setDataset(q.get());
@@ -856,12 +863,17 @@ void TFRaporTas::ListeDegisiklikClick() {
     data::ShowWarning(QStringLiteral("Şifreyi Bilmiyorsunuz !"));
     return;
   }
-  const bool on = !AListeDegisiklik->isChecked();
-  AListeDegisiklik->setChecked(on);
-  q->setReadOnly(!on);
-  DBG->setEditing(on);
-  DBG->setAppending(on);
-  DBG->setNavigatorVisible(on);
+  listEditing_ = !listEditing_;
+  applyListEditing();
+}
+
+void TFRaporTas::applyListEditing() {
+  AListeDegisiklik->setChecked(listEditing_);
+  BListeDegisiklik->setChecked(listEditing_);
+  q->setReadOnly(!listEditing_);
+  DBG->setEditing(listEditing_);
+  DBG->setAppending(listEditing_);
+  DBG->setNavigatorVisible(listEditing_);
 }
 
 void TFRaporTas::BirlestirClick() {

@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPlainTextEdit;
+class QPushButton;
 class QTabWidget;
 class QTreeView;
 class QVBoxLayout;
@@ -119,6 +120,7 @@ public:
   // The main menu "Sistem" (its entries carry the function keys).
   QMenuBar *MainMenu = nullptr;
   QAction *AListeDegisiklik = nullptr;
+  QPushButton *BListeDegisiklik = nullptr;
   // Page "SQL Sihirbazı": the builder and its read-only syntax memo.
   querybuilder::QueryBuilder *QB = nullptr;
   QPlainTextEdit *SQLMemo = nullptr;
@@ -130,6 +132,7 @@ protected:
 private:
   void buildControls();
   void buildMenu(QVBoxLayout *outer);
+  void applyListEditing();
   void guarded(void (TFRaporTas::*handler)());
   void newResult();
   void closeResult();
@@ -150,6 +153,8 @@ private:
   QString DefinitionFile;
   bool queryActiveBefore_ = false;
   bool holdsQueryActive_ = false;
+  // "Liste Değişiklik Yapılabilir": kept over every new result.
+  bool listEditing_ = false;
 };
 
 // Registers "TFRaporTas" in the class registry and the design window as the

@@ -87,6 +87,7 @@ private slots:
   void gridOutputs_data() { engineRows(); }
   void gridOutputs();
   void systemMenu();
+  void listEditingStaysOn();
 };
 
 void TestReportDesigner::runSelect() {
@@ -491,6 +492,57 @@ void TestReportDesigner::systemMenu() {
   form.findChild<QAction *>("AKapat")->trigger();
   QVERIFY(!form.isVisible());
   QCOMPARE(none.requests().size(), 0);
+  form.FormClose();
+}
+
+void TestReportDesigner::listEditingStaysOn() {
+  SANTRAL_MODULE_DB(QueryDb, editDb, int(testsupport::CompanyDb::Engine::SQLite));
+  Q_UNUSED(editDb);
+  data::WriteConfig("Sistem", "Sistem Şifresi", data::HashPassword("ANA"));
+  data::UserLevel = 7;
+  TFRaporTas form;
+  form.FormShow();
+  form.MM->setPlainText("SELECT ICHAT, KONTUR FROM SANTRAL");
+  form.SqlCalistirClick();
+  auto editable = [&] {
+    return !form.result()->readOnly() && form.DBG->editing() && form.DBG->appending() &&
+           form.AListeDegisiklik->isChecked() && form.BListeDegisiklik->isChecked();
+  };
+  QVERIFY(form.result()->readOnly() && !form.DBG->editing());
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectPassword("ANA", "System Password");
+    form.AListeDegisiklik->trigger();
+    QVERIFY(prompts.verifyDone());
+  }
+  QVERIFY(editable());
+  // Every new result keeps the switch.
+  form.SqlCalistirClick();
+  QVERIFY(editable());
+  form.MM->setPlainText("SELECT KONTUR FROM SANTRAL");
+  form.SqlCalistirClick();
+  QVERIFY(editable());
+  QCOMPARE(form.DBG->columnCount(), 1);
+  // The button turns it off again (after the password), and shows it.
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectPassword("ANA", "System Password");
+    form.BListeDegisiklik->click();
+    QVERIFY(prompts.verifyDone());
+  }
+  QVERIFY(form.result()->readOnly() && !form.DBG->editing());
+  QVERIFY(!form.AListeDegisiklik->isChecked() && !form.BListeDegisiklik->isChecked());
+  form.SqlCalistirClick();
+  QVERIFY(form.result()->readOnly());
+  // A refused press leaves the button unchecked.
+  data::UserLevel = 6;
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk, "Yetki Seviyeni Yetersiz !");
+    form.BListeDegisiklik->click();
+    QVERIFY(prompts.verifyDone());
+  }
+  QVERIFY(!form.BListeDegisiklik->isChecked() && form.result()->readOnly());
   form.FormClose();
 }
 
