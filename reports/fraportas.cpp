@@ -59,6 +59,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace reports {
 
@@ -76,6 +77,20 @@ QString unbracketed(const QString &name) {
 const QString kRuler = QStringLiteral(
     ".........1.........2.........3.........4.........5.........6.........7.........8........."
     "9.........100(A4).......110");
+
+// A combo box that refills its list each time it drops down, by mouse or by key.
+class ListRefreshingComboBox : public QComboBox {
+public:
+  ListRefreshingComboBox(QWidget *parent, std::function<void()> refresh)
+      : QComboBox(parent), refresh_(std::move(refresh)) {}
+  void showPopup() override {
+    refresh_();
+    QComboBox::showPopup();
+  }
+
+private:
+  std::function<void()> refresh_;
+};
 
 template <typename T> T *named(T *widget, const QString &name) {
   widget->setObjectName(name);
@@ -265,11 +280,12 @@ void TFRaporTas::buildControls() {
          &TFRaporTas::TasarimKaydetClick, Qt::Key_F5);
   tools->addSpacing(12);
   tools->addWidget(new QLabel(QStringLiteral("Tablo :"), this));
-  tableCB = named(new QComboBox(this), QStringLiteral("tableCB"));
+  tableCB =
+      named(new ListRefreshingComboBox(this, [this] { guarded(&TFRaporTas::tableCBDropDown); }),
+            QStringLiteral("tableCB"));
   tableCB->setEditable(true);
   tableCB->setMaxVisibleItems(30);
   tableCB->setMinimumWidth(160);
-  tableCB->installEventFilter(this);
   tools->addWidget(tableCB);
   connect(tableCB->lineEdit(), &QLineEdit::returnPressed, this,
           [this] { guarded(&TFRaporTas::SqlOlusturClick); });
@@ -542,12 +558,6 @@ void TFRaporTas::FormClose() {
   TFormML::FormClose();
 }
 
-bool TFRaporTas::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == tableCB && event->type() == QEvent::MouseButtonPress)
-    guarded(&TFRaporTas::tableCBDropDown);
-  return TFormML::eventFilter(watched, event);
-}
-
 void TFRaporTas::tableCBDropDown() {
   const QString text = tableCB->currentText();
   tableCB->clear();
@@ -715,6 +725,9 @@ void TFRaporTas::AlanlariSecClick() {
 
 void TFRaporTas::SqlOlusturClick() {
   const QString table = tableCB->currentText().trimmed();
+  // A name typed before the list ever dropped down is checked against the fresh list.
+  if (tableCB->findText(table, Qt::MatchFixedString) < 0)
+    tableCBDropDown();
   if (tableCB->findText(table, Qt::MatchFixedString) < 0)
     return;
   if (!MM->toPlainText().isEmpty() &&

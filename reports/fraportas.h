@@ -16,7 +16,6 @@
 
 class QAction;
 class QCheckBox;
-class QEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -125,9 +124,6 @@ public:
   querybuilder::QueryBuilder *QB = nullptr;
   QPlainTextEdit *SQLMemo = nullptr;
   db::DataSource *ds = nullptr;
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void buildControls();

@@ -88,6 +88,7 @@ private slots:
   void gridOutputs();
   void systemMenu();
   void listEditingStaysOn();
+  void tableListFromKeyboard();
 };
 
 void TestReportDesigner::runSelect() {
@@ -544,6 +545,38 @@ void TestReportDesigner::listEditingStaysOn() {
   }
   QVERIFY(!form.BListeDegisiklik->isChecked() && form.result()->readOnly());
   form.FormClose();
+}
+
+void TestReportDesigner::tableListFromKeyboard() {
+  SANTRAL_MODULE_DB(QueryDb, listDb, int(testsupport::CompanyDb::Engine::SQLite));
+  TFRaporTas form;
+  form.FormShow();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QCOMPARE(form.tableCB->count(), 0);
+  QTest::keyClick(form.tableCB, Qt::Key_Down, Qt::AltModifier);
+  QCOMPARE(form.tableCB->count(), listDb.module.DB->tableNames().size());
+  QVERIFY(form.tableCB->findText("SANTRAL") >= 0);
+  form.tableCB->hidePopup();
+
+  // Enter on a typed name opens the field chooser even before any drop-down.
+  TFRaporTas fresh;
+  fresh.FormShow();
+  QCOMPARE(fresh.tableCB->count(), 0);
+  fresh.tableCB->setEditText("SANTRAL");
+  QString opened;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, [&] {
+    if (auto *chooser = qobject_cast<TFAlanSec *>(QApplication::activeModalWidget())) {
+      opened = chooser->TableName;
+      chooser->reject();
+    }
+  });
+  poll.start(20);
+  QTest::keyClick(fresh.tableCB->lineEdit(), Qt::Key_Return);
+  QCOMPARE(opened, QString("SANTRAL"));
+  form.FormClose();
+  fresh.FormClose();
 }
 
 QTEST_MAIN(TestReportDesigner)
