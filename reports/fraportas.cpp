@@ -155,8 +155,6 @@ QString typeName(const db::Field &field) {
   case T::Boolean:
     return QStringLiteral("Boolean");
   case T::Float:
-  case T::Currency:
-  case T::BCD:
     return QStringLiteral("Float");
   case T::Date:
   case T::Time:
@@ -763,8 +761,10 @@ void TFRaporTas::TabloYapisiClick() {
     return;
   newResult();
   q->setETableName(table);
-  q->setEFilter(QStringLiteral("1=0"));
+  DBG->clearColumns();
   q->open();
+  DBG->createAllColumns();
+  RCLABEL->setText(QStringLiteral(" Listelenen  : ") + QString::number(q->recordCount()));
   MM->setPlainText(TableStructureLines(table, *q).join(QLatin1Char('\n')));
 }
 

@@ -89,6 +89,7 @@ private slots:
   void systemMenu();
   void listEditingStaysOn();
   void tableListFromKeyboard();
+  void tableStructure();
 };
 
 void TestReportDesigner::runSelect() {
@@ -577,6 +578,32 @@ void TestReportDesigner::tableListFromKeyboard() {
   QCOMPARE(opened, QString("SANTRAL"));
   form.FormClose();
   fresh.FormClose();
+}
+
+void TestReportDesigner::tableStructure() {
+  SANTRAL_MODULE_DB(QueryDb, db, int(testsupport::CompanyDb::Engine::SQLite));
+  db.exec("CREATE TABLE TY (AD VARCHAR(12), TUTAR MONEY, ORAN DECIMAL(10,2), F FLOAT, "
+          "T DATETIME, N SMALLINT)");
+  db.exec("INSERT INTO TY VALUES ('A', 1.5, 2.25, 3.5, '2026-12-01 00:00:00', 1)");
+  db.exec("INSERT INTO TY VALUES ('B', 2.5, 3.25, 4.5, '2026-12-02 00:00:00', 2)");
+  TFRaporTas form;
+  form.FormShow();
+  form.tableCB->setEditText("TY");
+  vcl::ScriptedResponder prompts;
+  prompts.expectMessage(vcl::mrOk, "Tablo Yapısı Tasarım Alanına Yazdırılacaktır ; Emin misiniz ?");
+  form.TabloYapisiClick();
+  QVERIFY(prompts.verifyDone());
+  QCOMPARE(form.MM->toPlainText().split('\n'),
+           QStringList({"TY", "", "", "Field Name          Field Type ",
+                        "---------------     ------------", "AD              :  String(12)",
+                        "TUTAR           :  UnKnown", "ORAN            :  UnKnown",
+                        "F               :  Float", "T               :  Date",
+                        "N               :  SmallInt"}));
+  // The table itself is open in the grid.
+  QCOMPARE(form.result()->recordCount(), 2);
+  QCOMPARE(form.DBG->columnCount(), 6);
+  QCOMPARE(gridColumn(form, 0), QStringList({"A", "B"}));
+  form.FormClose();
 }
 
 QTEST_MAIN(TestReportDesigner)
