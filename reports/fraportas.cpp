@@ -640,6 +640,9 @@ void TFRaporTas::RaporGosterClick() {
     DBG->setEnabled(true);
     data::NormalCursor();
   });
+  // Nobody signed in: the report runs as the user "Rapor".
+  if (FSDM && FSDM->UserCode.isEmpty())
+    FSDM->UserCode = QStringLiteral("Rapor");
   QString name = FSDM ? FSDM->UserCode.left(8) : QString();
   if (name.isEmpty() || !vcl::IsSafeFileName(name))
     name = QStringLiteral("Rapor");
@@ -649,7 +652,7 @@ void TFRaporTas::RaporGosterClick() {
                          QStringLiteral("\r\n"));
   TFFilitre form(this);
   form.ReportFile = name;
-  form.exec();
+  vcl::execFormAsPrompt(form, QStringLiteral("TFFilitre"), name);
 }
 
 void TFRaporTas::RaporSecClick() {

@@ -90,6 +90,7 @@ private slots:
   void listEditingStaysOn();
   void tableListFromKeyboard();
   void tableStructure();
+  void previewWithoutUser();
 };
 
 void TestReportDesigner::runSelect() {
@@ -603,6 +604,35 @@ void TestReportDesigner::tableStructure() {
   QCOMPARE(form.result()->recordCount(), 2);
   QCOMPARE(form.DBG->columnCount(), 6);
   QCOMPARE(gridColumn(form, 0), QStringList({"A", "B"}));
+  form.FormClose();
+}
+
+void TestReportDesigner::previewWithoutUser() {
+  SANTRAL_MODULE_DB(QueryDb, db, int(testsupport::CompanyDb::Engine::SQLite));
+  db.module.UserCode.clear();
+  TFRaporTas form;
+  form.FormShow();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  form.MM->setPlainText("SELECT ICHAT FROM SANTRAL\n{[ICHAT ]}");
+  vcl::ScriptedResponder script;
+  testsupport::QueryFormDriver driver(script);
+  QString reportFile, userDuringRun;
+  driver.drive = [&](TFFilitre &query) {
+    reportFile = query.ReportFile;
+    userDuringRun = db.module.UserCode;
+  };
+  QTest::keyClick(form.MM, Qt::Key_F4);
+  QCOMPARE(driver.shown, 1);
+  QCOMPARE(reportFile, QString("Rapor"));
+  QCOMPARE(userDuringRun, QString("Rapor"));
+  QCOMPARE(vcl::readTextFile(db.programFile("RPR/Rapor")),
+           QString("SELECT ICHAT FROM SANTRAL\r\n{[ICHAT ]}\r\n"));
+  // A signed-in user keeps the name and gives the file.
+  db.module.UserCode = "AYSEKARAKAYA";
+  QTest::keyClick(form.MM, Qt::Key_F4);
+  QCOMPARE(reportFile, QString("AYSEKARA"));
+  QCOMPARE(userDuringRun, QString("AYSEKARAKAYA"));
   form.FormClose();
 }
 
