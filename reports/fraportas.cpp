@@ -360,8 +360,16 @@ void TFRaporTas::buildControls() {
   gridButton(QStringLiteral("BYazdir"), QStringLiteral("Yazdır"), &TFRaporTas::YazdirClick);
   gridButton(QStringLiteral("BExcel"), QStringLiteral("Excel e Gonder"),
              &TFRaporTas::ExcelGonderClick);
-  gridButton(QStringLiteral("BKorvaneExcel"), QStringLiteral("Korvane Excel"),
-             &TFRaporTas::KorvaneExcelClick);
+  // An action of its own, so scripts find it by name; the button triggers it.
+  AKorvaneExcel =
+      named(new QAction(QStringLiteral("Korvane Excel"), this), QStringLiteral("AKorvaneExcel"));
+  connect(AKorvaneExcel, &QAction::triggered, this,
+          [this] { guarded(&TFRaporTas::KorvaneExcelClick); });
+  addAction(AKorvaneExcel);
+  auto *korvaneExcel =
+      named(new QPushButton(AKorvaneExcel->text(), designPage), QStringLiteral("BKorvaneExcel"));
+  connect(korvaneExcel, &QPushButton::clicked, AKorvaneExcel, &QAction::trigger);
+  gridTools->addWidget(korvaneExcel);
   gridButton(QStringLiteral("BGridKaydet"), QStringLiteral("Tasarımı Kaydet"),
              &TFRaporTas::GridTasarimKaydetClick);
   gridButton(QStringLiteral("BGridAc"), QStringLiteral("Tasarımı Aç"),

@@ -119,6 +119,7 @@ public:
   // The main menu "Sistem" (its entries carry the function keys).
   QMenuBar *MainMenu = nullptr;
   QAction *AListeDegisiklik = nullptr;
+  QAction *AKorvaneExcel = nullptr;
   QPushButton *BListeDegisiklik = nullptr;
   // Page "SQL Sihirbazı": the builder and its read-only syntax memo.
   querybuilder::QueryBuilder *QB = nullptr;

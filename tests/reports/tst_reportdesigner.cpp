@@ -91,6 +91,7 @@ private slots:
   void tableListFromKeyboard();
   void tableStructure();
   void previewWithoutUser();
+  void korvaneExcelAction();
 };
 
 void TestReportDesigner::runSelect() {
@@ -633,6 +634,33 @@ void TestReportDesigner::previewWithoutUser() {
   QTest::keyClick(form.MM, Qt::Key_F4);
   QCOMPARE(reportFile, QString("AYSEKARA"));
   QCOMPARE(userDuringRun, QString("AYSEKARAKAYA"));
+  form.FormClose();
+}
+
+void TestReportDesigner::korvaneExcelAction() {
+  SANTRAL_MODULE_DB(QueryDb, db, int(testsupport::CompanyDb::Engine::SQLite));
+  Q_UNUSED(db);
+  data::WritePcConfig("Excel", "Exceli acmadan kaydet", "1");
+  TFRaporTas form;
+  form.FormShow();
+  form.MM->setPlainText("SELECT ICHAT, KONTUR, SACIKLAMA FROM SANTRAL ORDER BY KONTUR");
+  form.SqlCalistirClick();
+  form.DBG->columnByFieldName("KONTUR")->setVisible(false);
+  auto *action = form.findChild<QAction *>("AKorvaneExcel");
+  QVERIFY(action);
+  QCOMPARE(action->text(), QString("Korvane Excel"));
+  action->trigger();
+  QString error;
+  const testsupport::XlsxSheet sheet =
+      testsupport::firstSheet(testsupport::readXlsx(data::ExportFolder() + "TEST.xlsx", &error));
+  QVERIFY2(error.isEmpty(), qPrintable(error));
+  const QStringList texts = sheet.texts();
+  QVERIFY2(texts.contains("ICHAT") && texts.contains("SACIKLAMA") && texts.contains("O'NEIL"),
+           qPrintable(texts.join('|')));
+  QVERIFY(!texts.contains("KONTUR"));
+  // Every field is visible again afterwards.
+  for (int i = 0; i < form.result()->fieldCount(); ++i)
+    QVERIFY(form.result()->field(i)->visible());
   form.FormClose();
 }
 
