@@ -71,7 +71,6 @@ public:
 
   void FormShow() override;
   void FormClose() override;
-  void reject() override;
 
   // Handlers.
   void RaporSecClick();      // F1
