@@ -269,6 +269,12 @@ void TFCikti::ToolButton6Click() {
     SaveTextLines(lines(), sd.FileName);
 }
 
+void StoreScreenFont(const QFont &font) {
+  data::WritePcConfig(PrinterConfigSection, QStringLiteral("Ekran Çıktı Font Adı"), font.family());
+  data::WritePcConfig(PrinterConfigSection, QStringLiteral("Ekran Çıktı Font Büyüklüğü"),
+                      QString::number(font.pointSize()));
+}
+
 bool TFCikti::chooseFont(QFont &font) { return print::chooseFont(font, true, windowTitle()); }
 
 void TFCikti::ToolButton9Click() {
@@ -276,9 +282,7 @@ void TFCikti::ToolButton9Click() {
   if (!chooseFont(font))
     return;
   M->setFont(font);
-  data::WritePcConfig(PrinterConfigSection, QStringLiteral("Ekran Çıktı Font Adı"), font.family());
-  data::WritePcConfig(PrinterConfigSection, QStringLiteral("Ekran Çıktı Font Büyüklüğü"),
-                      QString::number(font.pointSize()));
+  StoreScreenFont(font);
 }
 
 void TFCikti::FontuDeitir1Click() { ToolButton9Click(); }

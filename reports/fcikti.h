@@ -23,6 +23,10 @@ class QToolButton;
 
 namespace reports {
 
+// Stores a screen font of the text outputs in the two per-PC font settings
+// ("Ekran Çıktı Font Adı", "Ekran Çıktı Font Büyüklüğü").
+void StoreScreenFont(const QFont &font);
+
 class TFCikti : public data::TFormML {
   Q_OBJECT
 public:

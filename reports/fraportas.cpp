@@ -2,9 +2,11 @@
 
 #include "reports/excelexport.h"
 #include "reports/falansec.h"
+#include "reports/fcikti.h"
 #include "reports/ffilitre.h"
 #include "reports/gridoutput.h"
 #include "reports/reportdesignwindow.h"
+#include "reports/reportnames.h"
 
 #include "data/base/ddset.h"
 #include "data/base/globals.h"
@@ -21,6 +23,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/tablemodel.h"
 #include "platform/grid/gridview.h"
+#include "platform/print/printdialogs.h"
 #include "platform/querybuilder/querybuilder.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/encoding.h"
@@ -44,6 +47,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -55,6 +59,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace reports {
 
@@ -72,6 +77,20 @@ QString unbracketed(const QString &name) {
 const QString kRuler = QStringLiteral(
     ".........1.........2.........3.........4.........5.........6.........7.........8........."
     "9.........100(A4).......110");
+
+// A combo box that refills its list each time it drops down, by mouse or by key.
+class ListRefreshingComboBox : public QComboBox {
+public:
+  ListRefreshingComboBox(QWidget *parent, std::function<void()> refresh)
+      : QComboBox(parent), refresh_(std::move(refresh)) {}
+  void showPopup() override {
+    refresh_();
+    QComboBox::showPopup();
+  }
+
+private:
+  std::function<void()> refresh_;
+};
 
 template <typename T> T *named(T *widget, const QString &name) {
   widget->setObjectName(name);
@@ -136,8 +155,6 @@ QString typeName(const db::Field &field) {
   case T::Boolean:
     return QStringLiteral("Boolean");
   case T::Float:
-  case T::Currency:
-  case T::BCD:
     return QStringLiteral("Float");
   case T::Date:
   case T::Time:
@@ -242,16 +259,12 @@ void TFRaporTas::buildControls() {
                     QKeySequence key = {}) {
     auto *b = named(new QPushButton(text, this), name);
     connect(b, &QPushButton::clicked, this, [this, handler] { guarded(handler); });
-    if (!key.isEmpty()) {
-      auto *a = new QAction(this);
-      a->setShortcut(key);
-      a->setShortcutContext(Qt::WindowShortcut);
-      connect(a, &QAction::triggered, this, [this, handler] { guarded(handler); });
-      addAction(a);
-    }
+    if (!key.isEmpty())
+      b->setToolTip(QKeySequence(key).toString(QKeySequence::NativeText));
     tools->addWidget(b);
     return b;
   };
+  buildMenu(outer);
   button(QStringLiteral("BYeni"), QStringLiteral("Yeni Rapora Basla"), &TFRaporTas::YeniRaporClick);
   button(QStringLiteral("BRaporSec"), QStringLiteral("F1 Raporu Seç"), &TFRaporTas::RaporSecClick,
          Qt::Key_F1);
@@ -265,11 +278,12 @@ void TFRaporTas::buildControls() {
          &TFRaporTas::TasarimKaydetClick, Qt::Key_F5);
   tools->addSpacing(12);
   tools->addWidget(new QLabel(QStringLiteral("Tablo :"), this));
-  tableCB = named(new QComboBox(this), QStringLiteral("tableCB"));
+  tableCB =
+      named(new ListRefreshingComboBox(this, [this] { guarded(&TFRaporTas::tableCBDropDown); }),
+            QStringLiteral("tableCB"));
   tableCB->setEditable(true);
   tableCB->setMaxVisibleItems(30);
   tableCB->setMinimumWidth(160);
-  tableCB->installEventFilter(this);
   tools->addWidget(tableCB);
   connect(tableCB->lineEdit(), &QLineEdit::returnPressed, this,
           [this] { guarded(&TFRaporTas::SqlOlusturClick); });
@@ -346,8 +360,16 @@ void TFRaporTas::buildControls() {
   gridButton(QStringLiteral("BYazdir"), QStringLiteral("Yazdır"), &TFRaporTas::YazdirClick);
   gridButton(QStringLiteral("BExcel"), QStringLiteral("Excel e Gonder"),
              &TFRaporTas::ExcelGonderClick);
-  gridButton(QStringLiteral("BKorvaneExcel"), QStringLiteral("Korvane Excel"),
-             &TFRaporTas::KorvaneExcelClick);
+  // An action of its own, so scripts find it by name; the button triggers it.
+  AKorvaneExcel =
+      named(new QAction(QStringLiteral("Korvane Excel"), this), QStringLiteral("AKorvaneExcel"));
+  connect(AKorvaneExcel, &QAction::triggered, this,
+          [this] { guarded(&TFRaporTas::KorvaneExcelClick); });
+  addAction(AKorvaneExcel);
+  auto *korvaneExcel =
+      named(new QPushButton(AKorvaneExcel->text(), designPage), QStringLiteral("BKorvaneExcel"));
+  connect(korvaneExcel, &QPushButton::clicked, AKorvaneExcel, &QAction::trigger);
+  gridTools->addWidget(korvaneExcel);
   gridButton(QStringLiteral("BGridKaydet"), QStringLiteral("Tasarımı Kaydet"),
              &TFRaporTas::GridTasarimKaydetClick);
   gridButton(QStringLiteral("BGridAc"), QStringLiteral("Tasarımı Aç"),
@@ -356,14 +378,16 @@ void TFRaporTas::buildControls() {
              &TFRaporTas::XmlKaydetClick);
   gridButton(QStringLiteral("BRefresh"), QStringLiteral("Refresh Columns"),
              &TFRaporTas::RefreshColumnsClick);
-  auto *edit = named(new QPushButton(QStringLiteral("Liste Değişiklik Yapılabilir"), designPage),
-                     QStringLiteral("BListeDegisiklik"));
-  AListeDegisiklik = new QAction(QStringLiteral("Liste Değişiklik Yapılabilir"), this);
-  AListeDegisiklik->setObjectName(QStringLiteral("AListeDegisiklik"));
-  AListeDegisiklik->setCheckable(true);
-  connect(edit, &QPushButton::clicked, this,
-          [this] { guarded(&TFRaporTas::ListeDegisiklikClick); });
-  gridTools->addWidget(edit);
+  BListeDegisiklik =
+      named(new QPushButton(QStringLiteral("Liste Değişiklik Yapılabilir"), designPage),
+            QStringLiteral("BListeDegisiklik"));
+  BListeDegisiklik->setCheckable(true);
+  // The state follows the switch, not the press (a refused press changes nothing).
+  connect(BListeDegisiklik, &QPushButton::clicked, this, [this] {
+    guarded(&TFRaporTas::ListeDegisiklikClick);
+    BListeDegisiklik->setChecked(listEditing_);
+  });
+  gridTools->addWidget(BListeDegisiklik);
   designLayout->addLayout(gridTools);
 
   DBG = named(new grid::GridView(designPage), QStringLiteral("DBG"));
@@ -413,6 +437,55 @@ void TFRaporTas::buildControls() {
   setWindowState(Qt::WindowMaximized);
 }
 
+void TFRaporTas::buildMenu(QVBoxLayout *outer) {
+  MainMenu = named(new QMenuBar(this), QStringLiteral("MainMenu"));
+  outer->setMenuBar(MainMenu);
+  QMenu *sistem = MainMenu->addMenu(QStringLiteral("Sistem"));
+  sistem->setObjectName(QStringLiteral("Sistem"));
+  auto entry = [&](const QString &name, const QString &text, void (TFRaporTas::*handler)(),
+                   QKeySequence key = {}) {
+    auto *a = named(new QAction(text, this), name);
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::triggered, this, [this, handler] { guarded(handler); });
+    sistem->addAction(a);
+    // Shortcuts of the form itself, so the keys work with the menu closed.
+    addAction(a);
+    return a;
+  };
+  entry(QStringLiteral("ARaporSec"), QStringLiteral("F1 Raporu Seç"), &TFRaporTas::RaporSecClick,
+        Qt::Key_F1);
+  entry(QStringLiteral("ASqlCalistir"), QStringLiteral("F2 SQL Çalıştır"),
+        &TFRaporTas::SqlCalistirClick, Qt::Key_F2);
+  entry(QStringLiteral("ASablon"), QStringLiteral("F3 Şablonu Oluştur"), &TFRaporTas::SablonClick,
+        Qt::Key_F3);
+  entry(QStringLiteral("ARaporGoster"), QStringLiteral("F4 Raporu Göster"),
+        &TFRaporTas::RaporGosterClick, Qt::Key_F4);
+  entry(QStringLiteral("ATasarimKaydet"), QStringLiteral("F5 Tasarımı Kaydet"),
+        &TFRaporTas::TasarimKaydetClick, Qt::Key_F5);
+  sistem->addSeparator();
+  entry(QStringLiteral("AYeniRapor"), QStringLiteral("Yeni Rapora Basla"),
+        &TFRaporTas::YeniRaporClick);
+  entry(QStringLiteral("ASqlOlustur"), QStringLiteral("SQL Olustur"), &TFRaporTas::SqlOlusturClick);
+  AListeDegisiklik =
+      entry(QStringLiteral("AListeDegisiklik"), QStringLiteral("Liste Değişiklik Yapılabilir"),
+            &TFRaporTas::ListeDegisiklikClick);
+  AListeDegisiklik->setCheckable(true);
+  connect(AListeDegisiklik, &QAction::triggered, this,
+          [this] { AListeDegisiklik->setChecked(listEditing_); });
+  sistem->addSeparator();
+  entry(QStringLiteral("AFontDegistir"), QStringLiteral("Font Degistir"),
+        &TFRaporTas::FontDegistirClick);
+  entry(QStringLiteral("AEkrandaGoster"), QStringLiteral("Çiktilari Ekranda Göster"),
+        &TFRaporTas::EkrandaGosterClick);
+  entry(QStringLiteral("ADosModunda"), QStringLiteral("Çiktilari DOS Modunda Yazdir"),
+        &TFRaporTas::DosModundaClick);
+  entry(QStringLiteral("AXmlKaydet"), QStringLiteral("XML Olarak Kaydet"),
+        &TFRaporTas::XmlKaydetClick);
+  sistem->addSeparator();
+  entry(QStringLiteral("AKapat"), QStringLiteral("Kapat"), &TFRaporTas::MenuKapatClick);
+}
+
 void TFRaporTas::pageChanged(int index) {
   plainModel->setDataSource(index == 1 ? ds : nullptr);
   if (index == 2)
@@ -440,7 +513,7 @@ void TFRaporTas::newResult() {
   DBG->clearColumns();
   q = std::make_unique<TDDSet>();
   q->setObjectName(QStringLiteral("q"));
-  q->setReadOnly(true);
+  q->setReadOnly(!listEditing_);
   if (FSDM)
     q->setConnection(FSDM->DB);
   ds->setDataset(q.get());
@@ -489,12 +562,6 @@ void TFRaporTas::FormClose() {
     data::ReportQueryActive = queryActiveBefore_;
   holdsQueryActive_ = false;
   TFormML::FormClose();
-}
-
-bool TFRaporTas::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == tableCB && event->type() == QEvent::MouseButtonPress)
-    guarded(&TFRaporTas::tableCBDropDown);
-  return TFormML::eventFilter(watched, event);
 }
 
 void TFRaporTas::tableCBDropDown() {
@@ -581,6 +648,9 @@ void TFRaporTas::RaporGosterClick() {
     DBG->setEnabled(true);
     data::NormalCursor();
   });
+  // Nobody signed in: the report runs as the user "Rapor".
+  if (FSDM && FSDM->UserCode.isEmpty())
+    FSDM->UserCode = QStringLiteral("Rapor");
   QString name = FSDM ? FSDM->UserCode.left(8) : QString();
   if (name.isEmpty() || !vcl::IsSafeFileName(name))
     name = QStringLiteral("Rapor");
@@ -590,7 +660,7 @@ void TFRaporTas::RaporGosterClick() {
                          QStringLiteral("\r\n"));
   TFFilitre form(this);
   form.ReportFile = name;
-  form.exec();
+  vcl::execFormAsPrompt(form, QStringLiteral("TFFilitre"), name);
 }
 
 void TFRaporTas::RaporSecClick() {
@@ -629,6 +699,29 @@ void TFRaporTas::KapatClick() {
     done(vcl::mrCancel);
 }
 
+void TFRaporTas::MenuKapatClick() { done(vcl::mrCancel); }
+
+void TFRaporTas::FontDegistirClick() {
+  QFont font = MM->font();
+  if (!print::chooseFont(font, true, windowTitle()))
+    return;
+  MM->setFont(font);
+  Ruler->setFont(font);
+  StoreScreenFont(font);
+}
+
+void TFRaporTas::EkrandaGosterClick() {
+  data::WriteConfig(PrinterConfigSection, QStringLiteral("Çıktıyı Ekranda Göster"),
+                    QStringLiteral("1"));
+}
+
+void TFRaporTas::DosModundaClick() {
+  data::WritePcConfig(PrinterConfigSection, QStringLiteral("Çıktıyı Ekranda Göster"),
+                      QStringLiteral("0"));
+  data::WritePcConfig(PrinterConfigSection, QStringLiteral("Dos Çıktısı Kullan"),
+                      QStringLiteral("1"));
+}
+
 // ---- field chooser, guided SQL, table structure -------------------------------------
 
 void TFRaporTas::AlanlariSecClick() {
@@ -641,6 +734,9 @@ void TFRaporTas::AlanlariSecClick() {
 
 void TFRaporTas::SqlOlusturClick() {
   const QString table = tableCB->currentText().trimmed();
+  // A name typed before the list ever dropped down is checked against the fresh list.
+  if (tableCB->findText(table, Qt::MatchFixedString) < 0)
+    tableCBDropDown();
   if (tableCB->findText(table, Qt::MatchFixedString) < 0)
     return;
   if (!MM->toPlainText().isEmpty() &&
@@ -676,8 +772,10 @@ void TFRaporTas::TabloYapisiClick() {
     return;
   newResult();
   q->setETableName(table);
-  q->setEFilter(QStringLiteral("1=0"));
+  DBG->clearColumns();
   q->open();
+  DBG->createAllColumns();
+  RCLABEL->setText(QStringLiteral(" Listelenen  : ") + QString::number(q->recordCount()));
   MM->setPlainText(TableStructureLines(table, *q).join(QLatin1Char('\n')));
 }
 
@@ -789,12 +887,17 @@ void TFRaporTas::ListeDegisiklikClick() {
     data::ShowWarning(QStringLiteral("Şifreyi Bilmiyorsunuz !"));
     return;
   }
-  const bool on = !AListeDegisiklik->isChecked();
-  AListeDegisiklik->setChecked(on);
-  q->setReadOnly(!on);
-  DBG->setEditing(on);
-  DBG->setAppending(on);
-  DBG->setNavigatorVisible(on);
+  listEditing_ = !listEditing_;
+  applyListEditing();
+}
+
+void TFRaporTas::applyListEditing() {
+  AListeDegisiklik->setChecked(listEditing_);
+  BListeDegisiklik->setChecked(listEditing_);
+  q->setReadOnly(!listEditing_);
+  DBG->setEditing(listEditing_);
+  DBG->setAppending(listEditing_);
+  DBG->setNavigatorVisible(listEditing_);
 }
 
 void TFRaporTas::BirlestirClick() {

@@ -16,13 +16,15 @@
 
 class QAction;
 class QCheckBox;
-class QEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPlainTextEdit;
+class QPushButton;
 class QTabWidget;
 class QTreeView;
+class QVBoxLayout;
 
 class TDDSet;
 namespace db {
@@ -89,7 +91,11 @@ public:
   void ListeDegisiklikClick();
   void BirlestirClick();
   void BuyukHarfClick();
-  void KapatClick();
+  void KapatClick();     // the tool button: asks first
+  void MenuKapatClick(); // the menu: closes at once
+  void FontDegistirClick();
+  void EkrandaGosterClick();
+  void DosModundaClick();
   void tableCBDropDown();
   void SqlHazirlaClick();
   void ExcelGonderClick();
@@ -110,17 +116,20 @@ public:
   grid::GridView *DBG = nullptr;
   QTreeView *dbg2 = nullptr;
   QTabWidget *PC = nullptr;
+  // The main menu "Sistem" (its entries carry the function keys).
+  QMenuBar *MainMenu = nullptr;
   QAction *AListeDegisiklik = nullptr;
+  QAction *AKorvaneExcel = nullptr;
+  QPushButton *BListeDegisiklik = nullptr;
   // Page "SQL Sihirbazı": the builder and its read-only syntax memo.
   querybuilder::QueryBuilder *QB = nullptr;
   QPlainTextEdit *SQLMemo = nullptr;
   db::DataSource *ds = nullptr;
 
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
   void buildControls();
+  void buildMenu(QVBoxLayout *outer);
+  void applyListEditing();
   void guarded(void (TFRaporTas::*handler)());
   void newResult();
   void closeResult();
@@ -141,6 +150,8 @@ private:
   QString DefinitionFile;
   bool queryActiveBefore_ = false;
   bool holdsQueryActive_ = false;
+  // "Liste Değişiklik Yapılabilir": kept over every new result.
+  bool listEditing_ = false;
 };
 
 // Registers "TFRaporTas" in the class registry and the design window as the

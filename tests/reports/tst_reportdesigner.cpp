@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -84,6 +86,12 @@ private slots:
   void designWindowIsTheDesigner();
   void gridOutputs_data() { engineRows(); }
   void gridOutputs();
+  void systemMenu();
+  void listEditingStaysOn();
+  void tableListFromKeyboard();
+  void tableStructure();
+  void previewWithoutUser();
+  void korvaneExcelAction();
 };
 
 void TestReportDesigner::runSelect() {
@@ -426,6 +434,233 @@ void TestReportDesigner::gridOutputs() {
   QVERIFY2(text.contains("Dahili Listesi") && text.contains("SACIKLAMA") && text.contains("VELİ") &&
                text.contains("O'NEIL") && !text.contains("KONTUR"),
            qPrintable(text));
+  form.FormClose();
+}
+
+void TestReportDesigner::systemMenu() {
+  SANTRAL_MODULE_DB(QueryDb, menuDb, int(testsupport::CompanyDb::Engine::SQLite));
+  Q_UNUSED(menuDb);
+  TFRaporTas form;
+  form.FormShow();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  const QList<QAction *> menus = form.MainMenu->actions();
+  QCOMPARE(menus.size(), 1);
+  QCOMPARE(menus.first()->text(), QString("Sistem"));
+  QStringList entries;
+  for (QAction *a : menus.first()->menu()->actions())
+    if (!a->isSeparator())
+      entries << a->text() + "|" + a->shortcut().toString();
+  QCOMPARE(entries,
+           QStringList({"F1 Raporu Seç|F1", "F2 SQL Çalıştır|F2", "F3 Şablonu Oluştur|F3",
+                        "F4 Raporu Göster|F4", "F5 Tasarımı Kaydet|F5", "Yeni Rapora Basla|",
+                        "SQL Olustur|", "Liste Değişiklik Yapılabilir|", "Font Degistir|",
+                        "Çiktilari Ekranda Göster|", "Çiktilari DOS Modunda Yazdir|",
+                        "XML Olarak Kaydet|", "Kapat|"}));
+  // The key runs the entry.
+  form.MM->setPlainText("SELECT ICHAT FROM SANTRAL");
+  QTest::keyClick(form.MM, Qt::Key_F2);
+  QCOMPARE(form.RCLABEL->text(), QString(" Listelenen  : 4"));
+
+  // Font: fixed-pitch, kept in the per-PC settings; a cancel changes nothing.
+  QFont chosen(QStringLiteral("DejaVu Sans Mono"), 13);
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expect(vcl::PromptKind::Message, vcl::mrOk, {}, chosen.toString());
+    form.findChild<QAction *>("AFontDegistir")->trigger();
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(prompts.requests().first().dialogClass, QStringLiteral("FontDialog"));
+  }
+  QCOMPARE(form.MM->font().pointSize(), 13);
+  QCOMPARE(data::ReadPcConfig("Printer", "Ekran Çıktı Font Adı", ""), chosen.family());
+  QCOMPARE(data::ReadPcConfig("Printer", "Ekran Çıktı Font Büyüklüğü", ""), QString("13"));
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrCancel);
+    form.findChild<QAction *>("AFontDegistir")->trigger();
+    QVERIFY(prompts.verifyDone());
+  }
+  QCOMPARE(data::ReadPcConfig("Printer", "Ekran Çıktı Font Büyüklüğü", ""), QString("13"));
+  TFRaporTas next;
+  QCOMPARE(next.MM->font().pointSize(), 13);
+
+  // The print preferences.
+  form.findChild<QAction *>("AEkrandaGoster")->trigger();
+  QCOMPARE(data::ReadConfig("Printer", "Çıktıyı Ekranda Göster", ""), QString("1"));
+  form.findChild<QAction *>("ADosModunda")->trigger();
+  QCOMPARE(data::ReadPcConfig("Printer", "Çıktıyı Ekranda Göster", ""), QString("0"));
+  QCOMPARE(data::ReadPcConfig("Printer", "Dos Çıktısı Kullan", ""), QString("1"));
+
+  // The menu's Kapat closes without a question.
+  vcl::ScriptedResponder none;
+  form.findChild<QAction *>("AKapat")->trigger();
+  QVERIFY(!form.isVisible());
+  QCOMPARE(none.requests().size(), 0);
+  form.FormClose();
+}
+
+void TestReportDesigner::listEditingStaysOn() {
+  SANTRAL_MODULE_DB(QueryDb, editDb, int(testsupport::CompanyDb::Engine::SQLite));
+  Q_UNUSED(editDb);
+  data::WriteConfig("Sistem", "Sistem Şifresi", data::HashPassword("ANA"));
+  data::UserLevel = 7;
+  TFRaporTas form;
+  form.FormShow();
+  form.MM->setPlainText("SELECT ICHAT, KONTUR FROM SANTRAL");
+  form.SqlCalistirClick();
+  auto editable = [&] {
+    return !form.result()->readOnly() && form.DBG->editing() && form.DBG->appending() &&
+           form.AListeDegisiklik->isChecked() && form.BListeDegisiklik->isChecked();
+  };
+  QVERIFY(form.result()->readOnly() && !form.DBG->editing());
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectPassword("ANA", "System Password");
+    form.AListeDegisiklik->trigger();
+    QVERIFY(prompts.verifyDone());
+  }
+  QVERIFY(editable());
+  // Every new result keeps the switch.
+  form.SqlCalistirClick();
+  QVERIFY(editable());
+  form.MM->setPlainText("SELECT KONTUR FROM SANTRAL");
+  form.SqlCalistirClick();
+  QVERIFY(editable());
+  QCOMPARE(form.DBG->columnCount(), 1);
+  // The button turns it off again (after the password), and shows it.
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectPassword("ANA", "System Password");
+    form.BListeDegisiklik->click();
+    QVERIFY(prompts.verifyDone());
+  }
+  QVERIFY(form.result()->readOnly() && !form.DBG->editing());
+  QVERIFY(!form.AListeDegisiklik->isChecked() && !form.BListeDegisiklik->isChecked());
+  form.SqlCalistirClick();
+  QVERIFY(form.result()->readOnly());
+  // A refused press leaves the button unchecked.
+  data::UserLevel = 6;
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk, "Yetki Seviyeni Yetersiz !");
+    form.BListeDegisiklik->click();
+    QVERIFY(prompts.verifyDone());
+  }
+  QVERIFY(!form.BListeDegisiklik->isChecked() && form.result()->readOnly());
+  form.FormClose();
+}
+
+void TestReportDesigner::tableListFromKeyboard() {
+  SANTRAL_MODULE_DB(QueryDb, listDb, int(testsupport::CompanyDb::Engine::SQLite));
+  TFRaporTas form;
+  form.FormShow();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QCOMPARE(form.tableCB->count(), 0);
+  QTest::keyClick(form.tableCB, Qt::Key_Down, Qt::AltModifier);
+  QCOMPARE(form.tableCB->count(), listDb.module.DB->tableNames().size());
+  QVERIFY(form.tableCB->findText("SANTRAL") >= 0);
+  form.tableCB->hidePopup();
+
+  // Enter on a typed name opens the field chooser even before any drop-down.
+  TFRaporTas fresh;
+  fresh.FormShow();
+  QCOMPARE(fresh.tableCB->count(), 0);
+  fresh.tableCB->setEditText("SANTRAL");
+  QString opened;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, [&] {
+    if (auto *chooser = qobject_cast<TFAlanSec *>(QApplication::activeModalWidget())) {
+      opened = chooser->TableName;
+      chooser->reject();
+    }
+  });
+  poll.start(20);
+  QTest::keyClick(fresh.tableCB->lineEdit(), Qt::Key_Return);
+  QCOMPARE(opened, QString("SANTRAL"));
+  form.FormClose();
+  fresh.FormClose();
+}
+
+void TestReportDesigner::tableStructure() {
+  SANTRAL_MODULE_DB(QueryDb, db, int(testsupport::CompanyDb::Engine::SQLite));
+  db.exec("CREATE TABLE TY (AD VARCHAR(12), TUTAR MONEY, ORAN DECIMAL(10,2), F FLOAT, "
+          "T DATETIME, N SMALLINT)");
+  db.exec("INSERT INTO TY VALUES ('A', 1.5, 2.25, 3.5, '2026-12-01 00:00:00', 1)");
+  db.exec("INSERT INTO TY VALUES ('B', 2.5, 3.25, 4.5, '2026-12-02 00:00:00', 2)");
+  TFRaporTas form;
+  form.FormShow();
+  form.tableCB->setEditText("TY");
+  vcl::ScriptedResponder prompts;
+  prompts.expectMessage(vcl::mrOk, "Tablo Yapısı Tasarım Alanına Yazdırılacaktır ; Emin misiniz ?");
+  form.TabloYapisiClick();
+  QVERIFY(prompts.verifyDone());
+  QCOMPARE(form.MM->toPlainText().split('\n'),
+           QStringList({"TY", "", "", "Field Name          Field Type ",
+                        "---------------     ------------", "AD              :  String(12)",
+                        "TUTAR           :  UnKnown", "ORAN            :  UnKnown",
+                        "F               :  Float", "T               :  Date",
+                        "N               :  SmallInt"}));
+  // The table itself is open in the grid.
+  QCOMPARE(form.result()->recordCount(), 2);
+  QCOMPARE(form.DBG->columnCount(), 6);
+  QCOMPARE(gridColumn(form, 0), QStringList({"A", "B"}));
+  form.FormClose();
+}
+
+void TestReportDesigner::previewWithoutUser() {
+  SANTRAL_MODULE_DB(QueryDb, db, int(testsupport::CompanyDb::Engine::SQLite));
+  db.module.UserCode.clear();
+  TFRaporTas form;
+  form.FormShow();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  form.MM->setPlainText("SELECT ICHAT FROM SANTRAL\n{[ICHAT ]}");
+  vcl::ScriptedResponder script;
+  testsupport::QueryFormDriver driver(script);
+  QString reportFile, userDuringRun;
+  driver.drive = [&](TFFilitre &query) {
+    reportFile = query.ReportFile;
+    userDuringRun = db.module.UserCode;
+  };
+  QTest::keyClick(form.MM, Qt::Key_F4);
+  QCOMPARE(driver.shown, 1);
+  QCOMPARE(reportFile, QString("Rapor"));
+  QCOMPARE(userDuringRun, QString("Rapor"));
+  QCOMPARE(vcl::readTextFile(db.programFile("RPR/Rapor")),
+           QString("SELECT ICHAT FROM SANTRAL\r\n{[ICHAT ]}\r\n"));
+  // A signed-in user keeps the name and gives the file.
+  db.module.UserCode = "AYSEKARAKAYA";
+  QTest::keyClick(form.MM, Qt::Key_F4);
+  QCOMPARE(reportFile, QString("AYSEKARA"));
+  QCOMPARE(userDuringRun, QString("AYSEKARAKAYA"));
+  form.FormClose();
+}
+
+void TestReportDesigner::korvaneExcelAction() {
+  SANTRAL_MODULE_DB(QueryDb, db, int(testsupport::CompanyDb::Engine::SQLite));
+  Q_UNUSED(db);
+  data::WritePcConfig("Excel", "Exceli acmadan kaydet", "1");
+  TFRaporTas form;
+  form.FormShow();
+  form.MM->setPlainText("SELECT ICHAT, KONTUR, SACIKLAMA FROM SANTRAL ORDER BY KONTUR");
+  form.SqlCalistirClick();
+  form.DBG->columnByFieldName("KONTUR")->setVisible(false);
+  auto *action = form.findChild<QAction *>("AKorvaneExcel");
+  QVERIFY(action);
+  QCOMPARE(action->text(), QString("Korvane Excel"));
+  action->trigger();
+  QString error;
+  const testsupport::XlsxSheet sheet =
+      testsupport::firstSheet(testsupport::readXlsx(data::ExportFolder() + "TEST.xlsx", &error));
+  QVERIFY2(error.isEmpty(), qPrintable(error));
+  const QStringList texts = sheet.texts();
+  QVERIFY2(texts.contains("ICHAT") && texts.contains("SACIKLAMA") && texts.contains("O'NEIL"),
+           qPrintable(texts.join('|')));
+  QVERIFY(!texts.contains("KONTUR"));
+  // Every field is visible again afterwards.
+  for (int i = 0; i < form.result()->fieldCount(); ++i)
+    QVERIFY(form.result()->field(i)->visible());
   form.FormClose();
 }
 
