@@ -7,7 +7,7 @@
 // click runs. A refused save on close keeps the session; a command tried in
 // the menu designer's editor leaves the buttons' routines and an open
 // session alone; the script editor opens Windows-1254 files; only labels
-// store a caption.
+// store a caption; a top menu item moved into another keeps its kind.
 
 #include "StdForms/design/debugform.h"
 #include "StdForms/design/designmode.h"
@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 #include <Qsci/qsciscintilla.h>
@@ -90,8 +89,8 @@ void onSettingsForm(CallProgram &p, vcl::ScriptedResponder &prompts,
 }
 
 // The designed form, its design session started from "Araçlar" behind the
-// system password, and the user's gestures on the designer's overlay and the tool
-// window.
+// system password, and the user's gestures on the designer's overlay and
+// the tool window.
 struct Session {
   stdforms::TFStdDev *form;
   void start(vcl::ScriptedResponder &prompts) {
@@ -138,42 +137,90 @@ void buttonRunsItsRoutine(Session &s, vcl::ScriptedResponder &prompts) {
   QVERIFY(prompts.verifyDone());
 }
 
-// "Menu Olustur" (behind the system password): a new item whose command is
-// written and run (F9) in "Kaynak Kodunu Oluştur/Göster", the editor closed
-// and the menu designer left with İptal.
-void tryMenuCommand(stdforms::TFStdDev *form, vcl::ScriptedResponder &prompts) {
+using stdforms::TFMenuDesigner;
+
+// "Menu Olustur" (behind the system password): work runs on the menu
+// designer while it shows, then it is closed.
+void inMenuDesigner(stdforms::TFStdDev *form, vcl::ScriptedResponder &prompts,
+                    const std::function<void(TFMenuDesigner *)> &work) {
   prompts.expectPassword("", "System Password");
-  prompts.expectMessage(vcl::mrOk, "denendi");
   QVERIFY(journey::visit(
       "FMenuDesigner", [&] { journey::press(form, "AMenuTasarim"); },
       [&](QWidget *w) {
-        auto *d = qobject_cast<stdforms::TFMenuDesigner *>(w);
+        auto *d = qobject_cast<TFMenuDesigner *>(w);
         QVERIFY(d);
-        d->YeniMenEkle1->trigger();
-        QWidget *captionEditor = d->Tree->indexWidget(d->Tree->currentIndex());
-        QVERIFY2(captionEditor, "the new item opened no caption editor");
-        QTest::keyClicks(captionEditor, "Dene");
-        QTest::keyClick(captionEditor, Qt::Key_Return);
-        QTRY_COMPARE(d->Tree->currentItem()->text(stdforms::TFMenuDesigner::ColCaption),
-                     QStringLiteral("Dene"));
-        // The tree's popup menu on the new item.
-        d->PopupMenu1->popup(d->Tree->viewport()->mapToGlobal(
-            d->Tree->visualItemRect(d->Tree->currentItem()).center()));
-        QVERIFY(d->KaynakKodunuOlutur1->isEnabled());
-        d->PopupMenu1->hide();
-        QVERIFY(journey::visit(
-            "FDebugForm", [&] { d->KaynakKodunuOlutur1->trigger(); },
-            [&](QWidget *e) {
-              auto *editor = qobject_cast<stdforms::TFDebugForm *>(e);
-              QVERIFY(editor);
-              editor->setScriptText(QStringLiteral("ShowMessage('denendi');"));
-              editor->acRun->trigger(); // Run (F9)
-            }));
-        QCOMPARE(d->Tree->currentItem()->text(stdforms::TFMenuDesigner::ColCommand),
-                 QStringLiteral("ShowMessage('denendi');"));
-        QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+        work(d);
       }));
   QVERIFY(prompts.verifyDone());
+}
+
+// "Yeni Menü Ekle" and the new item's caption typed in its place.
+void addItem(TFMenuDesigner *d, const char *caption) {
+  d->YeniMenEkle1->trigger();
+  QWidget *captionEditor = d->Tree->indexWidget(d->Tree->currentIndex());
+  QVERIFY2(captionEditor, "the new item opened no caption editor");
+  QTest::keyClicks(captionEditor, caption);
+  QTest::keyClick(captionEditor, Qt::Key_Return);
+  QTRY_COMPARE(d->Tree->currentItem()->text(TFMenuDesigner::ColCaption),
+               QString::fromLatin1(caption));
+}
+
+// The node of that caption.
+QTreeWidgetItem *node(TFMenuDesigner *d, const char *caption) {
+  const QList<QTreeWidgetItem *> found =
+      d->Tree->findItems(QString::fromLatin1(caption), Qt::MatchExactly | Qt::MatchRecursive);
+  return found.size() == 1 ? found.first() : nullptr;
+}
+
+// A top node moved into another, as the tree's drop moves it (the
+// offscreen platform the tests run on performs no drag).
+void moveInto(QTreeWidget *tree, QTreeWidgetItem *moved, QTreeWidgetItem *target) {
+  QVERIFY(moved && target && !moved->parent());
+  tree->takeTopLevelItem(tree->indexOfTopLevelItem(moved));
+  target->addChild(moved);
+}
+
+// TDMENU's rows of the form as "CAPTION:parent's caption:TUR", by id (a
+// top item's parent "-").
+QStringList menuRows(CallProgram &p) {
+  QStringList rows;
+  QSqlQuery q = p.module->DB->exec("SELECT CAPTION,USTMENU,TUR FROM TDMENU WHERE "
+                                   "FORMADI='FConfig' ORDER BY MENUID");
+  while (q.next())
+    rows << QStringLiteral("%1:%2:%3")
+                .arg(q.value(0).toString(),
+                     q.value(1).toLongLong() == 0
+                         ? QStringLiteral("-")
+                         : p.value("SELECT CAPTION FROM TDMENU WHERE MENUID=" +
+                                   q.value(1).toString())
+                               .toString(),
+                     q.value(2).toString());
+  return rows;
+}
+
+// A new item whose command is written and run (F9) in "Kaynak Kodunu
+// Oluştur/Göster", the editor closed and the menu designer left with İptal.
+void tryMenuCommand(stdforms::TFStdDev *form, vcl::ScriptedResponder &prompts) {
+  inMenuDesigner(form, prompts, [&](TFMenuDesigner *d) {
+    addItem(d, "Dene");
+    // The tree's popup menu on the new item.
+    d->PopupMenu1->popup(
+        d->Tree->viewport()->mapToGlobal(d->Tree->visualItemRect(d->Tree->currentItem()).center()));
+    QVERIFY(d->KaynakKodunuOlutur1->isEnabled());
+    d->PopupMenu1->hide();
+    prompts.expectMessage(vcl::mrOk, "denendi");
+    QVERIFY(journey::visit(
+        "FDebugForm", [&] { d->KaynakKodunuOlutur1->trigger(); },
+        [&](QWidget *e) {
+          auto *editor = qobject_cast<stdforms::TFDebugForm *>(e);
+          QVERIFY(editor);
+          editor->setScriptText(QStringLiteral("ShowMessage('denendi');"));
+          editor->acRun->trigger(); // Run (F9)
+        }));
+    QCOMPARE(d->Tree->currentItem()->text(TFMenuDesigner::ColCommand),
+             QStringLiteral("ShowMessage('denendi');"));
+    QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+  });
 }
 
 } // namespace
@@ -231,9 +278,14 @@ private slots:
       prompts.expectMessage(vcl::mrOk, refusal);
       s.close();
       QVERIFY(prompts.verifyDone());
-      if (const QString shots = qEnvironmentVariable("SANTRAL_SCREENSHOT_DIR"); !shots.isEmpty())
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            QDir(shots).filePath(QStringLiteral("refused-save-%1.png").arg(deleteNamed)));
+      // With SANTRAL_SCREENSHOT_DIR set, the tool window kept open and the
+      // form it designs.
+      if (const QString shots = qEnvironmentVariable("SANTRAL_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QTest::qWait(300);
+        for (QWidget *w : {static_cast<QWidget *>(s.tool()), static_cast<QWidget *>(form)})
+          w->grab().save(QDir(shots).filePath(
+              QStringLiteral("refused-save-%1-%2.png").arg(w->objectName()).arg(deleteNamed)));
+      }
       QVERIFY(s.tool() && s.tool()->isVisible());
       QVERIFY(s.designing());
       // A refused deletion stores nothing; a script that does not compile
@@ -363,6 +415,29 @@ private slots:
                   data::QuoteSql(placed->objectName()));
       QCOMPARE(stored.toString(), captionStored ? caption : QString());
       s.close();
+    });
+    QVERIFY(prompts.verifyDone());
+  }
+
+  // A top item moved into another keeps the kind it was given at the top.
+  void movedTopItemKeepsItsKind() {
+    STORED_DESIGN(p, prompts);
+    onSettingsForm(p, prompts, [&](stdforms::TFStdDev *form) {
+      const auto keep = [&](TFMenuDesigner *d) {
+        prompts.expectMessage(vcl::mrOk, "Yaptığınız Değişiklikler Kaydedilecek");
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+      };
+      inMenuDesigner(form, prompts, [&](TFMenuDesigner *d) {
+        addItem(d, "A");
+        addItem(d, "B");
+        keep(d);
+      });
+      QCOMPARE(menuRows(p), (QStringList{"A:-:1", "B:-:1"}));
+      inMenuDesigner(form, prompts, [&](TFMenuDesigner *d) {
+        moveInto(d->Tree, node(d, "B"), node(d, "A"));
+        keep(d);
+      });
+      QCOMPARE(menuRows(p), (QStringList{"A:-:1", "B:A:1"}));
     });
     QVERIFY(prompts.verifyDone());
   }
