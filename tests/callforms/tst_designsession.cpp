@@ -133,7 +133,7 @@ void buttonRunsItsRoutine(Session &s, vcl::ScriptedResponder &prompts) {
   auto *button = qobject_cast<QAbstractButton *>(s.control("BtnDene"));
   QVERIFY(button);
   prompts.expectMessage(vcl::mrOk, "tıklandı");
-  button->click();
+  QTest::mouseClick(button, Qt::LeftButton);
   QVERIFY(prompts.verifyDone());
 }
 
