@@ -30,7 +30,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -43,7 +42,6 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -508,13 +506,7 @@ void TFFilitre::RunQuery() {
                          QStringLiteral("Excel Ciktisini Once Kaydedip Sonra Goster"),
                          QStringLiteral("0")) == QLatin1String("1")) {
     data::ReportTitle = Panel1->text();
-    const QString base = QFileInfo(ReportFile).completeBaseName();
-    const QString file = data::UserFolder() + base + QStringLiteral(".xls");
-    reports::excelexport::ExportToExcel(q, file);
-    const QString written =
-        vcl::FindFileCaseInsensitive(data::UserFolder() + base.toUpper() + QStringLiteral(".xls"));
-    if (!vcl::isUnattended() && QFileInfo::exists(written))
-      QDesktopServices::openUrl(QUrl::fromLocalFile(written));
+    saveAndShowWorkbook(q);
     return;
   }
   data::WritePcConfig(QStringLiteral("Printer"), QStringLiteral("Windows Çıktısında Satır Sayısı"),
@@ -524,6 +516,16 @@ void TFFilitre::RunQuery() {
     reports::PrintTextReport(ReportFile, q, q, QString());
   else
     printRecords();
+}
+
+// The result as a workbook in the user's folder under the definition's
+// name, then opened there.
+void TFFilitre::saveAndShowWorkbook(TDDSet *q) {
+  const QString folder = data::UserFolder();
+  const QString base = QFileInfo(ReportFile).completeBaseName();
+  reports::excelexport::SaveDatasetWorkbook(q, folder + base + QStringLiteral(".xlsx"));
+  reports::excelexport::OpenSavedWorkbook(
+      vcl::FindFileCaseInsensitive(folder + base.toUpper() + QStringLiteral(".xlsx")), folder);
 }
 
 // A definition printed once per record: the walk keeps its own position, so

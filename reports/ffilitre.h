@@ -24,6 +24,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class TDDSet;
 
 class TFFilitre : public data::TFormML {
   Q_OBJECT
@@ -110,6 +111,7 @@ private:
   void stepValue(QLineEdit *box, QLabel *label, const QString &field, int key);
   void presetStockCount();
   void printRecords();
+  void saveAndShowWorkbook(TDDSet *q);
 
   reports::ReportDefinition Definition;
   QString DefinitionPath;
