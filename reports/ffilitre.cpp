@@ -89,6 +89,22 @@ int reportTimeout() {
   return seconds;
 }
 
+// The text-report run's output of a choice the run prints.
+data::TextOutput textOutputOf(TFFilitre::Output choice) {
+  switch (choice) {
+  case TFFilitre::Output::ScreenII:
+    return data::TextOutput::ScreenII;
+  case TFFilitre::Output::Excel:
+    return data::TextOutput::Excel;
+  case TFFilitre::Output::TextFile:
+    return data::TextOutput::TextFile;
+  case TFFilitre::Output::Xml:
+    return data::TextOutput::DesignOrXml;
+  default:
+    return data::TextOutput::ScreenI;
+  }
+}
+
 // A form of another part of the program, made by its class name.
 QDialog *createRegisteredDialog(const QString &className, QWidget *parent) {
   QObject *object = vcl::ClassRegistry::instance().create(className, parent);
@@ -332,11 +348,11 @@ void TFFilitre::LoadDefinition() {
   Definition.path = DefinitionPath;
   if (Definition.outputKind) {
     data::OutputKind = *Definition.outputKind;
-    if (data::OutputKind == 7 &&
+    if (data::OutputKind == int(Output::FastReport3) &&
         !vcl::FileExistsCaseInsensitive(data::Fr3Folder() + reports::DesignTwinName(ReportFile)))
-      data::OutputKind = 2;
+      data::OutputKind = int(Output::Excel);
   }
-  BDizayn->setVisible(data::OutputKind == 7);
+  BDizayn->setVisible(data::OutputKind == int(Output::FastReport3));
   WorkingSql = Definition.baseSql;
   reports::WriteDefinitionCopies(ReportFile, Definition);
   for (QComboBox *box : TableCB)
@@ -484,24 +500,24 @@ void TFFilitre::RunQuery() {
   }
   if (QWidget *main = data::MainWindow())
     main->activateWindow();
-  const int choice = outputChoice();
-  data::OutputKind = choice;
+  const Output choice = chosenOutput();
+  data::OutputKind = outputChoice();
   switch (choice) {
-  case 4: {
+  case Output::Chart: {
     FSDM->dsGrafik->setDataset(q);
     QPointer<QWidget> chart;
     data::ShowFormChecked(data::FormClass::named(QStringLiteral("TFGrafik")), chart, 0);
     return;
   }
-  case 6:
-  case 7:
+  case Output::FastReport:
+  case Output::FastReport3:
     data::ReportTitle = Panel1->text();
     reports::RunFr3Report(reports::DesignTwinName(ReportFile), q);
     return;
   default:
     break;
   }
-  if (choice == 2 &&
+  if (choice == Output::Excel &&
       data::ReadPcConfig(QStringLiteral("Excel"),
                          QStringLiteral("Excel Ciktisini Once Kaydedip Sonra Goster"),
                          QStringLiteral("0")) == QLatin1String("1")) {
@@ -512,10 +528,11 @@ void TFFilitre::RunQuery() {
   data::WritePcConfig(QStringLiteral("Printer"), QStringLiteral("Windows Çıktısında Satır Sayısı"),
                       ESS->text());
   const auto linesBack = qScopeGuard([this] { ESS->setText(reports::LinesPerPageSetting()); });
+  const data::TextOutput output = textOutputOf(choice);
   if (!reports::IsPerRecordDefinition(ReportFile))
-    reports::PrintTextReport(ReportFile, q, q, QString());
+    reports::PrintTextReport(ReportFile, q, q, QString(), output);
   else
-    printRecords();
+    printRecords(output);
 }
 
 // The result as a workbook in the user's folder under the definition's
@@ -530,14 +547,14 @@ void TFFilitre::saveAndShowWorkbook(TDDSet *q) {
 
 // A definition printed once per record: the walk keeps its own position, so
 // a band in the template (which moves the dataset) cannot restart it.
-void TFFilitre::printRecords() {
+void TFFilitre::printRecords(data::TextOutput output) {
   TDDSet *q = FSDM->q;
   const int count = q->recordCount();
   for (int record = std::max(q->recNo(), 1); record <= count; ++record) {
     q->setRecNo(record);
     const QString printer =
         data::ReadConfig(QStringLiteral("Printer"), QStringLiteral("Şablon Standart Printer"), {});
-    reports::PrintTextReport(ReportFile, q, q, printer);
+    reports::PrintTextReport(ReportFile, q, q, printer, output);
   }
 }
 
@@ -588,7 +605,7 @@ void TFFilitre::cb1Click() {
 
 void TFFilitre::RGCiktiTuruClick() {
   if (data::UserLevel > 5)
-    BDizayn->setVisible(outputChoice() == 7);
+    BDizayn->setVisible(chosenOutput() == Output::FastReport3);
 }
 
 void TFFilitre::BDizaynClick() {
