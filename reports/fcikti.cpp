@@ -78,9 +78,12 @@ TFCikti::TFCikti(QWidget *parent) : data::TFormML(parent) {
   setWindowState(Qt::WindowMaximized);
   resize(1000, 700);
 
+  // The form's menu holds a lone placeholder item; the tool bar and the
+  // keys do everything, so it is never shown.
   MainMenu1 = new QMenuBar(this);
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
   MainMenu1->addAction(QStringLiteral("."));
+  MainMenu1->hide();
   ActionList1 = new QObject(this);
   ActionList1->setObjectName(QStringLiteral("ActionList1"));
 
@@ -163,7 +166,6 @@ TFCikti::TFCikti(QWidget *parent) : data::TFormML(parent) {
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->setMenuBar(MainMenu1);
   layout->addWidget(ToolBar1);
   layout->addWidget(M, 1);
   layout->addWidget(StatusBar1);

@@ -28,7 +28,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QToolBar>
 
 using calllisttest::CallProgram;
 using journey::visit;
@@ -198,7 +200,12 @@ void TestReportJourney::shippedReports() {
           QVERIFY(visit(
               "FCikti", [&] { query->Raporla->click(); },
               [&](QWidget *viewer) {
-                lines = qobject_cast<reports::TFCikti *>(viewer)->lines();
+                auto *cikti = qobject_cast<reports::TFCikti *>(viewer);
+                lines = cikti->lines();
+                // The tool bar is the top of the window: no menu bar above it.
+                QCOMPARE(cikti->ToolBar1->y(), 0);
+                for (const QMenuBar *bar : cikti->findChildren<QMenuBar *>())
+                  QVERIFY(!bar->isVisible());
                 saveScreen(viewer, "reportjourney-" + shot);
               }));
         });
