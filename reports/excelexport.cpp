@@ -7,6 +7,7 @@
 #include "data/services/workstation.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/excel/workbook.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 
@@ -95,10 +96,7 @@ void saveWorkbook(excel::TscExcelExport &e) {
   }
   const QString path = folder + e.worksheet()->name() + QStringLiteral(".xlsx");
   e.SaveAs(path);
-  // The export is done once the file is written; a machine without a
-  // program for workbooks only learns where it is.
-  if (!data::ShellOpen(path, folder))
-    data::ShowInfo(SavedButNotOpenedText(path));
+  OpenSavedWorkbook(path, folder);
 }
 
 // Runs one export with the title block; the component is disconnected on
@@ -231,6 +229,40 @@ QString CsvFileName(const QString &fileName) {
                              ? info.path() + QLatin1Char('/')
                              : QString();
   return folder + name + QStringLiteral(".csv");
+}
+
+void SaveDatasetWorkbook(db::Dataset *dataset, const QString &fileName) {
+  if (!dataset)
+    throw vcl::Exception(fileName + QStringLiteral(" : kaydedilecek veri kümesi yok"));
+  QList<const db::Field *> fields;
+  for (int i = 0; i < dataset->fieldCount(); ++i)
+    if (!dataset->field(i)->secret())
+      fields << dataset->field(i);
+  excel::Workbook book;
+  excel::Worksheet *sheet = book.addWorksheet(SheetName(QFileInfo(fileName).completeBaseName()));
+  excel::CellStyle head;
+  head.bold = true;
+  for (int c = 0; c < fields.size(); ++c)
+    sheet->write(0, c, fields.at(c)->displayLabel(), head);
+  int row = 1;
+  {
+    excel::KeepPosition keep(dataset);
+    for (dataset->first(); !dataset->eof(); dataset->next(), ++row)
+      for (int c = 0; c < fields.size(); ++c) {
+        excel::CellStyle style;
+        const QVariant value = excel::cellValueOf(fields.at(c), style);
+        sheet->write(row, c, value, style);
+      }
+  }
+  sheet->autofitColumns(0, row - 1);
+  book.save(fileName);
+}
+
+void OpenSavedWorkbook(const QString &path, const QString &folder) {
+  // The export is done once the file is written; a machine without a
+  // program for workbooks only learns where it is.
+  if (!data::ShellOpen(path, folder))
+    data::ShowInfo(SavedButNotOpenedText(path));
 }
 
 void ExportCsv(const QString &fileName, db::Dataset *dataset) {

@@ -49,4 +49,12 @@ void ExportCsv(const QString &fileName, db::Dataset *dataset);
 // The path ExportCsv writes for a file name.
 QString CsvFileName(const QString &fileName);
 
+// A result saved as a plain workbook: one column per field (secret fields
+// left out) under a bold row of the field labels, then every record (the
+// current one is kept). Throws when the file cannot be written.
+void SaveDatasetWorkbook(db::Dataset *dataset, const QString &fileName);
+// Opens a saved workbook with its associated program started in folder;
+// where none can be started, a message says where the file was saved.
+void OpenSavedWorkbook(const QString &path, const QString &folder);
+
 } // namespace reports::excelexport

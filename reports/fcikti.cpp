@@ -78,9 +78,12 @@ TFCikti::TFCikti(QWidget *parent) : data::TFormML(parent) {
   setWindowState(Qt::WindowMaximized);
   resize(1000, 700);
 
+  // The form's menu holds a lone placeholder item; the tool bar and the
+  // keys do everything, so it is never shown.
   MainMenu1 = new QMenuBar(this);
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
   MainMenu1->addAction(QStringLiteral("."));
+  MainMenu1->hide();
   ActionList1 = new QObject(this);
   ActionList1->setObjectName(QStringLiteral("ActionList1"));
 
@@ -163,7 +166,6 @@ TFCikti::TFCikti(QWidget *parent) : data::TFormML(parent) {
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->setMenuBar(MainMenu1);
   layout->addWidget(ToolBar1);
   layout->addWidget(M, 1);
   layout->addWidget(StatusBar1);
@@ -386,6 +388,57 @@ int TFCikti::PageLineCount() const {
   return isLandscape() ? lines * 210 / 297 : lines;
 }
 
+QList<PrintedLine> WindowsPrintLines(const QStringList &lines, int firstPageLines,
+                                     int laterPageLines) {
+  QList<PrintedLine> out;
+  bool bold = true;
+  const auto write = [&](const QString &text) { out.push_back({text, bold}); };
+  QString header1, header2;
+  bool headerKnown = false;
+  int perPage = firstPageLines;
+  // The page a line ends; the count follows the line's place, so a header
+  // found after the first page still numbers the pages it passed.
+  const auto footer = [&](qsizetype i) {
+    bold = true;
+    write(QStringLiteral(" ___________"));
+    return QStringLiteral(" Sayfa : ") + QString::number((i - 1) / perPage + 1);
+  };
+  const qsizetype count = lines.size();
+  for (qsizetype i = 0; i < count; ++i) {
+    if (headerKnown && perPage > 0 && i != 0 && i % perPage == 0) {
+      write({});
+      write(footer(i) + QStringLiteral(" \f"));
+      if (i != count - 1) {
+        for (int k = 0; k < 3; ++k)
+          write({});
+        write(header1);
+        write(header2);
+      }
+      bold = false;
+      perPage = laterPageLines;
+    }
+    const QString &line = lines[i];
+    if (headerKnown && isRuleOf(line, QLatin1Char('=')))
+      bold = true;
+    write(line);
+    if (isRuleOf(line, QLatin1Char('-'))) {
+      header1 = i > 0 ? lines[i - 1] : QString();
+      header2 = line;
+      headerKnown = true;
+      bold = false;
+    }
+  }
+  if (headerKnown && perPage > 0) {
+    const qsizetype rest = count % perPage;
+    if (rest < perPage - 3) {
+      for (qsizetype k = 0; k < perPage - rest - 2; ++k)
+        write({});
+      write(footer(count));
+    }
+  }
+  return out;
+}
+
 void TFCikti::PrintTextWindows(const QStringList &lines) {
   QFont normal(printerSetting("Windows Çıktısındaki Font Adı", "Courier New"));
   normal.setPointSize(vcl::StrToIntDef(EFB->text(), 9));
@@ -396,51 +449,15 @@ void TFCikti::PrintTextWindows(const QStringList &lines) {
   QFont bold = normal;
   bold.setBold(true);
 
+  const int perPage = PageLineCount();
+  const QList<PrintedLine> printed = WindowsPrintLines(lines, perPage, perPage - 3);
   print::TextDevice device(print::sharedPrinter());
   device.setFont(bold);
   if (!device.begin(windowTitle()))
     throw vcl::Exception(device.errorText());
-  QString header1, header2;
-  bool headerKnown = false;
-  int perPage = PageLineCount();
-  int page = 0;
-  const auto footer = [&] {
-    device.setFont(bold);
-    device.writeLine(QStringLiteral(" ___________"));
-    return QStringLiteral(" Sayfa : ") + QString::number(++page);
-  };
-  const qsizetype count = lines.size();
-  for (qsizetype i = 0; i < count; ++i) {
-    if (headerKnown && perPage > 0 && i != 0 && i % perPage == 0) {
-      device.writeLine({});
-      device.writeLine(footer() + QStringLiteral(" \f"));
-      if (i != count - 1) {
-        for (int k = 0; k < 3; ++k)
-          device.writeLine({});
-        device.writeLine(header1);
-        device.writeLine(header2);
-      }
-      device.setFont(normal);
-      perPage = PageLineCount() - 3;
-    }
-    const QString &line = lines[i];
-    if (headerKnown && isRuleOf(line, QLatin1Char('=')))
-      device.setFont(bold);
-    device.writeLine(line);
-    if (isRuleOf(line, QLatin1Char('-'))) {
-      header1 = i > 0 ? lines[i - 1] : QString();
-      header2 = line;
-      headerKnown = true;
-      device.setFont(normal);
-    }
-  }
-  if (headerKnown && perPage > 0) {
-    const qsizetype rest = count % perPage;
-    if (rest < perPage - 3) {
-      for (qsizetype k = 0; k < perPage - rest - 2; ++k)
-        device.writeLine({});
-      device.writeLine(footer());
-    }
+  for (const PrintedLine &line : printed) {
+    device.setFont(line.bold ? bold : normal);
+    device.writeLine(line.text);
   }
   if (!device.end())
     throw vcl::Exception(device.errorText());

@@ -23,6 +23,22 @@ class QToolButton;
 
 namespace reports {
 
+// A line of the printing through the system printer.
+struct PrintedLine {
+  QString text;
+  bool bold = false;
+};
+// The report's lines as they print through the system printer, firstPageLines
+// on the first page and laterPageLines on the others (0: no pages): bold up
+// to the first column header (a rule of blanks and "-" and the line above
+// it), then normal, and bold again from a total rule of blanks and "=". Once
+// a header is known, a page ends before every line whose index is a multiple
+// of the page length, with the footer " ___________", " Sayfa : " and the
+// page number ((index - 1) div length + 1) and a form feed, and the header
+// repeated on the next page; the last page gets its footer at its foot.
+QList<PrintedLine> WindowsPrintLines(const QStringList &lines, int firstPageLines,
+                                     int laterPageLines);
+
 // Stores a screen font of the text outputs in the two per-PC font settings
 // ("Ekran Çıktı Font Adı", "Ekran Çıktı Font Büyüklüğü").
 void StoreScreenFont(const QFont &font);

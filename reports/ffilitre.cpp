@@ -30,7 +30,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -43,7 +42,6 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -89,6 +87,22 @@ int reportTimeout() {
                         seconds))
     seconds = 300;
   return seconds;
+}
+
+// The text-report run's output of a choice the run prints.
+data::TextOutput textOutputOf(TFFilitre::Output choice) {
+  switch (choice) {
+  case TFFilitre::Output::ScreenII:
+    return data::TextOutput::ScreenII;
+  case TFFilitre::Output::Excel:
+    return data::TextOutput::Excel;
+  case TFFilitre::Output::TextFile:
+    return data::TextOutput::TextFile;
+  case TFFilitre::Output::Xml:
+    return data::TextOutput::DesignOrXml;
+  default:
+    return data::TextOutput::ScreenI;
+  }
 }
 
 // A form of another part of the program, made by its class name.
@@ -334,11 +348,11 @@ void TFFilitre::LoadDefinition() {
   Definition.path = DefinitionPath;
   if (Definition.outputKind) {
     data::OutputKind = *Definition.outputKind;
-    if (data::OutputKind == 7 &&
+    if (data::OutputKind == int(Output::FastReport3) &&
         !vcl::FileExistsCaseInsensitive(data::Fr3Folder() + reports::DesignTwinName(ReportFile)))
-      data::OutputKind = 2;
+      data::OutputKind = int(Output::Excel);
   }
-  BDizayn->setVisible(data::OutputKind == 7);
+  BDizayn->setVisible(data::OutputKind == int(Output::FastReport3));
   WorkingSql = Definition.baseSql;
   reports::WriteDefinitionCopies(ReportFile, Definition);
   for (QComboBox *box : TableCB)
@@ -486,56 +500,61 @@ void TFFilitre::RunQuery() {
   }
   if (QWidget *main = data::MainWindow())
     main->activateWindow();
-  const int choice = outputChoice();
-  data::OutputKind = choice;
+  const Output choice = chosenOutput();
+  data::OutputKind = outputChoice();
   switch (choice) {
-  case 4: {
+  case Output::Chart: {
     FSDM->dsGrafik->setDataset(q);
     QPointer<QWidget> chart;
     data::ShowFormChecked(data::FormClass::named(QStringLiteral("TFGrafik")), chart, 0);
     return;
   }
-  case 6:
-  case 7:
+  case Output::FastReport:
+  case Output::FastReport3:
     data::ReportTitle = Panel1->text();
     reports::RunFr3Report(reports::DesignTwinName(ReportFile), q);
     return;
   default:
     break;
   }
-  if (choice == 2 &&
+  if (choice == Output::Excel &&
       data::ReadPcConfig(QStringLiteral("Excel"),
                          QStringLiteral("Excel Ciktisini Once Kaydedip Sonra Goster"),
                          QStringLiteral("0")) == QLatin1String("1")) {
     data::ReportTitle = Panel1->text();
-    const QString base = QFileInfo(ReportFile).completeBaseName();
-    const QString file = data::UserFolder() + base + QStringLiteral(".xls");
-    reports::excelexport::ExportToExcel(q, file);
-    const QString written =
-        vcl::FindFileCaseInsensitive(data::UserFolder() + base.toUpper() + QStringLiteral(".xls"));
-    if (!vcl::isUnattended() && QFileInfo::exists(written))
-      QDesktopServices::openUrl(QUrl::fromLocalFile(written));
+    saveAndShowWorkbook(q);
     return;
   }
   data::WritePcConfig(QStringLiteral("Printer"), QStringLiteral("Windows Çıktısında Satır Sayısı"),
                       ESS->text());
   const auto linesBack = qScopeGuard([this] { ESS->setText(reports::LinesPerPageSetting()); });
+  const data::TextOutput output = textOutputOf(choice);
   if (!reports::IsPerRecordDefinition(ReportFile))
-    reports::PrintTextReport(ReportFile, q, q, QString());
+    reports::PrintTextReport(ReportFile, q, q, QString(), output);
   else
-    printRecords();
+    printRecords(output);
+}
+
+// The result as a workbook in the user's folder under the definition's
+// name, then opened there.
+void TFFilitre::saveAndShowWorkbook(TDDSet *q) {
+  const QString folder = data::UserFolder();
+  const QString base = QFileInfo(ReportFile).completeBaseName();
+  reports::excelexport::SaveDatasetWorkbook(q, folder + base + QStringLiteral(".xlsx"));
+  reports::excelexport::OpenSavedWorkbook(
+      vcl::FindFileCaseInsensitive(folder + base.toUpper() + QStringLiteral(".xlsx")), folder);
 }
 
 // A definition printed once per record: the walk keeps its own position, so
 // a band in the template (which moves the dataset) cannot restart it.
-void TFFilitre::printRecords() {
+void TFFilitre::printRecords(data::TextOutput output) {
   TDDSet *q = FSDM->q;
   const int count = q->recordCount();
   for (int record = std::max(q->recNo(), 1); record <= count; ++record) {
     q->setRecNo(record);
     const QString printer =
         data::ReadConfig(QStringLiteral("Printer"), QStringLiteral("Şablon Standart Printer"), {});
-    reports::PrintTextReport(ReportFile, q, q, printer);
+    reports::PrintTextReport(ReportFile, q, q, printer, output);
   }
 }
 
@@ -586,7 +605,7 @@ void TFFilitre::cb1Click() {
 
 void TFFilitre::RGCiktiTuruClick() {
   if (data::UserLevel > 5)
-    BDizayn->setVisible(outputChoice() == 7);
+    BDizayn->setVisible(chosenOutput() == Output::FastReport3);
 }
 
 void TFFilitre::BDizaynClick() {

@@ -7,6 +7,7 @@
 // The text-report engine reads the property FilterText of the open form
 // (named "FFilitre") and puts it after each WHERE of a template's own SQL.
 
+#include "data/base/globals.h"
 #include "data/forms/formml.h"
 #include "reports/reportdefinition.h"
 
@@ -24,6 +25,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class TDDSet;
 
 class TFFilitre : public data::TFormML {
   Q_OBJECT
@@ -31,6 +33,18 @@ class TFFilitre : public data::TFormML {
 public:
   static constexpr int RowCount = 7;
   static constexpr int OutputChoices = 8;
+  // The choices of "Çıktı Şekli" by their index; a definition's second line
+  // names its choice by the same number.
+  enum class Output : int {
+    ScreenI,     // the report viewer
+    ScreenII,    // the report preview built from the template
+    Excel,       // the band to Excel, or the result saved as a workbook first
+    TextFile,    // the lines to a text file
+    Chart,       // the chart form over the result
+    Xml,         // the band as an XML file
+    FastReport,  // the definition's design twin over the result
+    FastReport3, // the same; the design button for users above level 5
+  };
 
   explicit TFFilitre(QWidget *parent = nullptr);
 
@@ -66,8 +80,9 @@ public:
   void BtnCopy0Click(QObject *sender);
   void cb1Click();
 
-  // The chosen output (0-7).
+  // The chosen output's index (0-7).
   int outputChoice() const;
+  Output chosenOutput() const { return static_cast<Output>(outputChoice()); }
   void setOutputChoice(int index);
 
   // Components (found by name as well).
@@ -109,7 +124,8 @@ private:
   void stepDate(QLineEdit *box, QLabel *label, int key);
   void stepValue(QLineEdit *box, QLabel *label, const QString &field, int key);
   void presetStockCount();
-  void printRecords();
+  void printRecords(data::TextOutput output);
+  void saveAndShowWorkbook(TDDSet *q);
 
   reports::ReportDefinition Definition;
   QString DefinitionPath;

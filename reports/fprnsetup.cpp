@@ -160,7 +160,8 @@ void TFPrnSetup::FormShow() {
     setFieldText(findChild<QWidget *>(QString::fromLatin1(f.field)),
                  data::ReadPcConfig(PrinterConfigSection, QString::fromUtf8(f.key),
                                     QString::fromUtf8(f.defaultValue)));
-  if (data::OutputKind >= 0 && data::OutputKind < 4)
+  // Its items are the outputs from the viewer to the text file.
+  if (data::OutputKind >= 0 && data::OutputKind <= int(data::TextOutput::TextFile))
     RGCiktiItems[data::OutputKind]->setChecked(true);
 }
 

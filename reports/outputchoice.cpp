@@ -56,7 +56,7 @@ TFLCTuru::TFLCTuru(QWidget *parent) : data::TFormML(parent) {
 
 void TFLCTuru::FormShow() {
   data::TFormML::FormShow();
-  SetItemIndex(std::max(0, std::min(data::OutputKind, 5)));
+  SetItemIndex(std::max(0, std::min(data::OutputKind, int(data::TextOutput::DesignOrXml))));
 }
 
 int TFLCTuru::ItemIndex() const { return RGCiktiItems->checkedId(); }

@@ -14,7 +14,8 @@ class QRadioButton;
 
 namespace reports {
 
-// The radio group's index is the output kind: "&Raporla" stores it in
+// The radio group's index is the output kind (data::TextOutput from the
+// viewer to the list's design): "&Raporla" stores it in
 // OutputKind and ends with mrOk; "&Kapat" ends with mrCancel and leaves
 // OutputKind as it was.
 class TFLCTuru : public data::TFormML {

@@ -4,6 +4,7 @@
 // in braces repeated per record (with totals, groups and sub-groups) and an
 // optional embedded SQL statement that feeds the band.
 
+#include "data/base/globals.h"
 #include "platform/report/listtemplate.h"
 #include "platform/vcl/hooks.h"
 
@@ -131,8 +132,13 @@ QString ListDesignName(const QString &templateName);
 extern vcl::Hook<void(TextReportRun &run, ReportOutput output)> TextReportOutput;
 
 // Runs one text report: loads and expands the template and sends the lines
-// to the output the program-wide OutputKind (or the folio setting) chooses.
-// Errors propagate to the caller.
+// to output (the folio and invoice forms follow their own setting; a record
+// form goes to the viewer unless it is printed raw). Errors propagate to the
+// caller.
+void PrintTextReport(const QString &templateName, db::Dataset *header, db::Dataset *band,
+                     const QString &printerName, data::TextOutput output);
+// The same to the program-wide OutputKind, which a record form's run sets
+// to the viewer unless it is raw printing.
 void PrintTextReport(const QString &templateName, db::Dataset *header, db::Dataset *band,
                      const QString &printerName = {});
 

@@ -150,18 +150,19 @@ void expandTemplate(TextReportRun &run) {
 
 enum class Output { None, Viewer, Preview, Excel, TextFile, Design, Xml, Raw };
 
-// Output kind to output, for list templates and for all others.
+// The chosen output to the output, for list templates and for all others.
 struct Route {
-  int kind;
+  data::TextOutput kind;
   Output list;
   Output other;
 };
-constexpr std::array<Route, 6> kRoutes{{{0, Output::Viewer, Output::Viewer},
-                                        {1, Output::Preview, Output::Preview},
-                                        {2, Output::Excel, Output::Excel},
-                                        {3, Output::TextFile, Output::TextFile},
-                                        {5, Output::Design, Output::Xml},
-                                        {9, Output::Raw, Output::Raw}}};
+constexpr std::array<Route, 6> kRoutes{
+    {{data::TextOutput::ScreenI, Output::Viewer, Output::Viewer},
+     {data::TextOutput::ScreenII, Output::Preview, Output::Preview},
+     {data::TextOutput::Excel, Output::Excel, Output::Excel},
+     {data::TextOutput::TextFile, Output::TextFile, Output::TextFile},
+     {data::TextOutput::DesignOrXml, Output::Design, Output::Xml},
+     {data::TextOutput::Printer, Output::Raw, Output::Raw}}};
 
 Output folioOutput() {
   const QString setting = data::ReadPcConfig(
@@ -179,15 +180,22 @@ Output folioOutput() {
   return Output::None;
 }
 
-Output chosenOutput(const QString &upper) {
+Output chosenOutput(const QString &upper, data::TextOutput chosen) {
   if (upper == QLatin1String("TCIN.RPF") || upper == QLatin1String("FFATURA.RPF") ||
       upper == QLatin1String("OZFAT.RPF"))
     return folioOutput();
   const bool list = holds(upper, ".LST");
   for (const Route &r : kRoutes)
-    if (r.kind == data::OutputKind)
+    if (r.kind == chosen)
       return list ? r.list : r.other;
   return Output::None;
+}
+
+// A record form prints to the viewer unless it is printed raw.
+data::TextOutput recordFormOutput(const QString &templateName, data::TextOutput chosen) {
+  return chosen != data::TextOutput::Printer && holds(vcl::UpperCase(templateName), ".RPF")
+             ? data::TextOutput::ScreenI
+             : chosen;
 }
 
 void sendLines(TextReportRun &run, Output output) {
@@ -249,6 +257,15 @@ vcl::Hook<void(TextReportRun &run, ReportOutput output)>
 
 void PrintTextReport(const QString &templateName, db::Dataset *header, db::Dataset *band,
                      const QString &printerName) {
+  const data::TextOutput output = recordFormOutput(templateName, data::ChosenTextOutput());
+  data::OutputKind = static_cast<int>(output);
+  PrintTextReport(templateName, header, band, printerName, output);
+}
+
+void PrintTextReport(const QString &templateName, db::Dataset *header, db::Dataset *band,
+                     const QString &printerName, data::TextOutput output) {
+  using data::TextOutput;
+  output = recordFormOutput(templateName, output);
   TextReportRun run;
   run.templateName = templateName;
   run.header = header;
@@ -256,9 +273,7 @@ void PrintTextReport(const QString &templateName, db::Dataset *header, db::Datas
   run.printerName = printerName;
   const QString upper = vcl::UpperCase(templateName);
 
-  if (data::OutputKind != 9 && holds(upper, ".RPF"))
-    data::OutputKind = 0;
-  if ((holds(upper, ".RPF") || holds(upper, ".LST")) && data::OutputKind == 4 &&
+  if ((holds(upper, ".RPF") || holds(upper, ".LST")) && output == TextOutput::EditTemplate &&
       data::AskNamedPassword(QStringLiteral("Liste Çıktı Tasarımı"))) {
     if (!vcl::IsSafeFileName(templateName))
       throw vcl::Exception(templateName + QLatin1Char(' ') +
@@ -267,16 +282,16 @@ void PrintTextReport(const QString &templateName, db::Dataset *header, db::Datas
     data::OpenInNotepad(vcl::FindFileCaseInsensitive(folder + templateName));
     return;
   }
-  if (holds(upper, ".RPR") && data::OutputKind == 2) {
+  if (holds(upper, ".RPR") && output == TextOutput::Excel) {
     TextReportOutput(run, ReportOutput::Excel);
     return;
   }
-  if (holds(upper, ".RPR") && data::OutputKind == 1) {
+  if (holds(upper, ".RPR") && output == TextOutput::ScreenII) {
     TextReportOutput(run, ReportOutput::Preview);
     return;
   }
   expandTemplate(run);
-  sendLines(run, chosenOutput(upper));
+  sendLines(run, chosenOutput(upper, output));
 }
 
 void SaveBandXml(TextReportRun &run) {

@@ -28,6 +28,10 @@ inline bool ProgramDateFromTable = true;
 
 inline QString WindowsUserName;
 inline QString HostName;
+// The output of the text reports that choose none themselves, by the
+// number that the setting "Listeden Çıktı Türü", the screen and printer
+// settings and the output chooser store (TextOutput); the report query form
+// stores its own choice here too, numbered by its own list.
 inline int OutputKind = 0;
 inline QString MenuFile;
 inline QString TlCode = QStringLiteral("TL");
@@ -57,5 +61,18 @@ inline QString ChosenKey;
 inline QString ReportHeaderLines[2];
 inline QString ReportConditions;
 inline QString ReportTitle;
+
+// The outputs of the text-report run by their stored numbers; any other
+// number sends a report's lines nowhere.
+enum class TextOutput : int {
+  ScreenI = 0,      // the report viewer
+  ScreenII = 1,     // the report preview built from the template
+  Excel = 2,        // the band to Excel
+  TextFile = 3,     // the lines to a text file
+  EditTemplate = 4, // a list or record template opened for editing
+  DesignOrXml = 5,  // a list's report design, else the band as an XML file
+  Printer = 9,      // raw printing
+};
+inline TextOutput ChosenTextOutput() { return static_cast<TextOutput>(OutputKind); }
 
 } // namespace data

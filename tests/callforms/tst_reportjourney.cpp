@@ -8,7 +8,10 @@
 // SQL over SANTRAL.
 
 #include "data/base/globals.h"
+#include "data/services/config.h"
 #include "data/services/programdate.h"
+#include "data/services/workstation.h"
+#include "platform/vcl/encoding.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/paths.h"
 #include "reports/fcikti.h"
@@ -18,12 +21,16 @@
 #include "tests/callforms/journeysteps.h"
 #include "tests/callforms/screens.h"
 #include "tests/support/shownforms.h"
+#include "tests/support/xlsxread.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QToolBar>
 
 using calllisttest::CallProgram;
 using journey::visit;
@@ -129,6 +136,8 @@ class TestReportJourney : public QObject {
 private slots:
   void shippedReports_data();
   void shippedReports();
+  void excelSavedFirst_data();
+  void excelSavedFirst();
 };
 
 void TestReportJourney::shippedReports_data() {
@@ -191,7 +200,12 @@ void TestReportJourney::shippedReports() {
           QVERIFY(visit(
               "FCikti", [&] { query->Raporla->click(); },
               [&](QWidget *viewer) {
-                lines = qobject_cast<reports::TFCikti *>(viewer)->lines();
+                auto *cikti = qobject_cast<reports::TFCikti *>(viewer);
+                lines = cikti->lines();
+                // The tool bar is the top of the window: no menu bar above it.
+                QCOMPARE(cikti->ToolBar1->y(), 0);
+                for (const QMenuBar *bar : cikti->findChildren<QMenuBar *>())
+                  QVERIFY(!bar->isVisible());
                 saveScreen(viewer, "reportjourney-" + shot);
               }));
         });
@@ -258,6 +272,77 @@ void TestReportJourney::shippedReports() {
                        reports::NumberText(p.value("SELECT SUM(FIYAT)" + todays).toDouble(), 2)}),
       qPrintable(text));
   QVERIFY2(text.contains("Koşullar : TARIH: " + vcl::DateToStr(today)), qPrintable(text));
+}
+
+// "&3 Excele Gönder" with the per-PC option to save the result first: the
+// workbook is written to the user's folder under the definition's name and
+// that file is opened there, whatever the export settings of the other
+// Excel outputs say; nothing goes to EXPORT.
+void TestReportJourney::excelSavedFirst_data() {
+  QTest::addColumn<QString>("otherKey");
+  QTest::newRow("shown") << QString();
+  QTest::newRow("Exceli acmadan kaydet") << "Exceli acmadan kaydet";
+  QTest::newRow("CSV formatinda kaydet") << "CSV formatinda kaydet";
+}
+
+void TestReportJourney::excelSavedFirst() {
+  QFETCH(QString, otherKey);
+  CALL_PROGRAM(p, calllisttest::SQLite);
+  QVERIFY(installShippedReports(p.folder.path()));
+  vcl::ScriptedResponder prompts;
+  p.start(true);
+  QVERIFY(p.window->StartUpComplete());
+  journey::signInFirstUser(p.window, prompts, "gizli");
+  if (QTest::currentTestFailed())
+    return;
+  QVERIFY(p.sendCall("101", "05321234567", 3));
+  QVERIFY(p.sendCall("200", "02124441122", 5));
+
+  // The desktop's opener stands in as a script that notes where it was
+  // started and what it was given.
+  const QString log = p.folder.filePath("opened.log");
+  const QString opener = p.folder.filePath("open.sh");
+  QVERIFY(vcl::writeTextFile(opener, "#!/bin/sh\necho \"$PWD|$1\" >> '" + log + "'\n"));
+  QVERIFY(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  const vcl::HookReplacement<decltype(data::ShellOpenProgramLookup)> shellOpen{
+      data::ShellOpenProgramLookup, [opener] { return opener; }};
+  data::WritePcConfig("Excel", "Excel Ciktisini Once Kaydedip Sonra Goster", "1");
+  if (!otherKey.isEmpty())
+    data::WritePcConfig("Excel", otherKey, "1");
+
+  QAction *action = p.window->findChild<QAction *>("SGGL1");
+  QVERIFY(action);
+  testsupport::ShownForms shown({"TFFilitre"});
+  QVERIFY(visit(
+      "FFilitre", [&] { action->trigger(); },
+      [&](QWidget *w) {
+        auto *query = qobject_cast<TFFilitre *>(w);
+        QVERIFY(query);
+        query->findChild<QAbstractButton *>("RGCiktiTuru2")->click();
+        QCOMPARE(query->outputChoice(), 2);
+        query->Raporla->click();
+      }));
+  QVERIFY(prompts.verifyDone());
+
+  const QString userFolder = QDir(p.folder.filePath("Users/S")).absolutePath();
+  const QString workbook = userFolder + "/SGGL.xlsx";
+  QString error;
+  const QJsonObject book = testsupport::readXlsx(workbook, &error);
+  QVERIFY2(!book.isEmpty(), qPrintable(workbook + ": " + error));
+  const testsupport::XlsxSheet sheet = testsupport::firstSheet(book);
+  QCOMPARE(sheet.value("A1").toString(), QStringLiteral("TARIH"));
+  QCOMPARE(sheet.value("D1").toString(), QStringLiteral("ARANANNO"));
+  const int calls = p.calls();
+  QVERIFY(calls >= 2);
+  QVERIFY(sheet.has(QString("D%1").arg(calls + 1)));
+  QVERIFY(!sheet.has(QString("D%1").arg(calls + 2)));
+  QVERIFY(sheet.texts().contains("05321234567"));
+
+  QVERIFY(QTest::qWaitFor([&] { return QFile::exists(log); }, 5000));
+  QFile opened(log);
+  QVERIFY(opened.open(QIODevice::ReadOnly));
+  QCOMPARE(QString::fromUtf8(opened.readAll()).trimmed(), userFolder + "|" + workbook);
+  QCOMPARE(QDir(p.folder.filePath("EXPORT")).entryList(QDir::Files), QStringList());
 }
 
 QTEST_MAIN(TestReportJourney)

@@ -9,6 +9,7 @@
 #include "platform/vcl/formatsettings.h"
 #include "reports/reportdefinition.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -81,6 +82,8 @@ private slots:
   void rights();
   void runOutputs_data() { engineRows(); }
   void runOutputs();
+  void choicesReachTheirOutputs_data();
+  void choicesReachTheirOutputs();
   void commandDefinition_data();
   void commandDefinition();
   void perRecordDefinition_data() { engineRows(); }
@@ -600,6 +603,41 @@ void TestReportQuery::runOutputs() {
   QVERIFY2(saved.contains("O'NEIL") && saved.contains("x\" OR 1=1 --") && !saved.contains(" ALİ "),
            qPrintable(saved));
   QCOMPARE(data::OutputKind, 3);
+}
+
+// Each choice of "Çıktı Şekli" that the text-report run prints reaches its
+// output, whatever another dialog chose before.
+void TestReportQuery::choicesReachTheirOutputs_data() {
+  QTest::addColumn<int>("before");
+  QTest::addColumn<int>("choice");
+  QTest::addColumn<QString>("output");
+  QTest::newRow("&1 Ekran I after the chooser's design") << 4 << 0 << "viewer";
+  QTest::newRow("&2 Ekran II after raw printing") << 9 << 1 << "fr3preview";
+  QTest::newRow("&3 Excele Gönder after the chooser's list design") << 5 << 2 << "excel";
+  QTest::newRow("&6 XML Oluştur after the viewer") << 0 << 5 << "xml";
+}
+
+void TestReportQuery::choicesReachTheirOutputs() {
+  QFETCH(int, before);
+  QFETCH(int, choice);
+  QFETCH(QString, output);
+  SANTRAL_MODULE_DB(QueryDb, db, int(testsupport::CompanyDb::Engine::SQLite));
+  db.writeDefinition("TGGGL.RPR", TggglLines);
+  OpenForm f("TGGGL.RPR");
+  data::OutputKind = before;
+  f.form.findChild<QAbstractButton *>("RGCiktiTuru" + QString::number(choice))->click();
+  f.form.RaporlaClick();
+  const QString xml = db.folder.filePath("XMLDosya.XML");
+  if (output == "xml") {
+    QVERIFY(db.calls.isEmpty());
+    QVERIFY2(readAll(xml).contains("O'NEIL"), qPrintable(readAll(xml)));
+  } else {
+    QCOMPARE(db.calls.size(), 1);
+    QCOMPARE(db.calls[0].output, output);
+    QCOMPARE(db.calls[0].name, QStringLiteral("TGGGL.RPR"));
+    QVERIFY(!QFile::exists(xml));
+  }
+  QCOMPARE(data::OutputKind, choice);
 }
 
 void TestReportQuery::commandDefinition_data() {

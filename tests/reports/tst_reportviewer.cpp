@@ -103,6 +103,8 @@ private slots:
   void readOnlyWhileLocked();
   void pageToolbarEstimate();
 
+  void pageNumbers_data();
+  void pageNumbers();
   void pagesWithHeader();
   void landscapePages();
   void orientationQuestions_data();
@@ -309,6 +311,44 @@ QString TestReportViewer::printToPdf(const QStringList &lines, const char *name,
   if (!prompts.verifyDone())
     return {};
   return pdf;
+}
+
+// Each footer of the laid-out lines as the report line printed before it
+// and the page number it shows ("R074:1").
+void TestReportViewer::pageNumbers_data() {
+  QTest::addColumn<int>("count");
+  QTest::addColumn<int>("headerAt"); // the dash rule's line (0: none)
+  QTest::addColumn<int>("firstPage");
+  QTest::addColumn<int>("laterPages");
+  QTest::addColumn<QStringList>("footers");
+  QTest::newRow("header on the first page")
+      << 250 << 7 << 75 << 72 << QStringList{"R074:1", "R143:2", "R215:3", "R249:4"};
+  QTest::newRow("header after the first page")
+      << 40 << 15 << 12 << 9 << QStringList{"R023:2", "R026:3", "R035:4", "R039:5"};
+  QTest::newRow("last page full") << 144 << 7 << 75 << 72 << QStringList{"R074:1", "R143:2"};
+  QTest::newRow("one page") << 20 << 3 << 75 << 72 << QStringList{"R019:1"};
+  QTest::newRow("no dash rule") << 50 << 0 << 20 << 17 << QStringList{};
+  QTest::newRow("no page length") << 50 << 3 << 0 << -3 << QStringList{};
+}
+
+void TestReportViewer::pageNumbers() {
+  QFETCH(int, count);
+  QFETCH(int, headerAt);
+  QFETCH(int, firstPage);
+  QFETCH(int, laterPages);
+  QFETCH(QStringList, footers);
+  QStringList found;
+  QString lastReportLine;
+  for (const reports::PrintedLine &line :
+       reports::WindowsPrintLines(reportLines(count, headerAt), firstPage, laterPages)) {
+    if (line.text.startsWith(QLatin1Char('R')))
+      lastReportLine = line.text.left(4);
+    else if (line.text.startsWith(QStringLiteral(" Sayfa : "))) {
+      QVERIFY(line.bold);
+      found << lastReportLine + QLatin1Char(':') + line.text.mid(9).section(QLatin1Char(' '), 0, 0);
+    }
+  }
+  QCOMPARE(found, footers);
 }
 
 void TestReportViewer::pagesWithHeader() {
