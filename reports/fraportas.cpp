@@ -701,6 +701,9 @@ void TFRaporTas::KapatClick() {
 
 void TFRaporTas::MenuKapatClick() { done(vcl::mrCancel); }
 
+// Escape and the window's close ask like the close button.
+void TFRaporTas::reject() { guarded(&TFRaporTas::KapatClick); }
+
 void TFRaporTas::FontDegistirClick() {
   QFont font = MM->font();
   if (!print::chooseFont(font, true, windowTitle()))

@@ -71,6 +71,7 @@ public:
 
   void FormShow() override;
   void FormClose() override;
+  void reject() override;
 
   // Handlers.
   void RaporSecClick();      // F1

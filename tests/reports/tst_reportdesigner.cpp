@@ -92,6 +92,7 @@ private slots:
   void tableStructure();
   void previewWithoutUser();
   void korvaneExcelAction();
+  void escapeAsks();
 };
 
 void TestReportDesigner::runSelect() {
@@ -661,6 +662,34 @@ void TestReportDesigner::korvaneExcelAction() {
   // Every field is visible again afterwards.
   for (int i = 0; i < form.result()->fieldCount(); ++i)
     QVERIFY(form.result()->field(i)->visible());
+  form.FormClose();
+}
+
+void TestReportDesigner::escapeAsks() {
+  SANTRAL_MODULE_DB(QueryDb, db, int(testsupport::CompanyDb::Engine::SQLite));
+  Q_UNUSED(db);
+  TFRaporTas form;
+  form.FormShow();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  form.MM->setPlainText("SELECT ICHAT FROM SANTRAL");
+  const QString question =
+      "Kapatılınca Kaydetmediğiniz Değişiklikler Kaybolacaktır  ; Emin misiniz ?";
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrCancel, question);
+    QTest::keyClick(form.MM, Qt::Key_Escape);
+    QVERIFY(prompts.verifyDone());
+  }
+  QVERIFY(form.isVisible());
+  QCOMPARE(form.MM->toPlainText(), QString("SELECT ICHAT FROM SANTRAL"));
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk, question);
+    QTest::keyClick(form.MM, Qt::Key_Escape);
+    QVERIFY(prompts.verifyDone());
+  }
+  QVERIFY(!form.isVisible());
   form.FormClose();
 }
 
