@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 using reports::LayoutColumn;
@@ -462,6 +463,10 @@ void TestReportDesigner::systemMenu() {
   form.MM->setPlainText("SELECT ICHAT FROM SANTRAL");
   QTest::keyClick(form.MM, Qt::Key_F2);
   QCOMPARE(form.RCLABEL->text(), QString(" Listelenen  : 4"));
+  // Its rows are on screen at once.
+  QTreeView *tree = form.DBG->treeView();
+  const QRect first = tree->visualRect(tree->model()->index(0, 0));
+  QVERIFY(first.height() > 0 && tree->viewport()->rect().contains(first.center()));
 
   // Font: fixed-pitch, kept in the per-PC settings; a cancel changes nothing.
   QFont chosen(QStringLiteral("DejaVu Sans Mono"), 13);
