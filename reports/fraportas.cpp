@@ -28,6 +28,7 @@
 #include "platform/vcl/component.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/flowlayout.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/inifile.h"
 #include "platform/vcl/modalresult.h"
@@ -91,6 +92,15 @@ public:
 private:
   std::function<void()> refresh_;
 };
+
+// A label and the control added after it, kept together on a wrapping row.
+QWidget *labelled(const QString &caption, QWidget *parent) {
+  auto *box = new QWidget(parent);
+  auto *layout = new QHBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new QLabel(caption, box));
+  return box;
+}
 
 template <typename T> T *named(T *widget, const QString &name) {
   widget->setObjectName(name);
@@ -254,7 +264,8 @@ void TFRaporTas::guarded(void (TFRaporTas::*handler)()) {
 
 void TFRaporTas::buildControls() {
   auto *outer = new QVBoxLayout(this);
-  auto *tools = new QHBoxLayout;
+  // Both rows of tools wrap on a narrow screen.
+  auto *tools = new vcl::FlowLayout;
   auto button = [&](const QString &name, const QString &text, void (TFRaporTas::*handler)(),
                     QKeySequence key = {}) {
     auto *b = named(new QPushButton(text, this), name);
@@ -276,15 +287,15 @@ void TFRaporTas::buildControls() {
          &TFRaporTas::RaporGosterClick, Qt::Key_F4);
   button(QStringLiteral("BTasarimKaydet"), QStringLiteral("F5 Tasarımı Kaydet"),
          &TFRaporTas::TasarimKaydetClick, Qt::Key_F5);
-  tools->addSpacing(12);
-  tools->addWidget(new QLabel(QStringLiteral("Tablo :"), this));
+  auto *tableBox = labelled(QStringLiteral("Tablo :"), this);
   tableCB =
-      named(new ListRefreshingComboBox(this, [this] { guarded(&TFRaporTas::tableCBDropDown); }),
+      named(new ListRefreshingComboBox(tableBox, [this] { guarded(&TFRaporTas::tableCBDropDown); }),
             QStringLiteral("tableCB"));
   tableCB->setEditable(true);
   tableCB->setMaxVisibleItems(30);
   tableCB->setMinimumWidth(160);
-  tools->addWidget(tableCB);
+  tableBox->layout()->addWidget(tableCB);
+  tools->addWidget(tableBox);
   connect(tableCB->lineEdit(), &QLineEdit::returnPressed, this,
           [this] { guarded(&TFRaporTas::SqlOlusturClick); });
   button(QStringLiteral("BTabloYapisi"), QStringLiteral("Tablo Yapısı "),
@@ -297,7 +308,6 @@ void TFRaporTas::buildControls() {
   tools->addWidget(CBOto);
   RCLABEL = named(new QLabel(QStringLiteral(" Listelenen  : "), this), QStringLiteral("RCLABEL"));
   tools->addWidget(RCLABEL);
-  tools->addStretch();
   button(QStringLiteral("BKapat"), QStringLiteral("Kapat"), &TFRaporTas::KapatClick);
   outer->addLayout(tools);
 
@@ -341,10 +351,12 @@ void TFRaporTas::buildControls() {
   designLayout->addWidget(Ruler);
   designLayout->addWidget(MM, 2);
 
-  auto *gridTools = new QHBoxLayout;
-  gridTools->addWidget(new QLabel(QStringLiteral("Başlık :"), designPage));
-  EBaslik = named(new QLineEdit(designPage), QStringLiteral("EBaslik"));
-  gridTools->addWidget(EBaslik, 1);
+  auto *gridTools = new vcl::FlowLayout;
+  auto *titleBox = labelled(QStringLiteral("Başlık :"), designPage);
+  EBaslik = named(new QLineEdit(titleBox), QStringLiteral("EBaslik"));
+  EBaslik->setMinimumWidth(220);
+  titleBox->layout()->addWidget(EBaslik);
+  gridTools->addWidget(titleBox);
   auto gridButton = [&](const QString &name, const QString &text, void (TFRaporTas::*handler)()) {
     auto *b = named(new QPushButton(text, designPage), name);
     connect(b, &QPushButton::clicked, this, [this, handler] { guarded(handler); });

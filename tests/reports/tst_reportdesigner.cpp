@@ -19,6 +19,7 @@
 #include "reports/fraportas.h"
 #include "reports/gridoutput.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,6 +95,7 @@ private slots:
   void previewWithoutUser();
   void korvaneExcelAction();
   void escapeAsks();
+  void toolsFitTheScreen();
 };
 
 void TestReportDesigner::runSelect() {
@@ -695,6 +697,35 @@ void TestReportDesigner::escapeAsks() {
     QVERIFY(prompts.verifyDone());
   }
   QVERIFY(!form.isVisible());
+  form.FormClose();
+}
+
+// On a 1,280 × 800 screen the two rows of tools wrap: the window is no wider
+// than the screen and every button of the page on show lies inside it.
+void TestReportDesigner::toolsFitTheScreen() {
+  SANTRAL_MODULE_DB(QueryDb, db, int(testsupport::CompanyDb::Engine::SQLite));
+  Q_UNUSED(db);
+  TFRaporTas form;
+  form.FormShow();
+  form.setWindowState(Qt::WindowNoState);
+  form.resize(1280, 800);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QCOMPARE(form.width(), 1280);
+  QStringList outside;
+  int buttons = 0;
+  for (QAbstractButton *b : form.findChildren<QAbstractButton *>()) {
+    if (!b->isVisible() || b->window() != &form)
+      continue;
+    ++buttons;
+    const QRect r(b->mapTo(&form, QPoint(0, 0)), b->size());
+    if (!form.rect().contains(r))
+      outside << b->objectName() + QStringLiteral(" at x %1..%2").arg(r.left()).arg(r.right());
+  }
+  QVERIFY(buttons >= 20);
+  QVERIFY2(outside.isEmpty(), qPrintable(outside.join(", ")));
+  // The memo and the grid keep room below the tools.
+  QVERIFY(form.MM->height() > 100 && form.DBG->height() > 100);
   form.FormClose();
 }
 
