@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +30,8 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -96,6 +99,7 @@ private slots:
   void korvaneExcelAction();
   void escapeAsks();
   void toolsFitTheScreen();
+  void columnsHoldTheirTexts();
 };
 
 void TestReportDesigner::runSelect() {
@@ -726,6 +730,51 @@ void TestReportDesigner::toolsFitTheScreen() {
   QVERIFY2(outside.isEmpty(), qPrintable(outside.join(", ")));
   // The memo and the grid keep room below the tools.
   QVERIFY(form.MM->height() > 100 && form.DBG->height() > 100);
+  form.FormClose();
+}
+
+// A run's columns hold their widest display texts, on the data page and in
+// the default layout's fields; a time column shows the time, a date column
+// keeps its date.
+void TestReportDesigner::columnsHoldTheirTexts() {
+  SANTRAL_MODULE_DB(QueryDb, db, int(testsupport::CompanyDb::Engine::SQLite));
+  db.exec("UPDATE SANTRAL SET SURE = '00:05:20'");
+  TFRaporTas form;
+  form.FormShow();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.MM->setPlainText("SELECT TARIH, SAAT, SURE, SACIKLAMA FROM SANTRAL ORDER BY KONTUR");
+  form.SqlCalistirClick();
+  QAbstractItemModel *grid = form.DBG->treeView()->model();
+  static const QRegularExpression time("^\\d\\d:\\d\\d:\\d\\d$");
+  QVERIFY2(time.match(grid->index(0, 1).data().toString()).hasMatch(),
+           qPrintable(grid->index(0, 1).data().toString()));
+  QCOMPARE(grid->index(0, 0).data().toString(), form.result()->field(0)->asString().left(10));
+  QVERIFY(grid->index(0, 0).data().toString().contains('.'));
+
+  form.PC->setCurrentIndex(1);
+  QAbstractItemModel *plain = form.dbg2->model();
+  QCOMPARE(plain->rowCount(), 4);
+  QCOMPARE(plain->index(0, 1).data(), grid->index(0, 1).data());
+  const int margin = 2 * (form.dbg2->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+  for (int c = 0; c < plain->columnCount(); ++c)
+    for (int r = 0; r < plain->rowCount(); ++r) {
+      const QString text = plain->index(r, c).data().toString();
+      QVERIFY2(form.dbg2->header()->sectionSize(c) >=
+                   form.dbg2->fontMetrics().horizontalAdvance(text) + margin,
+               qPrintable(text));
+    }
+  form.PC->setCurrentIndex(0);
+
+  form.SablonClick();
+  const QString band = form.MM->toPlainText().split('\n').last();
+  // Each field with its longest text ("00:05:20", "x\" OR 1=1 --").
+  const QList<QPair<const char *, int>> fields = {{"SURE", 8}, {"SACIKLAMA", 10}};
+  for (const auto &[field, longest] : fields) {
+    const QRegularExpression placeholder(QStringLiteral("\\[%1 *\\]").arg(field));
+    const QRegularExpressionMatch m = placeholder.match(band);
+    QVERIFY2(m.hasMatch() && m.capturedLength() - 2 >= longest, qPrintable(band));
+  }
   form.FormClose();
 }
 
