@@ -719,7 +719,8 @@ void TestReportDesigner::toolsFitTheScreen() {
   QStringList outside;
   int buttons = 0;
   for (QAbstractButton *b : form.findChildren<QAbstractButton *>()) {
-    if (!b->isVisible() || b->window() != &form)
+    // The grid's own buttons scroll with its columns.
+    if (!b->isVisible() || b->window() != &form || form.DBG->isAncestorOf(b))
       continue;
     ++buttons;
     const QRect r(b->mapTo(&form, QPoint(0, 0)), b->size());
