@@ -22,12 +22,14 @@
 #include "platform/db/adoxml.h"
 #include "platform/db/datasource.h"
 #include "platform/db/tablemodel.h"
+#include "platform/db/valuetext.h"
 #include "platform/grid/gridview.h"
 #include "platform/print/printdialogs.h"
 #include "platform/querybuilder/querybuilder.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/flowlayout.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/inifile.h"
 #include "platform/vcl/modalresult.h"
@@ -51,6 +53,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTimer>
@@ -91,6 +94,15 @@ public:
 private:
   std::function<void()> refresh_;
 };
+
+// A label and the control added after it, kept together on a wrapping row.
+QWidget *labelled(const QString &caption, QWidget *parent) {
+  auto *box = new QWidget(parent);
+  auto *layout = new QHBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new QLabel(caption, box));
+  return box;
+}
 
 template <typename T> T *named(T *widget, const QString &name) {
   widget->setObjectName(name);
@@ -167,6 +179,57 @@ QString typeName(const db::Field &field) {
   default:
     return QStringLiteral("UnKnown");
   }
+}
+
+// A date-time field whose every value falls on the zero date 30.12.1899
+// holds times of day: it shows them as the time.
+void showTimesOfDay(db::Dataset &d) {
+  static const QDate zeroDate(1899, 12, 30);
+  for (int i = 0; i < d.fieldCount(); ++i) {
+    db::Field *f = d.field(i);
+    if ((f->dataType() != db::FieldType::DateTime && f->dataType() != db::FieldType::Time) ||
+        !f->displayFormat().isEmpty())
+      continue;
+    bool any = false, allTimes = true;
+    for (int row = 0; row < d.recordCount() && allTimes; ++row) {
+      const QVariant v = d.valueAt(row, i);
+      if (!v.isValid() || v.isNull())
+        continue;
+      any = true;
+      allTimes = db::toDateTime(v).date() == zeroDate;
+    }
+    if (any && allTimes)
+      f->setDisplayFormat(QStringLiteral("hh:nn:ss"));
+  }
+}
+
+// The widest display text of a field over the first rows, its caption
+// included: in characters and in pixels of the metrics.
+struct TextExtent {
+  int chars = 0;
+  int pixels = 0;
+};
+QList<TextExtent> displayTextExtents(const db::Dataset &d, const QFontMetrics &metrics) {
+  constexpr int measuredRows = 2000;
+  QList<TextExtent> extents(d.fieldCount());
+  const int rows = std::min(d.recordCount(), measuredRows);
+  for (int i = 0; i < d.fieldCount(); ++i) {
+    const db::Field *f = d.field(i);
+    TextExtent &e = extents[i];
+    auto take = [&](const QString &text) {
+      e.chars = std::max(e.chars, static_cast<int>(text.size()));
+      e.pixels = std::max(e.pixels, metrics.horizontalAdvance(text));
+    };
+    take(f->displayLabel());
+    for (int row = 0; row < rows; ++row)
+      take(f->displayTextOf(d.valueAt(row, i)));
+  }
+  return extents;
+}
+
+// The room a cell of a plain item view takes beside its text.
+int cellMargin(const QWidget *view) {
+  return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 4;
 }
 
 } // namespace
@@ -254,7 +317,8 @@ void TFRaporTas::guarded(void (TFRaporTas::*handler)()) {
 
 void TFRaporTas::buildControls() {
   auto *outer = new QVBoxLayout(this);
-  auto *tools = new QHBoxLayout;
+  // Both rows of tools wrap on a narrow screen.
+  auto *tools = new vcl::FlowLayout;
   auto button = [&](const QString &name, const QString &text, void (TFRaporTas::*handler)(),
                     QKeySequence key = {}) {
     auto *b = named(new QPushButton(text, this), name);
@@ -276,15 +340,15 @@ void TFRaporTas::buildControls() {
          &TFRaporTas::RaporGosterClick, Qt::Key_F4);
   button(QStringLiteral("BTasarimKaydet"), QStringLiteral("F5 Tasarımı Kaydet"),
          &TFRaporTas::TasarimKaydetClick, Qt::Key_F5);
-  tools->addSpacing(12);
-  tools->addWidget(new QLabel(QStringLiteral("Tablo :"), this));
+  auto *tableBox = labelled(QStringLiteral("Tablo :"), this);
   tableCB =
-      named(new ListRefreshingComboBox(this, [this] { guarded(&TFRaporTas::tableCBDropDown); }),
+      named(new ListRefreshingComboBox(tableBox, [this] { guarded(&TFRaporTas::tableCBDropDown); }),
             QStringLiteral("tableCB"));
   tableCB->setEditable(true);
   tableCB->setMaxVisibleItems(30);
   tableCB->setMinimumWidth(160);
-  tools->addWidget(tableCB);
+  tableBox->layout()->addWidget(tableCB);
+  tools->addWidget(tableBox);
   connect(tableCB->lineEdit(), &QLineEdit::returnPressed, this,
           [this] { guarded(&TFRaporTas::SqlOlusturClick); });
   button(QStringLiteral("BTabloYapisi"), QStringLiteral("Tablo Yapısı "),
@@ -297,7 +361,6 @@ void TFRaporTas::buildControls() {
   tools->addWidget(CBOto);
   RCLABEL = named(new QLabel(QStringLiteral(" Listelenen  : "), this), QStringLiteral("RCLABEL"));
   tools->addWidget(RCLABEL);
-  tools->addStretch();
   button(QStringLiteral("BKapat"), QStringLiteral("Kapat"), &TFRaporTas::KapatClick);
   outer->addLayout(tools);
 
@@ -341,10 +404,12 @@ void TFRaporTas::buildControls() {
   designLayout->addWidget(Ruler);
   designLayout->addWidget(MM, 2);
 
-  auto *gridTools = new QHBoxLayout;
-  gridTools->addWidget(new QLabel(QStringLiteral("Başlık :"), designPage));
-  EBaslik = named(new QLineEdit(designPage), QStringLiteral("EBaslik"));
-  gridTools->addWidget(EBaslik, 1);
+  auto *gridTools = new vcl::FlowLayout;
+  auto *titleBox = labelled(QStringLiteral("Başlık :"), designPage);
+  EBaslik = named(new QLineEdit(titleBox), QStringLiteral("EBaslik"));
+  EBaslik->setMinimumWidth(220);
+  titleBox->layout()->addWidget(EBaslik);
+  gridTools->addWidget(titleBox);
   auto gridButton = [&](const QString &name, const QString &text, void (TFRaporTas::*handler)()) {
     auto *b = named(new QPushButton(text, designPage), name);
     connect(b, &QPushButton::clicked, this, [this, handler] { guarded(handler); });
@@ -488,6 +553,8 @@ void TFRaporTas::buildMenu(QVBoxLayout *outer) {
 
 void TFRaporTas::pageChanged(int index) {
   plainModel->setDataSource(index == 1 ? ds : nullptr);
+  if (index == 1)
+    fitPlainColumns();
   if (index == 2)
     guarded(&TFRaporTas::connectBuilder);
 }
@@ -594,12 +661,37 @@ void TFRaporTas::openQuery(const QString &sql) {
   const int before = connection->commandTimeout();
   connection->setCommandTimeout(timeout);
   const auto restore = qScopeGuard([&] { connection->setCommandTimeout(before); });
-  DBG->clearColumns();
-  q->open();
-  DBG->createAllColumns();
-  RCLABEL->setText(QStringLiteral(" Listelenen  : ") + QString::number(q->recordCount()));
+  openResult();
   if (EBaslik->text().isEmpty())
     EBaslik->setText(unbracketed(q->TableNameFind()) + QStringLiteral(" Listesi"));
+}
+
+void TFRaporTas::openResult() {
+  DBG->clearColumns();
+  q->open();
+  showTimesOfDay(*q);
+  DBG->createAllColumns();
+  // Each column holds its widest text, also in the default layout's
+  // characters of 8 pixels (up to its 20-character fields).
+  const QList<TextExtent> extents = displayTextExtents(*q, DBG->treeView()->fontMetrics());
+  const int margin = cellMargin(DBG->treeView());
+  for (grid::GridColumn *c : DBG->visibleColumns())
+    if (const db::Field *f = c->field()) {
+      const TextExtent &e = extents[f->index()];
+      c->setWidth(std::max({c->width(), e.pixels + margin, std::min(e.chars + 2, 20) * 8}));
+    }
+  RCLABEL->setText(QStringLiteral(" Listelenen  : ") + QString::number(q->recordCount()));
+}
+
+void TFRaporTas::fitPlainColumns() {
+  if (!q || !q->active())
+    return;
+  const QList<TextExtent> extents = displayTextExtents(*q, dbg2->fontMetrics());
+  const int margin = cellMargin(dbg2);
+  for (int section = 0; section < plainModel->columnCount(); ++section)
+    if (const db::Field *f = plainModel->fieldAt(section))
+      dbg2->header()->resizeSection(section, std::max(extents[f->index()].pixels + margin,
+                                                      dbg2->header()->sectionSizeHint(section)));
 }
 
 void TFRaporTas::SqlCalistirClick() {
@@ -701,6 +793,9 @@ void TFRaporTas::KapatClick() {
 
 void TFRaporTas::MenuKapatClick() { done(vcl::mrCancel); }
 
+// Escape and the window's close ask like the close button.
+void TFRaporTas::reject() { guarded(&TFRaporTas::KapatClick); }
+
 void TFRaporTas::FontDegistirClick() {
   QFont font = MM->font();
   if (!print::chooseFont(font, true, windowTitle()))
@@ -772,10 +867,7 @@ void TFRaporTas::TabloYapisiClick() {
     return;
   newResult();
   q->setETableName(table);
-  DBG->clearColumns();
-  q->open();
-  DBG->createAllColumns();
-  RCLABEL->setText(QStringLiteral(" Listelenen  : ") + QString::number(q->recordCount()));
+  openResult();
   MM->setPlainText(TableStructureLines(table, *q).join(QLatin1Char('\n')));
 }
 

@@ -71,6 +71,7 @@ public:
 
   void FormShow() override;
   void FormClose() override;
+  void reject() override;
 
   // Handlers.
   void RaporSecClick();      // F1
@@ -137,6 +138,11 @@ private:
   void setFirstLine(const QString &line);
   void runStatement(const QString &sql);
   void openQuery(const QString &sql);
+  // Opens the result into the grid: one column per field, each as wide as
+  // its texts, and the count.
+  void openResult();
+  // The data page's columns as wide as their texts.
+  void fitPlainColumns();
   QString gridDesignFolder() const;
   void pageChanged(int index);
   void connectBuilder();

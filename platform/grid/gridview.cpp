@@ -309,6 +309,7 @@ int GridView::modelRowOfViewRow(int viewRow) const {
 void GridView::applyColumns() {
   applyingColumns_ = true;
   const int sections = header_->count();
+  const bool noneShown = header_->hiddenSectionCount() == sections;
   std::vector<char> shown(static_cast<size_t>(sections), 0);
   int visual = 0;
   for (GridColumn *c : columns_) {
@@ -327,6 +328,8 @@ void GridView::applyColumns() {
     if (!shown[logical])
       header_->setSectionHidden(logical, true);
   applyingColumns_ = false;
+  if (noneShown && header_->hiddenSectionCount() < sections)
+    tree_->relayoutRows();
   if (columnAutoWidth_)
     fitColumnsToWidth();
   header_->viewport()->update();

@@ -62,6 +62,9 @@ public:
   explicit GridTree(GridView *view);
   bool editorOpen() const { return state() == QAbstractItemView::EditingState; }
   using QTreeView::edit;
+  // Lays the rows out again before they are next looked at: rows laid out
+  // while no column showed have no height.
+  void relayoutRows() { scheduleDelayedItemsLayout(); }
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;

@@ -46,6 +46,9 @@ struct Expect {
 };
 using Table = QMap<QString, Expect>;
 const Expect leftOut{.leftOut = true};
+// The report designer asks before a close drops its memo.
+const Prompt closeDesigner =
+    message("Kapatılınca Kaydetmediğiniz Değişiklikler Kaybolacaktır", vcl::mrOk);
 
 QString plainCaption(QString caption) { return caption.remove(QLatin1Char('&')); }
 
@@ -261,7 +264,7 @@ void TestMenuJourney::mainMenu() {
       {"Konfigrasyon1", {.opens = {"FStdKonfig"}, .prompts = {password("System Password")}}},
       {"DilSeimi1", {}},
       {"MenuLanguageDesign1", {}},
-      {"RaporHazrla1", {.opens = {"FRaporTas"}}},
+      {"RaporHazrla1", {.opens = {"FRaporTas"}, .prompts = {closeDesigner}}},
       {"Raporla1", {.prompts = {openFile("")}}},
       {"Mesaj1", {.opens = {"FMesaj"}}},
       {"TantmDestek1", {.opens = {"FDestek"}}},
@@ -324,7 +327,7 @@ void TestMenuJourney::dataDrivenForm() {
       {"AXMLGonder", {}},
       {"ATextGonder", {}},
       {"AElExcel", {}},
-      {"ARaporlama", {.opens = {"FRaporTas"}}},
+      {"ARaporlama", {.opens = {"FRaporTas"}, .prompts = {closeDesigner}}},
       {"AKaydet", {}},
       {"Kapat", leftOut},
       {"btnKaydetYeni", {}},

@@ -19,7 +19,9 @@
 #include "reports/fraportas.h"
 #include "reports/gridoutput.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,9 +30,12 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 using reports::LayoutColumn;
@@ -92,6 +97,9 @@ private slots:
   void tableStructure();
   void previewWithoutUser();
   void korvaneExcelAction();
+  void escapeAsks();
+  void toolsFitTheScreen();
+  void columnsHoldTheirTexts();
 };
 
 void TestReportDesigner::runSelect() {
@@ -461,6 +469,10 @@ void TestReportDesigner::systemMenu() {
   form.MM->setPlainText("SELECT ICHAT FROM SANTRAL");
   QTest::keyClick(form.MM, Qt::Key_F2);
   QCOMPARE(form.RCLABEL->text(), QString(" Listelenen  : 4"));
+  // Its rows are on screen at once.
+  QTreeView *tree = form.DBG->treeView();
+  const QRect first = tree->visualRect(tree->model()->index(0, 0));
+  QVERIFY(first.height() > 0 && tree->viewport()->rect().contains(first.center()));
 
   // Font: fixed-pitch, kept in the per-PC settings; a cancel changes nothing.
   QFont chosen(QStringLiteral("DejaVu Sans Mono"), 13);
@@ -661,6 +673,109 @@ void TestReportDesigner::korvaneExcelAction() {
   // Every field is visible again afterwards.
   for (int i = 0; i < form.result()->fieldCount(); ++i)
     QVERIFY(form.result()->field(i)->visible());
+  form.FormClose();
+}
+
+void TestReportDesigner::escapeAsks() {
+  SANTRAL_MODULE_DB(QueryDb, db, int(testsupport::CompanyDb::Engine::SQLite));
+  Q_UNUSED(db);
+  TFRaporTas form;
+  form.FormShow();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  form.MM->setPlainText("SELECT ICHAT FROM SANTRAL");
+  const QString question =
+      "Kapatılınca Kaydetmediğiniz Değişiklikler Kaybolacaktır  ; Emin misiniz ?";
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrCancel, question);
+    QTest::keyClick(form.MM, Qt::Key_Escape);
+    QVERIFY(prompts.verifyDone());
+  }
+  QVERIFY(form.isVisible());
+  QCOMPARE(form.MM->toPlainText(), QString("SELECT ICHAT FROM SANTRAL"));
+  {
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk, question);
+    QTest::keyClick(form.MM, Qt::Key_Escape);
+    QVERIFY(prompts.verifyDone());
+  }
+  QVERIFY(!form.isVisible());
+  form.FormClose();
+}
+
+// On a 1,280 × 800 screen the two rows of tools wrap: the window is no wider
+// than the screen and every button of the page on show lies inside it.
+void TestReportDesigner::toolsFitTheScreen() {
+  SANTRAL_MODULE_DB(QueryDb, db, int(testsupport::CompanyDb::Engine::SQLite));
+  Q_UNUSED(db);
+  TFRaporTas form;
+  form.FormShow();
+  form.setWindowState(Qt::WindowNoState);
+  form.resize(1280, 800);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QCOMPARE(form.width(), 1280);
+  QStringList outside;
+  int buttons = 0;
+  for (QAbstractButton *b : form.findChildren<QAbstractButton *>()) {
+    // The grid's own buttons scroll with its columns.
+    if (!b->isVisible() || b->window() != &form || form.DBG->isAncestorOf(b))
+      continue;
+    ++buttons;
+    const QRect r(b->mapTo(&form, QPoint(0, 0)), b->size());
+    if (!form.rect().contains(r))
+      outside << b->objectName() + QStringLiteral(" at x %1..%2").arg(r.left()).arg(r.right());
+  }
+  QVERIFY(buttons >= 20);
+  QVERIFY2(outside.isEmpty(), qPrintable(outside.join(", ")));
+  // The memo and the grid keep room below the tools.
+  QVERIFY(form.MM->height() > 100 && form.DBG->height() > 100);
+  form.FormClose();
+}
+
+// A run's columns hold their widest display texts, on the data page and in
+// the default layout's fields; a time column shows the time, a date column
+// keeps its date.
+void TestReportDesigner::columnsHoldTheirTexts() {
+  SANTRAL_MODULE_DB(QueryDb, db, int(testsupport::CompanyDb::Engine::SQLite));
+  db.exec("UPDATE SANTRAL SET SURE = '00:05:20'");
+  TFRaporTas form;
+  form.FormShow();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.MM->setPlainText("SELECT TARIH, SAAT, SURE, SACIKLAMA FROM SANTRAL ORDER BY KONTUR");
+  form.SqlCalistirClick();
+  QAbstractItemModel *grid = form.DBG->treeView()->model();
+  static const QRegularExpression time("^\\d\\d:\\d\\d:\\d\\d$");
+  QVERIFY2(time.match(grid->index(0, 1).data().toString()).hasMatch(),
+           qPrintable(grid->index(0, 1).data().toString()));
+  QCOMPARE(grid->index(0, 0).data().toString(), form.result()->field(0)->asString().left(10));
+  QVERIFY(grid->index(0, 0).data().toString().contains('.'));
+
+  form.PC->setCurrentIndex(1);
+  QAbstractItemModel *plain = form.dbg2->model();
+  QCOMPARE(plain->rowCount(), 4);
+  QCOMPARE(plain->index(0, 1).data(), grid->index(0, 1).data());
+  const int margin = 2 * (form.dbg2->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+  for (int c = 0; c < plain->columnCount(); ++c)
+    for (int r = 0; r < plain->rowCount(); ++r) {
+      const QString text = plain->index(r, c).data().toString();
+      QVERIFY2(form.dbg2->header()->sectionSize(c) >=
+                   form.dbg2->fontMetrics().horizontalAdvance(text) + margin,
+               qPrintable(text));
+    }
+  form.PC->setCurrentIndex(0);
+
+  form.SablonClick();
+  const QString band = form.MM->toPlainText().split('\n').last();
+  // Each field with its longest text ("00:05:20", "x\" OR 1=1 --").
+  const QList<QPair<const char *, int>> fields = {{"SURE", 8}, {"SACIKLAMA", 10}};
+  for (const auto &[field, longest] : fields) {
+    const QRegularExpression placeholder(QStringLiteral("\\[%1 *\\]").arg(field));
+    const QRegularExpressionMatch m = placeholder.match(band);
+    QVERIFY2(m.hasMatch() && m.capturedLength() - 2 >= longest, qPrintable(band));
+  }
   form.FormClose();
 }
 

@@ -594,6 +594,33 @@ private slots:
     QVERIFY(view.restoreLayout(ini, "F"));
     QCOMPARE(view.columnCount(), 0);
   }
+  // A shown view whose columns are made after the dataset opens (every
+  // section hidden while the rows are laid out): each run's rows have their
+  // height and show at once, with no event in between.
+  void rowsShowWhenTheColumnsFollowTheOpen() {
+    makePeople();
+    db::Dataset ds;
+    ds.setConnection(&conn_);
+    db::DataSource source(&ds);
+    GridView view;
+    view.setAutoCreateColumns(false);
+    view.setDataSource(&source);
+    view.resize(700, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTreeView *tree = view.treeView();
+    for (const char *sql : {"SELECT * FROM [KISI] ORDER BY [ID]", "SELECT [ADI] FROM [KISI]"}) {
+      view.clearColumns();
+      ds.close();
+      ds.setCommandText(QString::fromLatin1(sql));
+      ds.open();
+      view.createAllColumns();
+      const QRect first = tree->visualRect(tree->model()->index(0, 0));
+      QVERIFY2(first.height() > 0, sql);
+      QVERIFY2(tree->viewport()->rect().contains(first.center()), sql);
+      QCOMPARE(tree->indexAt(first.center()).row(), 0);
+    }
+  }
 };
 
 QTEST_MAIN(TestGridView)
