@@ -6,6 +6,7 @@
 #include "platform/grid/footer.h"
 #include "platform/grid/gridview.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/textorder.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -31,20 +32,6 @@ namespace {
 
 const char ColumnMime[] = "application/x-santral-grid-column";
 constexpr int ModelRowRole = Qt::UserRole + 1;
-
-int compareValues(const QVariant &a, const QVariant &b) {
-  const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
-  if (an || bn)
-    return an == bn ? 0 : (an ? -1 : 1);
-  const QPartialOrdering order = QVariant::compare(a, b);
-  if (order == QPartialOrdering::Less)
-    return -1;
-  if (order == QPartialOrdering::Greater)
-    return 1;
-  if (order == QPartialOrdering::Equivalent)
-    return 0;
-  return QString::localeAwareCompare(a.toString(), b.toString());
-}
 
 // The box above the rows: the grouped columns as buttons (a click ungroups),
 // a hint while empty, and the drop target for header drags.
@@ -85,8 +72,9 @@ std::vector<RowGroup> groupRows(const GridView *view, const QList<GridColumn *> 
   GridColumn *column = by.first();
   for (int row : modelRows) {
     const QVariant value = view->cellValue(row, column);
-    auto it = std::find_if(groups.begin(), groups.end(),
-                           [&](const RowGroup &g) { return compareValues(g.value, value) == 0; });
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const RowGroup &g) {
+      return vcl::compareCellValues(g.value, value) == 0;
+    });
     if (it == groups.end()) {
       RowGroup group;
       group.column = column;
@@ -98,7 +86,7 @@ std::vector<RowGroup> groupRows(const GridView *view, const QList<GridColumn *> 
     it->rows << row;
   }
   std::stable_sort(groups.begin(), groups.end(), [](const RowGroup &a, const RowGroup &b) {
-    return compareValues(a.value, b.value) < 0;
+    return vcl::compareCellValues(a.value, b.value) < 0;
   });
   const QList<GridColumn *> rest = by.mid(1);
   for (RowGroup &group : groups)
