@@ -29,7 +29,7 @@ char32_t foldedWeight(char32_t c) {
 }
 
 // The weight of any character, ASCII from a table.
-char32_t weight(char32_t c) {
+char32_t sortWeight(char32_t c) {
   static const auto ascii = [] {
     std::array<char32_t, 0x80> w{};
     for (char32_t k = 0; k < w.size(); ++k)
@@ -70,7 +70,7 @@ struct Utf16Points {
 // The one comparison loop: weight by weight, a shorter text first.
 template <typename Points> int compareWeights(Points a, Points b) {
   while (!a.done() && !b.done()) {
-    const char32_t wa = weight(a.next()), wb = weight(b.next());
+    const char32_t wa = sortWeight(a.next()), wb = sortWeight(b.next());
     if (wa != wb)
       return wa < wb ? -1 : 1;
   }
@@ -89,15 +89,15 @@ qsizetype commonStart(const Unit *a, qsizetype lenA, const Unit *b, qsizetype le
   return same;
 }
 
-bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
+bool isNullCell(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
-bool isDateOrTime(const QVariant &v) {
+bool isDateOrTimeCell(const QVariant &v) {
   const int type = v.typeId();
   return type == QMetaType::QDateTime || type == QMetaType::QDate || type == QMetaType::QTime;
 }
 
 // A time alone lies on 30 December 1899, as the databases store it.
-QDateTime asDateTime(const QVariant &v) {
+QDateTime cellDateTime(const QVariant &v) {
   switch (v.typeId()) {
   case QMetaType::QDate:
     return v.toDate().startOfDay();
@@ -114,7 +114,7 @@ QDateTime asDateTime(const QVariant &v) {
   return {};
 }
 
-bool asNumber(const QVariant &v, double &x) {
+bool cellNumber(const QVariant &v, double &x) {
   bool ok = false;
   x = v.toDouble(&ok);
   if (!ok && v.typeId() == QMetaType::QString)
@@ -122,7 +122,7 @@ bool asNumber(const QVariant &v, double &x) {
   return ok;
 }
 
-template <typename T> int sign(const T &x, const T &y) { return x < y ? -1 : (y < x ? 1 : 0); }
+template <typename T> int threeWay(const T &x, const T &y) { return x < y ? -1 : (y < x ? 1 : 0); }
 
 } // namespace
 
@@ -160,24 +160,24 @@ int compareTextUtf8(const char *a, qsizetype lenA, const char *b, qsizetype lenB
 void sortTexts(QStringList &texts) { std::stable_sort(texts.begin(), texts.end(), textLess); }
 
 int compareCellValues(const QVariant &a, const QVariant &b, Qt::CaseSensitivity cs) {
-  const bool na = isNull(a), nb = isNull(b);
+  const bool na = isNullCell(a), nb = isNullCell(b);
   if (na || nb)
     return na == nb ? 0 : (na ? -1 : 1);
   if (isNumberOrBool(a) || isNumberOrBool(b)) {
     double x = 0, y = 0;
-    if (asNumber(a, x) && asNumber(b, y))
-      return sign(x, y);
+    if (cellNumber(a, x) && cellNumber(b, y))
+      return threeWay(x, y);
   }
-  if (isDateOrTime(a) || isDateOrTime(b)) {
-    const QDateTime x = asDateTime(a), y = asDateTime(b);
+  if (isDateOrTimeCell(a) || isDateOrTimeCell(b)) {
+    const QDateTime x = cellDateTime(a), y = cellDateTime(b);
     if (x.isValid() && y.isValid())
-      return sign(x, y);
+      return threeWay(x, y);
   }
   const QString x = a.toString(), y = b.toString();
   const int c = compareText(x, y);
   if (c != 0 || cs == Qt::CaseInsensitive)
     return c;
-  return sign(x.compare(y), 0);
+  return threeWay(x.compare(y), 0);
 }
 
 } // namespace vcl
