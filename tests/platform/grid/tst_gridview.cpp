@@ -411,20 +411,25 @@ private slots:
     view.show();
     QHeaderView *header = view.treeView()->header();
     const int logical = view.datasetModel()->columnOf(ds.findField(QStringLiteral("ADI")));
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(header->sectionViewportPosition(logical) + 10, 5));
-    QCOMPARE(view.sorting(), (QList<grid::SortEntry>{{"ADI", Qt::AscendingOrder}}));
     const auto dbRows = [this](const QString &sql) {
       QStringList out;
       for (QSqlQuery q = conn_.exec(sql); q.next();)
         out << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
       return out;
     };
-    QStringList shown;
-    for (int row = 0; row < view.rowCount(); ++row)
-      shown << view.treeView()->model()->data(cell(view, row, "ID")).toString() + QLatin1Char(' ') +
-                   view.treeView()->model()->data(cell(view, row, "ADI")).toString();
-    QCOMPARE(shown, dbRows(QStringLiteral("SELECT ID, ADI FROM AD ORDER BY ADI, ID")));
+    // Each click turns the order round; descending puts the empty values last.
+    for (const auto &[order, by] :
+         {std::pair{Qt::AscendingOrder, "ADI"}, {Qt::DescendingOrder, "ADI DESC"}}) {
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        QPoint(header->sectionViewportPosition(logical) + 10, 5));
+      QCOMPARE(view.sorting(), (QList<grid::SortEntry>{{"ADI", order}}));
+      QStringList shown;
+      for (int row = 0; row < view.rowCount(); ++row)
+        shown << view.treeView()->model()->data(cell(view, row, "ID")).toString() +
+                     QLatin1Char(' ') +
+                     view.treeView()->model()->data(cell(view, row, "ADI")).toString();
+      QCOMPARE(shown, dbRows(QStringLiteral("SELECT ID, ADI FROM AD ORDER BY %1, ID").arg(by)));
+    }
 
     grid::GridGrouping *grouping = grid::GridGrouping::of(&view);
     grouping->groupBy(view.columnByFieldName(QStringLiteral("ADI")));
