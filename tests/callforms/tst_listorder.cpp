@@ -120,6 +120,7 @@ private slots:
                    column(p, "SELECT COUNT(*)" + where + "GROUP BY VALUESTR ORDER BY VALUESTR"));
           QCOMPARE(grouping->groups().at(1).text.toLower(), QStringLiteral("ali"));
           QCOMPARE(grouping->groups().at(1).rows.size(), 2);
+          QCoreApplication::processEvents(); // the box shows its new buttons
           saveScreen(form, "config-turkish-groups");
         }));
     QVERIFY(prompts.verifyDone());
