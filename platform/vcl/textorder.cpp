@@ -12,26 +12,45 @@ namespace vcl {
 
 namespace {
 
-// The sort weight of a folded character: the Turkish alphabet in its order,
-// other characters by code point, letters after digits and signs.
-char32_t foldedWeight(char32_t c) {
-  static const char32_t alphabet[] =
-      U"abc\u00e7defg\u011fh\u0131ijklmno\u00f6pqrs\u015ftu\u00fcvwxyz";
+// The weights of a character: first its letter, then its accent. The
+// Turkish alphabet's letters in their order (Ç, Ğ, I (ı), Ö, Ş, Ü letters of
+// their own); an accented form of another Latin letter (â, î, û, é, ä ...)
+// as that letter, with the accent deciding only between texts alike but for
+// their accents, the plain letter first; other characters by code point,
+// letters after digits and signs.
+struct Weight {
+  char32_t letter;
+  char32_t accent;
+};
+
+constexpr char32_t latinTableSize = 0x250;
+
+Weight foldedWeight(char32_t c) {
   static const auto table = [] {
-    std::array<char32_t, 0x180> t{};
+    static const char32_t alphabet[] =
+        U"abc\u00e7defg\u011fh\u0131ijklmno\u00f6pqrs\u015ftu\u00fcvwxyz";
+    std::array<Weight, latinTableSize> t{};
     for (char32_t i = 0; i < t.size(); ++i)
-      t[i] = i < 0x61 ? i : i + 0x100;
+      t[i] = {i < 0x61 ? i : i + 0x100, 0};
     for (size_t k = 0; alphabet[k]; ++k)
-      t[alphabet[k]] = 0x61 + static_cast<char32_t>(k);
+      t[alphabet[k]] = {0x61 + static_cast<char32_t>(k), 0};
+    for (char32_t i = 0x80; i < t.size(); ++i) {
+      const QChar ch(static_cast<char16_t>(i));
+      if (t[i].letter >= 0x100 && ch.decompositionTag() == QChar::Canonical) {
+        const char16_t base = ch.decomposition().at(0).unicode();
+        if (base >= 'a' && base <= 'z')
+          t[i] = {t[base].letter, i};
+      }
+    }
     return t;
   }();
-  return c < table.size() ? table[c] : c + 0x100;
+  return c < table.size() ? table[c] : Weight{c + 0x100, 0};
 }
 
-// The weight of any character, ASCII from a table.
-char32_t sortWeight(char32_t c) {
+// The weights of any character, ASCII from a table.
+Weight sortWeight(char32_t c) {
   static const auto ascii = [] {
-    std::array<char32_t, 0x80> w{};
+    std::array<Weight, 0x80> w{};
     for (char32_t k = 0; k < w.size(); ++k)
       w[k] = foldedWeight(turkishFoldChar(k));
     return w;
@@ -67,14 +86,18 @@ struct Utf16Points {
   }
 };
 
-// The one comparison loop: weight by weight, a shorter text first.
+// The one comparison loop: letter by letter, a shorter text first; texts
+// of the same letters by their first accent that differs.
 template <typename Points> int compareWeights(Points a, Points b) {
+  int accents = 0;
   while (!a.done() && !b.done()) {
-    const char32_t wa = sortWeight(a.next()), wb = sortWeight(b.next());
-    if (wa != wb)
-      return wa < wb ? -1 : 1;
+    const Weight wa = sortWeight(a.next()), wb = sortWeight(b.next());
+    if (wa.letter != wb.letter)
+      return wa.letter < wb.letter ? -1 : 1;
+    if (accents == 0 && wa.accent != wb.accent)
+      accents = wa.accent < wb.accent ? -1 : 1;
   }
-  return !a.done() ? 1 : !b.done() ? -1 : 0;
+  return !a.done() ? 1 : !b.done() ? -1 : accents;
 }
 
 // Equal units weigh alike: the length of the common start, moved back to the

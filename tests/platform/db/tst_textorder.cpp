@@ -35,12 +35,17 @@ const Row rows[] = {
     {"Ilgaz", 20, QDate(2026, 11, 2)},
     {"Cem", -1, QDate(2026, 3, 1)},
     {nullptr, 4, QDate(2026, 3, 2)},
+    {"Kâzım", 12, QDate(2026, 4, 1)},
+    {"Âdem", 6, QDate(2026, 4, 2)},
+    {"Kazan", -3, QDate(2026, 4, 3)},
+    {"Adem", 8, QDate(2026, 4, 4)},
 };
 
-// The Turkish alphabet's order, as a Turkish reader expects it.
-const QStringList turkishOrder = {"NULL",  "",      "Ali",  "ali",  "Cem", "Çelik",
-                                  "Ilgaz", "ılık",  "İnci", "iz",   "Oya", "Öztürk",
-                                  "Sarp",  "Şahin", "Ufuk", "Üzüm", "Zeki"};
+// The Turkish alphabet's order, as a Turkish reader expects it: â as a,
+// after the a of a text alike but for it.
+const QStringList turkishOrder = {"NULL",  "",       "Adem", "Âdem",  "Ali",  "ali",   "Cem",
+                                  "Çelik", "Ilgaz",  "ılık", "İnci",  "iz",   "Kazan", "Kâzım",
+                                  "Oya",   "Öztürk", "Sarp", "Şahin", "Ufuk", "Üzüm",  "Zeki"};
 
 struct Cell {
   int id;
@@ -143,7 +148,7 @@ private slots:
     QStringList counts;
     while (q.next())
       counts << q.value(0).toString();
-    QCOMPARE(counts.join(' '), QString("1 1 2 1 1 1 1 1 1 1 1 1 1 1 1 1"));
+    QCOMPARE(counts.join(' '), QString("1 1 1 1 2") + QString(" 1").repeated(15));
   }
 
   // Texts the databases hold equal compare equal, the rest in the alphabet's
@@ -169,6 +174,12 @@ private slots:
                                            << "a" << -1 << -1;
     QTest::newRow("surrogate pair last") << "a\U0001F600"
                                          << "aş" << 1 << 1;
+    QTest::newRow("â is a") << "Âdem"
+                            << "ahmet" << -1 << -1;
+    QTest::newRow("the plain letter first") << "hâlâ"
+                                            << "HALA" << 1 << 1;
+    QTest::newRow("accents count after letters") << "Kâzım"
+                                                 << "Kazan" << 1 << 1;
     QTest::newRow("equal") << "Öz"
                            << "Öz" << 0 << 0;
   }
