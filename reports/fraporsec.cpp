@@ -15,6 +15,7 @@
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/paths.h"
 #include "platform/vcl/prompts.h"
+#include "platform/vcl/textorder.h"
 #include "reports/ffastreport3.h"
 #include "reports/ffilitre.h"
 #include "reports/fr3run.h"
@@ -152,7 +153,8 @@ void TFRaporSec::setPrinters(const QStringList &printers) {
 void TFRaporSec::refreshList(const QString &select) {
   const QString keep = select.isEmpty() ? selectedFile() : select;
   RFLB->clear();
-  const QStringList files = QDir(Folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+  QStringList files = QDir(Folder).entryList(QDir::Files, QDir::Unsorted);
+  vcl::sortTexts(files);
   RFLB->addItems(files);
   const qsizetype at = files.indexOf(keep);
   if (!files.isEmpty())

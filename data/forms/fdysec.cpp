@@ -15,6 +15,7 @@
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/paths.h"
 #include "platform/vcl/prompts.h"
+#include "platform/vcl/textorder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -247,8 +248,10 @@ void TFDYSec::RefreshFileList() {
   QDir dir(folder);
   dir.setNameFilters({QStringLiteral("*.mdb")});
   dir.setFilter(QDir::Files);
-  dir.setSorting(QDir::Name | QDir::IgnoreCase);
-  FLB->addItems(dir.entryList());
+  dir.setSorting(QDir::Unsorted);
+  QStringList files = dir.entryList();
+  vcl::sortTexts(files);
+  FLB->addItems(files);
   if (FLB->count() > 0)
     FLB->setCurrentRow(0);
 }

@@ -4,6 +4,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/fieldtypes.h"
 #include "platform/db/valuetext.h"
+#include "platform/vcl/textorder.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -679,12 +680,13 @@ bool Dataset::rowMatches(const std::vector<QVariant> &values, const std::vector<
       continue;
     }
     if (options & (loCaseInsensitive | loPartialKey)) {
-      const QString text = f->textOf(v);
-      const QString wanted = key.typeId() == QMetaType::QString ? key.toString() : f->textOf(key);
-      const Qt::CaseSensitivity cs =
-          (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-      const bool ok =
-          (options & loPartialKey) ? text.startsWith(wanted, cs) : text.compare(wanted, cs) == 0;
+      QString text = f->textOf(v);
+      QString wanted = key.typeId() == QMetaType::QString ? key.toString() : f->textOf(key);
+      if (options & loCaseInsensitive) { // as the databases compare: Turkish case pairs
+        text = vcl::turkishFold(text);
+        wanted = vcl::turkishFold(wanted);
+      }
+      const bool ok = (options & loPartialKey) ? text.startsWith(wanted) : text == wanted;
       if (!ok)
         return false;
     } else {

@@ -1,12 +1,13 @@
 #include "platform/db/sqlitefunctions.h"
 
+#include "platform/vcl/textorder.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
 
-#include <array>
 #include <cmath>
 
 namespace db {
@@ -348,9 +349,9 @@ const QHash<char32_t, QList<char32_t>> &nocaseClasses() {
     const auto asciiSmall = [](char32_t x) { return x >= 'A' && x <= 'Z' ? x + 32 : x; };
     QHash<char32_t, QList<char32_t>> all;
     for (char32_t c = 0; c <= 0x10ffff; ++c)
-      if (const char32_t f = turkishFoldChar(c); f != c && (c < 0xd800 || c > 0xdfff)) {
+      if (const char32_t f = vcl::turkishFoldChar(c); f != c && (c < 0xd800 || c > 0xdfff)) {
         QList<char32_t> &forms = all[f];
-        if (forms.isEmpty() && turkishFoldChar(f) == f)
+        if (forms.isEmpty() && vcl::turkishFoldChar(f) == f)
           forms.append(asciiSmall(f));
         if (!forms.contains(asciiSmall(c)))
           forms.append(asciiSmall(c));
@@ -364,7 +365,7 @@ const QHash<char32_t, QList<char32_t>> &nocaseClasses() {
 // The NOCASE forms of the characters folding as c does.
 QList<char32_t> nocaseAlternatives(char32_t c) {
   const auto &classes = nocaseClasses();
-  const auto it = classes.constFind(turkishFoldChar(c));
+  const auto it = classes.constFind(vcl::turkishFoldChar(c));
   return it != classes.constEnd() ? *it : QList<char32_t>{c >= 'A' && c <= 'Z' ? c + 32 : c};
 }
 
@@ -379,68 +380,10 @@ template <typename F> void forEachCodePoint(const QString &text, F f) {
   }
 }
 
-// UTF-8 decoding for the collation: the code point at p, p moved past it.
-char32_t nextCodePoint(const unsigned char *&p, const unsigned char *end) {
-  const unsigned char c = *p++;
-  if (c < 0x80)
-    return c;
-  int extra = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
-  char32_t cp = c & (0x3f >> extra);
-  while (extra-- > 0 && p < end && (*p & 0xc0) == 0x80)
-    cp = (cp << 6) | (*p++ & 0x3f);
-  return cp;
-}
-
-// The sort weight of a folded character: the Turkish alphabet in its order
-// (Ç after C, Ğ after G, I (ı) before İ (i), Ö after O, Ş after S, Ü after
-// U), other characters by code point, letters after digits and signs.
-char32_t turkishWeight(char32_t c) {
-  static const char32_t alphabet[] =
-      U"abc\u00e7defg\u011fh\u0131ijklmno\u00f6pqrs\u015ftu\u00fcvwxyz";
-  static const auto table = [] {
-    std::array<char32_t, 0x180> t{};
-    for (char32_t i = 0; i < t.size(); ++i)
-      t[i] = i < 0x61 ? i : i + 0x100;
-    for (size_t k = 0; alphabet[k]; ++k)
-      t[alphabet[k]] = 0x61 + static_cast<char32_t>(k);
-    return t;
-  }();
-  return c < table.size() ? table[c] : c + 0x100;
-}
-
 // TURKISH: compares two texts ignoring case with the Turkish rules.
 int collateTurkish(void *, int lenA, const void *a, int lenB, const void *b) {
-  static const auto ascii = [] {
-    std::array<char32_t, 0x80> w{};
-    for (char32_t c = 0; c < w.size(); ++c)
-      w[c] = turkishWeight(turkishFoldChar(c));
-    return w;
-  }();
-  auto *pa = static_cast<const unsigned char *>(a);
-  auto *pb = static_cast<const unsigned char *>(b);
-  const unsigned char *ea = pa + lenA, *eb = pb + lenB;
-  // Equal bytes weigh alike: skipped, back to the start of a character.
-  int same = 0;
-  while (same < lenA && same < lenB && pa[same] == pb[same])
-    ++same;
-  while (same > 0 &&
-         ((same < lenA && (pa[same] & 0xc0) == 0x80) || (same < lenB && (pb[same] & 0xc0) == 0x80)))
-    --same;
-  pa += same;
-  pb += same;
-  while (pa < ea && pb < eb) {
-    char32_t wa, wb;
-    if (*pa < 0x80 && *pb < 0x80) {
-      wa = ascii[*pa++];
-      wb = ascii[*pb++];
-    } else {
-      wa = turkishWeight(turkishFoldChar(nextCodePoint(pa, ea)));
-      wb = turkishWeight(turkishFoldChar(nextCodePoint(pb, eb)));
-    }
-    if (wa != wb)
-      return wa < wb ? -1 : 1;
-  }
-  return pa < ea ? 1 : pb < eb ? -1 : 0;
+  return vcl::compareTextUtf8(static_cast<const char *>(a), lenA, static_cast<const char *>(b),
+                              lenB);
 }
 
 // LIKE with the Turkish case rules ('ısparta' LIKE 'ISPARTA').
@@ -454,8 +397,8 @@ void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
       return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
     escape = e[0].unicode();
   }
-  const QByteArray pattern = turkishFold(text(argv[0])).toUtf8();
-  const QByteArray value = turkishFold(text(argv[1])).toUtf8();
+  const QByteArray pattern = vcl::turkishFold(text(argv[0])).toUtf8();
+  const QByteArray value = vcl::turkishFold(text(argv[1])).toUtf8();
   sqlite3_result_int(ctx, sqlite3_strlike(pattern.constData(), value.constData(), escape) == 0);
 }
 
@@ -522,27 +465,12 @@ int twoDigitYear(int y) { return y < 30 ? 2000 + y : 1900 + y; }
 
 } // namespace
 
-char32_t turkishFoldChar(char32_t c) {
-  if (c < 0x80)
-    return c == 'I' ? 0x131 : (c >= 'A' && c <= 'Z' ? c + 32 : c);
-  if (c == 0x130)
-    return 'i';
-  return QChar::toLower(c);
-}
-
-QString turkishFold(const QString &text) {
-  QList<uint> points = text.toUcs4();
-  for (uint &c : points)
-    c = turkishFoldChar(c);
-  return QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()), points.size());
-}
-
 qsizetype turkishNocaseFormCount(const QString &text) {
   const auto &classes = nocaseClasses();
   qsizetype count = 1;
   forEachCodePoint(text, [&](char32_t c) {
     if (count <= turkishNocaseFormLimit)
-      if (const auto it = classes.constFind(turkishFoldChar(c)); it != classes.constEnd())
+      if (const auto it = classes.constFind(vcl::turkishFoldChar(c)); it != classes.constEnd())
         count *= it->size();
   });
   return qMin(count, turkishNocaseFormLimit + 1);

@@ -17,16 +17,11 @@ namespace db {
 // datediff, dateadd, santral_week, santral_round, object_id, objectproperty,
 // santral_add, santral_number, santral_nocase_forms (turkishNocaseForms as a JSON array),
 // Turkish upper/lower and LIKE, and the collation TURKISH
-// (case-insensitive, Turkish letters and order; the translator adds it to the
-// statements' comparisons).
+// (vcl::compareTextUtf8: case-insensitive, Turkish letters and order; the
+// translator adds it to the statements' comparisons).
 // Without turkishText the Turkish functions and collation are left out and
 // SQLite's own upper, lower and LIKE stay (to measure the rules' cost).
 void registerSqliteFunctions(sqlite3 *handle, bool turkishText = true);
-
-// Turkish case folding: I to ı, İ to i, any other letter to its lower case.
-// Texts that fold equal compare equal under the Turkish rules of both engines.
-char32_t turkishFoldChar(char32_t c);
-QString turkishFold(const QString &text);
 
 // What an index in SQLite's NOCASE order (ASCII case ignored) must be asked
 // for to find every text the Turkish rules hold equal to this one: each

@@ -1,6 +1,7 @@
 #include "platform/grid/filtercriteria.h"
 
 #include "platform/vcl/formatsettings.h"
+#include "platform/vcl/textorder.h"
 #include "platform/vcl/variants.h"
 
 #include <QDateTime>
@@ -52,21 +53,6 @@ namespace {
 
 bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
-bool isDate(const QVariant &v) {
-  return v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate;
-}
-
-QDateTime asDateTime(const QVariant &v) {
-  if (v.typeId() == QMetaType::QDate)
-    return v.toDate().startOfDay();
-  if (v.typeId() == QMetaType::QDateTime)
-    return v.toDateTime();
-  QDateTime dt;
-  if (vcl::TryStrToDateTime(v.toString(), dt))
-    return dt;
-  return {};
-}
-
 QString valueText(const QVariant &v) {
   if (isNull(v))
     return QStringLiteral("NULL");
@@ -91,25 +77,8 @@ QString valueText(const QVariant &v) {
   return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
-// <0, 0, >0; both values are not null.
-int compareValues(const QVariant &a, const QVariant &b, bool caseInsensitive) {
-  if (vcl::isNumberOrBool(a) || vcl::isNumberOrBool(b)) {
-    bool okA = false, okB = false;
-    double x = a.toDouble(&okA), y = b.toDouble(&okB);
-    if (!okA && a.typeId() == QMetaType::QString)
-      okA = vcl::TryStrToFloat(a.toString(), x);
-    if (!okB && b.typeId() == QMetaType::QString)
-      okB = vcl::TryStrToFloat(b.toString(), y);
-    if (okA && okB)
-      return x < y ? -1 : (x > y ? 1 : 0);
-  }
-  if (isDate(a) || isDate(b)) {
-    const QDateTime x = asDateTime(a), y = asDateTime(b);
-    if (x.isValid() && y.isValid())
-      return x < y ? -1 : (x > y ? 1 : 0);
-  }
-  return caseInsensitive ? foldCase(a.toString()).compare(foldCase(b.toString()))
-                         : a.toString().compare(b.toString());
+int compareCells(const QVariant &a, const QVariant &b, bool caseInsensitive) {
+  return vcl::compareCellValues(a, b, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
 bool likeAt(const QString &text, qsizetype t, const QString &pattern, qsizetype p) {
@@ -137,22 +106,9 @@ bool likeAt(const QString &text, qsizetype t, const QString &pattern, qsizetype 
 
 } // namespace
 
-QString foldCase(const QString &text) {
-  QString out = text;
-  for (QChar &c : out) {
-    if (c == QChar(0x0130)) // İ
-      c = QLatin1Char('i');
-    else if (c == QLatin1Char('I'))
-      c = QChar(0x0131); // ı
-    else
-      c = c.toLower();
-  }
-  return out;
-}
-
 bool likeMatches(const QString &text, const QString &pattern, bool caseInsensitive) {
   if (caseInsensitive)
-    return likeAt(foldCase(text), 0, foldCase(pattern), 0);
+    return likeAt(vcl::turkishFold(text), 0, vcl::turkishFold(pattern), 0);
   return likeAt(text, 0, pattern, 0);
 }
 
@@ -202,14 +158,14 @@ bool FilterItem::matches(const FilterValueGetter &get, bool caseInsensitive) con
   case FilterOperator::NotBetween: {
     if (isNull(value2))
       return false;
-    const bool in = compareValues(v, value, caseInsensitive) >= 0 &&
-                    compareValues(v, value2, caseInsensitive) <= 0;
+    const bool in = compareCells(v, value, caseInsensitive) >= 0 &&
+                    compareCells(v, value2, caseInsensitive) <= 0;
     return op == FilterOperator::Between ? in : !in;
   }
   default:
     break;
   }
-  const int c = compareValues(v, value, caseInsensitive);
+  const int c = compareCells(v, value, caseInsensitive);
   switch (op) {
   case FilterOperator::Equal:
     return c == 0;

@@ -79,10 +79,6 @@ public:
   bool matches(const FilterValueGetter &get, bool caseInsensitive = true) const;
 };
 
-// Lower case by the Turkish rules (I/ı and İ/i are pairs), for comparing
-// texts without regard to case as the databases do.
-QString foldCase(const QString &text);
-
 // LIKE with % (any run) and _ (one character).
 bool likeMatches(const QString &text, const QString &pattern, bool caseInsensitive = true);
 

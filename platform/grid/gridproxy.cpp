@@ -4,38 +4,11 @@
 #include "platform/db/field.h"
 #include "platform/db/tablemodel.h"
 #include "platform/grid/gridview_p.h"
+#include "platform/vcl/textorder.h"
 
 #include <algorithm>
 
 namespace grid {
-
-namespace {
-
-bool isNullVariant(const QVariant &v) { return !v.isValid() || v.isNull(); }
-
-int compareForSort(const QVariant &a, const QVariant &b) {
-  const bool na = isNullVariant(a), nb = isNullVariant(b);
-  if (na || nb)
-    return na == nb ? 0 : (na ? -1 : 1);
-  const QPartialOrdering order = QVariant::compare(a, b);
-  if (order == QPartialOrdering::Less)
-    return -1;
-  if (order == QPartialOrdering::Greater)
-    return 1;
-  if (order == QPartialOrdering::Equivalent)
-    return 0;
-  return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
-}
-
-int compareValuesForSort(const QVariant &a, const QVariant &b) {
-  if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
-    const int c = foldCase(a.toString()).compare(foldCase(b.toString()));
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-  }
-  return compareForSort(a, b);
-}
-
-} // namespace
 
 GridProxy::GridProxy(GridView *view) : QSortFilterProxyModel(view), view_(view) {
   setDynamicSortFilter(false);
@@ -77,8 +50,8 @@ bool GridProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
 
 bool GridProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const {
   for (const SortEntry &entry : view_->sorting()) {
-    const int c = compareValuesForSort(view_->rowValue(left.row(), entry.fieldName),
-                                       view_->rowValue(right.row(), entry.fieldName));
+    const int c = vcl::compareCellValues(view_->rowValue(left.row(), entry.fieldName),
+                                         view_->rowValue(right.row(), entry.fieldName));
     if (c != 0)
       return entry.order == Qt::AscendingOrder ? c < 0 : c > 0;
   }

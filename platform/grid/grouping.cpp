@@ -6,6 +6,7 @@
 #include "platform/grid/footer.h"
 #include "platform/grid/gridview.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/textorder.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -31,20 +32,6 @@ namespace {
 
 const char ColumnMime[] = "application/x-santral-grid-column";
 constexpr int ModelRowRole = Qt::UserRole + 1;
-
-int compareValues(const QVariant &a, const QVariant &b) {
-  const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
-  if (an || bn)
-    return an == bn ? 0 : (an ? -1 : 1);
-  const QPartialOrdering order = QVariant::compare(a, b);
-  if (order == QPartialOrdering::Less)
-    return -1;
-  if (order == QPartialOrdering::Greater)
-    return 1;
-  if (order == QPartialOrdering::Equivalent)
-    return 0;
-  return QString::localeAwareCompare(a.toString(), b.toString());
-}
 
 // The box above the rows: the grouped columns as buttons (a click ungroups),
 // a hint while empty, and the drop target for header drags.
@@ -83,23 +70,25 @@ std::vector<RowGroup> groupRows(const GridView *view, const QList<GridColumn *> 
   if (by.isEmpty())
     return groups;
   GridColumn *column = by.first();
-  for (int row : modelRows) {
-    const QVariant value = view->cellValue(row, column);
-    auto it = std::find_if(groups.begin(), groups.end(),
-                           [&](const RowGroup &g) { return compareValues(g.value, value) == 0; });
-    if (it == groups.end()) {
+  // The rows sorted by their value (each keeps its place among its equals):
+  // every run of equal values is a group, the groups in that order.
+  std::vector<std::pair<QVariant, int>> cells;
+  cells.reserve(size_t(modelRows.size()));
+  for (int row : modelRows)
+    cells.emplace_back(view->cellValue(row, column), row);
+  std::stable_sort(cells.begin(), cells.end(), [](const auto &a, const auto &b) {
+    return vcl::compareCellValues(a.first, b.first) < 0;
+  });
+  for (const auto &[value, row] : cells) {
+    if (groups.empty() || vcl::compareCellValues(groups.back().value, value) != 0) {
       RowGroup group;
       group.column = column;
       group.value = value;
       group.text = view->cellText(row, column);
-      groups.push_back(group);
-      it = groups.end() - 1;
+      groups.push_back(std::move(group));
     }
-    it->rows << row;
+    groups.back().rows << row;
   }
-  std::stable_sort(groups.begin(), groups.end(), [](const RowGroup &a, const RowGroup &b) {
-    return compareValues(a.value, b.value) < 0;
-  });
   const QList<GridColumn *> rest = by.mid(1);
   for (RowGroup &group : groups)
     group.groups = groupRows(view, rest, group.rows);

@@ -2,6 +2,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/report/expression.h"
+#include "platform/vcl/textorder.h"
 
 #include <QDateTime>
 
@@ -383,7 +384,7 @@ private:
         size_t changed = groups;
         for (size_t g = 0; g < groups; ++g) {
           const QVariant v = b.groupHeaders[g]->condition->eval(state_);
-          if (!groupsOpen || v != groupValues[g]) {
+          if (!groupsOpen || vcl::compareCellValues(v, groupValues[g]) != 0) {
             changed = g;
             break;
           }

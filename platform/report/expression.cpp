@@ -5,6 +5,7 @@
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/quotedtext.h"
 #include "platform/vcl/strutils.h"
+#include "platform/vcl/textorder.h"
 #include "platform/vcl/variants.h"
 
 #include <cmath>
@@ -132,7 +133,7 @@ int compareValues(const QVariant &a, const QVariant &b) {
     const double x = toNumber(a), y = toNumber(b);
     return x < y ? -1 : (x > y ? 1 : 0);
   }
-  return vcl::CompareText(valueText(a), valueText(b));
+  return vcl::compareText(valueText(a), valueText(b));
 }
 
 class BinaryNode : public Node {

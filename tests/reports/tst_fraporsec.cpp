@@ -244,6 +244,20 @@ private slots:
     QCOMPARE(files(folder() + "SIL"), (QStringList{"Fatura.fr3 Sil-1", "Fatura.fr3 Sil-2"}));
   }
 
+  // The chooser lists the reports in the Turkish alphabet's order, case ignored.
+  void reportsAreListedInTheTurkishOrder() {
+    makeForm(0);
+    for (const char *name :
+         {"Zaman.fr3", "ödeme.fr3", "Çağrı.fr3", "cari.fr3", "İade.fr3", "Ilık.fr3"})
+      writeRowDesign(folder() + QString::fromUtf8(name));
+    form_->refreshList(QString());
+    QStringList shown;
+    for (int i = 0; i < form_->RFLB->count(); ++i)
+      shown << form_->RFLB->item(i)->text();
+    QCOMPARE(shown, (QStringList{"cari.fr3", "Çağrı.fr3", "Ilık.fr3", "İade.fr3", "ödeme.fr3",
+                                 "Zaman.fr3"}));
+  }
+
   void copiesAreNumbered() {
     makeForm(0);
     writeRowDesign(folder() + "Fatura.fr3");

@@ -437,6 +437,7 @@ private slots:
     connect();
     makePeople();
     conn_.exec(QStringLiteral("INSERT INTO [KISI] ([ID],[ADI],[YAS]) VALUES (6,'Çağla',30)"));
+    conn_.exec(QStringLiteral("INSERT INTO [KISI] ([ID],[ADI],[YAS]) VALUES (7,'IĞDIR',31)"));
     Dataset ds;
     openOn(ds, QStringLiteral("SELECT * FROM [KISI] ORDER BY [ID]"));
     QVERIFY(ds.locate("ADI", QStringLiteral("c"), db::loCaseInsensitive));
@@ -445,6 +446,10 @@ private slots:
     QCOMPARE(ds.fieldByName("ID")->asInteger(), 3); // a failed locate stays
     QVERIFY(ds.locate("ADI", QStringLiteral("ça"), db::loCaseInsensitive | db::loPartialKey));
     QCOMPARE(ds.fieldByName("ID")->asInteger(), 6);
+    // Case is ignored by the Turkish pairs: I goes with ı, not with i.
+    QVERIFY(!ds.locate("ADI", QStringLiteral("iğdir"), db::loCaseInsensitive));
+    QVERIFY(ds.locate("ADI", QStringLiteral("ığdır"), db::loCaseInsensitive));
+    QCOMPARE(ds.fieldByName("ID")->asInteger(), 7);
     QVERIFY(ds.locate("ADI;YAS", QVariantList{"D", 24}));
     QCOMPARE(ds.lookup("ID", 5, "ADI").toString(), QStringLiteral("E"));
     QCOMPARE(ds.fieldByName("ID")->asInteger(), 4); // lookup does not move

@@ -125,6 +125,41 @@ private slots:
     QCOMPARE(passing(list), QStringLiteral("1,2,3,4"));
   }
 
+  // Ranges over texts follow the Turkish alphabet, case ignored by its pairs.
+  void textRanges_data() {
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QString>("low");
+    QTest::addColumn<QString>("high");
+    QTest::addColumn<QString>("passing");
+    QTest::newRow("Ç between C and D") << int(FilterOperator::Between) << "c"
+                                       << "D"
+                                       << "Cem Çelik";
+    QTest::newRow("ı before i") << int(FilterOperator::Less) << "i"
+                                << ""
+                                << "Cem Çelik Dilek ılık";
+    QTest::newRow("İ is the capital of i") << int(FilterOperator::GreaterEqual) << "İ"
+                                           << ""
+                                           << "İnci Zeki";
+    QTest::newRow("outside the range") << int(FilterOperator::NotBetween) << "Ç"
+                                       << "IZ"
+                                       << "Cem İnci Zeki";
+  }
+  void textRanges() {
+    QFETCH(int, op);
+    QFETCH(QString, low);
+    QFETCH(QString, high);
+    QFETCH(QString, passing);
+    FilterList list;
+    list.addItem("ADI", FilterOperator(op), low, high.isEmpty() ? QVariant() : QVariant(high));
+    QStringList passed;
+    for (const char *name : {"Cem", "Çelik", "Dilek", "ılık", "İnci", "Zeki"}) {
+      const QString text = QString::fromUtf8(name);
+      if (list.matches([&](const QString &) { return QVariant(text); }))
+        passed << text;
+    }
+    QCOMPARE(passed.join(' '), passing);
+  }
+
   void likePatterns_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("pattern");

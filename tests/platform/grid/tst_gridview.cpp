@@ -7,6 +7,7 @@
 #include "platform/db/tablemodel.h"
 #include "platform/grid/filterbuilder.h"
 #include "platform/grid/gridview.h"
+#include "platform/grid/grouping.h"
 #include "platform/vcl/inifile.h"
 #include "platform/vcl/scriptedresponder.h"
 #include "tests/platform/db/tst_dataset_fixture.h"
@@ -384,6 +385,64 @@ private slots:
     // A plain click sorts by that column alone.
     click("YAS", Qt::NoModifier);
     QCOMPARE(b->view.sorting().size(), 1);
+  }
+
+  // Outside grid mode a header click sorts the rows in memory and grouping
+  // groups them there: both as the database orders and compares the words
+  // (Turkish alphabet, case ignored; the empty values first).
+  void turkishWordsSortAndGroupAsTheDatabase() {
+    dstest::recreateTable(conn_, QStringLiteral("AD"),
+                          QStringLiteral("CREATE TABLE [AD] ([ID] INT NOT NULL PRIMARY KEY, "
+                                         "[ADI] NVARCHAR(20))"));
+    const QVariantList words = {"Zeki",  "ılık", "Öztürk", "Ali", "Şahin",   "iz",
+                                "Çelik", "Ufuk", "İnci",   "",    "Üzüm",    "Oya",
+                                "ali",   "Sarp", "Ilgaz",  "Cem", QVariant()};
+    for (int i = 0; i < words.size(); ++i)
+      conn_.exec(QStringLiteral("INSERT INTO [AD] ([ID],[ADI]) VALUES (?,?)"), {i + 1, words[i]});
+    db::Dataset ds;
+    db::DataSource source{&ds};
+    GridView view;
+    view.setGridMode(false);
+    view.setDataSource(&source);
+    ds.setConnection(&conn_);
+    ds.setCommandText(QStringLiteral("SELECT * FROM [AD] ORDER BY [ID]"));
+    ds.open();
+    view.resize(500, 600);
+    view.show();
+    QHeaderView *header = view.treeView()->header();
+    const int logical = view.datasetModel()->columnOf(ds.findField(QStringLiteral("ADI")));
+    const auto dbRows = [this](const QString &sql) {
+      QStringList out;
+      for (QSqlQuery q = conn_.exec(sql); q.next();)
+        out << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+      return out;
+    };
+    // Each click turns the order round; descending puts the empty values last.
+    for (const auto &[order, by] :
+         {std::pair{Qt::AscendingOrder, "ADI"}, {Qt::DescendingOrder, "ADI DESC"}}) {
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        QPoint(header->sectionViewportPosition(logical) + 10, 5));
+      QCOMPARE(view.sorting(), (QList<grid::SortEntry>{{"ADI", order}}));
+      QStringList shown;
+      for (int row = 0; row < view.rowCount(); ++row)
+        shown << view.treeView()->model()->data(cell(view, row, "ID")).toString() +
+                     QLatin1Char(' ') +
+                     view.treeView()->model()->data(cell(view, row, "ADI")).toString();
+      QCOMPARE(shown, dbRows(QStringLiteral("SELECT ID, ADI FROM AD ORDER BY %1, ID").arg(by)));
+    }
+
+    grid::GridGrouping *grouping = grid::GridGrouping::of(&view);
+    grouping->groupBy(view.columnByFieldName(QStringLiteral("ADI")));
+    QStringList groups;
+    for (const grid::RowGroup &group : grouping->groups()) {
+      int first = INT_MAX;
+      for (int row : group.rows)
+        first = std::min(first, view.cellValue(row, view.columnByFieldName("ID")).toInt());
+      groups << QString::number(first) + QLatin1Char(' ') + QString::number(group.rows.size());
+    }
+    QCOMPARE(groups,
+             dbRows(QStringLiteral("SELECT MIN(ID), COUNT(*) FROM AD GROUP BY ADI ORDER BY ADI")));
+    QCOMPARE(groups.at(2), QStringLiteral("4 2")); // Ali and ali
   }
 
   void focusedRowIsTheCurrentRecord() {

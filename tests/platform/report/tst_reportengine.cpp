@@ -132,6 +132,30 @@ private slots:
     QVERIFY(order.last().startsWith("GSum="));
   }
 
+  // A group starts where the value changes as the database compares it:
+  // "ali" and "Ali", "İnci" and "inci" share one, "Inci" (ı) starts its own.
+  void groupsFollowTheTurkishCaseRules() {
+    db_->conn.exec("CREATE TABLE TRGRUP (ID INT PRIMARY KEY, DAHILI NVARCHAR(10), TUTAR FLOAT, "
+                   "ACIKLAMA NVARCHAR(10))");
+    int id = 0;
+    for (const char *name : {"ali", "Ali", "Cem", "İnci", "inci", "Inci"}) {
+      ++id;
+      db_->conn.exec("INSERT INTO TRGRUP VALUES (?, ?, ?, '')",
+                     {id, QString::fromUtf8(name), double(id)});
+    }
+    auto rows = db_->dataset("SELECT * FROM TRGRUP ORDER BY DAHILI, ID", "rows");
+    rows->open();
+    Report r;
+    r.design() = reporttest::callListDesign();
+    r.setDataset("frDB", rows.get(), false);
+    QString error;
+    QVERIFY2(r.prepare(&error), qPrintable(error));
+    QCOMPARE(reporttest::allTexts(r, "GMemo"), (QStringList{"ali", "Cem", "Inci", "İnci"}));
+    QCOMPARE(reporttest::allTexts(r, "GSum"),
+             (QStringList{money(3), money(3), money(6), money(9)}));
+    db_->conn.exec("DROP TABLE TRGRUP");
+  }
+
   void datasetsOpenAndPosition() {
     auto closedMain = db_->dataset(reporttest::kCallsSql, "frDB");
     auto onDemand = db_->dataset("SELECT DAHILI, AD FROM DAHILI ORDER BY DAHILI", "frDB2");

@@ -81,6 +81,9 @@ private slots:
         << "[(frDB.\"TUTAR\" > 10) and not (1 = 2) or 0]" << none << "" << true << lit("True");
     QTest::newRow("comparison of texts")
         << "[frDB.\"DAHILI\" = '101']" << none << "" << true << lit("True");
+    QTest::newRow("texts in the Turkish order, case ignored")
+        << "[('ÇAĞRI' = 'çağrı') and ('Ceyhan' < 'çay') and ('IŞIK' < 'iş') and ('Zeki' > 'Öz')]"
+        << none << "" << true << lit("True");
     QTest::newRow("variable") << "[BASLIK] rapor" << none << "" << true << lit("Aylık rapor");
     QTest::newRow("unclosed [ is text") << "Toplam [ 5" << none << "" << true << lit("Toplam [ 5");
     QTest::newRow("literal [ from code") << "Tarih [frDB.\"YOK\"] ve [Page#]" << none << "" << false
