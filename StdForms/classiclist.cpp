@@ -15,6 +15,7 @@
 #include "data/services/sqlfunctions.h"
 #include "data/services/translate.h"
 #include "platform/db/field.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/prompts.h"
@@ -150,10 +151,7 @@ void ClassicCore::refreshList() {
   TDDSet *list = listDataset();
   if (!list)
     return;
-  data::BusyCursor();
-  struct Restore {
-    ~Restore() { data::NormalCursor(); }
-  } restore;
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   if (twin_ == Twin::Ado && OpenMode() == 0 &&
       (list->state() == db::DatasetState::Edit || list->state() == db::DatasetState::Insert) &&
       list->modified()) {
@@ -275,7 +273,7 @@ void ClassicCore::titleClick(grid::DBGridColumn *column) {
 }
 
 void ClassicCore::tabGChange() {
-  WaitCursor wait;
+  vcl::WaitCursor wait;
   if (TabG->currentIndex() < 0) {
     TabCondition.clear();
     host_->RefreshList();

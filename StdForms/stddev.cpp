@@ -21,6 +21,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/vcl/action.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/paths.h"
 
@@ -427,10 +428,7 @@ void TFStdDev::FormShow() {
   ReportFolder = data::RprTsrFolder() + objectName() + QLatin1Char('/');
   data::TurkishGridTexts();
   RunScriptEvent(QStringLiteral("onFormBeforeShow"));
-  data::BusyCursor();
-  struct Restore {
-    ~Restore() { data::NormalCursor(); }
-  } restore;
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   if (branchBoxShown())
     BESubeler->setText(data::AllowedBranches);
   PC->tabBar()->hide();
@@ -595,10 +593,7 @@ QString TFStdDev::ExpandCaption() const {
 // ---- pages and positions ----------------------------------------------------
 
 void TFStdDev::PCChange() {
-  data::BusyCursor();
-  struct Restore {
-    ~Restore() { data::NormalCursor(); }
-  } restore;
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   QWidget *page = PC->currentWidget();
   const bool onDetail = TSD && page == TSD.data();
   const bool onRecord = TSR && page == TSR.data();

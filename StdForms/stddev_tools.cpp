@@ -30,6 +30,7 @@
 #include "platform/grid/printlink.h"
 #include "platform/vcl/action.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/inifile.h"
 #include "platform/vcl/modalresult.h"
@@ -341,7 +342,7 @@ void TFStdDev::AElExcelExecute() {
   db::Dataset *dataset = CurrentDataSet();
   if (!view || !dataset || !dataset->active())
     return;
-  data::WaitCursor wait;
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   struct ShowAll {
     db::Dataset *dataset;
     ~ShowAll() {

@@ -7,6 +7,7 @@
 #include "data/services/sqlfunctions.h"
 #include "data/services/translate.h"
 #include "platform/db/connection.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/prompts.h"
 
@@ -104,7 +105,7 @@ void TFArsivleme::ArchiveCalls() {
   db::Connection *conn = FSDM->DB;
   QString failure;
   {
-    data::WaitCursor busy;
+    vcl::WaitCursor busy(vcl::WaitCursor::After::Arrow);
     const int earlierTimeout = conn->commandTimeout();
     const auto restore = qScopeGuard([&] { conn->setCommandTimeout(earlierTimeout); });
     try {

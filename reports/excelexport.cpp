@@ -7,6 +7,7 @@
 #include "data/services/workstation.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 
@@ -190,7 +191,7 @@ void ExportToExcel(db::Dataset *dataset, const QString &name) {
     ExportCsv(data::ExportFolder() + sheetName, dataset);
     return;
   }
-  data::WaitCursor wait;
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   excel::TscExcelExport &e = component();
   e.Dataset = dataset;
   e.WorksheetName = sheetName;
@@ -205,7 +206,7 @@ void ExportToExcel(db::Dataset *dataset, const QString &name) {
 }
 
 void ExportToExcelOle(db::Dataset *dataset, const QString &title) {
-  data::WaitCursor wait;
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   struct CloseShared {
     ~CloseShared() {
       if (FSDM && FSDM->q)

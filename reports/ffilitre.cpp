@@ -19,6 +19,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
@@ -322,8 +323,7 @@ void TFFilitre::setOutputChoice(int index) {
 // ---- loading ----------------------------------------------------------------
 
 void TFFilitre::LoadDefinition() {
-  data::BusyCursor();
-  const auto restore = qScopeGuard([] { data::NormalCursor(); });
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   Definition = {};
   const QString given = ReportFile;
   ReportFile = reports::ReportFileName(given);
@@ -451,10 +451,9 @@ void TFFilitre::RaporlaClick() {
 }
 
 void TFFilitre::RunQuery() {
-  data::BusyCursor();
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   TDDSet *q = FSDM ? FSDM->q : nullptr;
   const auto restore = qScopeGuard([q] {
-    data::NormalCursor();
     if (q)
       q->close();
   });

@@ -26,6 +26,7 @@
 #include "platform/print/printdialogs.h"
 #include "platform/querybuilder/querybuilder.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
@@ -610,8 +611,7 @@ void TFRaporTas::SqlCalistirClick() {
   newResult();
   const QString line = firstLine();
   CheckDesignerSql(line);
-  data::BusyCursor();
-  const auto cursorBack = qScopeGuard([] { data::NormalCursor(); });
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   const QString sql = PrepareDesignerSql(line, FSDM->DB->engine() == db::Engine::SQLite);
   if (!isQuery(sql)) {
     runStatement(sql);
@@ -642,12 +642,9 @@ void TFRaporTas::SablonClick() {
 }
 
 void TFRaporTas::RaporGosterClick() {
-  data::BusyCursor();
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   DBG->setEnabled(false);
-  const auto back = qScopeGuard([this] {
-    DBG->setEnabled(true);
-    data::NormalCursor();
-  });
+  const auto back = qScopeGuard([this] { DBG->setEnabled(true); });
   // Nobody signed in: the report runs as the user "Rapor".
   if (FSDM && FSDM->UserCode.isEmpty())
     FSDM->UserCode = QStringLiteral("Rapor");
@@ -823,11 +820,10 @@ void TFRaporTas::XmlKaydetClick() {
 }
 
 void TFRaporTas::KorvaneExcelClick() {
-  data::BusyCursor();
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   const auto back = qScopeGuard([this] {
     for (int i = 0; q && i < q->fieldCount(); ++i)
       q->field(i)->setVisible(true);
-    data::NormalCursor();
   });
   for (int i = 0; i < q->fieldCount(); ++i) {
     grid::GridColumn *c = DBG->columnByFieldName(q->field(i)->fieldName());

@@ -8,6 +8,7 @@
 #include "data/services/workstation.h"
 #include "platform/print/rawjob.h"
 #include "platform/print/tranprn.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
@@ -43,11 +44,6 @@ QString printerSetting(const char *key, const char *defaultValue) {
 bool isDashRule(const QString &line) {
   return line.contains(QLatin1String("-- --")) || line.contains(QLatin1String("--  --"));
 }
-
-struct WaitCursor {
-  WaitCursor() { data::BusyCursor(); }
-  ~WaitCursor() { data::NormalCursor(); }
-};
 
 } // namespace
 
@@ -279,7 +275,7 @@ void PrintRawText(QStringList &lines, const QString &header1, const QString &hea
   if (!file.write(bytes))
     throw vcl::Exception(file.path() + QStringLiteral(" : yazdırma dosyası yazılamadı"));
 
-  WaitCursor wait;
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   print::TTranPrn &tranPrn = *FSDM->TranPrn1;
   tranPrn.FileName = file.path();
   tranPrn.PrinterName = FDosCikti->PCB->currentText();
