@@ -176,7 +176,8 @@ void TFFilitre::buildControls() {
   BDizayn->hide();
 
   const auto on = [this](QAbstractButton *b, void (TFFilitre::*handler)()) {
-    connect(b, &QAbstractButton::clicked, this, [this, handler] { guarded(handler); });
+    connect(b, &QAbstractButton::clicked, this,
+            vcl::guard([this, handler] { (this->*handler)(); }));
   };
   on(Raporla, &TFFilitre::RaporlaClick);
   on(Vazgec, &TFFilitre::VazgecClick);
@@ -186,9 +187,9 @@ void TFFilitre::buildControls() {
   on(btnDownload, &TFFilitre::btnDownloadClick);
   on(btnUpload, &TFFilitre::btnUploadClick);
   on(cb1, &TFFilitre::cb1Click);
-  connect(PC, &QTabWidget::currentChanged, this, [this] { guarded(&TFFilitre::PCChange); });
+  connect(PC, &QTabWidget::currentChanged, this, vcl::guard([this] { PCChange(); }));
   connect(outputButtons, &QButtonGroup::idClicked, this,
-          [this] { guarded(&TFFilitre::RGCiktiTuruClick); });
+          vcl::guard([this] { RGCiktiTuruClick(); }));
   resize(900, 560);
 }
 
@@ -308,10 +309,6 @@ QWidget *TFFilitre::buildDesignPage() {
   MMTasarim->setFont(fixed);
   v->addWidget(MMTasarim, 1);
   return page;
-}
-
-void TFFilitre::guarded(void (TFFilitre::*handler)()) {
-  vcl::guarded([&] { (this->*handler)(); });
 }
 
 int TFFilitre::outputChoice() const { return std::max(outputButtons->checkedId(), 0); }

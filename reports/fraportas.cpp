@@ -244,22 +244,13 @@ TFRaporTas::TFRaporTas(QWidget *parent) : data::TFormML(parent) {
 
 TFRaporTas::~TFRaporTas() { ds->setDataset(nullptr); }
 
-void TFRaporTas::guarded(void (TFRaporTas::*handler)()) {
-  try {
-    (this->*handler)();
-  } catch (const std::exception &e) {
-    data::NormalCursor();
-    data::ShowError(QString::fromUtf8(e.what()));
-  }
-}
-
 void TFRaporTas::buildControls() {
   auto *outer = new QVBoxLayout(this);
   auto *tools = new QHBoxLayout;
   auto button = [&](const QString &name, const QString &text, void (TFRaporTas::*handler)(),
                     QKeySequence key = {}) {
     auto *b = named(new QPushButton(text, this), name);
-    connect(b, &QPushButton::clicked, this, [this, handler] { guarded(handler); });
+    connect(b, &QPushButton::clicked, this, vcl::guard([this, handler] { (this->*handler)(); }));
     if (!key.isEmpty())
       b->setToolTip(QKeySequence(key).toString(QKeySequence::NativeText));
     tools->addWidget(b);
@@ -279,15 +270,14 @@ void TFRaporTas::buildControls() {
          &TFRaporTas::TasarimKaydetClick, Qt::Key_F5);
   tools->addSpacing(12);
   tools->addWidget(new QLabel(QStringLiteral("Tablo :"), this));
-  tableCB =
-      named(new ListRefreshingComboBox(this, [this] { guarded(&TFRaporTas::tableCBDropDown); }),
-            QStringLiteral("tableCB"));
+  tableCB = named(new ListRefreshingComboBox(this, vcl::guard([this] { tableCBDropDown(); })),
+                  QStringLiteral("tableCB"));
   tableCB->setEditable(true);
   tableCB->setMaxVisibleItems(30);
   tableCB->setMinimumWidth(160);
   tools->addWidget(tableCB);
   connect(tableCB->lineEdit(), &QLineEdit::returnPressed, this,
-          [this] { guarded(&TFRaporTas::SqlOlusturClick); });
+          vcl::guard([this] { SqlOlusturClick(); }));
   button(QStringLiteral("BTabloYapisi"), QStringLiteral("Tablo Yapısı "),
          &TFRaporTas::TabloYapisiClick);
   button(QStringLiteral("BAlanSec"), QStringLiteral("Alanları Seç"), &TFRaporTas::AlanlariSecClick);
@@ -327,13 +317,12 @@ void TFRaporTas::buildControls() {
   connect(MM, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
     QMenu menu(this);
     menu.addAction(QStringLiteral("Rapor Sablonunu Hazirla"), this,
-                   [this] { guarded(&TFRaporTas::SablonClick); });
-    menu.addAction(QStringLiteral("SQL Olustur"), this,
-                   [this] { guarded(&TFRaporTas::SqlOlusturClick); });
+                   vcl::guard([this] { SablonClick(); }));
+    menu.addAction(QStringLiteral("SQL Olustur"), this, vcl::guard([this] { SqlOlusturClick(); }));
     menu.addAction(QStringLiteral("Seçili Satirlari Birlestir"), this,
-                   [this] { guarded(&TFRaporTas::BirlestirClick); });
+                   vcl::guard([this] { BirlestirClick(); }));
     menu.addAction(QStringLiteral("Seçili Satirlari Büyük Harfe Çevir"), this,
-                   [this] { guarded(&TFRaporTas::BuyukHarfClick); });
+                   vcl::guard([this] { BuyukHarfClick(); }));
     menu.exec(MM->mapToGlobal(at));
   });
   connect(cb1, &QCheckBox::toggled, this, [this](bool on) {
@@ -348,7 +337,7 @@ void TFRaporTas::buildControls() {
   gridTools->addWidget(EBaslik, 1);
   auto gridButton = [&](const QString &name, const QString &text, void (TFRaporTas::*handler)()) {
     auto *b = named(new QPushButton(text, designPage), name);
-    connect(b, &QPushButton::clicked, this, [this, handler] { guarded(handler); });
+    connect(b, &QPushButton::clicked, this, vcl::guard([this, handler] { (this->*handler)(); }));
     gridTools->addWidget(b);
   };
   gridButton(QStringLiteral("BHtml"), QStringLiteral("HTML Gönder"), &TFRaporTas::HtmlGonderClick);
@@ -364,8 +353,7 @@ void TFRaporTas::buildControls() {
   // An action of its own, so scripts find it by name; the button triggers it.
   AKorvaneExcel =
       named(new QAction(QStringLiteral("Korvane Excel"), this), QStringLiteral("AKorvaneExcel"));
-  connect(AKorvaneExcel, &QAction::triggered, this,
-          [this] { guarded(&TFRaporTas::KorvaneExcelClick); });
+  connect(AKorvaneExcel, &QAction::triggered, this, vcl::guard([this] { KorvaneExcelClick(); }));
   addAction(AKorvaneExcel);
   auto *korvaneExcel =
       named(new QPushButton(AKorvaneExcel->text(), designPage), QStringLiteral("BKorvaneExcel"));
@@ -385,7 +373,7 @@ void TFRaporTas::buildControls() {
   BListeDegisiklik->setCheckable(true);
   // The state follows the switch, not the press (a refused press changes nothing).
   connect(BListeDegisiklik, &QPushButton::clicked, this, [this] {
-    guarded(&TFRaporTas::ListeDegisiklikClick);
+    vcl::guarded([this] { ListeDegisiklikClick(); });
     BListeDegisiklik->setChecked(listEditing_);
   });
   gridTools->addWidget(BListeDegisiklik);
@@ -422,7 +410,7 @@ void TFRaporTas::buildControls() {
   auto builderButton = [&](const QString &name, const QString &text,
                            void (TFRaporTas::*handler)()) {
     auto *b = named(new QPushButton(text, builderPage), name);
-    connect(b, &QPushButton::clicked, this, [this, handler] { guarded(handler); });
+    connect(b, &QPushButton::clicked, this, vcl::guard([this, handler] { (this->*handler)(); }));
     builderButtons->addWidget(b);
   };
   builderButton(QStringLiteral("BSqlHazirla"), QStringLiteral("Sql Hazırla"),
@@ -448,7 +436,7 @@ void TFRaporTas::buildMenu(QVBoxLayout *outer) {
     auto *a = named(new QAction(text, this), name);
     a->setShortcut(key);
     a->setShortcutContext(Qt::WindowShortcut);
-    connect(a, &QAction::triggered, this, [this, handler] { guarded(handler); });
+    connect(a, &QAction::triggered, this, vcl::guard([this, handler] { (this->*handler)(); }));
     sistem->addAction(a);
     // Shortcuts of the form itself, so the keys work with the menu closed.
     addAction(a);
@@ -490,7 +478,7 @@ void TFRaporTas::buildMenu(QVBoxLayout *outer) {
 void TFRaporTas::pageChanged(int index) {
   plainModel->setDataSource(index == 1 ? ds : nullptr);
   if (index == 2)
-    guarded(&TFRaporTas::connectBuilder);
+    vcl::guarded([this] { connectBuilder(); });
 }
 
 void TFRaporTas::connectBuilder() {
