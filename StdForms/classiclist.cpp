@@ -49,16 +49,10 @@ ConditionRules ClassicCore::rulesFor(const db::Field *field) const {
   if (twin_ == Twin::Ado) {
     rules.datePart = DateFilterOn && DateHasTime &&
                      field->fieldName().compare(DateField, Qt::CaseInsensitive) == 0;
-    rules.madiBoth =
-        list && list->findField(QStringLiteral("MADI2")) &&
-        data::ReadConfig(QStringLiteral("Onburo"),
-                         QStringLiteral("Listede Isim Ararken 1. ve 2. Kisi de Birlikte Ara"),
-                         QStringLiteral("1")) == QLatin1String("1");
+    rules.madiBoth = list && list->findField(QStringLiteral("MADI2")) &&
+                     data::SettingOn(data::cfg::SearchBothNames);
   } else {
-    rules.madiBoth =
-        data::ReadConfig(QStringLiteral("Onburo"),
-                         QStringLiteral("Listede Isim Ararken Icinde Benzerleri de de Goster"),
-                         QStringLiteral("0")) == QLatin1String("1");
+    rules.madiBoth = data::SettingOn(data::cfg::SearchContains);
   }
   if (field->fieldKind() == db::FieldKind::Lookup) {
     auto *lookup = qobject_cast<TDDSet *>(field->lookupDataset());
@@ -354,13 +348,9 @@ void ClassicCore::EAraChange() {
   if (!list || !list->active())
     return;
   const bool select = SelectMode();
-  const QString key =
-      select ? QStringLiteral("SECMODU nda otomatik arama yapilacak maximum kayit sayisi")
-             : QStringLiteral("NORMAL MOD da otomatik arama yapilacak maximum kayit sayisi");
-  const int limit =
-      vcl::StrToIntDef(data::ReadConfig(QStringLiteral("Genel Tanimlar"), key,
-                                        select ? QStringLiteral("2000") : QStringLiteral("100")),
-                       select ? 2500 : 100);
+  const int limit = vcl::StrToIntDef(data::ReadSetting(select ? data::cfg::AutoSearchLimitSelect
+                                                              : data::cfg::AutoSearchLimitNormal),
+                                     select ? 2500 : 100);
   if (list->recordCount() > limit)
     return;
   if (!EAra->text().isEmpty()) {

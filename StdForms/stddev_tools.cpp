@@ -234,9 +234,7 @@ void TFStdDev::AlanlariOku() {
 }
 
 void TFStdDev::ListeAlanlariniKaydet() {
-  if (data::ReadConfig(QStringLiteral("Genel"), QStringLiteral("Form Tasarımını Kaydet Şifreli"),
-                       QStringLiteral("0")) == QLatin1String("1") &&
-      !data::AskSystemPassword())
+  if (data::SettingOn(data::cfg::LayoutSaveNeedsPassword) && !data::AskSystemPassword())
     return;
   if (GridLayoutFileName.isEmpty())
     return;

@@ -26,9 +26,7 @@ constexpr int archiveTimeoutSeconds = 1800;
 // The copy of the calls up to day into the archive. The "SQL Server 2000"
 // form also copies COUNTER.
 QString copyStatement(const QString &day) {
-  const bool withCounter =
-      data::ReadConfig(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"),
-                       QStringLiteral("0")) == QLatin1String("1");
+  const bool withCounter = data::SettingOn(data::cfg::SqlServer2000);
   const QString columns = withCounter
                               ? QStringLiteral("TARIH,COUNTER,SAAT,ICHAT,ARANANNO,SURE,KONTUR,"
                                                "FIYAT,[NOTE],AKTARILDI,KCN")

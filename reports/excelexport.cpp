@@ -186,8 +186,7 @@ std::optional<excel::SummaryFormula> SummaryFormula(const excel::SummaryCell &ce
 
 void ExportToExcel(db::Dataset *dataset, const QString &name) {
   const QString sheetName = SheetName(name);
-  if (data::ReadPcConfig(QStringLiteral("Excel"), QStringLiteral("CSV formatinda kaydet"),
-                         QStringLiteral("0")) == QLatin1String("1")) {
+  if (data::PcSettingOn(data::cfg::SaveCsv)) {
     ExportCsv(data::ExportFolder() + sheetName, dataset);
     return;
   }
@@ -197,9 +196,7 @@ void ExportToExcel(db::Dataset *dataset, const QString &name) {
   e.WorksheetName = sheetName;
   e.connectTo = excel::ConnectTo::NewExcel;
   e.styleColumnWidth = excel::StyleColumnWidth::AutoFit;
-  e.ExcelVisible =
-      data::ReadPcConfig(QStringLiteral("Excel"), QStringLiteral("Exceli acmadan kaydet"),
-                         QStringLiteral("0")) == QLatin1String("0");
+  e.ExcelVisible = data::ReadPcSetting(data::cfg::SaveExcelUnopened) == QLatin1String("0");
   e.VisibleFieldsOnly = true;
   e.summaryRule = SummaryFormula;
   exportWithTitle(e, sheetName, name.trimmed());
@@ -217,9 +214,7 @@ void ExportToExcelOle(db::Dataset *dataset, const QString &title) {
   e.Dataset = dataset;
   e.WorksheetName = QStringLiteral("Korvane");
   e.connectTo = excel::ConnectTo::NewExcel;
-  e.ExcelVisible =
-      data::ReadConfig(QStringLiteral("Excel"), QStringLiteral("Exceli Açmadan Kaydet"),
-                       QStringLiteral("0")) == QLatin1String("0");
+  e.ExcelVisible = data::ReadSetting(data::cfg::SaveExcelOleUnopened) == QLatin1String("0");
   e.summaryRule = SummaryFormula;
   exportWithTitle(e, e.WorksheetName, title.trimmed());
 }
@@ -260,9 +255,7 @@ void ExportCsv(const QString &fileName, db::Dataset *dataset) {
     throw vcl::Exception(
         QStringLiteral("Dosya oluşturulamadı \"%1\". %2").arg(path, file.errorString()));
 
-  if (data::ReadPcConfig(QStringLiteral("Excel"),
-                         QStringLiteral("CSV formatini Open Office ile ac"),
-                         QStringLiteral("0")) == QLatin1String("1"))
+  if (data::PcSettingOn(data::cfg::CsvWithOpenOffice))
     data::ShellOpen(path, QFileInfo(path).absolutePath());
 }
 

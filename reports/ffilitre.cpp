@@ -49,8 +49,6 @@
 
 namespace {
 
-const QString kRightsSection = QStringLiteral("Raporlar");
-const QString kListRightKey = QStringLiteral("Menudeki Raporlar Liste Yetkisi Ile Sinirli");
 const QString kUploadCodeKey = QStringLiteral("Rapor Upload Kodu");
 
 template <typename T> T *named(T *widget, const QString &name) {
@@ -83,11 +81,7 @@ bool isQueryText(const QString &sql) {
 
 int reportTimeout() {
   int seconds = 300;
-  if (!vcl::TryStrToInt(data::ReadConfig(QStringLiteral("Raporlar"),
-                                         QStringLiteral("Zaman Asimi Suresi"),
-                                         QStringLiteral("300"))
-                            .trimmed(),
-                        seconds))
+  if (!vcl::TryStrToInt(data::ReadSetting(data::cfg::ReportTimeout).trimmed(), seconds))
     seconds = 300;
   return seconds;
 }
@@ -107,14 +101,10 @@ QDialog *createRegisteredDialog(const QString &className, QWidget *parent) {
 
 namespace reports {
 
-QString LinesPerPageSetting() {
-  return data::ReadPcConfig(QStringLiteral("Printer"),
-                            QStringLiteral("Windows Çıktısında Satır Sayısı"),
-                            QStringLiteral("75"));
-}
+QString LinesPerPageSetting() { return data::ReadPcSetting(data::cfg::PrintLines); }
 
 bool CheckReportUploadCode(const QString &entry) {
-  const QString stored = data::ReadConfig(data::PasswordSection, kUploadCodeKey, QString());
+  const QString stored = data::ReadSetting(data::cfg::ReportUploadCode);
   return !stored.isEmpty() && !entry.isEmpty() &&
          data::CheckStoredPassword(data::PasswordSection, kUploadCodeKey, entry);
 }
@@ -408,9 +398,7 @@ void TFFilitre::FormClose() {
 void TFFilitre::BuildQuery() {
   reports::CheckReportAccess(Definition.baseSql, userGroup());
   FilterText.clear();
-  data::ReadConfig(QStringLiteral("Raporlama"),
-                   QStringLiteral("Sube SQL fatura,CariISLEM ve CekBordro Rap Ekle"),
-                   QStringLiteral("0"));
+  data::ReadSetting(data::cfg::BranchSqlInReports);
   WorkingSql = Definition.baseSql;
   data::ReportConditions.clear();
   data::ReportTitle.clear();
@@ -499,10 +487,7 @@ void TFFilitre::RunQuery() {
   default:
     break;
   }
-  if (choice == 2 &&
-      data::ReadPcConfig(QStringLiteral("Excel"),
-                         QStringLiteral("Excel Ciktisini Once Kaydedip Sonra Goster"),
-                         QStringLiteral("0")) == QLatin1String("1")) {
+  if (choice == 2 && data::PcSettingOn(data::cfg::ExcelSaveThenShow)) {
     data::ReportTitle = Panel1->text();
     const QString base = QFileInfo(ReportFile).completeBaseName();
     const QString file = data::UserFolder() + base + QStringLiteral(".xls");
@@ -529,8 +514,7 @@ void TFFilitre::printRecords() {
   const int count = q->recordCount();
   for (int record = std::max(q->recNo(), 1); record <= count; ++record) {
     q->setRecNo(record);
-    const QString printer =
-        data::ReadConfig(QStringLiteral("Printer"), QStringLiteral("Şablon Standart Printer"), {});
+    const QString printer = data::ReadSetting(data::cfg::TemplatePrinter);
     reports::PrintTextReport(ReportFile, q, q, printer);
   }
 }
@@ -541,10 +525,7 @@ void TFFilitre::VazgecClick() { done(vcl::mrCancel); }
 
 void TFFilitre::PCChange() {
   if (PC->currentWidget() == TSTasarim) {
-    if (data::ReadConfig(QStringLiteral("Yetkilendirme"),
-                         QStringLiteral("Raporlama Sistemi Sifreli"),
-                         QStringLiteral("0")) == QLatin1String("1") &&
-        !data::AskSecurityCode()) {
+    if (data::SettingOn(data::cfg::ReportingNeedsPassword) && !data::AskSecurityCode()) {
       showFirstPage();
       throw vcl::Exception(
           data::Translate(QStringLiteral("Yetkili Değilsiniz. Bu Modulu Kullanamazsınız...")));
@@ -587,8 +568,7 @@ void TFFilitre::RGCiktiTuruClick() {
 
 void TFFilitre::BDizaynClick() {
   const QString twin = reports::DesignTwinName(ReportFile);
-  if (data::ReadConfig(kRightsSection, kListRightKey, QStringLiteral("0")) == QLatin1String("1") &&
-      !data::CanList(userGroup(), twin))
+  if (data::SettingOn(data::cfg::MenuReportsByListRight) && !data::CanList(userGroup(), twin))
     throw vcl::Exception(twin +
                          data::Translate(QStringLiteral(" raporunu almaya yetkili degilsiniz.")));
   const auto clear = qScopeGuard([] {

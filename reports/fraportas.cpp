@@ -110,9 +110,7 @@ bool isQuery(const QString &sql) {
 }
 
 int reportTimeout() {
-  const QString text = data::ReadConfig(QStringLiteral("Raporlar"),
-                                        QStringLiteral("Zaman Asimi Suresi"), QStringLiteral("300"))
-                           .trimmed();
+  const QString text = data::ReadSetting(data::cfg::ReportTimeout).trimmed();
   int seconds = 0;
   if (!vcl::TryStrToInt(text, seconds))
     throw vcl::Exception(QStringLiteral("'") + text +
@@ -301,14 +299,10 @@ void TFRaporTas::buildControls() {
   MM->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MM->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   bool sizeOk = false;
-  int size = data::ReadPcConfig(QStringLiteral("Printer"),
-                                QStringLiteral("Ekran Çıktı Font Büyüklüğü"), QStringLiteral("9"))
-                 .toInt(&sizeOk);
+  int size = data::ReadPcSetting(data::cfg::ScreenFontSize).toInt(&sizeOk);
   if (!sizeOk || size <= 0)
     size = 9;
-  QFont font(data::ReadPcConfig(QStringLiteral("Printer"), QStringLiteral("Ekran Çıktı Font Adı"),
-                                QStringLiteral("Courier")),
-             size);
+  QFont font(data::ReadPcSetting(data::cfg::ScreenFontName), size);
   font.setStyleHint(QFont::Monospace);
   font.setFixedPitch(true);
   MM->setFont(font);

@@ -100,10 +100,7 @@ qint64 dayCountOfToday() { return QDate(1899, 12, 30).daysTo(QDate::currentDate(
 
 } // namespace
 
-int CommandTimeoutSetting() {
-  return vcl::StrToInt(ReadConfig(QStringLiteral("Raporlar"), QStringLiteral("Zaman Asimi Suresi"),
-                                  QStringLiteral("300")));
-}
+int CommandTimeoutSetting() { return vcl::StrToInt(ReadSetting(cfg::ReportTimeout)); }
 
 // ---- opening queries --------------------------------------------------------
 
