@@ -6,14 +6,6 @@
 
 namespace calls {
 
-QString Setting(const QString &section, const QString &key, const QString &def) {
-  return data::ReadConfig(section, key, def);
-}
-
-bool SettingOn(const QString &section, const QString &key, const QString &def) {
-  return Setting(section, key, def) == QLatin1String("1");
-}
-
 CallPathSettings ReadCallPathSettings() {
   using data::ReadSetting;
   using data::SettingOn;

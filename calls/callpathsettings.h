@@ -71,12 +71,6 @@ private:
   }
 };
 
-// A setting of this program in CONFIG, inserted with its default when missing.
-QString Setting(const QString &section, const QString &key, const QString &def = {});
-// True when that setting is "1".
-bool SettingOn(const QString &section, const QString &key,
-               const QString &def = QStringLiteral("0"));
-
 // Reads the first table of settings (every key inserted with its default
 // when missing). Fractions use the decimal separator of the format settings.
 CallPathSettings ReadCallPathSettings();
