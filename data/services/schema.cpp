@@ -12,6 +12,7 @@
 #include "data/services/translate.h"
 #include "platform/db/field.h"
 #include "platform/db/sqlscript.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/paths.h"
@@ -583,7 +584,7 @@ bool createSqlDatabase(const QString &databaseName, bool readParametersAfter) {
   bool read = false;
   const QString script = vcl::readTextFile(path, &read);
   if (read) {
-    BusyCursor();
+    vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
     try {
       SetConnectionString(FSDM->ADOdb, QStringLiteral("master"));
       FSDM->ADOdb->open();
@@ -592,7 +593,6 @@ bool createSqlDatabase(const QString &databaseName, bool readParametersAfter) {
       showOrCollect(errorText(e));
     }
     FSDM->ADOdb->close();
-    NormalCursor();
   } else {
     showOrCollect(QStringLiteral("Error. Command : ") + path + QStringLiteral("\r\n") +
                   QStringLiteral(" Message : Cannot read the file"));
