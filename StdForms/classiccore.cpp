@@ -21,6 +21,7 @@
 #include "platform/grid/dbgrid.h"
 #include "platform/grid/editors/dbeditors.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/modalresult.h"
@@ -687,10 +688,7 @@ void ClassicCore::setSearchField() {
 
 void ClassicCore::formShow() {
   const bool ado = twin_ == Twin::Ado;
-  data::BusyCursor();
-  struct Restore {
-    ~Restore() { data::NormalCursor(); }
-  } restore;
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   data::StdFormProtocol *protocol = data::StdProtocolOf(form_);
   TabCondition.clear();
   if (!ado) {
@@ -740,10 +738,7 @@ void ClassicCore::formShow() {
 
 void ClassicCore::pcChange(QObject *sender) {
   Q_UNUSED(sender);
-  QApplication::setOverrideCursor(Qt::BusyCursor);
-  struct Restore {
-    ~Restore() { QApplication::restoreOverrideCursor(); }
-  } restore;
+  vcl::WaitCursor wait;
   form_->repaint();
   const int index = PC->currentIndex();
   QWidget *page = PC->currentWidget();
@@ -810,7 +805,7 @@ void ClassicCore::RecordShow() {
   db::Dataset *records = RDBD->dataset();
   try {
     RecordDetailWasOpen = records->active();
-    WaitCursor wait;
+    vcl::WaitCursor wait;
     records->open();
   } catch (const std::exception &e) {
     askRepair(qobject_cast<TDDSet *>(records), QString::fromUtf8(e.what()), twin_ == Twin::Ado);

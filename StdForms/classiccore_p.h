@@ -17,14 +17,6 @@ inline bool isDateType(db::FieldType t) {
   return t == db::FieldType::Date || t == db::FieldType::DateTime;
 }
 
-// The busy cursor while a scope runs.
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor &) = delete;
-  WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
 inline QString messageOf(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
 inline bool hasSource(grid::DBGrid *grid) { return grid && grid->dataSource() && grid->dataset(); }

@@ -13,6 +13,7 @@
 #include "data/services/translate.h"
 #include "platform/db/field.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/inifile.h"
 #include "platform/vcl/paths.h"
@@ -465,7 +466,7 @@ void ClassicCore::ReadTabSettings() {
       return;
     bool ok = false;
     {
-      WaitCursor wait;
+      vcl::WaitCursor wait;
       try {
         q->close();
         q->setCommandText(sql);

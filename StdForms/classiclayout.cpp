@@ -48,9 +48,7 @@ void ClassicCore::ListeAlanlarnKaydet1Click() {
   const QString path = designPath();
   if (path.isEmpty())
     return;
-  if (data::ReadConfig(QStringLiteral("Genel"), u("Form Tasarımını Kaydet Şifreli"),
-                       QStringLiteral("0")) == QLatin1String("1") &&
-      !data::AskSystemPassword())
+  if (data::SettingOn(data::cfg::LayoutSaveNeedsPassword) && !data::AskSystemPassword())
     return;
   const bool ado = twin_ == Twin::Ado;
   vcl::IniFile ini(path);

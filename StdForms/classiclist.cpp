@@ -15,6 +15,7 @@
 #include "data/services/sqlfunctions.h"
 #include "data/services/translate.h"
 #include "platform/db/field.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/prompts.h"
@@ -48,16 +49,10 @@ ConditionRules ClassicCore::rulesFor(const db::Field *field) const {
   if (twin_ == Twin::Ado) {
     rules.datePart = DateFilterOn && DateHasTime &&
                      field->fieldName().compare(DateField, Qt::CaseInsensitive) == 0;
-    rules.madiBoth =
-        list && list->findField(QStringLiteral("MADI2")) &&
-        data::ReadConfig(QStringLiteral("Onburo"),
-                         QStringLiteral("Listede Isim Ararken 1. ve 2. Kisi de Birlikte Ara"),
-                         QStringLiteral("1")) == QLatin1String("1");
+    rules.madiBoth = list && list->findField(QStringLiteral("MADI2")) &&
+                     data::SettingOn(data::cfg::SearchBothNames);
   } else {
-    rules.madiBoth =
-        data::ReadConfig(QStringLiteral("Onburo"),
-                         QStringLiteral("Listede Isim Ararken Icinde Benzerleri de de Goster"),
-                         QStringLiteral("0")) == QLatin1String("1");
+    rules.madiBoth = data::SettingOn(data::cfg::SearchContains);
   }
   if (field->fieldKind() == db::FieldKind::Lookup) {
     auto *lookup = qobject_cast<TDDSet *>(field->lookupDataset());
@@ -150,10 +145,7 @@ void ClassicCore::refreshList() {
   TDDSet *list = listDataset();
   if (!list)
     return;
-  data::BusyCursor();
-  struct Restore {
-    ~Restore() { data::NormalCursor(); }
-  } restore;
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   if (twin_ == Twin::Ado && OpenMode() == 0 &&
       (list->state() == db::DatasetState::Edit || list->state() == db::DatasetState::Insert) &&
       list->modified()) {
@@ -275,7 +267,7 @@ void ClassicCore::titleClick(grid::DBGridColumn *column) {
 }
 
 void ClassicCore::tabGChange() {
-  WaitCursor wait;
+  vcl::WaitCursor wait;
   if (TabG->currentIndex() < 0) {
     TabCondition.clear();
     host_->RefreshList();
@@ -356,13 +348,9 @@ void ClassicCore::EAraChange() {
   if (!list || !list->active())
     return;
   const bool select = SelectMode();
-  const QString key =
-      select ? QStringLiteral("SECMODU nda otomatik arama yapilacak maximum kayit sayisi")
-             : QStringLiteral("NORMAL MOD da otomatik arama yapilacak maximum kayit sayisi");
-  const int limit =
-      vcl::StrToIntDef(data::ReadConfig(QStringLiteral("Genel Tanimlar"), key,
-                                        select ? QStringLiteral("2000") : QStringLiteral("100")),
-                       select ? 2500 : 100);
+  const int limit = vcl::StrToIntDef(data::ReadSetting(select ? data::cfg::AutoSearchLimitSelect
+                                                              : data::cfg::AutoSearchLimitNormal),
+                                     select ? 2500 : 100);
   if (list->recordCount() > limit)
     return;
   if (!EAra->text().isEmpty()) {

@@ -335,9 +335,7 @@ void ClassicCore::BitBtn8Click() {
     throw vcl::Exception(Translate(twin_ == Twin::Ado ? u("Gönderilecek Kayıt Yok ! ")
                                                       : u("Yazdırılacak Kayıt Yok ! ")));
   const QString caption = Panel1->text();
-  if (twin_ == Twin::Ado &&
-      data::ReadConfig(QStringLiteral("StdForm"), QStringLiteral("Detay Listede Excel Aktif"),
-                       QStringLiteral("1")) != QLatin1String("0")) {
+  if (twin_ == Twin::Ado && data::ReadSetting(data::cfg::DetailExcelOn) != QLatin1String("0")) {
     reports::excelexport::ExportToExcelOle(detail, caption);
     return;
   }

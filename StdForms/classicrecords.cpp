@@ -258,8 +258,7 @@ void ClassicCore::BtnKaydetClick() {
       throw;
     } catch (const std::exception &e) {
       data::ShowInfo(Translate(u("Kayıt yapılamadı, Tekrar Deneyiniz. Sebeb :")) + messageOf(e));
-      if (data::ReadConfig(QStringLiteral("StdForm"), u("Kaydetme Hatasında Table Refresh Et"),
-                           QStringLiteral("1")) == QLatin1String("1")) {
+      if (data::SettingOn(data::cfg::RefreshAfterSaveError)) {
         list->close();
         list->open();
       }

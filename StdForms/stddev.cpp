@@ -21,6 +21,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/vcl/action.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/paths.h"
 
@@ -140,9 +141,7 @@ vcl::Action *TFStdDev::action(const QString &name) const { return StdActList->fi
 // ---- creation -----------------------------------------------------------------
 
 void TFStdDev::upgradeFormlarOnce() {
-  const QString section = QStringLiteral("Guncelleme");
-  const QString key = QStringLiteral("Formlar Tablosu Yenilendi");
-  if (data::ReadConfig(section, key, QStringLiteral("0")) != QLatin1String("0"))
+  if (data::MarkerSet(data::cfg::FormlarTableRenewed))
     return;
   // Only the missing columns are added, so existing values (EFILTER's among
   // them) stay; the marker is written once every column exists.
@@ -160,7 +159,7 @@ void TFStdDev::upgradeFormlarOnce() {
   for (const FormlarColumn &column : UpgradeColumns)
     if (!after.contains(QString::fromLatin1(column.name)))
       return;
-  data::WriteConfig(section, key, QStringLiteral("1"));
+  data::SetMarker(data::cfg::FormlarTableRenewed);
 }
 
 void TFStdDev::SetInitialDateRange() {
@@ -200,10 +199,8 @@ void TFStdDev::FormCreate() {
   const QString tnm = data::AppSubFolder(QStringLiteral("Tnm"));
   QString layoutFolder = tnm;
   const QString user = FSDM ? FSDM->UserCode : QString();
-  if (data::ReadConfig(QStringLiteral("Formlar"),
-                       QStringLiteral("Kolon Dizaynlari Kullaniciya Gore Degissin"),
-                       QStringLiteral("1")) == QLatin1String("1") &&
-      !user.isEmpty() && vcl::IsSafeFileName(user)) {
+  if (data::SettingOn(data::cfg::ColumnLayoutsPerUser) && !user.isEmpty() &&
+      vcl::IsSafeFileName(user)) {
     QDir().mkpath(tnm + user);
     layoutFolder = tnm + user + QLatin1Char('/');
   }
@@ -276,9 +273,7 @@ void TFStdDev::applyWindowState(db::Dataset *row) {
   setWindowState(windowState() & ~Qt::WindowMaximized);
   const int w = number(row, "WIDTH"), h = number(row, "HEIGHT");
   resize(w > 100 ? w : width(), h > 100 ? h : height());
-  if (data::ReadConfig(QStringLiteral("Sistem"),
-                       QStringLiteral("Ana Ekranda Formlar Resim Buyuklugunde"),
-                       QStringLiteral("0")) != QLatin1String("1"))
+  if (!data::SettingOn(data::cfg::FormsAsPictureSize))
     return;
   QWidget *main = data::MainWindow();
   auto *image = main ? vcl::FindComponentAs<QWidget>(main, QStringLiteral("MainImage")) : nullptr;
@@ -427,10 +422,7 @@ void TFStdDev::FormShow() {
   ReportFolder = data::RprTsrFolder() + objectName() + QLatin1Char('/');
   data::TurkishGridTexts();
   RunScriptEvent(QStringLiteral("onFormBeforeShow"));
-  data::BusyCursor();
-  struct Restore {
-    ~Restore() { data::NormalCursor(); }
-  } restore;
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   if (branchBoxShown())
     BESubeler->setText(data::AllowedBranches);
   PC->tabBar()->hide();
@@ -595,10 +587,7 @@ QString TFStdDev::ExpandCaption() const {
 // ---- pages and positions ----------------------------------------------------
 
 void TFStdDev::PCChange() {
-  data::BusyCursor();
-  struct Restore {
-    ~Restore() { data::NormalCursor(); }
-  } restore;
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   QWidget *page = PC->currentWidget();
   const bool onDetail = TSD && page == TSD.data();
   const bool onRecord = TSR && page == TSR.data();

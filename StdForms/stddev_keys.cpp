@@ -276,7 +276,7 @@ void TFStdDev::mnuListeyiClipboardYapistirClick() {
   if (!add->isEnabled())
     return;
   // Without a code the paste is off.
-  if (data::ReadConfig(PasteSection, PasteKey, QString()).isEmpty())
+  if (data::ReadSetting(data::cfg::ExcelPastePassword).isEmpty())
     return;
   QString entry;
   if (!vcl::passwordQuery(QStringLiteral("Sefro"),

@@ -15,6 +15,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/vcl/appcomponent.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 
@@ -27,11 +28,6 @@
 namespace stdforms {
 
 namespace {
-
-struct CursorGuard {
-  CursorGuard() { data::BusyCursor(); }
-  ~CursorGuard() { data::NormalCursor(); }
-};
 
 bool appHasComponent(const char *name) {
   return vcl::FindApplicationComponent(QLatin1String(name)) != nullptr;
@@ -48,7 +44,7 @@ void appendCondition(QString &conditions, const QString &condition) {
 } // namespace
 
 void TFStdDev::RefreshList() {
-  CursorGuard cursor;
+  vcl::WaitCursor cursor(vcl::WaitCursor::After::Arrow);
   TDDSet *list = data::GridDataset(DBG);
   if (!list)
     return;
@@ -200,7 +196,7 @@ void TFStdDev::SetupTabs() {
 }
 
 void TFStdDev::TabGChange() {
-  CursorGuard cursor;
+  vcl::WaitCursor cursor(vcl::WaitCursor::After::Arrow);
   if (TabG->currentIndex() < 0)
     return;
   QString value = TabG->tabText(TabG->currentIndex());

@@ -30,6 +30,7 @@
 #include "platform/grid/printlink.h"
 #include "platform/vcl/action.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/inifile.h"
 #include "platform/vcl/modalresult.h"
@@ -233,9 +234,7 @@ void TFStdDev::AlanlariOku() {
 }
 
 void TFStdDev::ListeAlanlariniKaydet() {
-  if (data::ReadConfig(QStringLiteral("Genel"), QStringLiteral("Form Tasarımını Kaydet Şifreli"),
-                       QStringLiteral("0")) == QLatin1String("1") &&
-      !data::AskSystemPassword())
+  if (data::SettingOn(data::cfg::LayoutSaveNeedsPassword) && !data::AskSystemPassword())
     return;
   if (GridLayoutFileName.isEmpty())
     return;
@@ -341,7 +340,7 @@ void TFStdDev::AElExcelExecute() {
   db::Dataset *dataset = CurrentDataSet();
   if (!view || !dataset || !dataset->active())
     return;
-  data::WaitCursor wait;
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   struct ShowAll {
     db::Dataset *dataset;
     ~ShowAll() {

@@ -13,6 +13,7 @@
 #include "platform/db/field.h"
 #include "platform/grid/dbgrid.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/cursor.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -226,7 +227,7 @@ void TFGorusme::TabGChange() {
     return;
   refreshing_ = true;
   const auto done = qScopeGuard([this] { refreshing_ = false; });
-  data::WaitCursor wait;
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   // A day half typed is not listed: the list keeps the day the box accepted.
   const QDate date = ETarih->hasDate() ? ETarih->date() : ETarih->acceptedDate();
   const QString sql = ListSelect(core()->TabG->currentIndex(), date, EIcHat->text().trimmed());

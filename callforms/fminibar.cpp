@@ -14,7 +14,6 @@ namespace callforms {
 
 namespace {
 
-const QString SystemSection = QStringLiteral("Sistem");
 
 // The table as the front-office program expects it.
 const QString CreateMinibarSql = QStringLiteral(
@@ -81,12 +80,11 @@ void TFMinibar::FormShow() {
 // and a table that is there already (the company script makes it) is not
 // made again.
 void TFMinibar::createTableOnce() {
-  if (data::ReadConfig(SystemSection, MinibarTableMarker, QStringLiteral("0")) !=
-      QLatin1String("0"))
+  if (data::MarkerSet(data::cfg::MinibarTableCreated))
     return;
   if (!data::TableExists(QStringLiteral("MINIBAR")))
     data::RunSqlQ(CreateMinibarSql);
-  data::WriteConfig(SystemSection, MinibarTableMarker, QStringLiteral("1"));
+  data::SetMarker(data::cfg::MinibarTableCreated);
 }
 
 void TFMinibar::tDBGNewRecord() {

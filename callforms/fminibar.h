@@ -8,6 +8,7 @@
 // each needs its code (KODU).
 
 #include "StdForms/stddev.h"
+#include "data/services/settingkeys.h"
 
 class TDDSet;
 
@@ -17,7 +18,7 @@ class DataSource;
 
 namespace callforms {
 
-inline const QString MinibarTableMarker = QStringLiteral("MINIBAR tablosu olusturuldu");
+inline const QString MinibarTableMarker = QString::fromUtf8(data::cfg::MinibarTableCreated.key);
 
 class TFMinibar : public stdforms::TFStdDev {
   Q_OBJECT

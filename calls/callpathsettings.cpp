@@ -6,59 +6,48 @@
 
 namespace calls {
 
-QString Setting(const QString &section, const QString &key, const QString &def) {
-  return data::ReadConfig(section, key, def);
-}
-
-bool SettingOn(const QString &section, const QString &key, const QString &def) {
-  return Setting(section, key, def) == QLatin1String("1");
-}
-
 CallPathSettings ReadCallPathSettings() {
+  using data::ReadSetting;
+  using data::SettingOn;
+  namespace cfg = data::cfg;
   CallPathSettings s;
-  const QString komut = QStringLiteral("Telefonla Komut");
-  const QString net = QStringLiteral("NetPhone");
-  const QString okuma = QStringLiteral("Okuma");
-  s.FolioPostingTrace = SettingOn("Error", "Folyo Aktarda Hatayı Yaz", "0");
-  s.MinibarTrace = SettingOn("Kontrol", "Ayıklamadaki Hatayı Yaz", "1");
-  s.CommandPrefix = Setting(komut, "Komut Başlama Takısı", "88");
-  s.RoomCleanCommand = Setting(komut, "Oda Temiz", "10");
-  s.RoomDirtyCommand = Setting(komut, "Oda Kirli", "11");
-  s.RoomBrokenCommand = Setting(komut, "Oda Arızalı", "12");
-  s.RoomOutOfServiceCommand = Setting(komut, "Oda Servis Dışı", "13");
-  s.MinibarChargeCommand = Setting(komut, "Odaya Minibar İşle", "99");
-  s.PrivateExtensions = Setting("Ozel Hatlar", "Ozel Ic Hatlar", "-");
-  s.NetPhoneTrunks = Setting(net, "Netphone Dış Hatları", "-");
-  s.NetPhoneMinSeconds = Setting(net, "Ücretleme İçin Min Süre", "15");
-  s.NetPhoneRounding = Setting(net, "TL Fiyat Yuvarlama", "100000");
-  s.TariffCurrency = Setting(net, "Fiyat Listesi Doviz Kodu", "EURO");
-  s.MinibarPrefix = Setting("Minibar", "Minibar Telefon Takısı", "66669");
-  s.MinibarMultiplier = vcl::StrToFloatDef(Setting(komut, "Minibar Ücretinde Çarpan", "1000"), 0);
-  s.MinibarDept = Setting(komut, "Minibar Dept Kodu", "13");
-  s.MinibarRevenueGroup = Setting(komut, "Minibar Gelir Grup Kodu", "12");
-  s.MinibarPostingWarn = SettingOn(komut, "Minibar POSTING Uyar", "0");
-  s.ApplyExtraTel = SettingOn("Genel", "Bazi Telefonlara Carpan Uygula", "0");
-  s.WriteIncomingLine = SettingOn("Kontrol", "Gelen Satırı Yaz", "1");
-  s.WakeUp = Setting("Genel", "WakeUp", "W");
-  s.Brand = Setting("Santrallere Uyum", "Marka", "");
-  s.IgnoreText1 = Setting(okuma, "Gördüğün Satırı İptal Et !", "");
-  s.IgnoreText2 = Setting(okuma, "Gördüğün Satırı İptal Et 2", "");
-  s.IgnoreText3 = Setting(okuma, "Gördüğün Satırı İptal Et 3", "");
-  s.IgnoreText4 = Setting(okuma, "Gördüğün Satırı İptal Et 4", "");
-  s.TransferToDatabase = SettingOn("Genel", "Database Aktar", "1");
-  s.PhoneDepartment = Setting("Genel", "Telefon Departman", "");
-  s.PostHouseUse = SettingOn("Folyo", "HUSE ve FCOMP a Görüşmeyi Aktar", "0");
-  s.ApplyFolioDiscount = SettingOn("Folyo", "Folyo Ind Tel Ucretine Uygula", "1");
-  s.UseColumns = SettingOn("SANTRAL ALANLAR", "Alan Belirlerken Bas-Bitis Kolon No Kullan", "1");
-  s.UsePhoneCommands = SettingOn("Sistem", "Telefonla Komut Sistemini Kullan", "0");
-  s.PhoneRevenueGroup = Setting("Santral", "Telefon Gelir Grup Kodu", "");
+  s.FolioPostingTrace = SettingOn(cfg::FolioPostingTrace);
+  s.MinibarTrace = SettingOn(cfg::MinibarTrace);
+  s.CommandPrefix = ReadSetting(cfg::CommandPrefix);
+  s.RoomCleanCommand = ReadSetting(cfg::RoomCleanCommand);
+  s.RoomDirtyCommand = ReadSetting(cfg::RoomDirtyCommand);
+  s.RoomBrokenCommand = ReadSetting(cfg::RoomBrokenCommand);
+  s.RoomOutOfServiceCommand = ReadSetting(cfg::RoomOutOfServiceCommand);
+  s.MinibarChargeCommand = ReadSetting(cfg::MinibarChargeCommand);
+  s.PrivateExtensions = ReadSetting(cfg::PrivateExtensions);
+  s.NetPhoneTrunks = ReadSetting(cfg::NetPhoneTrunks);
+  s.NetPhoneMinSeconds = ReadSetting(cfg::NetPhoneMinSeconds);
+  s.NetPhoneRounding = ReadSetting(cfg::NetPhoneRounding);
+  s.TariffCurrency = ReadSetting(cfg::TariffCurrency);
+  s.MinibarPrefix = ReadSetting(cfg::MinibarPrefix);
+  s.MinibarMultiplier = vcl::StrToFloatDef(ReadSetting(cfg::MinibarMultiplier), 0);
+  s.MinibarDept = ReadSetting(cfg::MinibarDept);
+  s.MinibarRevenueGroup = ReadSetting(cfg::MinibarRevenueGroup);
+  s.MinibarPostingWarn = SettingOn(cfg::MinibarPostingWarn);
+  s.ApplyExtraTel = SettingOn(cfg::ApplyExtraTel);
+  s.WriteIncomingLine = SettingOn(cfg::WriteIncomingLine);
+  s.WakeUp = ReadSetting(cfg::WakeUp);
+  s.Brand = ReadSetting(cfg::Brand);
+  s.IgnoreText1 = ReadSetting(cfg::IgnoreText1);
+  s.IgnoreText2 = ReadSetting(cfg::IgnoreText2);
+  s.IgnoreText3 = ReadSetting(cfg::IgnoreText3);
+  s.IgnoreText4 = ReadSetting(cfg::IgnoreText4);
+  s.TransferToDatabase = SettingOn(cfg::TransferToDatabase);
+  s.PhoneDepartment = ReadSetting(cfg::PhoneDepartment);
+  s.PostHouseUse = SettingOn(cfg::PostHouseUse);
+  s.ApplyFolioDiscount = SettingOn(cfg::ApplyFolioDiscount);
+  s.UseColumns = SettingOn(cfg::UseColumns);
+  s.UsePhoneCommands = SettingOn(cfg::UsePhoneCommands);
+  s.PhoneRevenueGroup = ReadSetting(cfg::PhoneRevenueGroup);
   return s;
 }
 
-double UnitPriceFromText(const QString &value) {
-  const double price = vcl::StrToFloat(value);
-  return price > 1000 ? price / 1000000.0 : price;
-}
+double UnitPriceFromText(const QString &value) { return PulsePrice(vcl::StrToFloat(value)); }
 
 QString LineEndFromSetting(const QString &setting) {
   if (setting == QLatin1String("CR"))
@@ -74,9 +63,9 @@ QString LineEndFromSetting(const QString &setting) {
 }
 
 void ReadLinkValues(CallPathSettings &settings) {
-  settings.UnitPrice = UnitPriceFromText(Setting("Genel", "Kontür ücreti", "10000"));
-  settings.PulseLimit = vcl::StrToInt(Setting("Genel", "Kontür limiti", "9999"));
-  settings.LineEnd = Setting("Genel", "Satır Sonu", "CR");
+  settings.UnitPrice = UnitPriceFromText(data::ReadSetting(data::cfg::UnitPrice));
+  settings.PulseLimit = vcl::StrToInt(data::ReadSetting(data::cfg::PulseLimit));
+  settings.LineEnd = data::ReadSetting(data::cfg::LineEnd);
   LineEndPattern = LineEndFromSetting(settings.LineEnd);
 }
 

@@ -2,59 +2,74 @@
 // The call path's settings, read once from CONFIG when the main window is
 // shown, and the program-wide values of the line being processed.
 
+#include "data/services/config.h"
+
 #include <QString>
+
+#include <string_view>
 
 namespace calls {
 
+// The price of one pulse from the number "Kontür ücreti" holds: values above
+// 1000 are millionths.
+inline double PulsePrice(double value) { return value > 1000 ? value / 1000000.0 : value; }
+
+// Each member starts at its setting's default (settingkeys.h) and is read by
+// the function named above its group; a switch holds when its text is "1".
 struct CallPathSettings {
   // Read by ReadCallPathSettings(), in this order.
-  bool FolioPostingTrace = false;         // Error / "Folyo Aktarda Hatayı Yaz" = "0"
-  bool MinibarTrace = true;               // Kontrol / "Ayıklamadaki Hatayı Yaz" = "1"
-  QString CommandPrefix = "88";           // Telefonla Komut / "Komut Başlama Takısı"
-  QString RoomCleanCommand = "10";        // Telefonla Komut / "Oda Temiz"
-  QString RoomDirtyCommand = "11";        // Telefonla Komut / "Oda Kirli"
-  QString RoomBrokenCommand = "12";       // Telefonla Komut / "Oda Arızalı"
-  QString RoomOutOfServiceCommand = "13"; // Telefonla Komut / "Oda Servis Dışı"
-  QString MinibarChargeCommand = "99";    // Telefonla Komut / "Odaya Minibar İşle"
-  QString PrivateExtensions = "-";        // Ozel Hatlar / "Ozel Ic Hatlar" (substring match)
-  QString NetPhoneTrunks = "-";           // NetPhone / "Netphone Dış Hatları" (substring match)
-  QString NetPhoneMinSeconds = "15";      // NetPhone / "Ücretleme İçin Min Süre"
-  QString NetPhoneRounding = "100000";    // NetPhone / "TL Fiyat Yuvarlama"
-  QString TariffCurrency = "EURO";        // NetPhone / "Fiyat Listesi Doviz Kodu"
-  QString MinibarPrefix = "66669";        // Minibar / "Minibar Telefon Takısı"
-  double MinibarMultiplier =
-      1000;                   // Telefonla Komut / "Minibar Ücretinde Çarpan" (0 when no number)
-  QString MinibarDept = "13"; // Telefonla Komut / "Minibar Dept Kodu"
-  QString MinibarRevenueGroup = "12"; // Telefonla Komut / "Minibar Gelir Grup Kodu"
-  bool MinibarPostingWarn = false;    // Telefonla Komut / "Minibar POSTING Uyar" = "0"
-  bool ApplyExtraTel = false;         // Genel / "Bazi Telefonlara Carpan Uygula" = "0"
-  bool WriteIncomingLine = true;      // Kontrol / "Gelen Satırı Yaz" = "1"
-  QString WakeUp = "W";               // Genel / "WakeUp"
-  QString Brand;                      // Santrallere Uyum / "Marka" = ""
-  QString IgnoreText1;                // Okuma / "Gördüğün Satırı İptal Et !" = ""
-  QString IgnoreText2;                // Okuma / "Gördüğün Satırı İptal Et 2" = ""
-  QString IgnoreText3;                // Okuma / "Gördüğün Satırı İptal Et 3" = ""
-  QString IgnoreText4;                // Okuma / "Gördüğün Satırı İptal Et 4" = ""
-  bool TransferToDatabase = true;     // Genel / "Database Aktar" = "1"
-  QString PhoneDepartment;            // Genel / "Telefon Departman" = ""
-  bool PostHouseUse = false;          // Folyo / "HUSE ve FCOMP a Görüşmeyi Aktar" = "0"
-  bool ApplyFolioDiscount = true;     // Folyo / "Folyo Ind Tel Ucretine Uygula" = "1"
-  bool UseColumns = true; // SANTRAL ALANLAR / "Alan Belirlerken Bas-Bitis Kolon No Kullan" = "1"
-  bool UsePhoneCommands = false; // Sistem / "Telefonla Komut Sistemini Kullan" = "0"
-  QString PhoneRevenueGroup;     // Santral / "Telefon Gelir Grup Kodu" = "" (start-up may
-                                 // resolve it from DEPART.STDGELIRGRUBU)
+  bool FolioPostingTrace = switchDefault(data::cfg::FolioPostingTrace);
+  bool MinibarTrace = switchDefault(data::cfg::MinibarTrace);
+  QString CommandPrefix = data::SettingDefault(data::cfg::CommandPrefix);
+  QString RoomCleanCommand = data::SettingDefault(data::cfg::RoomCleanCommand);
+  QString RoomDirtyCommand = data::SettingDefault(data::cfg::RoomDirtyCommand);
+  QString RoomBrokenCommand = data::SettingDefault(data::cfg::RoomBrokenCommand);
+  QString RoomOutOfServiceCommand = data::SettingDefault(data::cfg::RoomOutOfServiceCommand);
+  QString MinibarChargeCommand = data::SettingDefault(data::cfg::MinibarChargeCommand);
+  QString PrivateExtensions = data::SettingDefault(data::cfg::PrivateExtensions); // substring match
+  QString NetPhoneTrunks = data::SettingDefault(data::cfg::NetPhoneTrunks);       // substring match
+  QString NetPhoneMinSeconds = data::SettingDefault(data::cfg::NetPhoneMinSeconds);
+  QString NetPhoneRounding = data::SettingDefault(data::cfg::NetPhoneRounding);
+  QString TariffCurrency = data::SettingDefault(data::cfg::TariffCurrency);
+  QString MinibarPrefix = data::SettingDefault(data::cfg::MinibarPrefix);
+  double MinibarMultiplier = wholeNumberDefault(data::cfg::MinibarMultiplier); // 0 when no number
+  QString MinibarDept = data::SettingDefault(data::cfg::MinibarDept);
+  QString MinibarRevenueGroup = data::SettingDefault(data::cfg::MinibarRevenueGroup);
+  bool MinibarPostingWarn = switchDefault(data::cfg::MinibarPostingWarn);
+  bool ApplyExtraTel = switchDefault(data::cfg::ApplyExtraTel);
+  bool WriteIncomingLine = switchDefault(data::cfg::WriteIncomingLine);
+  QString WakeUp = data::SettingDefault(data::cfg::WakeUp);
+  QString Brand = data::SettingDefault(data::cfg::Brand);
+  QString IgnoreText1 = data::SettingDefault(data::cfg::IgnoreText1);
+  QString IgnoreText2 = data::SettingDefault(data::cfg::IgnoreText2);
+  QString IgnoreText3 = data::SettingDefault(data::cfg::IgnoreText3);
+  QString IgnoreText4 = data::SettingDefault(data::cfg::IgnoreText4);
+  bool TransferToDatabase = switchDefault(data::cfg::TransferToDatabase);
+  QString PhoneDepartment = data::SettingDefault(data::cfg::PhoneDepartment);
+  bool PostHouseUse = switchDefault(data::cfg::PostHouseUse);
+  bool ApplyFolioDiscount = switchDefault(data::cfg::ApplyFolioDiscount);
+  bool UseColumns = switchDefault(data::cfg::UseColumns);
+  bool UsePhoneCommands = switchDefault(data::cfg::UsePhoneCommands);
+  // Start-up may resolve an empty one from DEPART.STDGELIRGRUBU.
+  QString PhoneRevenueGroup = data::SettingDefault(data::cfg::PhoneRevenueGroup);
 
   // Read by ReadLinkValues() (the serial set-up applies them).
-  double UnitPrice = 0.01; // Genel / "Kontür ücreti" = "10000"; above 1000 divided by 1,000,000
-  int PulseLimit = 9999;   // Genel / "Kontür limiti" = "9999"
-  QString LineEnd = "CR";  // Genel / "Satır Sonu" = "CR": "CR", "LF", "CRLF" or a decimal code
-};
+  double UnitPrice =
+      PulsePrice(wholeNumberDefault(data::cfg::UnitPrice)); // above 1000: / 1,000,000
+  int PulseLimit = int(wholeNumberDefault(data::cfg::PulseLimit));
+  QString LineEnd =
+      data::SettingDefault(data::cfg::LineEnd); // "CR", "LF", "CRLF" or a decimal code
 
-// A setting of this program in CONFIG, inserted with its default when missing.
-QString Setting(const QString &section, const QString &key, const QString &def = {});
-// True when that setting is "1".
-bool SettingOn(const QString &section, const QString &key,
-               const QString &def = QStringLiteral("0"));
+private:
+  static bool switchDefault(const data::SettingKey &setting) {
+    return setting.def == std::string_view("1");
+  }
+  // The defaults are plain whole numbers: no format settings needed (nor
+  // initialised yet when the program-wide snapshot is made).
+  static double wholeNumberDefault(const data::SettingKey &setting) {
+    return QString::fromUtf8(setting.def).toDouble();
+  }
+};
 
 // Reads the first table of settings (every key inserted with its default
 // when missing). Fractions use the decimal separator of the format settings.

@@ -10,8 +10,7 @@ namespace calls {
 namespace {
 
 int columnSetting(const QString &key) {
-  return vcl::StrToIntDef(
-      data::ReadConfig(QStringLiteral("SANTRAL ALANLAR"), key, QStringLiteral("0")), 0);
+  return vcl::StrToIntDef(data::ReadSetting(data::cfg::FieldColumn, key), 0);
 }
 
 } // namespace
@@ -45,9 +44,7 @@ QString CutField(const QString &name) {
   const int last = columnSetting(name + QStringLiteral(" Bitis Kolon No"));
   if (first == 0 || last == 0)
     return {};
-  const bool multiRecord =
-      data::ReadConfig(QStringLiteral("Okuma"), QStringLiteral("Marno Tuve Çoklu Satır"),
-                       QStringLiteral("0")) == QLatin1String("1");
+  const bool multiRecord = data::SettingOn(data::cfg::MultiRecordLines);
   return CutColumns(CurrentCallLine, first, last, multiRecord);
 }
 

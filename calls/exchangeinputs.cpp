@@ -24,15 +24,9 @@ namespace calls {
 
 // ---- Karel ------------------------------------------------------------------------------
 
-QString KarelLogFileName() {
-  return Setting(KarelSection, QStringLiteral("Karelin Yazdığı Log Dosyası Adı"),
-                 QStringLiteral("ds200_korvane.log"));
-}
+QString KarelLogFileName() { return data::ReadSetting(data::cfg::KarelLogFile); }
 
-QString KarelTempFileName() {
-  return Setting(KarelSection, QStringLiteral("Karelden Okunan Temp Dosyası Adı"),
-                 QStringLiteral("SntTemp.Tmp"));
-}
+QString KarelTempFileName() { return data::ReadSetting(data::cfg::KarelTempFile); }
 
 QString KarelFileState::toText() const {
   return QStringLiteral("%1:%2:%3").arg(device).arg(inode).arg(offset);
@@ -110,15 +104,13 @@ void DeleteKarelTemp(const QString &tempName) {
 // ---- Telesis ----------------------------------------------------------------------------
 
 TelesisNames ReadTelesisNames() {
-  auto read = [](const char *key, const char *def) {
-    return Setting(TelesisSection, QString::fromUtf8(key), QString::fromUtf8(def)).trimmed();
-  };
+  auto read = [](const data::SettingKey &setting) { return data::ReadSetting(setting).trimmed(); };
   TelesisNames names;
-  names.ichat = read("Ichat Field", "cport");
-  names.dishat = read("Dıshat Field", "xdata");
-  names.sure = read("Sure Field", "duration");
-  names.kontur = read("Kontur Field", "rpuls");
-  names.table = read("Okunacak Bilgi Tablosu", "CDATA");
+  names.ichat = read(data::cfg::TelesisExtensionField);
+  names.dishat = read(data::cfg::TelesisTrunkField);
+  names.sure = read(data::cfg::TelesisDurationField);
+  names.kontur = read(data::cfg::TelesisPulsesField);
+  names.table = read(data::cfg::TelesisTable);
   // The names go into SQL text: only plain identifiers.
   const QStringList all = names.columns() << names.table;
   for (const QString &name : all)

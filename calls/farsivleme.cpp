@@ -7,6 +7,7 @@
 #include "data/services/sqlfunctions.h"
 #include "data/services/translate.h"
 #include "platform/db/connection.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/prompts.h"
 
@@ -25,9 +26,7 @@ constexpr int archiveTimeoutSeconds = 1800;
 // The copy of the calls up to day into the archive. The "SQL Server 2000"
 // form also copies COUNTER.
 QString copyStatement(const QString &day) {
-  const bool withCounter =
-      data::ReadConfig(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"),
-                       QStringLiteral("0")) == QLatin1String("1");
+  const bool withCounter = data::SettingOn(data::cfg::SqlServer2000);
   const QString columns = withCounter
                               ? QStringLiteral("TARIH,COUNTER,SAAT,ICHAT,ARANANNO,SURE,KONTUR,"
                                                "FIYAT,[NOTE],AKTARILDI,KCN")
@@ -104,7 +103,7 @@ void TFArsivleme::ArchiveCalls() {
   db::Connection *conn = FSDM->DB;
   QString failure;
   {
-    data::WaitCursor busy;
+    vcl::WaitCursor busy(vcl::WaitCursor::After::Arrow);
     const int earlierTimeout = conn->commandTimeout();
     const auto restore = qScopeGuard([&] { conn->setCommandTimeout(earlierTimeout); });
     try {

@@ -19,8 +19,6 @@ QLineEdit *edit(QWidget *parent, const char *name) {
   return e;
 }
 
-const QString alanlar = QStringLiteral("Alanlar");
-const QString genel = QStringLiteral("Genel");
 
 } // namespace
 
@@ -69,17 +67,17 @@ TFAyar::TFAyar(QWidget *parent) : data::TFSimple(parent) {
 
 void TFAyar::FormShow() {
   data::TFSimple::FormShow();
-  Saat->setText(data::ReadConfig(alanlar, QStringLiteral("Saat"), {}));
-  Tarih->setText(data::ReadConfig(alanlar, QStringLiteral("Tarih"), {}));
-  IcHat->setText(data::ReadConfig(alanlar, QStringLiteral("İç Hat"), {}));
-  Aranan->setText(data::ReadConfig(alanlar, QStringLiteral("Dış Hat"), {}));
-  Sure->setText(data::ReadConfig(alanlar, QStringLiteral("Süre"), {}));
-  Kontur->setText(data::ReadConfig(alanlar, QStringLiteral("Kontür"), {}));
-  KonturUcret->setText(data::ReadConfig(genel, QStringLiteral("Kontür ücreti"), "50000"));
-  KonturLimit->setText(data::ReadConfig(genel, QStringLiteral("Kontür limiti"), "999"));
-  SatirSonu->setCurrentText(data::ReadConfig(genel, QStringLiteral("Satır Sonu"), "CR"));
-  Satir->setText(data::ReadConfig(genel, QStringLiteral("Bilgi Satırları"), "1"));
-  TelDept->setText(data::ReadConfig(genel, QStringLiteral("Telefon Departman"), {}));
+  Saat->setText(data::ReadSetting(data::cfg::FieldHourInDialog));
+  Tarih->setText(data::ReadSetting(data::cfg::FieldDateInDialog));
+  IcHat->setText(data::ReadSetting(data::cfg::FieldExtensionInDialog));
+  Aranan->setText(data::ReadSetting(data::cfg::FieldTrunkInDialog));
+  Sure->setText(data::ReadSetting(data::cfg::FieldDurationInDialog));
+  Kontur->setText(data::ReadSetting(data::cfg::FieldPulsesInDialog));
+  KonturUcret->setText(data::ReadSetting(data::cfg::UnitPriceInDialog));
+  KonturLimit->setText(data::ReadSetting(data::cfg::PulseLimitInDialog));
+  SatirSonu->setCurrentText(data::ReadSetting(data::cfg::LineEnd));
+  Satir->setText(data::ReadSetting(data::cfg::InfoLines));
+  TelDept->setText(data::ReadSetting(data::cfg::PhoneDepartment));
 }
 
 void TFAyar::BtnPostClick() {

@@ -64,12 +64,11 @@ namespace calls {
 
 namespace {
 
-const QString alanlar = QStringLiteral("SANTRAL ALANLAR");
 
 QString columnRange(const QString &field) {
-  return data::ReadConfig(alanlar, field + QStringLiteral(" Bas Kolon No"), QStringLiteral("0")) +
+  return data::ReadSetting(data::cfg::FieldColumn, field + QStringLiteral(" Bas Kolon No")) +
          QLatin1Char('-') +
-         data::ReadConfig(alanlar, field + QStringLiteral(" Bitis Kolon No"), QStringLiteral("0"));
+         data::ReadSetting(data::cfg::FieldColumn, field + QStringLiteral(" Bitis Kolon No"));
 }
 
 // The service password's setting; its first value is the hash of the
@@ -274,9 +273,7 @@ void TFMain::showEvent(QShowEvent *event) {
 }
 
 void TFMain::addAramaKoduColumnOnce() {
-  const QString section = QStringLiteral("Santral");
-  const QString marker = QStringLiteral("ARAMAKODU Field Eklendi");
-  if (data::ReadConfig(section, marker, QStringLiteral("0")) != QLatin1String("0"))
+  if (data::MarkerSet(data::cfg::AramaKoduAdded))
     return;
   data::RunSqlQSilent(QStringLiteral("ALTER TABLE SANTRAL ADD  ARAMAKODU NVARCHAR(50)"));
   // The marker only once the column is there, so a failed step is tried again.
@@ -287,7 +284,7 @@ void TFMain::addAramaKoduColumnOnce() {
   } catch (const std::exception &) {
   }
   if (exists)
-    data::WriteConfig(section, marker, QStringLiteral("1"));
+    data::SetMarker(data::cfg::AramaKoduAdded);
 }
 
 bool TFMain::applySerialSettings() {
@@ -331,7 +328,7 @@ void TFMain::FormShow() {
   setWindowTitle(TitleText + company);
 
   // 6.
-  CallPath.UsePhoneCommands = SettingOn("Sistem", "Telefonla Komut Sistemini Kullan");
+  CallPath.UsePhoneCommands = data::SettingOn(data::cfg::UsePhoneCommands);
 
   // 7.
   RaporMenu();
@@ -374,8 +371,7 @@ void TFMain::FormShow() {
   startCheckSocket();
   startPeriodicReopen();
   createPhoneBookView();
-  data::ReadConfig(QStringLiteral("Telefonla Komut"), QStringLiteral("Komut Satiri Ayri"),
-                   QStringLiteral("0"));
+  data::ReadSetting(data::cfg::CommandLinesApart);
   startUpComplete_ = true;
 }
 
@@ -393,11 +389,8 @@ void TFMain::startJournal() {
 }
 
 void TFMain::readTelesisSettings() {
-  using calls::Setting;
-  Setting("Telesis", "MDB Connection String ",
-          "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;"
-          "Data Source=C:\\KSETUP\\DB\\KORVANE.MDB;Persist Security Info=True");
-  Setting("Telesis", "ComPort Yerine Telesis MDB den Oku", "0");
+  data::ReadSetting(data::cfg::TelesisConnection);
+  data::ReadSetting(data::cfg::TelesisInput);
   try {
     calls::ReadTelesisNames();
   } catch (const std::exception &) {
@@ -406,13 +399,10 @@ void TFMain::readTelesisSettings() {
 }
 
 void TFMain::openInputPath() {
-  using calls::Setting;
-  using calls::SettingOn;
-  const int karelMs =
-      calls::TimerIntervalMs(Setting("Karel", "Karelden Okuma Sıklıgı (sn)", "5"), 5);
-  const bool karelFile = SettingOn("Karel", "Korvane Karelden Oku");
-  const bool telesis = SettingOn("Telesis", "ComPort Yerine Telesis MDB den Oku");
-  if (SettingOn("Karel", "Karel Handshake Modu Aktif")) {
+  const int karelMs = calls::TimerIntervalMs(data::ReadSetting(data::cfg::KarelSeconds), 5);
+  const bool karelFile = data::SettingOn(data::cfg::KarelFileInput);
+  const bool telesis = data::SettingOn(data::cfg::TelesisInput);
+  if (data::SettingOn(data::cfg::KarelHandshake)) {
     Intake->view()->addLine(QString());
     TKarel->setInterval(karelMs);
     TKarel->start();
@@ -422,7 +412,7 @@ void TFMain::openInputPath() {
       vcl::showMessage(QStringLiteral("Comport Açılamadı : ") + ComPort->devicePath() +
                        QStringLiteral(" (") + ComPort->openFailure() + QLatin1Char(')'));
   } else if (!karelFile) {
-    Telesis->setInterval(calls::TimerIntervalMs(Setting("Telesis", "Okuma Sıklıgı (sn)", "5"), 5));
+    Telesis->setInterval(calls::TimerIntervalMs(data::ReadSetting(data::cfg::TelesisSeconds), 5));
     Telesis->start();
     Intake->view()->addLine(
         ProcessedMark +
@@ -441,12 +431,11 @@ void TFMain::openInputPath() {
 }
 
 void TFMain::openTelesis() {
-  using calls::Setting;
   try {
     DBTelesis->close();
-    DBTelesis->setConnectionString(Setting("Telesis", "MDB Connection String ", ""));
+    DBTelesis->setConnectionString(data::ReadSetting(data::cfg::TelesisConnection));
     DBTelesis->open();
-    if (Setting("Telesis", "Tabloda KNO Olusturuldu", "0") == QLatin1String("0")) {
+    if (!data::MarkerSet(data::cfg::TelesisKnoAdded)) {
       const QString table = calls::ReadTelesisNames().table;
       // A table that has the column already (the marker was lost) keeps it.
       bool exists = false;
@@ -457,8 +446,7 @@ void TFMain::openTelesis() {
       }
       if (!exists)
         DBTelesis->exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD KNO INT"));
-      data::WriteConfig(QStringLiteral("Telesis"), QStringLiteral("Tabloda KNO Olusturuldu"),
-                        QStringLiteral("1"));
+      data::SetMarker(data::cfg::TelesisKnoAdded);
     }
     data::SetStatusText(QStringLiteral("Telesis MDBye Baglanıldı."), 0);
   } catch (const std::exception &) {
@@ -477,8 +465,7 @@ void TFMain::WriteColumnLines() {
 }
 
 void TFMain::resolveRevenueGroup() {
-  QString group = data::ReadConfig(QStringLiteral("Santral"),
-                                   QStringLiteral("Telefon Gelir Grup Kodu"), QString());
+  QString group = data::ReadSetting(data::cfg::PhoneRevenueGroup);
   if (group.isEmpty())
     group = data::SqlLookup(QStringLiteral("SELECT STDGELIRGRUBU FROM DEPART WHERE KODU = ") +
                             data::QuoteSql(calls::CallPath.PhoneDepartment));
@@ -489,14 +476,14 @@ void TFMain::resolveRevenueGroup() {
 }
 
 void TFMain::startCheckSocket() {
-  if (!calls::SettingOn("Kontrol", "Onburodan kontrol aktif"))
+  if (!data::SettingOn(data::cfg::CheckSocketOn))
     return;
   bool ok = false;
-  int port = calls::Setting("Kontrol", "Socket Port", "9898").trimmed().toInt(&ok);
+  int port = data::ReadSetting(data::cfg::CheckSocketPort).trimmed().toInt(&ok);
   if (!ok || port < 1 || port > 65535)
     port = 9898;
   SSocket->setAllowedHosts(
-      calls::CheckSocket::parseHosts(calls::Setting("Kontrol", "Socket İzinli Adresler", "")));
+      calls::CheckSocket::parseHosts(data::ReadSetting(data::cfg::CheckSocketHosts)));
   SSocket->listen(QHostAddress::Any, static_cast<quint16>(port));
 }
 
@@ -538,8 +525,7 @@ const QString windowSizeKey = QStringLiteral("Pencere Boyutu");
 void TFMain::restoreWindowSize() {
   QSize size = DefaultWindowSize;
   if (FSDM) {
-    const QStringList parts =
-        data::ReadPcConfig(windowSection, windowSizeKey, QString()).split(QLatin1Char('x'));
+    const QStringList parts = data::ReadPcSetting(data::cfg::WindowSize).split(QLatin1Char('x'));
     bool okW = false, okH = false;
     const int w = parts.value(0).toInt(&okW), h = parts.value(1).toInt(&okH);
     if (parts.size() == 2 && okW && okH && w >= 200 && h >= 150)

@@ -34,7 +34,7 @@ QString telesisNote(int claim) { return calls::TelesisReadMark + QString::number
 
 void TFMain::TKarelTimer() {
   calls::RunTickOnce(karelTickRunning_, [this] {
-    if (calls::SettingOn(calls::KarelSection, QStringLiteral("Karel Handshake Modu Aktif"))) {
+    if (data::SettingOn(data::cfg::KarelHandshake)) {
       // The exchange answers the ACK with its next record, which the intake reads.
       ComPort->write(calls::KarelHandshakeByte);
       data::SetStatusText(QStringLiteral("Karele komut gönderildi"), 0);

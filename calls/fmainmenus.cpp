@@ -289,8 +289,7 @@ void TFMain::Konfigrasyon1Click() {
 }
 
 void TFMain::DilSeimi1Click() {
-  const QString language = data::ReadConfig(
-      QStringLiteral("Language"), QStringLiteral("Default Language"), QStringLiteral("TURKISH"));
+  const QString language = data::ReadSetting(data::cfg::DefaultLanguage);
   data::ForeignLanguage = vcl::AnsiUpperCase(language) != QLatin1String("TURKISH");
   data::ApplyQtTranslations();
   data::TranslateMainMenu(this, QStringLiteral("mm"));

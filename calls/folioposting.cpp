@@ -161,11 +161,8 @@ FolioPostingSettings FolioPostingSettingsFromCallPath() {
 
 FolioPostingSettings FolioPostingSettingsFromConfig() {
   FolioPostingSettings s = FolioPostingSettingsFromCallPath();
-  const QString section = QStringLiteral("Folyo");
-  s.postHouseUse = data::ReadConfig(section, QStringLiteral("HUSE ve FCOMP a Görüşmeyi Aktar"),
-                                    QStringLiteral("0")) == QLatin1String("1");
-  s.applyDiscount = data::ReadConfig(section, QStringLiteral("Folyo Ind Tel Ucretine Uygula"),
-                                     QStringLiteral("1")) == QLatin1String("1");
+  s.postHouseUse = data::SettingOn(data::cfg::PostHouseUse);
+  s.applyDiscount = data::SettingOn(data::cfg::ApplyFolioDiscount);
   return s;
 }
 

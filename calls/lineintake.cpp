@@ -29,16 +29,7 @@ namespace calls {
 
 namespace {
 
-const QString okuma = QStringLiteral("Okuma");
-const QString karel = QStringLiteral("Karel");
-
-bool settingIs(const QString &section, const QString &key, QLatin1String value) {
-  return data::ReadConfig(section, key, QStringLiteral("0")) == value;
-}
-
-bool multiRecordMode() {
-  return settingIs(okuma, QStringLiteral("Marno Tuve Çoklu Satır"), QLatin1String("1"));
-}
+bool multiRecordMode() { return data::SettingOn(data::cfg::MultiRecordLines); }
 
 QString errorText(const std::exception &e) { return vcl::exceptionMessage(e); }
 
@@ -185,10 +176,7 @@ QString InputDecoder::decode(const QByteArray &bytes) {
   return vcl::fromWindows1254(bytes);
 }
 
-QString InputCodePage() {
-  return data::ReadConfig(QStringLiteral("İletişim"), QStringLiteral("Kod Sayfası"),
-                          QStringLiteral("1254"));
-}
+QString InputCodePage() { return data::ReadSetting(data::cfg::CodePage); }
 
 QString ComPortSource::readWaiting() {
   if (!port_)
@@ -323,9 +311,8 @@ void CallLineIntake::runOnce() {
 
 bool CallLineIntake::readChunk(bool &crArrived) {
   crArrived = false;
-  if (!settingIs(karel, QStringLiteral("Korvane Karelden Oku"), QLatin1String("0")) ||
-      !settingIs(QStringLiteral("Telesis"), QStringLiteral("ComPort Yerine Telesis MDB den Oku"),
-                 QLatin1String("0")))
+  if (data::ReadSetting(data::cfg::KarelFileInput) != QLatin1String("0") ||
+      data::ReadSetting(data::cfg::TelesisInput) != QLatin1String("0"))
     return true; // the Karel file and Telesis timers appended their text themselves
 
   QString chunk;
@@ -346,7 +333,7 @@ bool CallLineIntake::readChunk(bool &crArrived) {
     chunk.remove(nul, 1);
   data::SetStatusText(QStringLiteral("Okunan : [") + chunk + QLatin1Char(']'), 1);
 
-  if (settingIs(karel, QStringLiteral("Karel Handshake Modu Aktif"), QLatin1String("1"))) {
+  if (data::SettingOn(data::cfg::KarelHandshake)) {
     chunk.remove(QChar(2));
     chunk.remove(QChar(3));
     chunk.remove(QLatin1Char('\n'));
@@ -597,8 +584,7 @@ void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine) {
     }
   }
 
-  if (settingIs(okuma, QStringLiteral("Zelvo G satiri uyarla"), QLatin1String("1")) &&
-      CurrentCallLine.contains(QLatin1Char('G'))) {
+  if (data::SettingOn(data::cfg::ZelvoGLines) && CurrentCallLine.contains(QLatin1Char('G'))) {
     CurrentCallLine = adaptZelvoLine(CurrentCallLine);
     data::SetStatusText(CurrentCallLine, 1);
   }
@@ -626,7 +612,7 @@ void CallLineIntake::firstAttempt(ReceivedLine &line) {
   ++taken_;
   CurrentCallLine = line.text;
   if (multiRecordMode() &&
-      settingIs(okuma, QStringLiteral("& Isareti 2. Satirda"), QLatin1String("0")) &&
+      data::ReadSetting(data::cfg::AmpersandOnSecondLine) == QLatin1String("0") &&
       CurrentCallLine.contains(QLatin1Char('&'))) {
     CurrentCallLine = alignAmpersand(CurrentCallLine);
     line.text = CurrentCallLine;

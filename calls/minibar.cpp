@@ -21,12 +21,7 @@ namespace calls {
 
 namespace {
 
-const QString minibarSection = QStringLiteral("Minibar");
 const QString autoCode = QStringLiteral("Otm.");
-
-QString minibarSetting(const char *key, const char *defaultValue) {
-  return data::ReadConfig(minibarSection, QString::fromUtf8(key), QString::fromUtf8(defaultValue));
-}
 
 void trace(const QString &text) {
   if (CallPath.MinibarTrace)
@@ -105,10 +100,10 @@ void PostMinibarCharge(const QString &line) { ProcessMinibarLine(line); }
 
 void ProcessMinibarLine(const QString &line) {
   MinibarCharge charge;
-  charge.department = minibarSetting("Minibar Departman Kodu", "44");
-  charge.runawayRoom = minibarSetting("Minibar Kacak Oda", "TSANTRAL");
-  const int position = vcl::StrToInt(minibarSetting("Ichat Kodu Baslangic Karakter No", "10"));
-  const int length = vcl::StrToInt(minibarSetting("Ichat Kodu Karakter Uzunluk", "3"));
+  charge.department = data::ReadSetting(data::cfg::MinibarDepartment);
+  charge.runawayRoom = data::ReadSetting(data::cfg::MinibarRunawayRoom);
+  const int position = vcl::StrToInt(data::ReadSetting(data::cfg::MinibarExtensionStart));
+  const int length = vcl::StrToInt(data::ReadSetting(data::cfg::MinibarExtensionLength));
   charge.extension = vcl::Copy(line, position, length);
   if (const auto row = FrontOfficeRow(QStringLiteral("SELECT YERI FROM ICHAT WHERE KODU=") +
                                       data::QuoteSql(charge.extension)))
@@ -267,9 +262,7 @@ void WriteMinibarFolioLine(const MinibarCharge &charge) {
 }
 
 void CreateMinibarTableOnce() {
-  const QString section = QStringLiteral("Sistem");
-  const QString marker = QStringLiteral("MINIBAR tablosu olusturuldu");
-  if (data::ReadConfig(section, marker, QStringLiteral("0")) != QLatin1String("0"))
+  if (data::MarkerSet(data::cfg::MinibarTableCreated))
     return;
   try {
     db::Connection &c = FrontOfficeConnection();
@@ -283,7 +276,7 @@ void CreateMinibarTableOnce() {
     data::AppendSqlAudit(CallPathLogFile, QStringLiteral("MINIBAR tablosu oluşturulamadı : ") +
                                               vcl::exceptionMessage(e));
   }
-  data::WriteConfig(section, marker, QStringLiteral("1"));
+  data::SetMarker(data::cfg::MinibarTableCreated);
 }
 
 } // namespace calls

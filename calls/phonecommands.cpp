@@ -17,11 +17,8 @@ namespace calls {
 
 namespace {
 
-const QString commandSection = QStringLiteral("Telefonla Komut");
 
-QString separateCommandLine() {
-  return data::ReadConfig(commandSection, QStringLiteral("Komut Satiri Ayri"), QStringLiteral("0"));
-}
+QString separateCommandLine() { return data::ReadSetting(data::cfg::CommandLinesApart); }
 
 // The room of the command's extension; empty when it has none.
 QString commandRoom() {
@@ -62,9 +59,7 @@ std::optional<MinibarItem> minibarProduct(const QString &code) {
 // The dialled rest as an amount times the multiplier, or a product code.
 // Nothing when the amount or the product is refused (logged).
 std::optional<MinibarItem> dialledCharge(const QString &rest) {
-  const bool byCode =
-      data::ReadConfig(QStringLiteral("Minibar"), QStringLiteral("Minibar Kod Kullan"),
-                       QStringLiteral("0")) == QLatin1String("1");
+  const bool byCode = data::SettingOn(data::cfg::MinibarProductCodes);
   if (!byCode) {
     const auto amount = DialledAmount(rest);
     if (!amount) {
@@ -173,9 +168,7 @@ std::optional<double> DialledAmount(const QString &text) {
 }
 
 bool KarelRoomStatusActive() {
-  const QString value =
-      data::ReadConfig(QStringLiteral("Karel"), QStringLiteral("Karel OdaTemizKirli Modu Aktif"),
-                       QStringLiteral("0"));
+  const QString value = data::ReadSetting(data::cfg::KarelRoomStatus);
   return value == QLatin1String("1") || value.isEmpty();
 }
 

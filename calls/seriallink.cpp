@@ -26,11 +26,6 @@ namespace calls {
 
 namespace {
 
-const QString kontrol = QStringLiteral("Kontrol");
-
-QString linkValue(const char *key, const char *defaultValue) {
-  return data::ReadConfig(LinkSection, QString::fromUtf8(key), QString::fromUtf8(defaultValue));
-}
 
 // The speeds "Hız" may hold.
 const QList<qint32> &settingSpeeds() {
@@ -48,16 +43,12 @@ bool isFlag(const QString &value) { return value == QLatin1String("1"); }
 
 // Field numbers only the settings dialog edits: checked to be whole numbers.
 void checkFieldNumbers() {
-  static const QList<std::pair<const char *, const char *>> fields{
-      {"Saat", "3"}, {"Tarih", "2"},  {"İç Hat", "5"},          {"Dış Hat", "7"},
-      {"Süre", "4"}, {"Kontür", "3"}, {"Santral Ek Bilgi", "0"}};
-  for (const char *section : {"Alanlar", "Alanlar 2"})
-    for (const auto &[key, def] : fields)
-      vcl::StrToInt(data::ReadConfig(QString::fromUtf8(section), QString::fromUtf8(key),
-                                     QString::fromUtf8(def)));
-  vcl::StrToInt(data::ReadConfig(QStringLiteral("Alanlar Komut"), QStringLiteral("Komut"), "2"));
-  vcl::StrToInt(data::ReadConfig(QStringLiteral("Alanlar Komut"), QStringLiteral("Ic Hat"), "3"));
-  vcl::StrToInt(data::ReadConfig(QStringLiteral("Genel"), QStringLiteral("Bilgi Satırları"), "1"));
+  using namespace data::cfg;
+  for (const data::SettingKey *field :
+       {&FieldHour, &FieldDate, &FieldExtension, &FieldTrunk, &FieldDuration, &FieldPulses,
+        &FieldExtra, &Field2Hour, &Field2Date, &Field2Extension, &Field2Trunk, &Field2Duration,
+        &Field2Pulses, &Field2Extra, &CommandField, &CommandExtensionField, &InfoLines})
+    vcl::StrToInt(data::ReadSetting(*field));
 }
 
 // The modal dialog through the prompt service; presenter shows the form.
@@ -98,17 +89,17 @@ serial::ComPort *CreateComPort(QObject *owner) {
 
 LinkSettingsText ReadLinkSettingsText() {
   LinkSettingsText v;
-  v.speed = linkValue("Hız", "4800");
-  v.dataBits = linkValue("Veri Biti", "8");
-  v.parity = linkValue("Eşlik", "Yok");
-  v.port = linkValue("Port", "COM1");
-  v.stopBits = linkValue("Durak Biti", "1");
-  v.cdtr = linkValue("CDTR", "0");
-  v.crts = linkValue("CRTS", "0");
-  v.cts = linkValue("CTS", "0");
-  v.dsr = linkValue("DSR", "0");
-  v.xonIn = linkValue("CXOnXOff", "0");
-  v.xonOut = linkValue("CXOnXOffOut", "0");
+  v.speed = data::ReadSetting(data::cfg::Speed);
+  v.dataBits = data::ReadSetting(data::cfg::DataBits);
+  v.parity = data::ReadSetting(data::cfg::Parity);
+  v.port = data::ReadSetting(data::cfg::Port);
+  v.stopBits = data::ReadSetting(data::cfg::StopBits);
+  v.cdtr = data::ReadSetting(data::cfg::Cdtr);
+  v.crts = data::ReadSetting(data::cfg::Crts);
+  v.cts = data::ReadSetting(data::cfg::Cts);
+  v.dsr = data::ReadSetting(data::cfg::Dsr);
+  v.xonIn = data::ReadSetting(data::cfg::XonIn);
+  v.xonOut = data::ReadSetting(data::cfg::XonOut);
   return v;
 }
 
@@ -225,11 +216,7 @@ void SavePortSettings(const serial::ComPort &port) {
 
 bool SerialInputActive() {
   const QString zero = QStringLiteral("0");
-  return data::ReadConfig(QStringLiteral("Karel"), QStringLiteral("Korvane Karelden Oku"), zero) !=
-             QLatin1String("1") &&
-         data::ReadConfig(QStringLiteral("Telesis"),
-                          QStringLiteral("ComPort Yerine Telesis MDB den Oku"),
-                          zero) != QLatin1String("1");
+  return !data::SettingOn(data::cfg::KarelFileInput) && !data::SettingOn(data::cfg::TelesisInput);
 }
 
 bool ReopenPort(serial::ComPort &port) {
@@ -288,15 +275,13 @@ void BindComPort(serial::ComPort &port, QLabel *label1) {
 
 int ComportAcKapaInterval() {
   int seconds = 900;
-  if (!vcl::TryStrToInt(data::ReadConfig(kontrol, QStringLiteral("COM AcKapa Suresi (sn)"), "900"),
-                        seconds))
+  if (!vcl::TryStrToInt(data::ReadSetting(data::cfg::PortCycleSeconds), seconds))
     seconds = 900;
   return seconds * 1000;
 }
 
 bool StartComportAcKapa(QTimer &timer) {
-  if (data::ReadConfig(kontrol, QStringLiteral("Belli Aralikta COM AcKapa Aktif"), "0") !=
-      QLatin1String("1"))
+  if (!data::SettingOn(data::cfg::PortCycleOn))
     return false;
   timer.setInterval(ComportAcKapaInterval());
   timer.start();

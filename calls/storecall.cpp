@@ -31,8 +31,9 @@ bool openForStore(TDDSet *t) {
   return t->active() && t->state() == db::DatasetState::Browse && t->commandText() == StoreQuery;
 }
 
-int settingInt(const char *section, const char *key, const char *def, int fallback) {
-  return vcl::StrToIntDef(Setting(section, key, def), fallback);
+// A whole-number setting; its default where the text is no number.
+int settingInt(const data::SettingKey &setting) {
+  return vcl::StrToIntDef(data::ReadSetting(setting), data::SettingDefault(setting).toInt());
 }
 
 // Empty text is never found, as the original string search behaves.
@@ -92,9 +93,7 @@ void showPrivateLineNote(const QString &ichat2) {
 }
 
 void showPulseColumnNote() {
-  const QString column =
-      data::ReadConfig(QStringLiteral("SANTRAL ALANLAR"), QStringLiteral("KONTUR Bas Kolon No"),
-                       QStringLiteral("0"));
+  const QString column = data::ReadSetting(data::cfg::PulsesStartColumn);
   const int first = vcl::StrToInt(column); // no number: the store fails
   data::SetStatusText(QStringLiteral("Kontur Sıra No :") + column +
                           QStringLiteral("KOnturun İlk 5 Karekteri:") +
@@ -120,7 +119,7 @@ bool extensionListed(const QString &ichat, double &multiplier) {
 
 // The dialled number (and the call code while transferred calls are followed).
 void fillDialled(db::Dataset *t) {
-  const bool follow = SettingOn("AramaAktarma", "Arama Aktarmalari Bul Aktif", "0");
+  const bool follow = data::SettingOn(data::cfg::FollowTransfers);
   const bool start = CurrentCallLine.startsWith(QLatin1String("S "));
   const bool end = CurrentCallLine.startsWith(QLatin1String("E "));
   QString aranan = CutField(QStringLiteral("ARANANNO"));
@@ -173,7 +172,7 @@ void pricePulses(db::Dataset *t, int kontur, double extensionMultiplier) {
       if (found)
         numberMultiplier = m;
     }
-    settings.extensionMultiplierOn = SettingOn("Tarife", "Ichat carpan uygula ", "0");
+    settings.extensionMultiplierOn = data::SettingOn(data::cfg::ExtensionMultiplier);
   }
   writePrice(t, PricePulses(kontur, numberMultiplier, extensionMultiplier, settings));
 }
@@ -183,9 +182,9 @@ void pricePulses(db::Dataset *t, int kontur, double extensionMultiplier) {
 // added to notes, in order.
 void pricePerMinute(db::Dataset *t, bool byMarker, const QDate &programDate, QStringList &notes) {
   PerMinuteSettings settings;
-  settings.countryCodeStart = settingInt("NetPhone", "Ulke Kodu Baslangıcı", "2", 2);
-  settings.countryCodeLength = byMarker ? settingInt("NetPhone", "Ulke Kodu Uzunlugu", "5", 5)
-                                        : settingInt("NetPhone", "Ulke Kodu Uzunlugu", "3", 3);
+  settings.countryCodeStart = settingInt(data::cfg::CountryCodeStart);
+  settings.countryCodeLength = byMarker ? settingInt(data::cfg::CountryCodeLengthByMarker)
+                                        : settingInt(data::cfg::CountryCodeLengthByTrunk);
   PerMinuteCall call;
   call.byMarker = byMarker;
   call.countryCode = CountryCode(t->fieldByName(QStringLiteral("ARANANNO"))->asString(), settings);
@@ -195,11 +194,9 @@ void pricePerMinute(db::Dataset *t, bool byMarker, const QDate &programDate, QSt
              &tariff))
     call.tariff = asNumber(tariff);
   else
-    settings.priceWithoutTariff = vcl::StrToFloatDef(
-        data::ReadConfig(QStringLiteral("NetPhone"),
-                         QStringLiteral("Ulke Kodu Tarifesinde Yoksa Fiyat"), QStringLiteral("1")),
-        0);
-  settings.hmsWithoutSeparators = SettingOn("NetPhone", "Sure 5 Karekter ama iki nokta yok", "0");
+    settings.priceWithoutTariff =
+        vcl::StrToFloatDef(data::ReadSetting(data::cfg::UnknownCountryPrice), 0);
+  settings.hmsWithoutSeparators = data::SettingOn(data::cfg::HmsWithoutSeparators);
   settings.minSeconds = vcl::StrToIntDef(CallPath.NetPhoneMinSeconds, 15);
   settings.rounding = vcl::StrToFloatDef(CallPath.NetPhoneRounding, 100);
   settings.unitPrice = CallPath.UnitPrice;
@@ -248,10 +245,10 @@ void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi) {
   try {
     if (dadOvi && CurrentCallLine.contains(QLatin1String(" R ")))
       pricePerMinute(t, true, programDate, notes);
-    if (SettingOn("NetPhone", "NetPhone Sistemi Aktif", "0") && !CurrentTrunk.isEmpty() &&
+    if (data::SettingOn(data::cfg::NetPhoneOn) && !CurrentTrunk.isEmpty() &&
         konturField->asInteger() == 0 &&
         (occursIn(CurrentTrunk, CallPath.NetPhoneTrunks) ||
-         SettingOn("NetPhone", "Tum dis hatlari kullan", "0")))
+         data::SettingOn(data::cfg::NetPhoneAllTrunks)))
       pricePerMinute(t, false, programDate, notes);
   } catch (...) {
     showNotes(notes); // those of a pricing that failed part way too
@@ -273,7 +270,7 @@ void StoreCallRecord() {
     showPulseColumnNote();
   if (CallPath.UseColumns || f.privateLine)
     CurrentTrunk = f.note;
-  const bool dadOvi = SettingOn("IPPhone", "Dad Ovi Aktif", "1");
+  const bool dadOvi = data::SettingOn(data::cfg::DadOvi);
   if (!gateOpen(dadOvi, f.pulses))
     return;
 

@@ -70,10 +70,6 @@ double scaledNumber(double value, bool multiply, bool divide) {
   return value;
 }
 
-QString bandSetting(const QString &key, const QString &defaultValue) {
-  return data::ReadPcConfig(QStringLiteral("Printer"), key, defaultValue);
-}
-
 // A column of the band parsed from its placeholder text (brackets included).
 // A column number that does not read is kept as an error for the first row.
 struct ParsedColumn {
@@ -277,17 +273,15 @@ void BandExpander::resolveSources() {
     }
   }
   kodu_ = st_.ledger ? band->findField(QStringLiteral("KODU")) : nullptr;
-  boldOn_ = bandSetting(QStringLiteral("FONT Alanina Göre Koyu Yaz"), QStringLiteral("0")) ==
-            QLatin1String("1");
+  boldOn_ = data::PcSettingOn(data::cfg::BandBoldByFont);
   font_ = boldOn_ ? band->findField(QStringLiteral("Font")) : nullptr;
   if (boldOn_) {
-    boldOn_Code_ = QString(kEsc) +
-                   PrinterCodeChar(vcl::StrToIntDef(
-                       bandSetting(QStringLiteral("Dos Çıktısında Koyu Yazı Modu"), "71"), 71));
+    boldOn_Code_ =
+        QString(kEsc) +
+        PrinterCodeChar(vcl::StrToIntDef(data::ReadPcSetting(data::cfg::BandBoldOn), 71));
     boldOff_Code_ =
         QString(kEsc) +
-        PrinterCodeChar(vcl::StrToIntDef(
-            bandSetting(QStringLiteral("Dos Çıktısında Koyu Yazı Modu İptali"), "72"), 72));
+        PrinterCodeChar(vcl::StrToIntDef(data::ReadPcSetting(data::cfg::BandBoldOff), 72));
   }
 }
 
@@ -587,9 +581,7 @@ void BandExpander::expand() {
   for (int n = st_.listed; n < st_.minimumLines; ++n)
     put(QString());
 
-  if (data::ReadPcConfig(QStringLiteral("Rapor Ciktisi"), QStringLiteral("Listelenen Kismi Yazsin"),
-                         QStringLiteral("1")) == QLatin1String("1") &&
-      !upperName_.contains(QLatin1String(".RPF"))) {
+  if (data::PcSettingOn(data::cfg::ListedPartOnly) && !upperName_.contains(QLatin1String(".RPF"))) {
     put(QStringLiteral(" "));
     put(QStringLiteral(" _______________"));
     put(vcl::Format(data::Translate(QStringLiteral(" Listelenen")) + QStringLiteral("%5d"),

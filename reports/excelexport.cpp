@@ -8,6 +8,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/excel/workbook.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 
@@ -183,27 +184,24 @@ std::optional<excel::SummaryFormula> SummaryFormula(const excel::SummaryCell &ce
 
 void ExportToExcel(db::Dataset *dataset, const QString &name) {
   const QString sheetName = SheetName(name);
-  if (data::ReadPcConfig(QStringLiteral("Excel"), QStringLiteral("CSV formatinda kaydet"),
-                         QStringLiteral("0")) == QLatin1String("1")) {
+  if (data::PcSettingOn(data::cfg::SaveCsv)) {
     ExportCsv(data::ExportFolder() + sheetName, dataset);
     return;
   }
-  data::WaitCursor wait;
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   excel::TscExcelExport &e = component();
   e.Dataset = dataset;
   e.WorksheetName = sheetName;
   e.connectTo = excel::ConnectTo::NewExcel;
   e.styleColumnWidth = excel::StyleColumnWidth::AutoFit;
-  e.ExcelVisible =
-      data::ReadPcConfig(QStringLiteral("Excel"), QStringLiteral("Exceli acmadan kaydet"),
-                         QStringLiteral("0")) == QLatin1String("0");
+  e.ExcelVisible = data::ReadPcSetting(data::cfg::SaveExcelUnopened) == QLatin1String("0");
   e.VisibleFieldsOnly = true;
   e.summaryRule = SummaryFormula;
   exportWithTitle(e, sheetName, name.trimmed());
 }
 
 void ExportToExcelOle(db::Dataset *dataset, const QString &title) {
-  data::WaitCursor wait;
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   struct CloseShared {
     ~CloseShared() {
       if (FSDM && FSDM->q)
@@ -214,9 +212,7 @@ void ExportToExcelOle(db::Dataset *dataset, const QString &title) {
   e.Dataset = dataset;
   e.WorksheetName = QStringLiteral("Korvane");
   e.connectTo = excel::ConnectTo::NewExcel;
-  e.ExcelVisible =
-      data::ReadConfig(QStringLiteral("Excel"), QStringLiteral("Exceli Açmadan Kaydet"),
-                       QStringLiteral("0")) == QLatin1String("0");
+  e.ExcelVisible = data::ReadSetting(data::cfg::SaveExcelOleUnopened) == QLatin1String("0");
   e.summaryRule = SummaryFormula;
   exportWithTitle(e, e.WorksheetName, title.trimmed());
 }
@@ -291,9 +287,7 @@ void ExportCsv(const QString &fileName, db::Dataset *dataset) {
     throw vcl::Exception(
         QStringLiteral("Dosya oluşturulamadı \"%1\". %2").arg(path, file.errorString()));
 
-  if (data::ReadPcConfig(QStringLiteral("Excel"),
-                         QStringLiteral("CSV formatini Open Office ile ac"),
-                         QStringLiteral("0")) == QLatin1String("1"))
+  if (data::PcSettingOn(data::cfg::CsvWithOpenOffice))
     data::ShellOpen(path, QFileInfo(path).absolutePath());
 }
 

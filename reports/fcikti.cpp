@@ -45,11 +45,6 @@ namespace reports {
 
 namespace {
 
-QString printerSetting(const char *key, const char *defaultValue) {
-  return data::ReadPcConfig(PrinterConfigSection, QString::fromUtf8(key),
-                            QString::fromUtf8(defaultValue));
-}
-
 // A line of blanks and the character c that holds both.
 bool isRuleOf(const QString &line, QChar c) {
   bool blank = false, mark = false;
@@ -195,14 +190,14 @@ QStringList TFCikti::lines() const {
 void TFCikti::setLines(const QStringList &lines) { M->setPlainText(lines.join(QLatin1Char('\n'))); }
 
 void TFCikti::readPrintSettings() {
-  ESS->setText(printerSetting("Windows Çıktısında Satır Sayısı", "75"));
-  EFB->setText(printerSetting("Windows Çıktısındaki Font Büyüklüğü", "9"));
+  ESS->setText(data::ReadPcSetting(data::cfg::PrintLines));
+  EFB->setText(data::ReadPcSetting(data::cfg::PrintFontSize));
 }
 
 void TFCikti::readScreenFont() {
-  QFont font(printerSetting("Ekran Çıktı Font Adı", "Courier"));
+  QFont font(data::ReadPcSetting(data::cfg::ScreenFontName));
   font.setStyleHint(QFont::TypeWriter);
-  font.setPointSize(vcl::StrToIntDef(printerSetting("Ekran Çıktı Font Büyüklüğü", "9"), 9));
+  font.setPointSize(vcl::StrToIntDef(data::ReadPcSetting(data::cfg::ScreenFontSize), 9));
   M->setFont(font);
 }
 
@@ -311,10 +306,10 @@ void TFCikti::RaporA1Click() { ToolButton1Click(); }
 void TFCikti::ToolButton7Click() {
   if (!FSDM || !FSDM->PSD || !FSDM->PSD->Execute())
     return;
-  fixedPitch_ = printerSetting("Font Genişliğini Sabitle", "1") == QLatin1String("1");
+  fixedPitch_ = data::PcSettingOn(data::cfg::FixedPitch);
   const QStringList memo = lines();
   ChooseOrientation(memo);
-  if (printerSetting("Rich Editten Direk Yazdır", "0") == QLatin1String("1")) {
+  if (data::PcSettingOn(data::cfg::MemoPrintsItself)) {
     QPrinter &printer = print::sharedPrinter();
     printer.setDocName(QStringLiteral("Ekrandan Yazıcıya"));
     M->print(&printer);
@@ -355,7 +350,7 @@ void TFCikti::Kapat1Click() { close(); }
 
 void TFCikti::ToolBar1DblClick() {
   const int count = int(lines().size());
-  const int perPage = vcl::StrToInt(printerSetting("DOS Çıktı Satır Sayısı", "55")) - 2;
+  const int perPage = vcl::StrToInt(data::ReadPcSetting(data::cfg::RawPageLines)) - 2;
   const long pages = perPage > 0 ? std::lround(double(count) / perPage) : 0;
   vcl::showMessage(data::Translate(QStringLiteral("Satir Sayisi:")) + QString::number(count) +
                    QStringLiteral("  ") +
@@ -367,8 +362,7 @@ void TFCikti::ChooseOrientation(const QStringList &lines) {
   qsizetype width = 0;
   for (qsizetype i = 0; i < lines.size() && i < 16; ++i)
     width = std::max(width, lines[i].size());
-  const int limit =
-      vcl::StrToIntDef(printerSetting("Windows Çıktısında Yatay Baskıya Geçiş Sınırı", "105"), 105);
+  const int limit = vcl::StrToIntDef(data::ReadPcSetting(data::cfg::LandscapeFromWidth), 105);
   QPrinter &printer = print::sharedPrinter();
   if (!isLandscape() && width > limit &&
       data::AskYesNoCancel(
@@ -440,7 +434,7 @@ QList<PrintedLine> WindowsPrintLines(const QStringList &lines, int firstPageLine
 }
 
 void TFCikti::PrintTextWindows(const QStringList &lines) {
-  QFont normal(printerSetting("Windows Çıktısındaki Font Adı", "Courier New"));
+  QFont normal(data::ReadPcSetting(data::cfg::PrintFontName));
   normal.setPointSize(vcl::StrToIntDef(EFB->text(), 9));
   if (fixedPitch_) {
     normal.setFixedPitch(true);

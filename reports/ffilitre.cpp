@@ -19,6 +19,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
@@ -46,8 +47,6 @@
 
 namespace {
 
-const QString kRightsSection = QStringLiteral("Raporlar");
-const QString kListRightKey = QStringLiteral("Menudeki Raporlar Liste Yetkisi Ile Sinirli");
 const QString kUploadCodeKey = QStringLiteral("Rapor Upload Kodu");
 
 template <typename T> T *named(T *widget, const QString &name) {
@@ -80,11 +79,7 @@ bool isQueryText(const QString &sql) {
 
 int reportTimeout() {
   int seconds = 300;
-  if (!vcl::TryStrToInt(data::ReadConfig(QStringLiteral("Raporlar"),
-                                         QStringLiteral("Zaman Asimi Suresi"),
-                                         QStringLiteral("300"))
-                            .trimmed(),
-                        seconds))
+  if (!vcl::TryStrToInt(data::ReadSetting(data::cfg::ReportTimeout).trimmed(), seconds))
     seconds = 300;
   return seconds;
 }
@@ -120,14 +115,10 @@ QDialog *createRegisteredDialog(const QString &className, QWidget *parent) {
 
 namespace reports {
 
-QString LinesPerPageSetting() {
-  return data::ReadPcConfig(QStringLiteral("Printer"),
-                            QStringLiteral("Windows Çıktısında Satır Sayısı"),
-                            QStringLiteral("75"));
-}
+QString LinesPerPageSetting() { return data::ReadPcSetting(data::cfg::PrintLines); }
 
 bool CheckReportUploadCode(const QString &entry) {
-  const QString stored = data::ReadConfig(data::PasswordSection, kUploadCodeKey, QString());
+  const QString stored = data::ReadSetting(data::cfg::ReportUploadCode);
   return !stored.isEmpty() && !entry.isEmpty() &&
          data::CheckStoredPassword(data::PasswordSection, kUploadCodeKey, entry);
 }
@@ -189,7 +180,8 @@ void TFFilitre::buildControls() {
   BDizayn->hide();
 
   const auto on = [this](QAbstractButton *b, void (TFFilitre::*handler)()) {
-    connect(b, &QAbstractButton::clicked, this, [this, handler] { guarded(handler); });
+    connect(b, &QAbstractButton::clicked, this,
+            vcl::guard([this, handler] { (this->*handler)(); }));
   };
   on(Raporla, &TFFilitre::RaporlaClick);
   on(Vazgec, &TFFilitre::VazgecClick);
@@ -199,9 +191,9 @@ void TFFilitre::buildControls() {
   on(btnDownload, &TFFilitre::btnDownloadClick);
   on(btnUpload, &TFFilitre::btnUploadClick);
   on(cb1, &TFFilitre::cb1Click);
-  connect(PC, &QTabWidget::currentChanged, this, [this] { guarded(&TFFilitre::PCChange); });
+  connect(PC, &QTabWidget::currentChanged, this, vcl::guard([this] { PCChange(); }));
   connect(outputButtons, &QButtonGroup::idClicked, this,
-          [this] { guarded(&TFFilitre::RGCiktiTuruClick); });
+          vcl::guard([this] { RGCiktiTuruClick(); }));
   resize(900, 560);
 }
 
@@ -323,10 +315,6 @@ QWidget *TFFilitre::buildDesignPage() {
   return page;
 }
 
-void TFFilitre::guarded(void (TFFilitre::*handler)()) {
-  vcl::guarded([&] { (this->*handler)(); });
-}
-
 int TFFilitre::outputChoice() const { return std::max(outputButtons->checkedId(), 0); }
 
 void TFFilitre::setOutputChoice(int index) {
@@ -336,8 +324,7 @@ void TFFilitre::setOutputChoice(int index) {
 // ---- loading ----------------------------------------------------------------
 
 void TFFilitre::LoadDefinition() {
-  data::BusyCursor();
-  const auto restore = qScopeGuard([] { data::NormalCursor(); });
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   Definition = {};
   const QString given = ReportFile;
   ReportFile = reports::ReportFileName(given);
@@ -425,9 +412,7 @@ void TFFilitre::FormClose() {
 void TFFilitre::BuildQuery() {
   reports::CheckReportAccess(Definition.baseSql, userGroup());
   FilterText.clear();
-  data::ReadConfig(QStringLiteral("Raporlama"),
-                   QStringLiteral("Sube SQL fatura,CariISLEM ve CekBordro Rap Ekle"),
-                   QStringLiteral("0"));
+  data::ReadSetting(data::cfg::BranchSqlInReports);
   WorkingSql = Definition.baseSql;
   data::ReportConditions.clear();
   data::ReportTitle.clear();
@@ -465,10 +450,9 @@ void TFFilitre::RaporlaClick() {
 }
 
 void TFFilitre::RunQuery() {
-  data::BusyCursor();
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   TDDSet *q = FSDM ? FSDM->q : nullptr;
   const auto restore = qScopeGuard([q] {
-    data::NormalCursor();
     if (q)
       q->close();
   });
@@ -517,10 +501,7 @@ void TFFilitre::RunQuery() {
   default:
     break;
   }
-  if (choice == Output::Excel &&
-      data::ReadPcConfig(QStringLiteral("Excel"),
-                         QStringLiteral("Excel Ciktisini Once Kaydedip Sonra Goster"),
-                         QStringLiteral("0")) == QLatin1String("1")) {
+  if (choice == Output::Excel && data::PcSettingOn(data::cfg::ExcelSaveThenShow)) {
     data::ReportTitle = Panel1->text();
     saveAndShowWorkbook(q);
     return;
@@ -552,8 +533,7 @@ void TFFilitre::printRecords(data::TextOutput output) {
   const int count = q->recordCount();
   for (int record = std::max(q->recNo(), 1); record <= count; ++record) {
     q->setRecNo(record);
-    const QString printer =
-        data::ReadConfig(QStringLiteral("Printer"), QStringLiteral("Şablon Standart Printer"), {});
+    const QString printer = data::ReadSetting(data::cfg::TemplatePrinter);
     reports::PrintTextReport(ReportFile, q, q, printer, output);
   }
 }
@@ -564,10 +544,7 @@ void TFFilitre::VazgecClick() { done(vcl::mrCancel); }
 
 void TFFilitre::PCChange() {
   if (PC->currentWidget() == TSTasarim) {
-    if (data::ReadConfig(QStringLiteral("Yetkilendirme"),
-                         QStringLiteral("Raporlama Sistemi Sifreli"),
-                         QStringLiteral("0")) == QLatin1String("1") &&
-        !data::AskSecurityCode()) {
+    if (data::SettingOn(data::cfg::ReportingNeedsPassword) && !data::AskSecurityCode()) {
       showFirstPage();
       throw vcl::Exception(
           data::Translate(QStringLiteral("Yetkili Değilsiniz. Bu Modulu Kullanamazsınız...")));
@@ -610,8 +587,7 @@ void TFFilitre::RGCiktiTuruClick() {
 
 void TFFilitre::BDizaynClick() {
   const QString twin = reports::DesignTwinName(ReportFile);
-  if (data::ReadConfig(kRightsSection, kListRightKey, QStringLiteral("0")) == QLatin1String("1") &&
-      !data::CanList(userGroup(), twin))
+  if (data::SettingOn(data::cfg::MenuReportsByListRight) && !data::CanList(userGroup(), twin))
     throw vcl::Exception(twin +
                          data::Translate(QStringLiteral(" raporunu almaya yetkili degilsiniz.")));
   const auto clear = qScopeGuard([] {

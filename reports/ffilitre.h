@@ -117,7 +117,6 @@ private:
   void buildControls();
   QWidget *buildReportPage();
   QWidget *buildDesignPage();
-  void guarded(void (TFFilitre::*handler)());
   void showFirstPage();
   void loadDesignMemo();
   void saveDesign();

@@ -25,19 +25,18 @@ namespace {
 // The settings behind the fields, with the dialog's defaults.
 struct FieldSetting {
   const char *field;
-  const char *key;
-  const char *defaultValue;
+  const data::SettingKey &setting;
   bool writeEmpty;
 };
 constexpr FieldSetting kFields[] = {
-    {"WinSatS", "Windows Çıktısında Satır Sayısı", "75", false},
-    {"WinFontSize", "Windows Çıktısındaki Font Büyüklüğü", "8", false},
-    {"WinFontName", "Windows Çıktısındaki Font Adı", "Courier New", false},
-    {"EkranFontName", "Ekran Çıktı Font Adı", "Courier New", false},
-    {"EkranFontSize", "Ekran Çıktı Font Büyüklüğü", "9", false},
-    {"DosSatS", "DOS Çıktı Satır Sayısı", "55", false},
-    {"DosKoyu", "DOS Çıktı Koyu Yazı Komutu", "027014", true},
-    {"DosDar", "DOS Çıktı Dar Yazı Modu", "027015", true},
+    {"WinSatS", data::cfg::PrintLines, false},
+    {"WinFontSize", data::cfg::PrintFontSizeInSetup, false},
+    {"WinFontName", data::cfg::PrintFontName, false},
+    {"EkranFontName", data::cfg::ScreenFontNameInSetup, false},
+    {"EkranFontSize", data::cfg::ScreenFontSize, false},
+    {"DosSatS", data::cfg::RawPageLines, false},
+    {"DosKoyu", data::cfg::RawBoldCommand, true},
+    {"DosDar", data::cfg::RawNarrowCommand, true},
 };
 
 QLineEdit *lineEdit(QWidget *owner, const char *name) {
@@ -158,8 +157,7 @@ void TFPrnSetup::FormShow() {
   data::TFSimple::FormShow();
   for (const FieldSetting &f : kFields)
     setFieldText(findChild<QWidget *>(QString::fromLatin1(f.field)),
-                 data::ReadPcConfig(PrinterConfigSection, QString::fromUtf8(f.key),
-                                    QString::fromUtf8(f.defaultValue)));
+                 data::ReadPcSetting(f.setting));
   // Its items are the outputs from the viewer to the text file.
   if (data::OutputKind >= 0 && data::OutputKind <= int(data::TextOutput::TextFile))
     RGCiktiItems[data::OutputKind]->setChecked(true);
@@ -169,7 +167,8 @@ void TFPrnSetup::BtnPostClick() {
   for (const FieldSetting &f : kFields) {
     const QString text = fieldText(findChild<QWidget *>(QString::fromLatin1(f.field)));
     if (!text.isEmpty() || f.writeEmpty)
-      data::WritePcConfig(PrinterConfigSection, QString::fromUtf8(f.key), text);
+      data::WritePcConfig(QString::fromUtf8(f.setting.section), QString::fromUtf8(f.setting.key),
+                          text);
   }
   if (outputItem() >= 0)
     data::OutputKind = outputItem();

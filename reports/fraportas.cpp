@@ -27,6 +27,7 @@
 #include "platform/print/printdialogs.h"
 #include "platform/querybuilder/querybuilder.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/flowlayout.h"
@@ -121,9 +122,7 @@ bool isQuery(const QString &sql) {
 }
 
 int reportTimeout() {
-  const QString text = data::ReadConfig(QStringLiteral("Raporlar"),
-                                        QStringLiteral("Zaman Asimi Suresi"), QStringLiteral("300"))
-                           .trimmed();
+  const QString text = data::ReadSetting(data::cfg::ReportTimeout).trimmed();
   int seconds = 0;
   if (!vcl::TryStrToInt(text, seconds))
     throw vcl::Exception(QStringLiteral("'") + text +
@@ -306,15 +305,6 @@ TFRaporTas::TFRaporTas(QWidget *parent) : data::TFormML(parent) {
 
 TFRaporTas::~TFRaporTas() { ds->setDataset(nullptr); }
 
-void TFRaporTas::guarded(void (TFRaporTas::*handler)()) {
-  try {
-    (this->*handler)();
-  } catch (const std::exception &e) {
-    data::NormalCursor();
-    data::ShowError(QString::fromUtf8(e.what()));
-  }
-}
-
 void TFRaporTas::buildControls() {
   auto *outer = new QVBoxLayout(this);
   // Both rows of tools wrap on a narrow screen.
@@ -322,7 +312,7 @@ void TFRaporTas::buildControls() {
   auto button = [&](const QString &name, const QString &text, void (TFRaporTas::*handler)(),
                     QKeySequence key = {}) {
     auto *b = named(new QPushButton(text, this), name);
-    connect(b, &QPushButton::clicked, this, [this, handler] { guarded(handler); });
+    connect(b, &QPushButton::clicked, this, vcl::guard([this, handler] { (this->*handler)(); }));
     if (!key.isEmpty())
       b->setToolTip(QKeySequence(key).toString(QKeySequence::NativeText));
     tools->addWidget(b);
@@ -341,16 +331,15 @@ void TFRaporTas::buildControls() {
   button(QStringLiteral("BTasarimKaydet"), QStringLiteral("F5 Tasarımı Kaydet"),
          &TFRaporTas::TasarimKaydetClick, Qt::Key_F5);
   auto *tableBox = labelled(QStringLiteral("Tablo :"), this);
-  tableCB =
-      named(new ListRefreshingComboBox(tableBox, [this] { guarded(&TFRaporTas::tableCBDropDown); }),
-            QStringLiteral("tableCB"));
+  tableCB = named(new ListRefreshingComboBox(tableBox, vcl::guard([this] { tableCBDropDown(); })),
+                  QStringLiteral("tableCB"));
   tableCB->setEditable(true);
   tableCB->setMaxVisibleItems(30);
   tableCB->setMinimumWidth(160);
   tableBox->layout()->addWidget(tableCB);
   tools->addWidget(tableBox);
   connect(tableCB->lineEdit(), &QLineEdit::returnPressed, this,
-          [this] { guarded(&TFRaporTas::SqlOlusturClick); });
+          vcl::guard([this] { SqlOlusturClick(); }));
   button(QStringLiteral("BTabloYapisi"), QStringLiteral("Tablo Yapısı "),
          &TFRaporTas::TabloYapisiClick);
   button(QStringLiteral("BAlanSec"), QStringLiteral("Alanları Seç"), &TFRaporTas::AlanlariSecClick);
@@ -373,14 +362,10 @@ void TFRaporTas::buildControls() {
   MM->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MM->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   bool sizeOk = false;
-  int size = data::ReadPcConfig(QStringLiteral("Printer"),
-                                QStringLiteral("Ekran Çıktı Font Büyüklüğü"), QStringLiteral("9"))
-                 .toInt(&sizeOk);
+  int size = data::ReadPcSetting(data::cfg::ScreenFontSize).toInt(&sizeOk);
   if (!sizeOk || size <= 0)
     size = 9;
-  QFont font(data::ReadPcConfig(QStringLiteral("Printer"), QStringLiteral("Ekran Çıktı Font Adı"),
-                                QStringLiteral("Courier")),
-             size);
+  QFont font(data::ReadPcSetting(data::cfg::ScreenFontName), size);
   font.setStyleHint(QFont::Monospace);
   font.setFixedPitch(true);
   MM->setFont(font);
@@ -389,13 +374,12 @@ void TFRaporTas::buildControls() {
   connect(MM, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
     QMenu menu(this);
     menu.addAction(QStringLiteral("Rapor Sablonunu Hazirla"), this,
-                   [this] { guarded(&TFRaporTas::SablonClick); });
-    menu.addAction(QStringLiteral("SQL Olustur"), this,
-                   [this] { guarded(&TFRaporTas::SqlOlusturClick); });
+                   vcl::guard([this] { SablonClick(); }));
+    menu.addAction(QStringLiteral("SQL Olustur"), this, vcl::guard([this] { SqlOlusturClick(); }));
     menu.addAction(QStringLiteral("Seçili Satirlari Birlestir"), this,
-                   [this] { guarded(&TFRaporTas::BirlestirClick); });
+                   vcl::guard([this] { BirlestirClick(); }));
     menu.addAction(QStringLiteral("Seçili Satirlari Büyük Harfe Çevir"), this,
-                   [this] { guarded(&TFRaporTas::BuyukHarfClick); });
+                   vcl::guard([this] { BuyukHarfClick(); }));
     menu.exec(MM->mapToGlobal(at));
   });
   connect(cb1, &QCheckBox::toggled, this, [this](bool on) {
@@ -412,7 +396,7 @@ void TFRaporTas::buildControls() {
   gridTools->addWidget(titleBox);
   auto gridButton = [&](const QString &name, const QString &text, void (TFRaporTas::*handler)()) {
     auto *b = named(new QPushButton(text, designPage), name);
-    connect(b, &QPushButton::clicked, this, [this, handler] { guarded(handler); });
+    connect(b, &QPushButton::clicked, this, vcl::guard([this, handler] { (this->*handler)(); }));
     gridTools->addWidget(b);
   };
   gridButton(QStringLiteral("BHtml"), QStringLiteral("HTML Gönder"), &TFRaporTas::HtmlGonderClick);
@@ -428,8 +412,7 @@ void TFRaporTas::buildControls() {
   // An action of its own, so scripts find it by name; the button triggers it.
   AKorvaneExcel =
       named(new QAction(QStringLiteral("Korvane Excel"), this), QStringLiteral("AKorvaneExcel"));
-  connect(AKorvaneExcel, &QAction::triggered, this,
-          [this] { guarded(&TFRaporTas::KorvaneExcelClick); });
+  connect(AKorvaneExcel, &QAction::triggered, this, vcl::guard([this] { KorvaneExcelClick(); }));
   addAction(AKorvaneExcel);
   auto *korvaneExcel =
       named(new QPushButton(AKorvaneExcel->text(), designPage), QStringLiteral("BKorvaneExcel"));
@@ -449,7 +432,7 @@ void TFRaporTas::buildControls() {
   BListeDegisiklik->setCheckable(true);
   // The state follows the switch, not the press (a refused press changes nothing).
   connect(BListeDegisiklik, &QPushButton::clicked, this, [this] {
-    guarded(&TFRaporTas::ListeDegisiklikClick);
+    vcl::guarded([this] { ListeDegisiklikClick(); });
     BListeDegisiklik->setChecked(listEditing_);
   });
   gridTools->addWidget(BListeDegisiklik);
@@ -486,7 +469,7 @@ void TFRaporTas::buildControls() {
   auto builderButton = [&](const QString &name, const QString &text,
                            void (TFRaporTas::*handler)()) {
     auto *b = named(new QPushButton(text, builderPage), name);
-    connect(b, &QPushButton::clicked, this, [this, handler] { guarded(handler); });
+    connect(b, &QPushButton::clicked, this, vcl::guard([this, handler] { (this->*handler)(); }));
     builderButtons->addWidget(b);
   };
   builderButton(QStringLiteral("BSqlHazirla"), QStringLiteral("Sql Hazırla"),
@@ -512,7 +495,7 @@ void TFRaporTas::buildMenu(QVBoxLayout *outer) {
     auto *a = named(new QAction(text, this), name);
     a->setShortcut(key);
     a->setShortcutContext(Qt::WindowShortcut);
-    connect(a, &QAction::triggered, this, [this, handler] { guarded(handler); });
+    connect(a, &QAction::triggered, this, vcl::guard([this, handler] { (this->*handler)(); }));
     sistem->addAction(a);
     // Shortcuts of the form itself, so the keys work with the menu closed.
     addAction(a);
@@ -556,7 +539,7 @@ void TFRaporTas::pageChanged(int index) {
   if (index == 1)
     fitPlainColumns();
   if (index == 2)
-    guarded(&TFRaporTas::connectBuilder);
+    vcl::guarded([this] { connectBuilder(); });
 }
 
 void TFRaporTas::connectBuilder() {
@@ -702,8 +685,7 @@ void TFRaporTas::SqlCalistirClick() {
   newResult();
   const QString line = firstLine();
   CheckDesignerSql(line);
-  data::BusyCursor();
-  const auto cursorBack = qScopeGuard([] { data::NormalCursor(); });
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   const QString sql = PrepareDesignerSql(line, FSDM->DB->engine() == db::Engine::SQLite);
   if (!isQuery(sql)) {
     runStatement(sql);
@@ -734,12 +716,9 @@ void TFRaporTas::SablonClick() {
 }
 
 void TFRaporTas::RaporGosterClick() {
-  data::BusyCursor();
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   DBG->setEnabled(false);
-  const auto back = qScopeGuard([this] {
-    DBG->setEnabled(true);
-    data::NormalCursor();
-  });
+  const auto back = qScopeGuard([this] { DBG->setEnabled(true); });
   // Nobody signed in: the report runs as the user "Rapor".
   if (FSDM && FSDM->UserCode.isEmpty())
     FSDM->UserCode = QStringLiteral("Rapor");
@@ -794,7 +773,9 @@ void TFRaporTas::KapatClick() {
 void TFRaporTas::MenuKapatClick() { done(vcl::mrCancel); }
 
 // Escape and the window's close ask like the close button.
-void TFRaporTas::reject() { guarded(&TFRaporTas::KapatClick); }
+void TFRaporTas::reject() {
+  vcl::guarded([this] { KapatClick(); });
+}
 
 void TFRaporTas::FontDegistirClick() {
   QFont font = MM->font();
@@ -915,11 +896,10 @@ void TFRaporTas::XmlKaydetClick() {
 }
 
 void TFRaporTas::KorvaneExcelClick() {
-  data::BusyCursor();
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   const auto back = qScopeGuard([this] {
     for (int i = 0; q && i < q->fieldCount(); ++i)
       q->field(i)->setVisible(true);
-    data::NormalCursor();
   });
   for (int i = 0; i < q->fieldCount(); ++i) {
     grid::GridColumn *c = DBG->columnByFieldName(q->field(i)->fieldName());

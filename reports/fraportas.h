@@ -131,7 +131,6 @@ private:
   void buildControls();
   void buildMenu(QVBoxLayout *outer);
   void applyListEditing();
-  void guarded(void (TFRaporTas::*handler)());
   void newResult();
   void closeResult();
   QString firstLine() const;

@@ -3,6 +3,7 @@
 #include "platform/db/tablemodel.h"
 #include "platform/excel/workbook.h"
 #include "platform/grid/gridview.h"
+#include "platform/vcl/component.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/prompts.h"
 
@@ -146,13 +147,8 @@ void PreviewGridRows(const GridRows &rows, const QString &title) {
   printer.setDocName(title);
   QPrintPreviewDialog dialog(&printer);
   dialog.setWindowTitle(title);
-  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *p) {
-    try {
-      PrintGridRows(rows, title, *p);
-    } catch (const std::exception &e) {
-      vcl::messageDlg(QString::fromUtf8(e.what()), vcl::MessageType::Error, vcl::mbOK);
-    }
-  });
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                   vcl::guard([&](QPrinter *p) { PrintGridRows(rows, title, *p); }));
   dialog.exec();
 }
 

@@ -8,6 +8,7 @@
 #include "data/services/workstation.h"
 #include "platform/print/rawjob.h"
 #include "platform/print/tranprn.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
@@ -35,19 +36,9 @@ namespace {
 
 constexpr int kDokumNames = 100;
 
-QString printerSetting(const char *key, const char *defaultValue) {
-  return data::ReadPcConfig(PrinterConfigSection, QString::fromUtf8(key),
-                            QString::fromUtf8(defaultValue));
-}
-
 bool isDashRule(const QString &line) {
   return line.contains(QLatin1String("-- --")) || line.contains(QLatin1String("--  --"));
 }
-
-struct WaitCursor {
-  WaitCursor() { data::BusyCursor(); }
-  ~WaitCursor() { data::NormalCursor(); }
-};
 
 } // namespace
 
@@ -250,9 +241,9 @@ void PrintRawText(QStringList &lines, const QString &header1, const QString &hea
   QString head1 = header1, head2 = header2;
   bool haveHeader = !head1.isEmpty();
   DokumFile file;
-  if (printerSetting("DOS Çıktısında Dar Yazı Komutu Gönder", "1") == QLatin1String("1"))
+  if (data::PcSettingOn(data::cfg::RawSendNarrow))
     lines[0] += QChar(15);
-  int n = vcl::StrToIntDef(printerSetting("DOS Çıktı Satır Sayısı", "55"), 0);
+  int n = vcl::StrToIntDef(data::ReadPcSetting(data::cfg::RawPageLines), 0);
   if (n < 2)
     n = 0; // no paging (a page of one line would leave no room for anything)
   for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -271,7 +262,7 @@ void PrintRawText(QStringList &lines, const QString &header1, const QString &hea
       }
     }
   }
-  if (printerSetting("Sayfa Sonu Komutu Gonder", "1") == QLatin1String("1"))
+  if (data::PcSettingOn(data::cfg::RawSendFormFeed))
     lines << QStringLiteral("\f");
   QByteArray bytes;
   for (const QString &line : lines)
@@ -279,7 +270,7 @@ void PrintRawText(QStringList &lines, const QString &header1, const QString &hea
   if (!file.write(bytes))
     throw vcl::Exception(file.path() + QStringLiteral(" : yazdırma dosyası yazılamadı"));
 
-  WaitCursor wait;
+  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
   print::TTranPrn &tranPrn = *FSDM->TranPrn1;
   tranPrn.FileName = file.path();
   tranPrn.PrinterName = FDosCikti->PCB->currentText();

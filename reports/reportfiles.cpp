@@ -25,7 +25,6 @@ namespace reports {
 
 namespace {
 
-const QString kAutoUpdateKey = QStringLiteral("Raporlari Otomatik ftp sitesinden guncelle");
 
 QString localPathOf(const QString &entry) {
   return vcl::FindFileCaseInsensitive(
@@ -121,8 +120,7 @@ void RefreshAndOpenReport(const QString &reportFile, const QString &version) {
 }
 
 bool UpdateReportFile(const QString &name, const QString &folder, const QString &version) {
-  if (data::ReadConfig(QStringLiteral("ftp"), kAutoUpdateKey, QStringLiteral("1")) ==
-      QLatin1String("0"))
+  if (data::ReadSetting(data::cfg::ReportsAutoUpdate) == QLatin1String("0"))
     return false;
   checkName(name);
   QString folderName = folder;
@@ -137,9 +135,7 @@ bool UpdateReportFile(const QString &name, const QString &folder, const QString 
 }
 
 void CheckReportListRight(const QString &name) {
-  if (data::ReadConfig(QStringLiteral("Raporlar"),
-                       QStringLiteral("Menudeki Raporlar Liste Yetkisi Ile Sinirli"),
-                       QStringLiteral("0")) == QLatin1String("1") &&
+  if (data::SettingOn(data::cfg::MenuReportsByListRight) &&
       !data::CanList(FSDM ? FSDM->UserGroup : QString(), name))
     throw vcl::Exception(name +
                          data::Translate(QStringLiteral(" raporunu almaya yetkili degilsiniz.")));

@@ -165,10 +165,7 @@ constexpr std::array<Route, 6> kRoutes{
      {data::TextOutput::Printer, Output::Raw, Output::Raw}}};
 
 Output folioOutput() {
-  const QString setting = data::ReadPcConfig(
-      QStringLiteral("Printer"),
-      QStringLiteral("Folyo ve Fatura Çıktısı (0:Ekran 1:DOS 2:Windows 3:Excel 4 :Dosya)"),
-      QStringLiteral("0"));
+  const QString setting = data::ReadPcSetting(data::cfg::FolioOutputKind);
   if (setting == QLatin1String("0") || setting == QLatin1String("2"))
     return Output::Viewer;
   if (setting == QLatin1String("1"))

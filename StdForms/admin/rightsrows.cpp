@@ -18,11 +18,7 @@ namespace stdforms {
 
 namespace {
 
-bool levelRuleOn() {
-  return data::ReadConfig(QStringLiteral("Yetkilendirme"),
-                          QStringLiteral("Hakların Sil haric hepsi TRUE gelsin"),
-                          QStringLiteral("1")) == QLatin1String("1");
-}
+bool levelRuleOn() { return data::SettingOn(data::cfg::RightsAllButDelete); }
 
 // The level above which each column is granted (-1: always).
 constexpr int levelThresholds[9] = {0, 1, 2, 3, -1, -1, -1, -1, -1};

@@ -27,9 +27,6 @@ namespace stdforms {
 
 namespace {
 
-const QString kAddressSection = QStringLiteral("Sistem");
-const QString kAddressKey = QStringLiteral("Google Translation Address");
-const QString kUseKey = QStringLiteral("Use Google Translation");
 
 bool isUnreserved(QChar c) {
   return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
@@ -92,7 +89,7 @@ QString decodeJsonEscapes(const QString &text) {
 
 // The service address from the settings, checked; empty when none is set.
 QString serviceAddress() {
-  QString address = data::ReadConfig(kAddressSection, kAddressKey, QString()).trimmed();
+  QString address = data::ReadSetting(data::cfg::GoogleTranslationAddress).trimmed();
   if (address.isEmpty())
     return address;
   const QUrl url(address, QUrl::StrictMode);
@@ -294,14 +291,13 @@ void TFCevir::btncevirClick() {
 }
 
 void TFCevir::FormShow() {
-  PGoogle->setVisible(data::ReadConfig(kAddressSection, kUseKey, QStringLiteral("0")) ==
-                      QStringLiteral("1"));
+  PGoogle->setVisible(data::SettingOn(data::cfg::UseGoogleTranslation));
   const QString to = LanguageOf(cbTo);
   if ((to.isEmpty() ? data::LanguageCode : to).compare(QStringLiteral("ka"), Qt::CaseInsensitive) ==
       0) {
     QFont font = edtTo->font();
-    font.setFamily(data::ReadConfig(QStringLiteral("Font"), QStringLiteral("ka language Font Name"),
-                                    QStringLiteral("AcadNusx")));
+    font.setFamily(
+        data::ReadSetting(data::cfg::LanguageFont, QStringLiteral("ka language Font Name")));
     edtTo->setFont(font);
   }
 }

@@ -142,9 +142,7 @@ void TFLangSentD::FormShow() {
   if (FSDM && FSDM->DBSetup && FSDM->DBSetup->isOpen() && !tLangSent->active())
     tLangSent->open();
   TFStdDev::FormShow();
-  CBG->setChecked(data::ReadConfig(QStringLiteral("Sistem"),
-                                   QStringLiteral("Use Google Translation"),
-                                   QStringLiteral("0")) != QStringLiteral("0"));
+  CBG->setChecked(data::ReadSetting(data::cfg::UseGoogleTranslation) != QStringLiteral("0"));
 }
 
 void TFLangSentD::requireForeignLanguage() const {

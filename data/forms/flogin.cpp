@@ -162,9 +162,7 @@ void TFLogin::setLanguageValue(const QString &code) {
 // ---- showing the form: the user is signed out ----------------------------------------
 
 void TFLogin::UpgradeUserTable() {
-  const QString section = QStringLiteral("Guncelleme");
-  const QString marker = QStringLiteral("User Tablosu 4Guncellendi");
-  if (ReadConfig(section, marker, QStringLiteral("0")) != QLatin1String("0"))
+  if (MarkerSet(cfg::UserTableUpgraded))
     return;
   if (SqlServerMode) {
     RunSqlQSilent(QStringLiteral("ALTER TABLE dbo.[USER] ADD USERID int NOT NULL IDENTITY (1, 1)"));
@@ -185,7 +183,7 @@ void TFLogin::UpgradeUserTable() {
     RunSqlQSilent(QStringLiteral("UPDATE [USER] SET ") + name + QStringLiteral("=1 WHERE ") + name +
                   QStringLiteral(" IS NULL "));
   }
-  WriteConfig(section, marker, QStringLiteral("1"));
+  SetMarker(cfg::UserTableUpgraded);
 }
 
 void TFLogin::FormShow() {
@@ -393,8 +391,7 @@ void TFLogin::establishSession(TDDSet *user) {
   previousAuditUser_ = module.DB->eUserCode();
   module.UserCode = text("KODU");
   UserFolder();
-  const bool audit = ReadConfig(QStringLiteral("Log"), QStringLiteral("Database LogTut Aktif"),
-                                QStringLiteral("1")) == QLatin1String("1");
+  const bool audit = SettingOn(cfg::DatabaseLogOn);
   module.DB->setEUserCode(
       audit ? module.UserCode + QStringLiteral(" (") + HostName + QLatin1Char(')') : QString());
 
@@ -421,8 +418,7 @@ void TFLogin::establishSession(TDDSet *user) {
 }
 
 void TFLogin::showUnreadMessages() {
-  if (ReadConfig(QStringLiteral("Mesaj"), QStringLiteral("Login Yaptığında Mesajları Kontrol Et"),
-                 QStringLiteral("0")) != QLatin1String("1"))
+  if (!SettingOn(cfg::CheckMessagesAtLogin))
     return;
   OpenQueryRapor(QStringLiteral("SELECT * FROM MESAJ WHERE ALAN=") + QuoteSql(FSDM->UserCode) +
                  QStringLiteral(" AND OKUNDU = 0 "));

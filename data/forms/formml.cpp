@@ -141,9 +141,7 @@ void EditControlLabel(QWidget *form, QWidget *control, const QString &sharedForm
   if (!form || !control)
     return;
   const bool turkish = LanguageCode.compare(QStringLiteral("tr"), Qt::CaseInsensitive) == 0;
-  if (turkish ||
-      ReadConfig(QStringLiteral("Language"), QStringLiteral("Etikete DblClick Ile Translation Gir"),
-                 QStringLiteral("1")) != QStringLiteral("1"))
+  if (turkish || !SettingOn(cfg::LabelDoubleClickTranslation))
     editLabelCaption(form, control);
   else
     editLabelTranslation(form, control, sharedFormKey);

@@ -136,8 +136,7 @@ void TFSimple::FormShow() {
     ShowInfo(exceptionText(e));
   }
   Panel2->setText(windowTitle());
-  if (ReadConfig(QStringLiteral("Sipmle Formlar"), QStringLiteral("Yetkilendirme"),
-                 QStringLiteral("0")) == QStringLiteral("1"))
+  if (SettingOn(cfg::SimpleFormRights))
     ApplyPermissions(FSDM ? FSDM->UserGroup : QString(), windowTitle());
   RegisterFormName();
   FocusFirstControl();

@@ -34,7 +34,7 @@ constexpr int MaxNamesInMessage = 20;
 // The account password in clear; a plain stored value is replaced by its
 // protected form.
 QString FtpPassword() {
-  const QString stored = ReadConfig(FtpSection, FtpPasswordKey, QString());
+  const QString stored = ReadSetting(cfg::FtpPassword);
   if (!stored.isEmpty() && !IsProtectedSecret(stored)) {
     try {
       WriteConfig(FtpSection, FtpPasswordKey, ProtectSecret(stored));
@@ -91,9 +91,7 @@ struct FtpContext {
 // anything else.
 int MaxFileMb() {
   bool ok = false;
-  const int mb = ReadConfig(FtpSection, FtpMaxFileKey, QString::number(FtpDefaultMaxFileMb))
-                     .trimmed()
-                     .toInt(&ok);
+  const int mb = ReadSetting(cfg::FtpMaxFileMb).trimmed().toInt(&ok);
   return ok && mb > 0 && mb <= 1024 * 1024 ? mb : FtpDefaultMaxFileMb;
 }
 
@@ -110,23 +108,21 @@ void ShowSizeLimit(const FtpContext &context) {
 }
 
 bool FtpConnect(TFStdFtp &form, FtpContext &context) {
-  const QString host = ReadConfig(FtpSection, FtpHostKey, FtpDefaultHost);
+  const QString host = ReadSetting(cfg::FtpHost);
   if (!IsOnline(host)) {
     ShowInfo(QStringLiteral("Internet bağlantısı yok."));
     return false;
   }
   FtpLogin login;
   login.host = host;
-  login.user = ReadConfig(FtpSection, FtpUserKey, FtpDefaultUser);
+  login.user = ReadSetting(cfg::FtpUser);
   login.password = FtpPassword();
   bool portOk = false;
-  const int port =
-      ReadConfig(FtpSection, FtpPortKey, QStringLiteral("21")).trimmed().toInt(&portOk);
+  const int port = ReadSetting(cfg::FtpPort).trimmed().toInt(&portOk);
   login.port = portOk && port > 0 && port < 65536 ? port : 21;
-  login.explicitTls =
-      ReadConfig(FtpSection, FtpTlsKey, QStringLiteral("0")).trimmed() == QLatin1String("1");
+  login.explicitTls = ReadSetting(cfg::FtpTls).trimmed() == QLatin1String("1");
   if (login.explicitTls)
-    login.caFile = ReadConfig(FtpSection, FtpCaFileKey, QString());
+    login.caFile = ReadSetting(cfg::FtpCaFile);
   context.localBase = vcl::ProgramFolder();
   context.remoteBase = FtpRemoteBase(ModuleNo);
   context.maxFileMb = MaxFileMb();

@@ -17,8 +17,8 @@
 // what failed. Declining the confirmation returns true without connecting.
 //
 // Server settings, CONFIG section "ftp params":
-//   "host"        the update server (default FtpDefaultHost)
-//   "username"    the update account (default FtpDefaultUser)
+//   "host"        the update server (default "localhost")
+//   "username"    the update account (default "anonymous")
 //   "password"    the account's password, stored protected (ProtectSecret);
 //                 a plain value found there is used and replaced by its
 //                 protected form
@@ -30,23 +30,23 @@
 //                 larger file is not taken, its temporary file is removed
 //                 and a message names the bound
 
+#include "data/services/settingkeys.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 namespace data {
 
-inline const QString FtpSection = QStringLiteral("ftp params");
-inline const QString FtpHostKey = QStringLiteral("host");
-inline const QString FtpUserKey = QStringLiteral("username");
-inline const QString FtpPasswordKey = QStringLiteral("password");
-inline const QString FtpPortKey = QStringLiteral("port");
-inline const QString FtpTlsKey = QStringLiteral("tls");
-inline const QString FtpCaFileKey = QStringLiteral("tls ca file");
-inline const QString FtpMaxFileKey = QStringLiteral("azami dosya boyutu (mb)");
-inline constexpr int FtpDefaultMaxFileMb = 50;
-inline const QString FtpDefaultHost = QStringLiteral("localhost");
-inline const QString FtpDefaultUser = QStringLiteral("anonymous");
+inline const QString FtpSection = QString::fromUtf8(cfg::FtpHost.section);
+inline const QString FtpHostKey = QString::fromUtf8(cfg::FtpHost.key);
+inline const QString FtpUserKey = QString::fromUtf8(cfg::FtpUser.key);
+inline const QString FtpPasswordKey = QString::fromUtf8(cfg::FtpPassword.key);
+inline const QString FtpPortKey = QString::fromUtf8(cfg::FtpPort.key);
+inline const QString FtpTlsKey = QString::fromUtf8(cfg::FtpTls.key);
+inline const QString FtpCaFileKey = QString::fromUtf8(cfg::FtpCaFile.key);
+inline const QString FtpMaxFileKey = QString::fromUtf8(cfg::FtpMaxFileMb.key);
+inline const int FtpDefaultMaxFileMb = QString::fromUtf8(cfg::FtpMaxFileMb.def).toInt();
 
 // Downloads each listed file into the same relative place under the program
 // folder; defaultFolder serves entries without a folder part. Raises

@@ -93,11 +93,7 @@ QString sentenceId(const QString &formName, const QString &compName, const QStri
 
 bool confirmOverride = false;
 
-bool confirmTranslations() {
-  return confirmOverride ||
-         ReadConfig(QStringLiteral("LANG"), QStringLiteral("Textlerin Tercumesini Onaylat"),
-                    QStringLiteral("0")) == QStringLiteral("1");
-}
+bool confirmTranslations() { return confirmOverride || SettingOn(cfg::ConfirmTranslations); }
 
 // ---- forms -------------------------------------------------------------
 
@@ -241,8 +237,7 @@ db::Field *formField(QWidget *form, const QString &compName) {
 // Language "ka": every control gets the configured font name.
 void applyLanguageFont(QWidget *form) {
   const QString family =
-      ReadConfig(QStringLiteral("Font"), LanguageCode + QStringLiteral(" language Font Name"),
-                 QStringLiteral("AcadNusx"));
+      ReadSetting(cfg::LanguageFont, LanguageCode + QStringLiteral(" language Font Name"));
   const bool sentenceEditor =
       form->objectName().compare(QStringLiteral("FLangSentD2"), Qt::CaseInsensitive) == 0;
   auto apply = [&family](QWidget *w) {
@@ -303,8 +298,7 @@ vcl::Hook<QString(const QString &text, const QString &code)>
     MachineTranslator("data::MachineTranslator");
 
 void MachineTranslate(const QString &text, const QString &languageCode, QString &result) {
-  if (ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Use Google Translation"),
-                 QStringLiteral("0")) != QStringLiteral("1"))
+  if (!SettingOn(cfg::UseGoogleTranslation))
     return;
   QString source = text;
   source.remove(QLatin1Char('&')).remove(QLatin1Char('%'));

@@ -190,11 +190,9 @@ void AppendSqlAudit(const QString &fileName, const QString &line) {
 }
 
 void ReportError(const QString &text) {
-  if (ReadSwitchDefaultOn(QStringLiteral("Error Handling"),
-                          QStringLiteral("Error Mesajlarini Goster")))
+  if (ReadSwitchDefaultOn(cfg::ShowErrorMessages))
     ShowError(text);
-  if (ReadSwitchDefaultOn(QStringLiteral("Error Handling"),
-                          QStringLiteral("Error Mesajlarini Kaydet")))
+  if (ReadSwitchDefaultOn(cfg::SaveErrorMessages))
     AppendErrorLog(text);
 }
 

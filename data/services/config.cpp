@@ -188,7 +188,43 @@ void WriteConfigRow(const QString &section, const QString &key, const QString &v
   CacheRemove(section, key, prog);
 }
 
-bool ReadSwitchDefaultOn(const QString &section, const QString &key) {
+QString SettingDefault(const SettingKey &setting) { return QString::fromUtf8(setting.def); }
+
+QString ReadSetting(const SettingKey &setting) {
+  return ReadConfig(QString::fromUtf8(setting.section), QString::fromUtf8(setting.key),
+                    SettingDefault(setting));
+}
+
+bool SettingOn(const SettingKey &setting) { return ReadSetting(setting) == QLatin1String("1"); }
+
+QString ReadSetting(const SettingKey &family, const QString &key) {
+  return ReadConfig(QString::fromUtf8(family.section), key, SettingDefault(family));
+}
+
+QString ReadPcSetting(const SettingKey &setting) {
+  return ReadPcConfig(QString::fromUtf8(setting.section), QString::fromUtf8(setting.key),
+                      SettingDefault(setting));
+}
+
+bool PcSettingOn(const SettingKey &setting) { return ReadPcSetting(setting) == QLatin1String("1"); }
+
+bool MarkerSet(const QString &section, const QString &key) {
+  return ReadConfig(section, key, QStringLiteral("0")) != QLatin1String("0");
+}
+
+void SetMarker(const QString &section, const QString &key) {
+  WriteConfig(section, key, QStringLiteral("1"));
+}
+
+bool MarkerSet(const SettingKey &marker) {
+  return MarkerSet(QString::fromUtf8(marker.section), QString::fromUtf8(marker.key));
+}
+
+void SetMarker(const SettingKey &marker) {
+  SetMarker(QString::fromUtf8(marker.section), QString::fromUtf8(marker.key));
+}
+
+bool ReadSwitchDefaultOn(const SettingKey &setting) {
   if (FSDM && !FSDM->DB->isOpen()) {
     try {
       FSDM->DB->open();
@@ -196,13 +232,10 @@ bool ReadSwitchDefaultOn(const QString &section, const QString &key) {
       return true;
     }
   }
-  return ReadConfig(section, key, QStringLiteral("1")) == QLatin1String("1");
+  return SettingOn(setting);
 }
 
-bool FormDesignActive() {
-  return ReadConfig(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"),
-                    QStringLiteral("1")) != QLatin1String("0");
-}
+bool FormDesignActive() { return ReadSetting(cfg::FormDesignOn) != QLatin1String("0"); }
 
 QString ReadPcConfig(const QString &section, const QString &key, const QString &defaultValue) {
   return ReadConfig(pcSection(section), key, defaultValue);

@@ -2,9 +2,29 @@
 // Settings in table CONFIG, scoped by program name, with an in-memory cache;
 // the program's sub-folders; per-form INI files; the form caption list.
 
+#include "data/services/settingkeys.h"
+
 #include <QString>
 
 namespace data {
+
+// A setting of the table in settingkeys.h: ReadConfig with its default.
+QString ReadSetting(const SettingKey &setting);
+// True when that setting is "1".
+bool SettingOn(const SettingKey &setting);
+// A key of a family (its section and default; the key built by the caller).
+QString ReadSetting(const SettingKey &family, const QString &key);
+// The same per PC (ReadPcConfig).
+QString ReadPcSetting(const SettingKey &setting);
+bool PcSettingOn(const SettingKey &setting);
+// The default itself, for values that hold before anything is read.
+QString SettingDefault(const SettingKey &setting);
+// A create-once marker: set once its value is no longer "0" (a missing key
+// is added as "0"). SetMarker writes "1".
+bool MarkerSet(const QString &section, const QString &key);
+void SetMarker(const QString &section, const QString &key);
+bool MarkerSet(const SettingKey &marker);
+void SetMarker(const SettingKey &marker);
 
 // The value of a key for the program (ProgName when none is given). The
 // first read of a missing key inserts it with the default. Served from the
@@ -17,10 +37,10 @@ QString ReadConfig(const QString &section, const QString &key, const QString &de
 void WriteConfig(const QString &section, const QString &key, const QString &value);
 void WriteConfigRow(const QString &section, const QString &key, const QString &value,
                     const QString &progName = {});
-// A switch with the default "1" that holds without a database: when the
-// link is gone and cannot be made again the default stands (so errors are
-// still reported).
-bool ReadSwitchDefaultOn(const QString &section, const QString &key);
+// A switch (its default "1") that holds without a database: when the link
+// is gone and cannot be made again the default stands (so errors are still
+// reported).
+bool ReadSwitchDefaultOn(const SettingKey &setting);
 // False while "Tasarim" / "Form Tasarimi Aktif" (default "1") is "0": the
 // forms then link no designer and run-time design is refused.
 bool FormDesignActive();

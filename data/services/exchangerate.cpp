@@ -25,9 +25,7 @@ double ExchangeRate(const QString &currency, const QString &rateColumn, const QD
     return 1;
   QString column = rateColumn.isEmpty() ? QStringLiteral("KUR3") : rateColumn.toUpper();
   if (!isRateColumn(column)) {
-    column = ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Standart Kur Tipi"),
-                        QStringLiteral("KUR3"))
-                 .toUpper();
+    column = ReadSetting(cfg::StandardRateType).toUpper();
     if (!isRateColumn(column))
       column = QStringLiteral("KUR3");
   }

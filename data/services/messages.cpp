@@ -4,6 +4,7 @@
 #include "data/services/translate.h"
 #include "platform/vcl/appcomponent.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/prompts.h"
 
@@ -94,26 +95,8 @@ void SetStatusText(const QString &text, int panelIndex) {
   }
 }
 
-namespace {
-bool hasGui() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()); }
-} // namespace
+void BusyCursor() { vcl::SetScreenCursor(Qt::WaitCursor); }
 
-void BusyCursor() {
-  if (!hasGui())
-    return;
-  if (QApplication::overrideCursor())
-    QApplication::changeOverrideCursor(Qt::WaitCursor);
-  else
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-void NormalCursor() {
-  if (!hasGui())
-    return;
-  if (QApplication::overrideCursor())
-    QApplication::changeOverrideCursor(Qt::ArrowCursor);
-  else
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
-}
+void NormalCursor() { vcl::SetScreenCursor(Qt::ArrowCursor); }
 
 } // namespace data

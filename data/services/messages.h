@@ -55,13 +55,5 @@ QWidget *MainWindow();
 // The screen cursor: the wait cursor, or the arrow (not the default cursor).
 void BusyCursor();
 void NormalCursor();
-// The wait cursor while it lives, the arrow afterwards.
-class WaitCursor {
-public:
-  WaitCursor() { BusyCursor(); }
-  ~WaitCursor() { NormalCursor(); }
-  WaitCursor(const WaitCursor &) = delete;
-  WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace data

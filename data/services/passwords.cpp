@@ -130,7 +130,7 @@ bool IsTemporaryPassword(const QString &entry) {
 }
 
 bool PasswordRequired(const QString &userCode) {
-  const QString list = ReadConfig(PasswordSection, PasswordFreeUsersKey, QString());
+  const QString list = ReadSetting(cfg::PasswordFreeUsers);
   return !(QLatin1Char(',') + list + QLatin1Char(','))
               .contains(QLatin1Char(',') + userCode + QLatin1Char(','), Qt::CaseInsensitive);
 }

@@ -12,6 +12,7 @@
 #include "data/services/translate.h"
 #include "platform/db/field.h"
 #include "platform/db/sqlscript.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/paths.h"
@@ -51,19 +52,7 @@ void showOrCollect(const QString &text) {
 // Markers and the statements of the create-once steps
 // ---------------------------------------------------------------------------
 
-bool markerSet(const QString &section, const QString &key) {
-  return ReadConfig(section, key, QStringLiteral("0")) != QLatin1String("0");
-}
-
-void setMarker(const QString &section, const QString &key) {
-  WriteConfig(section, key, QStringLiteral("1"));
-}
-
-bool technicalErrorsShown() {
-  return ReadPcConfig(QStringLiteral("Database Islemleri"),
-                      QStringLiteral("Teknik Hata Mesajlarini Uyar"),
-                      QStringLiteral("0")) == QLatin1String("1");
-}
+bool technicalErrorsShown() { return PcSettingOn(cfg::TechnicalErrorsShown); }
 
 void runStep(const QString &sql, bool showErrors) {
   if (showErrors)
@@ -127,7 +116,7 @@ bool createTableOnce(const QString &table, const QString &key, const QString &co
   if (!SqlServerMode)
     return false;
   const QString marker = table + QStringLiteral(" Olusturuldu");
-  if (markerSet(MarkerSectionTables, marker))
+  if (MarkerSet(MarkerSectionTables, marker))
     return true;
   const bool show = technicalErrorsShown();
   runStep(QStringLiteral("if not exists (select * from dbo.sysobjects where id = "
@@ -146,7 +135,7 @@ bool createTableOnce(const QString &table, const QString &key, const QString &co
           show);
   if (!objectExists(table, QStringLiteral("U")))
     return false;
-  setMarker(MarkerSectionTables, marker);
+  SetMarker(MarkerSectionTables, marker);
   return true;
 }
 
@@ -155,7 +144,7 @@ bool addColumnOnce(const QString &table, const QString &column, const QString &t
   if (!SqlServerMode)
     return false;
   const QString marker = table + u' ' + column + QStringLiteral(" Eklendi");
-  if (markerSet(MarkerSectionColumns, marker))
+  if (MarkerSet(MarkerSectionColumns, marker))
     return true;
   const QString sql = QStringLiteral("IF NOT EXISTS (SELECT * FROM SYSCOLUMNS INNER JOIN "
                                      "SYSOBJECTS ON SYSOBJECTS.id = SYSCOLUMNS.id  WHERE "
@@ -166,7 +155,7 @@ bool addColumnOnce(const QString &table, const QString &column, const QString &t
   runStep(sql, !silent && technicalErrorsShown());
   if (!columnExists(table, column))
     return false;
-  setMarker(MarkerSectionColumns, marker);
+  SetMarker(MarkerSectionColumns, marker);
   return true;
 }
 
@@ -423,7 +412,7 @@ void CreateViewOnce(const QString &version, const QString &viewName, const QStri
   if (!SqlServerMode)
     return;
   const QString marker = viewName + u' ' + version + QStringLiteral(" Olusturuldu");
-  if (markerSet(MarkerSectionUpdate, marker))
+  if (MarkerSet(MarkerSectionUpdate, marker))
     return;
   if (dropFirst)
     RunSqlQSilent(QStringLiteral(" DROP VIEW ") + viewName);
@@ -431,7 +420,7 @@ void CreateViewOnce(const QString &version, const QString &viewName, const QStri
               QStringLiteral("\r\n") + selectText,
           showErrors || technicalErrorsShown());
   if (objectExists(viewName, QStringLiteral("V")))
-    setMarker(MarkerSectionUpdate, marker);
+    SetMarker(MarkerSectionUpdate, marker);
 }
 
 namespace {
@@ -508,7 +497,7 @@ void CreateFrameworkTables() {
 // The outer marker covers the whole upgrade: it is set when ERISIM and every
 // later step are in place, so a step that failed runs again next time.
 void UpgradeAccessAndHotelTables() {
-  if (!SqlServerMode || markerSet(MarkerSectionUpdate, AccessTableMarker))
+  if (!SqlServerMode || MarkerSet(MarkerSectionUpdate, AccessTableMarker))
     return;
   bool done = createAccessTable();
   done = createTableOnce(QStringLiteral("OTEL"), QStringLiteral("OTEL"), OtelColumns) && done;
@@ -520,7 +509,7 @@ void UpgradeAccessAndHotelTables() {
                        QStringLiteral("int NOT NULL IDENTITY(1,1)"), true) &&
          done;
   if (done)
-    setMarker(MarkerSectionUpdate, AccessTableMarker);
+    SetMarker(MarkerSectionUpdate, AccessTableMarker);
 }
 
 bool TableExists(const QString &tableName) { return objectExists(tableName, QStringLiteral("U")); }
@@ -595,7 +584,7 @@ bool createSqlDatabase(const QString &databaseName, bool readParametersAfter) {
   bool read = false;
   const QString script = vcl::readTextFile(path, &read);
   if (read) {
-    BusyCursor();
+    vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
     try {
       SetConnectionString(FSDM->ADOdb, QStringLiteral("master"));
       FSDM->ADOdb->open();
@@ -604,7 +593,6 @@ bool createSqlDatabase(const QString &databaseName, bool readParametersAfter) {
       showOrCollect(errorText(e));
     }
     FSDM->ADOdb->close();
-    NormalCursor();
   } else {
     showOrCollect(QStringLiteral("Error. Command : ") + path + QStringLiteral("\r\n") +
                   QStringLiteral(" Message : Cannot read the file"));

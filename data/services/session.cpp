@@ -131,7 +131,7 @@ namespace {
 
 void writeAccessRow(const QString &status) {
   UpgradeAccessAndHotelTables();
-  if (!ReadSwitchDefaultOn(QStringLiteral("Sistem"), QStringLiteral("Erisimleri izle")))
+  if (!ReadSwitchDefaultOn(cfg::WatchAccess))
     return;
   static const QRegularExpression digits(QStringLiteral("^\\d*$"));
   QString userId =

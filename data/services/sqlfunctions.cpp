@@ -9,6 +9,7 @@
 #include "data/services/sqlqueries_p.h"
 #include "data/services/sqltrace.h"
 #include "data/services/translate.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 
@@ -60,7 +61,7 @@ QString runSql(TDDSet *TFSDM::*datasetMember, const QString &sql, bool timeoutFr
 
   if (!IsSelectText(sql)) {
     if (commandErrors == CommandErrors::PassOn) {
-      WaitCursor cursor;
+      vcl::WaitCursor cursor(vcl::WaitCursor::After::Arrow);
       try {
         applyTimeout();
         db->exec(sql);
@@ -74,7 +75,7 @@ QString runSql(TDDSet *TFSDM::*datasetMember, const QString &sql, bool timeoutFr
       return {};
     }
     auto failure = attempt([&] {
-      WaitCursor cursor;
+      vcl::WaitCursor cursor(vcl::WaitCursor::After::Arrow);
       applyTimeout();
       db->exec(sql);
     });
@@ -92,7 +93,7 @@ QString runSql(TDDSet *TFSDM::*datasetMember, const QString &sql, bool timeoutFr
 
   TDDSet *dataset = fsdm.*datasetMember;
   auto failure = attempt([&] {
-    WaitCursor cursor;
+    vcl::WaitCursor cursor(vcl::WaitCursor::After::Arrow);
     applyTimeout();
     openOn(dataset, sql);
   });

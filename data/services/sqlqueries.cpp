@@ -11,6 +11,7 @@
 #include "data/services/sqlqueries_p.h"
 #include "data/services/translate.h"
 #include "platform/db/counter.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/formatsettings.h"
 
 #include <QDate>
@@ -75,7 +76,7 @@ QueryOutcome openReportQuery(TDDSet *TFSDM::*datasetMember, const QString &sql,
   TDDSet *dataset = nullptr;
   auto failure = attempt([&] {
     dataset = module().*datasetMember;
-    WaitCursor cursor;
+    vcl::WaitCursor cursor(vcl::WaitCursor::After::Arrow);
     openOn(dataset, sql);
   });
   if (!failure)
@@ -99,10 +100,7 @@ qint64 dayCountOfToday() { return QDate(1899, 12, 30).daysTo(QDate::currentDate(
 
 } // namespace
 
-int CommandTimeoutSetting() {
-  return vcl::StrToInt(ReadConfig(QStringLiteral("Raporlar"), QStringLiteral("Zaman Asimi Suresi"),
-                                  QStringLiteral("300")));
-}
+int CommandTimeoutSetting() { return vcl::StrToInt(ReadSetting(cfg::ReportTimeout)); }
 
 // ---- opening queries --------------------------------------------------------
 
@@ -137,7 +135,7 @@ bool OpenNewQuery(TDDSet *&dataset, const QString &sql, TKorvaneDB *connection) 
     if (!target)
       throw vcl::Exception(QStringLiteral("No connection for the query"));
     target->setCommandTimeout(timeout);
-    WaitCursor cursor;
+    vcl::WaitCursor cursor(vcl::WaitCursor::After::Arrow);
     openOn(dataset, sql);
   });
   if (!failure)
@@ -158,7 +156,7 @@ qint64 NextCounter(const QString &name, TKorvaneDB *connection, bool *ok) {
   auto failure = attempt([&] {
     if (!target)
       throw vcl::Exception(QStringLiteral("No connection for the counter"));
-    WaitCursor cursor;
+    vcl::WaitCursor cursor(vcl::WaitCursor::After::Arrow);
     openIfClosed(target);
     number = db::drawCounter(*target, name, [] { return qint64(1); });
   });

@@ -24,10 +24,6 @@
 
 namespace {
 
-bool isOn(const QString &section, const QString &key, const QString &defaultValue) {
-  return data::ReadConfig(section, key, defaultValue) == QLatin1String("1");
-}
-
 // Runs a step whose errors must never stop the start-up.
 template <typename Fn> void ignoringErrors(Fn &&fn) {
   try {
@@ -51,18 +47,14 @@ QString windowsUserName() {
 }
 
 void setRowFonts(TFSDM *module) {
-  if (isOn(QStringLiteral("Gorunum"), QStringLiteral("Std Formda Koyu Yazi"), QStringLiteral("1")))
+  if (data::SettingOn(data::cfg::BoldStdForms))
     for (TcxStyle *style : {module->cxStyleEven, module->cxStyleOdd}) {
       QFont font = style->Font();
       font.setBold(true);
       style->setFont(font);
     }
-  if (isOn(QStringLiteral("Gorunum"), QStringLiteral("Std Formda Yazi Buyuklugu Degissin"),
-           QStringLiteral("1"))) {
-    const int size =
-        numberOr(data::ReadConfig(QStringLiteral("Gorunum"),
-                                  QStringLiteral("Std Formda Yazi Fontu"), QStringLiteral("9")),
-                 9);
+  if (data::SettingOn(data::cfg::StdFormFontSizeOn)) {
+    const int size = numberOr(data::ReadSetting(data::cfg::StdFormFontSize), 9);
     for (TcxStyle *style : {module->cxStyleEven, module->cxStyleOdd}) {
       QFont font = style->Font();
       if (size > 0)
@@ -74,10 +66,8 @@ void setRowFonts(TFSDM *module) {
 
 void prepareCurrencies() {
   using namespace data;
-  TlCode =
-      ReadConfig(QStringLiteral("TL"), QStringLiteral("TL Kodu"), QStringLiteral("TL")).toUpper();
-  MainCurrency =
-      ReadConfig(QStringLiteral("TL"), QStringLiteral("Ana Para Birimi"), QStringLiteral("TL"));
+  TlCode = data::ReadSetting(data::cfg::LiraCode).toUpper();
+  MainCurrency = data::ReadSetting(data::cfg::MainCurrency);
   // Only a query that ran and found nothing adds the row.
   const QueryOutcome found = OpenQueryRaporSilentOutcome(
       QStringLiteral("SELECT KODU FROM DOVIZ WHERE KODU=") + QuoteSql(TlCode));
@@ -91,9 +81,7 @@ void switchGridTextsToTurkish(TFSDM *module) {
   if (data::ForeignLanguage)
     return;
   const QString file = vcl::ProgramFilePath(QStringLiteral("DB/Turkce.ini"));
-  if (!isOn(QStringLiteral("Genel"), QStringLiteral("Formlarda Turkce Aktif"),
-            QStringLiteral("1")) ||
-      !QFileInfo::exists(file))
+  if (!data::SettingOn(data::cfg::TurkishFormsOn) || !QFileInfo::exists(file))
     return;
   TcxLocalizer *localizer = module->cxLocalizer1;
   localizer->Active = false;
@@ -183,26 +171,17 @@ void TFSDM::runStartUpSteps() {
   });
 
   // 6. Excel cell colours.
-  if (!isOn(QStringLiteral("Excel"), QStringLiteral("Excelde Background Renkleri Kullan"),
-            QStringLiteral("1"))) {
+  if (!data::SettingOn(data::cfg::ExcelBackgrounds)) {
     ExcelRpr->BorderData.backColor = Qt::white;
     ExcelRpr->BorderSummary.backColor = Qt::white;
     ExcelRpr->BorderTitles.backColor = Qt::white;
   }
 
   // 7. Output kind and menu file.
-  OutputKind = numberOr(
-      ReadPcConfig(QStringLiteral("Printer"),
-                   QStringLiteral("Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya "
-                                  "5:XML 9:Yazici)"),
-                   QStringLiteral("0")),
-      0);
+  OutputKind = numberOr(data::ReadPcSetting(data::cfg::ListOutputKind), 0);
   ignoringErrors([] {
-    const QString name = isOn(QStringLiteral("Menu"),
-                              QStringLiteral("Kullanıcı Tanımlı Raporlar Network User Name Gore"),
-                              QStringLiteral("0"))
-                             ? WindowsUserName
-                             : ComputerName();
+    const QString name =
+        data::SettingOn(data::cfg::UserReportsByNetworkUser) ? WindowsUserName : ComputerName();
     MenuFile = AppSubFolder(QStringLiteral("MNU")) + name + QStringLiteral(".MNU");
   });
 
@@ -229,29 +208,18 @@ void TFSDM::runStartUpSteps() {
   ReportQueryActive = false;
   // CompanyTitle1: this member of the family keeps its title as it is.
   CompanyTitle2 = ReadDatabaseIni(IniSectionReportDesign, IniKeyCompanyTitle2);
-  ShowReportSql = isOn(QStringLiteral("Rapor Tasarım"),
-                       QStringLiteral("Raporlarken SQL i Filitreleri ile Birlikte Göster"),
-                       QStringLiteral("0"));
-  NoRightsMessage =
-      ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QString());
+  ShowReportSql = data::SettingOn(data::cfg::ShowReportSql);
+  NoRightsMessage = data::ReadSetting(data::cfg::NoRightMessage);
   RightsOn = true;
   ParameterCacheOn = true;
-  ParameterCacheOn = isOn(QStringLiteral("Sistem"), QStringLiteral("Parametreleri Hafızada Tut"),
-                          QStringLiteral("1"));
-  ListRowLimit = ReadConfig(QStringLiteral("DataSet"),
-                            QStringLiteral("Listelerde Std Kayit Sayisi"), QStringLiteral("1000"));
-  FormNameMode =
-      isOn(QStringLiteral("Sistem"), QStringLiteral("Form Adı Kaydet Modu"), QStringLiteral("0"));
-  BalanceByDifference =
-      isOn(QStringLiteral("Genel Tanimlar"),
-           QStringLiteral("Mizanda Bakiye Sutunlarini Fark Alarak Hesapla"), QStringLiteral("0"));
-  ScreenOutputLocked =
-      isOn(QStringLiteral("Rapor Tasarim"), QStringLiteral("Ekran Ciktisina Mudahale Edilemesin"),
-           QStringLiteral("1"));
-  MdiTabs = isOn(QStringLiteral("Sistem"), QStringLiteral("MDI Sistem Std Olarak Aktif"),
-                 QStringLiteral("1"));
-  ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Log Tutma Aktif"), QStringLiteral("1"));
-  ReadConfig(QStringLiteral("TL"), QStringLiteral("TL Std Kusurat"), QStringLiteral("2"));
+  ParameterCacheOn = data::SettingOn(data::cfg::ParameterCache);
+  ListRowLimit = data::ReadSetting(data::cfg::ListRecordCount);
+  FormNameMode = data::SettingOn(data::cfg::FormNameMode);
+  BalanceByDifference = data::SettingOn(data::cfg::TrialBalanceByDifference);
+  ScreenOutputLocked = data::SettingOn(data::cfg::ScreenOutputLocked);
+  MdiTabs = data::SettingOn(data::cfg::MdiDefault);
+  data::ReadSetting(data::cfg::LogOn);
+  data::ReadSetting(data::cfg::LiraDecimals);
 
   // 14. Schema steps.
   UpgradeAccessAndHotelTables();
@@ -259,23 +227,14 @@ void TFSDM::runStartUpSteps() {
   CreateFrameworkTables();
 
   // 15. Slow-statement log.
-  LongSqlLogOn = isOn(QStringLiteral("Sistem"), QStringLiteral("UZUNSQL Log tutma aktif"),
-                      QStringLiteral("0"));
-  LongSqlSeconds = numberOr(ReadConfig(QStringLiteral("Sistem"),
-                                       QStringLiteral("UZUNSQL logu icin alt limit (3 sn.)"),
-                                       QStringLiteral("3")),
-                            3);
+  LongSqlLogOn = data::SettingOn(data::cfg::LongSqlLogOn);
+  LongSqlSeconds = numberOr(data::ReadSetting(data::cfg::LongSqlSeconds), 3);
 
   // 16. Bold list content.
   QFont content = cxStyleCOntent->Font();
-  content.setBold(isOn(QStringLiteral("Sistem"),
-                       QStringLiteral("Ekranda Listeler Koyu Formatta Gorunsun"),
-                       QStringLiteral("0")));
+  content.setBold(data::SettingOn(data::cfg::BoldLists));
   cxStyleCOntent->setFont(content);
-  ReadConfig(QStringLiteral("Onburo Indexleri"),
-             QStringLiteral("Iliskisel veritabani (Foreign Key) hatalarinin tumunde Duzeltme "
-                            "Ekrani Gelsin"),
-             QStringLiteral("0"));
+  data::ReadSetting(data::cfg::ForeignKeyRepairAlways);
 
   // 17. The grid suite's own texts in Turkish.
   ignoringErrors([this] { switchGridTextsToTurkish(this); });
@@ -297,9 +256,7 @@ void TFSDM::tDovizDNewRecord(db::Dataset *dataset) { dateOnProgramDate(dataset);
 void TFSDM::tKurGirNewRecord(db::Dataset *dataset) { dateOnProgramDate(dataset); }
 
 void TFSDM::tHESAPKodBeforeOpen(db::Dataset *) {
-  const QString view = data::ReadConfig(QStringLiteral("Fis"),
-                                        QStringLiteral("Fis Girisinde Sadece Uc Hesaplar Gorunsun"),
-                                        QStringLiteral("1")) == QLatin1String("1")
+  const QString view = data::SettingOn(data::cfg::LeafAccountsOnly)
                            ? QStringLiteral("QDOVRA_UCHESAP")
                            : QStringLiteral("QDOVRA_HESAP");
   tHESAPKod->setETableName(view);

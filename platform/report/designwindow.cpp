@@ -4,6 +4,7 @@
 #include "platform/db/dataset.h"
 #include "platform/report/designxml.h"
 #include "platform/report/report.h"
+#include "platform/vcl/component.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/prompts.h"
 
@@ -362,14 +363,6 @@ DesignWindow::DesignWindow(Report &report, const QString &openDir, const QString
 
 DesignWindow::~DesignWindow() = default;
 
-void DesignWindow::guarded(const std::function<void()> &step) {
-  try {
-    step();
-  } catch (const std::exception &e) {
-    vcl::messageDlg(QString::fromUtf8(e.what()), vcl::MessageType::Error, vcl::mbOK);
-  }
-}
-
 void DesignWindow::buildControls() {
   auto *outer = new QVBoxLayout(this);
   auto *tools = new QToolBar(this);
@@ -378,7 +371,7 @@ void DesignWindow::buildControls() {
     QAction *a = tools->addAction(text);
     a->setObjectName(name);
     a->setShortcut(key);
-    connect(a, &QAction::triggered, this, [this, step] { guarded(step); });
+    connect(a, &QAction::triggered, this, vcl::guard([step] { step(); }));
     return a;
   };
   action(QStringLiteral("ANew"), QStringLiteral("Yeni"), [this] { newDesign(); });
@@ -395,8 +388,7 @@ void DesignWindow::buildControls() {
   bandButton->setPopupMode(QToolButton::InstantPopup);
   auto *bandMenu = new QMenu(bandButton);
   for (BandKind kind : kBandKinds)
-    bandMenu->addAction(bandKindName(kind), this,
-                        [this, kind] { guarded([&] { addBand(kind); }); });
+    bandMenu->addAction(bandKindName(kind), this, vcl::guard([this, kind] { addBand(kind); }));
   bandButton->setMenu(bandMenu);
   tools->addWidget(bandButton);
   action(QStringLiteral("ARemoveBand"), QStringLiteral("Bandı Sil"),
@@ -462,7 +454,7 @@ void DesignWindow::buildControls() {
   connect(dataTree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
     const QString reference = item->data(0, Qt::UserRole).toString();
     if (!reference.isEmpty())
-      guarded([&] { insertReference(reference); });
+      vcl::guarded([&] { insertReference(reference); });
   });
   connect(variables_, &QTableWidget::cellChanged, this, &DesignWindow::variableEdited);
   connect(orientation_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -555,8 +547,7 @@ void DesignWindow::buildProperties(QWidget *panel) {
   form_->addRow(QStringLiteral("Biçim"), formatRow);
   auto *loadPicture = named(new QPushButton(QStringLiteral("Resim Yükle..."), panel),
                             QStringLiteral("BResimYukle"));
-  connect(loadPicture, &QPushButton::clicked, this,
-          [this] { guarded([this] { pictureClick(); }); });
+  connect(loadPicture, &QPushButton::clicked, this, vcl::guard([this] { pictureClick(); }));
   form_->addRow(QStringLiteral("Resim"), loadPicture);
 
   const auto edited = [this] { propertyEdited(); };
@@ -1011,7 +1002,7 @@ bool DesignWindow::writeTo(const QString &path) {
     report_.saveToFile(path);
   } catch (const std::exception &e) {
     report_.design() = before;
-    vcl::messageDlg(QString::fromUtf8(e.what()), vcl::MessageType::Error, vcl::mbOK);
+    vcl::showException(e);
     return false;
   }
   fileName_ = path;

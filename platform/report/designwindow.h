@@ -146,7 +146,6 @@ private:
   ReportObject *selectedObject();
   QString uniqueBandName(BandKind kind) const;
   QString uniqueObjectName(ObjectKind kind) const;
-  void guarded(const std::function<void()> &step);
 
   Report &report_;
   Design design_;

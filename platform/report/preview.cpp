@@ -1,6 +1,7 @@
 #include "platform/report/preview.h"
 
 #include "platform/report/report.h"
+#include "platform/vcl/component.h"
 #include "platform/vcl/prompts.h"
 
 #include <QAction>
@@ -64,8 +65,8 @@ PreviewDialog::PreviewDialog(Report &report, QWidget *parent)
       button->setToolButtonStyle(Qt::ToolButtonIconOnly);
   }
 
-  connect(print_, &QAction::triggered, this, [this] { guarded(&PreviewDialog::printReport); });
-  connect(pdf_, &QAction::triggered, this, [this] { guarded(&PreviewDialog::savePdf); });
+  connect(print_, &QAction::triggered, this, vcl::guard([this] { printReport(); }));
+  connect(pdf_, &QAction::triggered, this, vcl::guard([this] { savePdf(); }));
   connect(zoomIn_, &QAction::triggered, preview_, [this] { preview_->zoomIn(); });
   connect(zoomOut_, &QAction::triggered, preview_, [this] { preview_->zoomOut(); });
   connect(fit_, &QAction::triggered, preview_, &QPrintPreviewWidget::fitToWidth);
@@ -116,13 +117,5 @@ void PreviewDialog::savePdf() {
 }
 
 void PreviewDialog::printReport() { report_.print(QString(), true); }
-
-void PreviewDialog::guarded(void (PreviewDialog::*action)()) {
-  try {
-    (this->*action)();
-  } catch (const std::exception &e) {
-    vcl::messageDlg(vcl::exceptionMessage(e), vcl::MessageType::Error, vcl::mbOK);
-  }
-}
 
 } // namespace report

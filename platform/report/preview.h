@@ -36,7 +36,6 @@ public:
 private:
   void paintPages(QPrinter *printer);
   void updatePageLabel();
-  void guarded(void (PreviewDialog::*action)());
 
   Report &report_;
   QPrinter *printer_;

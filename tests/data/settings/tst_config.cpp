@@ -142,6 +142,31 @@ private slots:
     QCOMPARE(m.count("SELECT COUNT(*) FROM CONFIG"), 1);
   }
 
+  // Settings of the table: the first read inserts the table's default, per PC
+  // under the workstation's section, a family's key under the family's
+  // section; the first of two readers with defaults of their own decides;
+  // a marker is set once written.
+  void tableSettingsAndMarkers() {
+    SETTINGS_MODULE(m);
+    const QString pc = data::ComputerName();
+    QVERIFY(!data::SettingOn(data::cfg::ApplyExtraTel));
+    QCOMPARE(data::ReadPcSetting(data::cfg::RawPageLines), QString("55"));
+    QCOMPARE(data::ReadSetting(data::cfg::FieldColumn, "ICHAT Bas Kolon No"), QString("0"));
+    QCOMPARE(data::ReadSetting(data::cfg::UnitPrice), QString("10000"));
+    QCOMPARE(data::ReadSetting(data::cfg::UnitPriceInDialog), QString("10000"));
+    QVERIFY(!data::MarkerSet(data::cfg::AramaKoduAdded));
+    data::SetMarker(data::cfg::AramaKoduAdded);
+    QVERIFY(data::MarkerSet(data::cfg::AramaKoduAdded));
+    QStringList rows = m.rows("SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG");
+    QStringList expected{pc + "-Printer|DOS Çıktı Satır Sayısı|55",
+                         "Genel|Bazi Telefonlara Carpan Uygula|0", "Genel|Kontür ücreti|10000",
+                         "Santral|ARAMAKODU Field Eklendi|1",
+                         "SANTRAL ALANLAR|ICHAT Bas Kolon No|0"};
+    rows.sort();
+    expected.sort();
+    QCOMPARE(rows, expected);
+  }
+
   // Two workstations writing one key at once leave one row.
   void concurrentWritesLeaveOneRow() {
     SETTINGS_MODULE(m);

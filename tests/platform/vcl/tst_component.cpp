@@ -1,6 +1,7 @@
 // The component model: FindComponent, the class registry, and exceptions
 // that escape event handlers shown in the application's error box.
 #include "platform/vcl/component.h"
+#include "platform/vcl/cursor.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
@@ -111,6 +112,36 @@ private slots:
     QVERIFY(!guarded([] { throw Exception("dosya yok"); }));
     QVERIFY(!guarded([] { Abort(); }));
     QVERIFY(prompts.verifyDone());
+  }
+
+  // Wait cursors nest: each gives its caller's cursor back, also when an
+  // exception unwinds it; the arrow-after one leaves the arrow only once the
+  // outermost has ended.
+  void waitCursorsNest() {
+    auto shape = [] {
+      return QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape()
+                                               : Qt::BitmapCursor; // none
+    };
+    {
+      WaitCursor outer;
+      QCOMPARE(shape(), Qt::WaitCursor);
+      SetScreenCursor(Qt::IBeamCursor); // an assignment replaces, it does not stack
+      try {
+        WaitCursor inner(WaitCursor::After::Arrow);
+        QCOMPARE(shape(), Qt::WaitCursor);
+        throw Exception("yok");
+      } catch (const Exception &) {
+      }
+      QCOMPARE(shape(), Qt::IBeamCursor); // not the arrow: outer still runs
+    }
+    QCOMPARE(shape(), Qt::BitmapCursor);
+    {
+      WaitCursor alone(WaitCursor::After::Arrow);
+      QCOMPARE(shape(), Qt::WaitCursor);
+    }
+    QCOMPARE(shape(), Qt::ArrowCursor);
+    QGuiApplication::restoreOverrideCursor();
+    QCOMPARE(shape(), Qt::BitmapCursor);
   }
 };
 
