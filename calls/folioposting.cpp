@@ -1,5 +1,6 @@
 #include "calls/folioposting.h"
 
+#include "calls/callbatch.h"
 #include "calls/callpathsettings.h"
 #include "calls/fdm.h"
 #include "calls/lineintake.h"
@@ -71,7 +72,7 @@ void closeFolio(TDDSet *folio) {
 // The line and the mark in one transaction, through fdm->tFIsl opened for
 // one row (kept open from one line to the next while a hold lives).
 void postLineAndMark(TFDM *fdm, db::Dataset *call, const InHouseStay &stay,
-                     const FolioPostingSettings &settings, const QString &ichat) {
+                     const FolioPostingSettings &settings, const QString &ichat, CallBatch *batch) {
   TDDSet *folio = fdm->tFIsl;
   db::Connection *connection = call->connection();
   if (!connection)
@@ -88,6 +89,7 @@ void postLineAndMark(TFDM *fdm, db::Dataset *call, const InHouseStay &stay,
         QLatin1Char('-') + fieldText(call, "SURE") + QStringLiteral(") Ichat :") + ichat;
     parts.author = QStringLiteral("Oto.Aktr."); // cut to the field's width before the post
     parts.traced = ichat;
+    parts.date = KeptDate(batch);
     InWriteTransaction(*connection, [&] {
       WriteCallFolioLine(folio, call, stay, settings, parts);
       markPosted(call);
@@ -213,7 +215,7 @@ void WriteCallFolioLine(db::Dataset *folio, db::Dataset *call, const InHouseStay
   set("FOLYONO", stay.kno);
   set("ILKKNO", stay.kno);
   set("KISINO", QStringLiteral("1"));
-  set("TARIH", QDateTime(data::ProgramDate(), QTime(0, 0)));
+  set("TARIH", QDateTime(data::ProgramDate(parts.date), QTime(0, 0)));
   set("SAAT", call->fieldByName(QStringLiteral("SAAT"))->value());
   set("DEPT", settings.department);
   set("ENO", QString());
@@ -252,7 +254,8 @@ bool IsCallChargeable(const QString &accommodation, const QString &ek3, bool pos
   return false;
 }
 
-bool PostCallToFolio(TFDM *fdm, db::Dataset *call, const FolioPostingSettings &settings) {
+bool PostCallToFolio(TFDM *fdm, db::Dataset *call, const FolioPostingSettings &settings,
+                     CallBatch *batch) {
   if (!fdm || !call || !call->active() || call->isEmpty())
     return false;
   if (call->fieldByName(QStringLiteral("AKTARILDI"))->asBoolean() ||
@@ -280,7 +283,7 @@ bool PostCallToFolio(TFDM *fdm, db::Dataset *call, const FolioPostingSettings &s
           if (settings.department.isEmpty())
             data::SetStatusText(
                 QStringLiteral("Tel Departman Kodu Tanımsız; Kayıt Departmansız Aktarılacak !"), 0);
-          postLineAndMark(fdm, call, *stay, settings, ichat);
+          postLineAndMark(fdm, call, *stay, settings, ichat, batch);
           data::SetStatusText(QStringLiteral("Görüşme Folyoya Aktarıldı"), 0);
           posted = true;
         }
@@ -299,7 +302,7 @@ void PostInsertedCallToFolio(TFDM *fdm, db::Dataset *call) {
   trace(settings, QStringLiteral("Aktarım basladı asama1") + fieldText(call, "ICHAT"));
   if (!fdm || !fdm->SantralInserting)
     return;
-  PostCallToFolio(fdm, call, settings);
+  PostCallToFolio(fdm, call, settings, fdm->Batch);
 }
 
 void PrepareHotelPostings() {

@@ -8,6 +8,7 @@
 // the shared module's main connection; database errors are thrown to the
 // caller (the intake writes them to "Santral_.log"), never shown in a box.
 
+#include "data/services/programdate.h"
 #include "platform/db/connection.h"
 
 #include <QSqlRecord>
@@ -22,6 +23,8 @@ class Dataset;
 }
 
 namespace calls {
+
+class CallBatch;
 
 // The settings a folio posting goes by.
 struct FolioPostingSettings {
@@ -53,13 +56,14 @@ std::optional<InHouseStay> InHouseStayOfRoom(const QString &room);
 // settings: the call path's posting (the defaults) and the call list's
 // manual transfer differ in these.
 struct CallFolioLineParts {
-  QString noteEnd;               // NOTE after "ARANANNO (today's date"
-  QString author;                // YETKILI
-  bool revenueGroup = true;      // GELIRGRUBU set from the settings
-  bool currencyCode = true;      // DOVIZKODU set to the lira's code
-  bool cutTexts = false;         // texts cut to their fields' sizes before the post
-                                 // (for a folio dataset whose before-post does not)
-  std::optional<QString> traced; // the extension the settings' trace names
+  QString noteEnd;                       // NOTE after "ARANANNO (today's date"
+  QString author;                        // YETKILI
+  bool revenueGroup = true;              // GELIRGRUBU set from the settings
+  bool currencyCode = true;              // DOVIZKODU set to the lira's code
+  bool cutTexts = false;                 // texts cut to their fields' sizes before the post
+                                         // (for a folio dataset whose before-post does not)
+  std::optional<QString> traced;         // the extension the settings' trace names
+  data::KeptProgramDate *date = nullptr; // TARIH kept for a batch (null: read for the line)
 };
 
 // Appends the folio line (FOLYOISL) charging the current record of call to
@@ -97,9 +101,13 @@ std::optional<QVariant> HeldFirstValue(const QString &sql, const QVariantList &p
 // state) when AKTARILDI is false and FIYAT is not 0: writes the folio line
 // through fdm->tFIsl and sets AKTARILDI, in one transaction. Returns true
 // when it posted. Throws on a database error; then neither is written.
-bool PostCallToFolio(TFDM *fdm, db::Dataset *call, const FolioPostingSettings &settings);
+// Within a batch of the intake (batch given) the line is dated by the batch's
+// kept date.
+bool PostCallToFolio(TFDM *fdm, db::Dataset *call, const FolioPostingSettings &settings,
+                     CallBatch *batch = nullptr);
 
-// The after-post step of tSantral: posts the call when the post inserted it.
+// The after-post step of tSantral: posts the call when the post inserted it,
+// within the batch the module is storing (TFDM::Batch).
 void PostInsertedCallToFolio(TFDM *fdm, db::Dataset *call);
 
 // Creates the MINIBAR table the minibar lines need, once per database; an

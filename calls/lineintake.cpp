@@ -1,7 +1,9 @@
 #include "calls/lineintake.h"
 
+#include "calls/callbatch.h"
 #include "calls/callpathsettings.h"
 #include "calls/cutfield.h"
+#include "calls/fdm.h"
 #include "calls/folioposting.h"
 #include "calls/intakejournal.h"
 #include "calls/minibar.h"
@@ -155,7 +157,8 @@ vcl::Hook<void(const QString &line)> IntakeMinibarCharge("calls::IntakeMinibarCh
                                                          });
 vcl::Hook<void(const QString &line)>
     IntakePhoneCommand("calls::IntakePhoneCommand", [](const QString &) { CheckPhoneCommand(); });
-vcl::Hook<void()> IntakeStoreCall("calls::IntakeStoreCall", [] { StoreCallRecord(); });
+vcl::Hook<void()> IntakeStoreCall("calls::IntakeStoreCall",
+                                  [] { StoreCallRecord(FDM ? FDM->Batch : nullptr); });
 
 bool DatabaseUnavailable(const std::exception &e) {
   const auto *sql = dynamic_cast<const db::SqlError *>(&e);
@@ -205,7 +208,9 @@ void ComPortSource::reopen() {
   port_->open();
 }
 
-QString DailyCallFileName() { return vcl::DateToStr(data::ProgramDate()) + QStringLiteral(".SNT"); }
+QString DailyCallFileName(data::KeptProgramDate *date) {
+  return vcl::DateToStr(data::ProgramDate(date)) + QStringLiteral(".SNT");
+}
 
 CallLineIntake::CallLineIntake(QObject *parent) : QObject(parent) {
   view_.setObjectName(QStringLiteral("GorusmelerModel"));
@@ -398,19 +403,25 @@ bool CallLineIntake::storeBatch(qsizetype limit) {
   try {
     // Done once for the lines of one transaction: the working date and the
     // rooms and stays the folio posting looks up are read, tSantral opened.
-    const data::ProgramDateHold date;
+    CallBatch batch;
+    TFDM *const fdm = FDM;
+    CallBatch *const outer = fdm ? std::exchange(fdm->Batch, &batch) : nullptr;
+    const auto restore = qScopeGuard([&] {
+      if (fdm)
+        fdm->Batch = outer;
+    });
     {
       // The lines go to the daily call file before their database work,
       // with one write of the file for the batch.
-      const data::ActionFileBatch daily(DailyCallFileName());
+      const data::ActionFileBatch daily(DailyCallFileName(&batch.date));
       for (qsizetype i = 0; i < count; ++i)
-        firstAttempt(queue_[i]);
+        firstAttempt(queue_[i], batch);
     }
     // First without savepoints; when a statement fails, the batch is rolled
     // back and done again with a savepoint for each line and step, so that
     // a line at fault is undone alone and logged as when it came alone.
-    if (!storeLines(count, false))
-      storeLines(count, true);
+    if (!storeLines(count, false, batch))
+      storeLines(count, true, batch);
   } catch (const std::exception &e) {
     CurrentTrunk = trunk;
     if (DatabaseUnavailable(e)) {
@@ -440,7 +451,7 @@ bool CallLineIntake::storeBatch(qsizetype limit) {
   return true;
 }
 
-bool CallLineIntake::storeLines(qsizetype count, bool guarded) {
+bool CallLineIntake::storeLines(qsizetype count, bool guarded, CallBatch &callBatch) {
   db::Connection *connection = callPathConnection();
   if (!guarded)
     failure_ = {};
@@ -453,7 +464,7 @@ bool CallLineIntake::storeLines(qsizetype count, bool guarded) {
     qint64 end = -1;
     for (qsizetype i = 0; i < count; ++i) {
       lineIndex_ = i;
-      processLine(queue_[i]);
+      processLine(queue_[i], callBatch);
       end = qMax(end, queue_[i].end);
     }
     lineIndex_ = -1;
@@ -620,7 +631,7 @@ bool CallLineIntake::isCallCandidate(const ReceivedLine &line) {
   return !line.text.contains(ProcessedMark) && line.text.size() > 10;
 }
 
-void CallLineIntake::firstAttempt(ReceivedLine &line) {
+void CallLineIntake::firstAttempt(ReceivedLine &line, CallBatch &batch) {
   if (!isCallCandidate(line) || line.attempted)
     return;
   ++taken_;
@@ -633,14 +644,14 @@ void CallLineIntake::firstAttempt(ReceivedLine &line) {
     view_.setLine(view_.indexOfTag(line.end), CurrentCallLine);
   }
   if (CallPath.WriteIncomingLine)
-    data::AppendSqlAudit(DailyCallFileName(), CurrentCallLine);
+    data::AppendSqlAudit(DailyCallFileName(&batch.date), CurrentCallLine);
   line.attempted = true;
 }
 
-void CallLineIntake::processLine(ReceivedLine &line) {
+void CallLineIntake::processLine(ReceivedLine &line, CallBatch &batch) {
   if (!isCallCandidate(line))
     return; // never a call: nothing to do, nothing to redo after a crash
-  firstAttempt(line);
+  firstAttempt(line, batch);
   CurrentCallLine = line.text;
   const QString viewLine = line.text;
 

@@ -14,6 +14,7 @@
 
 #include "calls/callview.h"
 #include "data/services/actionfiles.h"
+#include "data/services/programdate.h"
 #include "platform/vcl/hooks.h"
 
 #include <QByteArray>
@@ -33,6 +34,7 @@ class ComPort;
 
 namespace calls {
 
+class CallBatch;
 class IntakeJournal;
 
 // The bytes of every input as text, in the configured code page (setting
@@ -151,10 +153,10 @@ private:
   void take(const QString &text);
   void processLines();
   bool storeBatch(qsizetype limit);
-  bool storeLines(qsizetype count, bool guarded);
+  bool storeLines(qsizetype count, bool guarded, CallBatch &batch);
   static bool isCallCandidate(const ReceivedLine &line);
-  void firstAttempt(ReceivedLine &line);
-  void processLine(ReceivedLine &line);
+  void firstAttempt(ReceivedLine &line, CallBatch &batch);
+  void processLine(ReceivedLine &line, CallBatch &batch);
   void lineSteps(ReceivedLine &line, const QString &viewLine);
   bool isValidCall(const QString &viewLine) const;
   void runGuarded(const char *what, const std::function<void()> &step);
@@ -199,8 +201,9 @@ private:
 // waits and is stored later, instead of being logged and passed.
 bool DatabaseUnavailable(const std::exception &e);
 
-// The daily call file: the program date as a short date text + ".SNT".
-QString DailyCallFileName();
+// The daily call file: the program date (kept for a batch when given) as a
+// short date text + ".SNT".
+QString DailyCallFileName(data::KeptProgramDate *date = nullptr);
 // The action file of the call path's errors.
 inline const QString CallPathLogFile = QStringLiteral("Santral_.log");
 

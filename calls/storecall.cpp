@@ -1,5 +1,6 @@
 #include "calls/storecall.h"
 
+#include "calls/callbatch.h"
 #include "calls/callpathsettings.h"
 #include "calls/callview.h"
 #include "calls/cutfield.h"
@@ -214,8 +215,8 @@ void showNotes(const QStringList &notes) {
     AddCallViewLine(note);
 }
 
-void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi) {
-  const QDate programDate = data::ProgramDate();
+void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi, CallBatch *batch) {
+  const QDate programDate = data::ProgramDate(KeptDate(batch));
   t->append();
   const QTime now = QTime::currentTime();
   t->fieldByName(QStringLiteral("SAAT"))
@@ -263,7 +264,7 @@ void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi) {
 
 } // namespace
 
-void StoreCallRecord() {
+void StoreCallRecord(CallBatch *batch) {
   if (!FDM)
     throw vcl::Exception(QStringLiteral("FDM yok"));
   const CallFields f = cutCallFields();
@@ -284,7 +285,7 @@ void StoreCallRecord() {
       t->setCommandText(StoreQuery);
       t->open();
     }
-    fillAndPost(t, f, dadOvi);
+    fillAndPost(t, f, dadOvi, batch);
   } catch (...) {
     if (t->state() == db::DatasetState::Insert || t->state() == db::DatasetState::Edit)
       t->cancel();

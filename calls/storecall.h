@@ -10,12 +10,15 @@
 
 namespace calls {
 
+class CallBatch;
+
 // Stores CurrentCallLine as one priced SANTRAL row, or nothing when the gate
 // refuses it. Notes go to the active call view, each beginning with ">>>".
 // Throws on any database or conversion error; tSantral is closed again
 // whatever happens (a row not posted is discarded), unless a CallStoreHold
 // keeps it open.
-void StoreCallRecord();
+// With a batch, the row is dated by the batch's kept date.
+void StoreCallRecord(CallBatch *batch = nullptr);
 
 // While one lives, tSantral stays open from one stored line to the next
 // (one open per transaction of lines instead of one per line); it is
