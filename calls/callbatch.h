@@ -5,7 +5,10 @@
 // posting, the daily call file); a step given none (a manual entry, a form)
 // keeps nothing and reads everything afresh.
 
+#include "data/services/actionfiles.h"
 #include "data/services/programdate.h"
+
+#include <optional>
 
 namespace calls {
 
@@ -17,6 +20,9 @@ public:
 
   // The working date every line of the batch is dated with.
   data::KeptProgramDate date;
+  // While set, the lines written to the daily call file wait and go to the
+  // disk with one write when it is reset (the lines' first attempts).
+  std::optional<data::ActionFileBatch> dailyFile;
 };
 
 // The batch's kept date, or null without a batch.

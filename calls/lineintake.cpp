@@ -410,13 +410,12 @@ bool CallLineIntake::storeBatch(qsizetype limit) {
       if (fdm)
         fdm->Batch = outer;
     });
-    {
-      // The lines go to the daily call file before their database work,
-      // with one write of the file for the batch.
-      const data::ActionFileBatch daily(DailyCallFileName(&batch.date));
-      for (qsizetype i = 0; i < count; ++i)
-        firstAttempt(queue_[i], batch);
-    }
+    // The lines go to the daily call file before their database work,
+    // with one write of the file for the batch.
+    batch.dailyFile.emplace(DailyCallFileName(&batch.date));
+    for (qsizetype i = 0; i < count; ++i)
+      firstAttempt(queue_[i], batch);
+    batch.dailyFile.reset();
     // First without savepoints; when a statement fails, the batch is rolled
     // back and done again with a savepoint for each line and step, so that
     // a line at fault is undone alone and logged as when it came alone.
