@@ -5,6 +5,7 @@
 // posting, the daily call file); a step given none (a manual entry, a form)
 // keeps nothing and reads everything afresh.
 
+#include "calls/folioposting.h"
 #include "data/services/actionfiles.h"
 #include "data/services/programdate.h"
 
@@ -23,6 +24,9 @@ public:
   // While set, the lines written to the daily call file wait and go to the
   // disk with one write when it is reset (the lines' first attempts).
   std::optional<data::ActionFileBatch> dailyFile;
+  // The front office's look-ups and the folio table, kept from one line to
+  // the next of one try of the batch's transaction.
+  FrontOfficeLookups lookups;
 };
 
 // The batch's kept date, or null without a batch.

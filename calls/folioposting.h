@@ -8,9 +8,12 @@
 // the shared module's main connection; database errors are thrown to the
 // caller (the intake writes them to "Santral_.log"), never shown in a box.
 
+#include "data/base/ddset.h"
 #include "data/services/programdate.h"
 #include "platform/db/connection.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QSqlRecord>
 #include <QString>
 
@@ -25,6 +28,7 @@ class Dataset;
 namespace calls {
 
 class CallBatch;
+class FrontOfficeLookups;
 
 // The settings a folio posting goes by.
 struct FolioPostingSettings {
@@ -49,8 +53,10 @@ struct InHouseStay {
   QString ek3;              // EK3
 };
 
-// The stay in the room; with several stays in house, the one with the highest KNO.
-std::optional<InHouseStay> InHouseStayOfRoom(const QString &room);
+// The stay in the room; with several stays in house, the one with the highest
+// KNO. Asked through kept when given.
+std::optional<InHouseStay> InHouseStayOfRoom(const QString &room,
+                                             FrontOfficeLookups *kept = nullptr);
 
 // What a folio line of a call takes beyond the call, the stay and the
 // settings: the call path's posting (the defaults) and the call list's
@@ -77,32 +83,51 @@ void WriteCallFolioLine(db::Dataset *folio, db::Dataset *call, const InHouseStay
 // "TEL"; any other accommodation type never.
 bool IsCallChargeable(const QString &accommodation, const QString &ek3, bool postHouseUse);
 
-// While one lives, the posting's look-ups (the room of an extension, the
-// stay in a room) are asked once per extension and room and kept, and the
-// folio table it posts through stays open from one line to the next. The call
-// path holds one around each transaction of lines and forgets what it kept
-// after a step that may write the front office's tables (the minibar chain,
-// room-telephone commands).
-class FrontOfficeLookupHold {
+// The posting's look-ups (the room of an extension, the stay in a room) and
+// the pricing's (extensions, tariffs, multipliers), asked once per statement
+// and values and kept for the lines of a batch, and the folio table the
+// posting goes through, left open from one line to the next. The intake
+// forgets what was kept after a step that may write the front office's
+// tables (the minibar chain, room-telephone commands) and ends it all with
+// each try of a batch's transaction.
+class FrontOfficeLookups {
 public:
-  FrontOfficeLookupHold();
-  ~FrontOfficeLookupHold();
-  FrontOfficeLookupHold(const FrontOfficeLookupHold &) = delete;
-  FrontOfficeLookupHold &operator=(const FrontOfficeLookupHold &) = delete;
+  FrontOfficeLookups() = default;
+  ~FrontOfficeLookups() { end(); }
+  FrontOfficeLookups(const FrontOfficeLookups &) = delete;
+  FrontOfficeLookups &operator=(const FrontOfficeLookups &) = delete;
+
+  // FrontOfficeRow, kept by its statement.
+  std::optional<QSqlRecord> row(const QString &sql);
+  // The first column of the first row of a look-up with bound values on the
+  // front office's connection (nullopt without a row), kept by statement and
+  // values. Only for tables the call path does not write.
+  std::optional<QVariant> firstValue(const QString &sql, const QVariantList &params);
+  // Forgets the kept look-ups.
+  void forget();
+  // Forgets them and closes the kept folio table.
+  void end();
+
+  // The folio table left open for the next line; null when none is.
+  QPointer<TDDSet> folio;
+
+private:
+  QHash<QString, std::optional<QSqlRecord>> rows_;
+  QHash<QString, std::optional<QVariant>> values_; // by statement and values
 };
-void ForgetFrontOfficeLookups();
-// The first column of the first row of a look-up with bound values on the
-// front office's connection (nullopt without a row); kept by statement and
-// values while a hold lives, like the posting's own look-ups. Only for
-// tables the call path does not write (extensions, tariffs, multipliers).
-std::optional<QVariant> HeldFirstValue(const QString &sql, const QVariantList &params);
+
+// The look-up through kept when given, else asked on the connection.
+std::optional<QSqlRecord> FrontOfficeRow(const QString &sql, FrontOfficeLookups *kept);
+std::optional<QVariant> FrontOfficeFirstValue(const QString &sql, const QVariantList &params,
+                                              FrontOfficeLookups *kept);
 
 // Posts the call on the current record of call (a SANTRAL dataset in browse
 // state) when AKTARILDI is false and FIYAT is not 0: writes the folio line
 // through fdm->tFIsl and sets AKTARILDI, in one transaction. Returns true
 // when it posted. Throws on a database error; then neither is written.
 // Within a batch of the intake (batch given) the line is dated by the batch's
-// kept date.
+// kept date, the extension's room and the room's stay are taken from the
+// batch's look-ups, and tFIsl is left open for the batch's next line.
 bool PostCallToFolio(TFDM *fdm, db::Dataset *call, const FolioPostingSettings &settings,
                      CallBatch *batch = nullptr);
 

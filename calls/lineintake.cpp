@@ -457,7 +457,7 @@ bool CallLineIntake::storeLines(qsizetype count, bool guarded, CallBatch &callBa
   if (!guarded && !connection)
     return false;
   const QString trunk = CurrentTrunk;
-  const FrontOfficeLookupHold lookups;
+  const auto endLookups = qScopeGuard([&] { callBatch.lookups.end(); });
   const CallStoreHold store;
   auto batch = [&] {
     qint64 end = -1;
@@ -596,14 +596,14 @@ void CallLineIntake::recordPosition(qint64 end) {
 
 // The steps of one line that work on the database: the minibar hand-off,
 // room-telephone commands and storing (with the folio posting of the row).
-void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine) {
+void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine, CallBatch &batch) {
   CurrentCallLine = line.text;
   if (CallPath.WriteIncomingLine) {
     const QString minibar = CutField(QStringLiteral("MINIBAR"));
     if (!minibar.isEmpty() && minibar == CallPath.MinibarPrefix) {
       const QString text = CurrentCallLine;
       runGuarded("Minibar aktarmada hata :", [&] { IntakeMinibarCharge(text); });
-      ForgetFrontOfficeLookups(); // the chain may have opened a stay
+      batch.lookups.forget(); // the chain may have opened a stay
     }
   }
 
@@ -619,7 +619,7 @@ void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine) {
   if (CallPath.UsePhoneCommands) {
     const QString text = CurrentCallLine;
     runGuarded("Telefon komutunda hata :", [&] { IntakePhoneCommand(text); });
-    ForgetFrontOfficeLookups(); // a command may have changed a room or a folio
+    batch.lookups.forget(); // a command may have changed a room or a folio
   }
 
   if (valid && !ruler && CallPath.TransferToDatabase)
@@ -658,7 +658,7 @@ void CallLineIntake::processLine(ReceivedLine &line, CallBatch &batch) {
     data::HeldLogLines written;
     HeldCallViewNotes notes;
     try {
-      lineSteps(line, viewLine);
+      lineSteps(line, viewLine, batch);
     } catch (...) {
       noteFailure(nullptr, written, notes);
       throw; // the batch is rolled back
@@ -674,9 +674,9 @@ void CallLineIntake::processLine(ReceivedLine &line, CallBatch &batch) {
     if (failedBefore(nullptr))
       replayFailure();
     if (connection)
-      InWriteTransaction(*connection, [&] { lineSteps(line, viewLine); });
+      InWriteTransaction(*connection, [&] { lineSteps(line, viewLine, batch); });
     else
-      lineSteps(line, viewLine);
+      lineSteps(line, viewLine, batch);
   } catch (const std::exception &e) {
     if (DatabaseUnavailable(e))
       throw; // the whole batch waits

@@ -157,7 +157,7 @@ private:
   static bool isCallCandidate(const ReceivedLine &line);
   void firstAttempt(ReceivedLine &line, CallBatch &batch);
   void processLine(ReceivedLine &line, CallBatch &batch);
-  void lineSteps(ReceivedLine &line, const QString &viewLine);
+  void lineSteps(ReceivedLine &line, const QString &viewLine, CallBatch &batch);
   bool isValidCall(const QString &viewLine) const;
   void runGuarded(const char *what, const std::function<void()> &step);
   void noteFailure(const char *step, data::HeldLogLines &written, HeldCallViewNotes &notes);

@@ -44,12 +44,11 @@ bool occursIn(const QString &needle, const QString &haystack) {
 // The first column of the first row of a look-up on the main connection with
 // bound values; false when no row came back. Errors raise to the caller, so
 // the call path never shows a box for them. A look-up of a table the call
-// path does not write is kept for the lines of a batch.
-enum class Kept { No, ForTheBatch };
-bool lookUp(const QString &sql, const QVariantList &params, QVariant *value = nullptr,
-            Kept kept = Kept::ForTheBatch) {
-  const std::optional<QVariant> first =
-      kept == Kept::ForTheBatch ? HeldFirstValue(sql, params) : FSDM->DB->firstValue(sql, params);
+// path does not write is kept for the lines of a batch (kept: the batch's
+// look-ups; null for a look-up asked each time).
+bool lookUp(FrontOfficeLookups *kept, const QString &sql, const QVariantList &params,
+            QVariant *value = nullptr) {
+  const std::optional<QVariant> first = FrontOfficeFirstValue(sql, params, kept);
   if (!first)
     return false;
   if (value)
@@ -111,10 +110,10 @@ bool gateOpen(bool dadOvi, const QString &pulses) {
 }
 
 // Whether the extension is in ICHAT, and its multiplier (one look-up for both).
-bool extensionListed(const QString &ichat, double &multiplier) {
+bool extensionListed(FrontOfficeLookups *kept, const QString &ichat, double &multiplier) {
   QVariant carpan;
   const bool listed =
-      lookUp(QStringLiteral("SELECT CARPAN FROM ICHAT WHERE KODU=?"), {ichat}, &carpan);
+      lookUp(kept, QStringLiteral("SELECT CARPAN FROM ICHAT WHERE KODU=?"), {ichat}, &carpan);
   multiplier = asNumber(carpan);
   return listed;
 }
@@ -130,9 +129,10 @@ void fillDialled(db::Dataset *t) {
     t->fieldByName(QStringLiteral("ARAMAKODU"))->setAsString(code);
     if (end) {
       QVariant last;
-      lookUp(QStringLiteral("SELECT TOP 1 ARANANNO FROM SANTRAL WHERE ARAMAKODU=? "
+      lookUp(nullptr,
+             QStringLiteral("SELECT TOP 1 ARANANNO FROM SANTRAL WHERE ARAMAKODU=? "
                             "ORDER BY [NO] DESC"),
-             {code}, &last, Kept::No);
+             {code}, &last);
       aranan = last.toString();
     }
   }
@@ -140,10 +140,10 @@ void fillDialled(db::Dataset *t) {
 }
 
 // The EXTRATEL multiplier of a dialled number (matched whole, by its key).
-double extraTelMultiplier(const QString &aranan, bool &found) {
+double extraTelMultiplier(FrontOfficeLookups *kept, const QString &aranan, bool &found) {
   QVariant multiplier;
-  found =
-      lookUp(QStringLiteral("SELECT CARPAN FROM EXTRATEL WHERE TELNO=?"), {aranan}, &multiplier);
+  found = lookUp(kept, QStringLiteral("SELECT CARPAN FROM EXTRATEL WHERE TELNO=?"), {aranan},
+                 &multiplier);
   return asNumber(multiplier);
 }
 
@@ -161,7 +161,7 @@ void writePrice(db::Dataset *t, const CallPrice &price) {
   appendNote(t, price.noteSuffix);
 }
 
-void pricePulses(db::Dataset *t, int kontur, double extensionMultiplier) {
+void pricePulses(FrontOfficeLookups *kept, db::Dataset *t, int kontur, double extensionMultiplier) {
   PulseSettings settings;
   settings.pulseLimit = CallPath.PulseLimit;
   settings.unitPrice = CallPath.UnitPrice;
@@ -170,7 +170,7 @@ void pricePulses(db::Dataset *t, int kontur, double extensionMultiplier) {
     if (CallPath.ApplyExtraTel) {
       bool found = false;
       const double m =
-          extraTelMultiplier(t->fieldByName(QStringLiteral("ARANANNO"))->asString(), found);
+          extraTelMultiplier(kept, t->fieldByName(QStringLiteral("ARANANNO"))->asString(), found);
       if (found)
         numberMultiplier = m;
     }
@@ -182,7 +182,8 @@ void pricePulses(db::Dataset *t, int kontur, double extensionMultiplier) {
 // Per-minute price of an Internet-telephony call: by the " R " marker
 // (byMarker, with its notes) or by the trunk. The notes for the call view are
 // added to notes, in order.
-void pricePerMinute(db::Dataset *t, bool byMarker, const QDate &programDate, QStringList &notes) {
+void pricePerMinute(FrontOfficeLookups *kept, db::Dataset *t, bool byMarker,
+                    const QDate &programDate, QStringList &notes) {
   PerMinuteSettings settings;
   settings.countryCodeStart = settingInt("NetPhone", "Ulke Kodu Baslangıcı", "2", 2);
   settings.countryCodeLength = byMarker ? settingInt("NetPhone", "Ulke Kodu Uzunlugu", "5", 5)
@@ -192,8 +193,8 @@ void pricePerMinute(db::Dataset *t, bool byMarker, const QDate &programDate, QSt
   call.countryCode = CountryCode(t->fieldByName(QStringLiteral("ARANANNO"))->asString(), settings);
   call.duration = t->fieldByName(QStringLiteral("SURE"))->asString();
   QVariant tariff;
-  if (lookUp(QStringLiteral("SELECT FIYAT FROM TELTARIFE WHERE ULKEKODU=?"), {call.countryCode},
-             &tariff))
+  if (lookUp(kept, QStringLiteral("SELECT FIYAT FROM TELTARIFE WHERE ULKEKODU=?"),
+             {call.countryCode}, &tariff))
     call.tariff = asNumber(tariff);
   else
     settings.priceWithoutTariff = vcl::StrToFloatDef(
@@ -217,6 +218,7 @@ void showNotes(const QStringList &notes) {
 
 void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi, CallBatch *batch) {
   const QDate programDate = data::ProgramDate(KeptDate(batch));
+  FrontOfficeLookups *kept = batch ? &batch->lookups : nullptr;
   t->append();
   const QTime now = QTime::currentTime();
   t->fieldByName(QStringLiteral("SAAT"))
@@ -230,7 +232,7 @@ void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi, CallBatch *batch) 
   note->setAsString(f.note);
 
   double extensionMultiplier = 0;
-  if (!extensionListed(ichat->asString(), extensionMultiplier))
+  if (!extensionListed(kept, ichat->asString(), extensionMultiplier))
     note->setAsString(note->asString() + QStringLiteral(" İç Hat Tanımları Listesinde Yok "));
 
   fillDialled(t);
@@ -242,18 +244,18 @@ void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi, CallBatch *batch) 
   const int kontur = vcl::StrToIntDef(f.pulses, 0);
   db::Field *konturField = t->fieldByName(QStringLiteral("KONTUR"));
   konturField->setAsInteger(kontur);
-  pricePulses(t, kontur, extensionMultiplier);
+  pricePulses(kept, t, kontur, extensionMultiplier);
   t->fieldByName(QStringLiteral("AKTARILDI"))->setAsBoolean(false);
 
   QStringList notes; // the pricing's notes, shown before the post
   try {
     if (dadOvi && CurrentCallLine.contains(QLatin1String(" R ")))
-      pricePerMinute(t, true, programDate, notes);
+      pricePerMinute(kept, t, true, programDate, notes);
     if (SettingOn("NetPhone", "NetPhone Sistemi Aktif", "0") && !CurrentTrunk.isEmpty() &&
         konturField->asInteger() == 0 &&
         (occursIn(CurrentTrunk, CallPath.NetPhoneTrunks) ||
          SettingOn("NetPhone", "Tum dis hatlari kullan", "0")))
-      pricePerMinute(t, false, programDate, notes);
+      pricePerMinute(kept, t, false, programDate, notes);
   } catch (...) {
     showNotes(notes); // those of a pricing that failed part way too
     throw;
