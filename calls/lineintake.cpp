@@ -458,7 +458,7 @@ bool CallLineIntake::storeLines(qsizetype count, bool guarded, CallBatch &callBa
     return false;
   const QString trunk = CurrentTrunk;
   const auto endLookups = qScopeGuard([&] { callBatch.lookups.end(); });
-  const CallStoreHold store;
+  const auto closeCalls = qScopeGuard([] { CloseStoredCallTable(); });
   auto batch = [&] {
     qint64 end = -1;
     for (qsizetype i = 0; i < count; ++i) {

@@ -25,7 +25,6 @@ namespace calls {
 namespace {
 
 const QString StoreQuery = QStringLiteral("SELECT TOP 1 * FROM SANTRAL");
-int storeHolds = 0;
 
 // tSantral open on the store's query, with no row being edited.
 bool openForStore(TDDSet *t) {
@@ -282,7 +281,7 @@ void StoreCallRecord(CallBatch *batch) {
 
   TDDSet *t = FDM->tSantral;
   try {
-    if (storeHolds == 0 || !openForStore(t)) {
+    if (!batch || !openForStore(t)) {
       t->close();
       t->setCommandText(StoreQuery);
       t->open();
@@ -294,14 +293,12 @@ void StoreCallRecord(CallBatch *batch) {
     t->close();
     throw;
   }
-  if (storeHolds == 0)
+  if (!batch)
     t->close();
 }
 
-CallStoreHold::CallStoreHold() { ++storeHolds; }
-
-CallStoreHold::~CallStoreHold() {
-  if (--storeHolds == 0 && FDM && openForStore(FDM->tSantral))
+void CloseStoredCallTable() {
+  if (FDM && openForStore(FDM->tSantral))
     FDM->tSantral->close();
 }
 
