@@ -27,9 +27,17 @@ public:
   // The front office's look-ups and the folio table, kept from one line to
   // the next of one try of the batch's transaction.
   FrontOfficeLookups lookups;
+  // How the steps' own transactions run inside the batch's: bare while the
+  // batch is tried without savepoints (a failure rolls the whole batch back
+  // and it is tried again with them).
+  Nested nested = Nested::Savepoint;
 };
 
 // The batch's kept date, or null without a batch.
 inline data::KeptProgramDate *KeptDate(CallBatch *batch) { return batch ? &batch->date : nullptr; }
+
+// How a step's own transaction runs inside the batch's (a savepoint
+// without a batch).
+inline Nested NestedIn(const CallBatch *batch) { return batch ? batch->nested : Nested::Savepoint; }
 
 } // namespace calls

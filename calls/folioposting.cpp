@@ -85,10 +85,13 @@ void postLineAndMark(TFDM *fdm, db::Dataset *call, const InHouseStay &stay,
     parts.author = QStringLiteral("Oto.Aktr."); // cut to the field's width before the post
     parts.traced = ichat;
     parts.date = KeptDate(batch);
-    InWriteTransaction(*connection, [&] {
-      WriteCallFolioLine(folio, call, stay, settings, parts);
-      markPosted(call);
-    });
+    InWriteTransaction(
+        *connection,
+        [&] {
+          WriteCallFolioLine(folio, call, stay, settings, parts);
+          markPosted(call);
+        },
+        NestedIn(batch));
   } catch (...) {
     cancelPending(folio);
     cancelPending(call);

@@ -146,30 +146,21 @@ db::Connection &FrontOfficeConnection();
 std::optional<QSqlRecord> FrontOfficeRow(const QString &sql);
 void FrontOfficeExec(const QString &sql);
 
-// While one lives, work that InWriteTransaction runs inside an open
-// transaction runs bare, without a savepoint of its own: a failure then
-// leaves the whole transaction to be rolled back. The call path stores a
-// batch of lines so first, and again with savepoints when that fails.
-class SavepointsOff {
-public:
-  SavepointsOff() { ++depth_; }
-  ~SavepointsOff() { --depth_; }
-  SavepointsOff(const SavepointsOff &) = delete;
-  SavepointsOff &operator=(const SavepointsOff &) = delete;
-  static bool active() { return depth_ > 0; }
-
-private:
-  static inline int depth_ = 0;
+// How InWriteTransaction runs inside a transaction already open.
+enum class Nested {
+  Savepoint, // under a savepoint of its own: a failure undoes only its writes
+  Bare,      // bare: a failure leaves the whole transaction to be rolled back
+             // (a batch's try without savepoints, see CallBatch)
 };
 
 // Runs fn in a transaction on the connection that takes the write lock at
 // once; on an exception the transaction is rolled back and the exception
 // passed on. Inside a transaction already open (the call path stores each
-// line in one) fn runs under a savepoint instead, so that a failure undoes
-// only fn's writes and the outer transaction goes on (unless SavepointsOff).
-template <typename Fn> void InWriteTransaction(db::Connection &connection, Fn &&fn) {
+// line in one) fn runs as nested says.
+template <typename Fn>
+void InWriteTransaction(db::Connection &connection, Fn &&fn, Nested nested = Nested::Savepoint) {
   if (connection.inTransaction()) {
-    if (SavepointsOff::active())
+    if (nested == Nested::Bare)
       fn();
     else
       connection.runInSavepoint(std::forward<Fn>(fn));

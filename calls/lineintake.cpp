@@ -151,10 +151,10 @@ vcl::Hook<void(const QString &chunk)> IntakeKarelRoomStatus("calls::IntakeKarelR
                                                             [](const QString &chunk) {
                                                               KarelRoomStatus(chunk);
                                                             });
-vcl::Hook<void(const QString &line)> IntakeMinibarCharge("calls::IntakeMinibarCharge",
-                                                         [](const QString &line) {
-                                                           PostMinibarCharge(line);
-                                                         });
+vcl::Hook<void(const QString &line)>
+    IntakeMinibarCharge("calls::IntakeMinibarCharge", [](const QString &line) {
+      PostMinibarCharge(line, FDM ? FDM->Batch : nullptr);
+    });
 vcl::Hook<void(const QString &line)>
     IntakePhoneCommand("calls::IntakePhoneCommand", [](const QString &) { CheckPhoneCommand(); });
 vcl::Hook<void()> IntakeStoreCall("calls::IntakeStoreCall",
@@ -481,7 +481,8 @@ bool CallLineIntake::storeLines(qsizetype count, bool guarded, CallBatch &callBa
   data::HeldLogLines log;
   HeldCallViewNotes notes;
   try {
-    const SavepointsOff bare;
+    callBatch.nested = Nested::Bare;
+    const auto savepointsAgain = qScopeGuard([&] { callBatch.nested = Nested::Savepoint; });
     guarded_ = false;
     InWriteTransaction(*connection, batch);
     guarded_ = true;

@@ -1,5 +1,6 @@
 #include "calls/minibar.h"
 
+#include "calls/callbatch.h"
 #include "calls/callpathsettings.h"
 #include "calls/folioposting.h"
 #include "calls/lineintake.h"
@@ -101,9 +102,9 @@ bool readItem(const QString &line, MinibarCharge &charge) {
 
 } // namespace
 
-void PostMinibarCharge(const QString &line) { ProcessMinibarLine(line); }
+void PostMinibarCharge(const QString &line, CallBatch *batch) { ProcessMinibarLine(line, batch); }
 
-void ProcessMinibarLine(const QString &line) {
+void ProcessMinibarLine(const QString &line, CallBatch *batch) {
   MinibarCharge charge;
   charge.department = minibarSetting("Minibar Departman Kodu", "44");
   charge.runawayRoom = minibarSetting("Minibar Kacak Oda", "TSANTRAL");
@@ -119,11 +120,14 @@ void ProcessMinibarLine(const QString &line) {
   if (!readItem(line, charge) || !readProduct(charge))
     return;
   charge.time = QTime::currentTime();
-  InWriteTransaction(FrontOfficeConnection(), [&] {
-    chooseStay(charge);
-    WriteMinibarBill(charge);
-    WriteMinibarFolioLine(charge);
-  });
+  InWriteTransaction(
+      FrontOfficeConnection(),
+      [&] {
+        chooseStay(charge);
+        WriteMinibarBill(charge);
+        WriteMinibarFolioLine(charge);
+      },
+      NestedIn(batch));
 }
 
 void FindMinibarDiscount(MinibarCharge &charge) {

@@ -40,13 +40,16 @@ struct MinibarCharge {
   double net() const { return quantity * unitPrice * (100 - discountPercent) / 100; }
 };
 
+class CallBatch;
+
 // Runs ProcessMinibarLine on the raw call line.
-void PostMinibarCharge(const QString &line);
+void PostMinibarCharge(const QString &line, CallBatch *batch = nullptr);
 
 // Finds room, product, guest (or the runaway room's stay, created when
 // missing) and discount, then writes the bill and the folio line. A line
-// whose item is malformed or whose product is unknown is dropped.
-void ProcessMinibarLine(const QString &line);
+// whose item is malformed or whose product is unknown is dropped. Within a
+// batch of the intake its transaction runs as the batch's try does.
+void ProcessMinibarLine(const QString &line, CallBatch *batch = nullptr);
 
 // The bill header and its line (counters drawn inside the caller's transaction).
 void WriteMinibarBill(MinibarCharge &charge);
