@@ -5,11 +5,15 @@
 // posting, the daily call file); a step given none (a manual entry, a form)
 // keeps nothing and reads everything afresh.
 
+#include "calls/callview.h"
 #include "calls/folioposting.h"
 #include "data/services/actionfiles.h"
 #include "data/services/programdate.h"
 
+#include <exception>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace calls {
 
@@ -31,6 +35,35 @@ public:
   // batch is tried without savepoints (a failure rolls the whole batch back
   // and it is tried again with them).
   Nested nested = Nested::Savepoint;
+  bool bare() const { return nested == Nested::Bare; }
+
+  // The line of the batch being processed (-1 between lines).
+  qsizetype line = -1;
+
+  // In the try without savepoints: runs a step of the current line (step
+  // null: the line's steps as a whole) with what it writes outside the
+  // database held; when it fails, the try's first failure is kept (its line,
+  // step, error, and the log lines and notes the step gave) and the error
+  // passed on, which rolls the try back.
+  void runBare(const char *step, const std::function<void()> &fn);
+  // In the try with savepoints that follows: when the try without them
+  // failed at this line and step, that failure is taken as the step's result
+  // (the step is not run a second time, so that the line's hooks see it
+  // once): the lines and notes it gave are given again, then its error is
+  // raised. Nothing otherwise.
+  void replayFailureOf(const char *step) const;
+  void forgetFailure() { failure_ = {}; }
+
+private:
+  void noteFailure(const char *step, data::HeldLogLines &written, HeldCallViewNotes &notes);
+
+  struct Failure {
+    qsizetype line = -1;
+    const char *step = nullptr;
+    std::exception_ptr error;
+    std::vector<data::HeldLogLines::Line> written;
+    QStringList notes;
+  } failure_;
 };
 
 // The batch's kept date, or null without a batch.

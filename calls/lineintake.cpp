@@ -453,7 +453,7 @@ bool CallLineIntake::storeBatch(qsizetype limit) {
 bool CallLineIntake::storeLines(qsizetype count, bool guarded, CallBatch &callBatch) {
   db::Connection *connection = callPathConnection();
   if (!guarded)
-    failure_ = {};
+    callBatch.forgetFailure();
   if (!guarded && !connection)
     return false;
   const QString trunk = CurrentTrunk;
@@ -462,15 +462,15 @@ bool CallLineIntake::storeLines(qsizetype count, bool guarded, CallBatch &callBa
   auto batch = [&] {
     qint64 end = -1;
     for (qsizetype i = 0; i < count; ++i) {
-      lineIndex_ = i;
+      callBatch.line = i;
       processLine(queue_[i], callBatch);
       end = qMax(end, queue_[i].end);
     }
-    lineIndex_ = -1;
+    callBatch.line = -1;
     recordPosition(end);
   };
   if (guarded) {
-    const auto forget = qScopeGuard([this] { failure_ = {}; });
+    const auto forget = qScopeGuard([&] { callBatch.forgetFailure(); });
     if (connection)
       InWriteTransaction(*connection, batch);
     else
@@ -483,17 +483,13 @@ bool CallLineIntake::storeLines(qsizetype count, bool guarded, CallBatch &callBa
   try {
     callBatch.nested = Nested::Bare;
     const auto savepointsAgain = qScopeGuard([&] { callBatch.nested = Nested::Savepoint; });
-    guarded_ = false;
     InWriteTransaction(*connection, batch);
-    guarded_ = true;
   } catch (const std::exception &e) {
-    guarded_ = true;
     if (DatabaseUnavailable(e))
       throw; // the whole batch waits
     CurrentTrunk = trunk;
     return false;
   } catch (...) {
-    guarded_ = true;
     CurrentTrunk = trunk;
     return false;
   }
@@ -502,57 +498,14 @@ bool CallLineIntake::storeLines(qsizetype count, bool guarded, CallBatch &callBa
   return true;
 }
 
-void CallLineIntake::noteFailure(const char *step, data::HeldLogLines &written,
-                                 HeldCallViewNotes &notes) {
-  if (failure_.line >= 0)
-    return; // the innermost step noted it (what the line wrote before it is written again)
-  const std::exception_ptr error = std::current_exception();
-  try {
-    std::rethrow_exception(error);
-  } catch (const db::SqlError &e) {
-    // Refused because an earlier error aborted the transaction (PostgreSQL):
-    // not this step's own failure, which a savepoint would have kept.
-    if (e.nativeCode() == QLatin1String("25P02"))
-      return;
-  } catch (...) {
-  }
-  failure_ = {lineIndex_, step, error, written.take(), notes.take()};
-}
-
-// The failure the try without savepoints met, as the step's result: the
-// lines and notes the step gave before it failed are given again (the step
-// is not run again to give them), then its error is raised.
-void CallLineIntake::replayFailure() const {
-  data::Rewrite(failure_.written);
-  for (const QString &note : failure_.notes)
-    AddCallViewLine(note);
-  std::rethrow_exception(failure_.error);
-}
-
-// The failure the try without savepoints met at this line and step: once
-// the batch runs again, it is taken as this step's result (the step is not
-// run a second time), so that the line's hooks see it once.
-bool CallLineIntake::failedBefore(const char *step) const {
-  return failure_.line >= 0 && failure_.line == lineIndex_ && failure_.step == step;
-}
-
-void CallLineIntake::runGuarded(const char *what, const std::function<void()> &step) {
-  if (!guarded_) {
-    data::HeldLogLines written;
-    HeldCallViewNotes notes;
-    try {
-      step();
-    } catch (...) {
-      noteFailure(what, written, notes);
-      throw; // the batch is rolled back
-    }
-    written.release();
-    notes.release();
+void CallLineIntake::runGuarded(const char *what, const std::function<void()> &step,
+                                CallBatch &batch) {
+  if (batch.bare()) {
+    batch.runBare(what, step);
     return;
   }
   try {
-    if (failedBefore(what))
-      replayFailure();
+    batch.replayFailureOf(what);
     // Under a savepoint: a step that fails leaves nothing half written.
     if (db::Connection *connection = callPathConnection();
         connection && connection->inTransaction())
@@ -603,7 +556,8 @@ void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine, Call
     const QString minibar = CutField(QStringLiteral("MINIBAR"));
     if (!minibar.isEmpty() && minibar == CallPath.MinibarPrefix) {
       const QString text = CurrentCallLine;
-      runGuarded("Minibar aktarmada hata :", [&] { IntakeMinibarCharge(text); });
+      runGuarded(
+          "Minibar aktarmada hata :", [&] { IntakeMinibarCharge(text); }, batch);
       batch.lookups.forget(); // the chain may have opened a stay
     }
   }
@@ -619,12 +573,14 @@ void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine, Call
 
   if (CallPath.UsePhoneCommands) {
     const QString text = CurrentCallLine;
-    runGuarded("Telefon komutunda hata :", [&] { IntakePhoneCommand(text); });
+    runGuarded(
+        "Telefon komutunda hata :", [&] { IntakePhoneCommand(text); }, batch);
     batch.lookups.forget(); // a command may have changed a room or a folio
   }
 
   if (valid && !ruler && CallPath.TransferToDatabase)
-    runGuarded("Database aktarmada hata :", [] { IntakeStoreCall(); });
+    runGuarded(
+        "Database aktarmada hata :", [] { IntakeStoreCall(); }, batch);
 }
 
 bool CallLineIntake::isCallCandidate(const ReceivedLine &line) {
@@ -655,25 +611,15 @@ void CallLineIntake::processLine(ReceivedLine &line, CallBatch &batch) {
   CurrentCallLine = line.text;
   const QString viewLine = line.text;
 
-  if (!guarded_) {
-    data::HeldLogLines written;
-    HeldCallViewNotes notes;
-    try {
-      lineSteps(line, viewLine, batch);
-    } catch (...) {
-      noteFailure(nullptr, written, notes);
-      throw; // the batch is rolled back
-    }
-    written.release();
-    notes.release();
+  if (batch.bare()) {
+    batch.runBare(nullptr, [&] { lineSteps(line, viewLine, batch); });
     return;
   }
   // Each line under its own savepoint of the batch's transaction: a line
   // that fails for a reason of its own is undone alone and passed.
   db::Connection *connection = callPathConnection();
   try {
-    if (failedBefore(nullptr))
-      replayFailure();
+    batch.replayFailureOf(nullptr);
     if (connection)
       InWriteTransaction(*connection, [&] { lineSteps(line, viewLine, batch); });
     else

@@ -24,7 +24,6 @@
 #include <QStringDecoder>
 #include <QTimer>
 
-#include <exception>
 #include <functional>
 #include <optional>
 
@@ -159,10 +158,7 @@ private:
   void processLine(ReceivedLine &line, CallBatch &batch);
   void lineSteps(ReceivedLine &line, const QString &viewLine, CallBatch &batch);
   bool isValidCall(const QString &viewLine) const;
-  void runGuarded(const char *what, const std::function<void()> &step);
-  void noteFailure(const char *step, data::HeldLogLines &written, HeldCallViewNotes &notes);
-  void replayFailure() const;
-  bool failedBefore(const char *step) const;
+  void runGuarded(const char *what, const std::function<void()> &step, CallBatch &batch);
   void recordPosition(qint64 end);
   bool recover();
   void startWaiting(const QString &reason);
@@ -180,18 +176,6 @@ private:
   bool waiting_ = false;
   qint64 cutReported_ = 0;
   bool running_ = false;
-  bool guarded_ = true;      // lines and steps under savepoints (see storeLines)
-  qsizetype lineIndex_ = -1; // of the line in its batch
-  // The first failure of a batch's try without savepoints: its line in the
-  // batch, its step (null: the line outside its steps), the error, and the
-  // log lines and call view notes the step gave before it failed.
-  struct Failure {
-    qsizetype line = -1;
-    const char *step = nullptr;
-    std::exception_ptr error;
-    std::vector<data::HeldLogLines::Line> written;
-    QStringList notes;
-  } failure_;
   bool queued_ = false;
   qint64 taken_ = 0;
 };
