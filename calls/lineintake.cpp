@@ -450,40 +450,40 @@ bool CallLineIntake::storeBatch(qsizetype limit) {
   return true;
 }
 
-bool CallLineIntake::storeLines(qsizetype count, bool guarded, CallBatch &callBatch) {
+bool CallLineIntake::storeLines(qsizetype count, bool guarded, CallBatch &batch) {
   db::Connection *connection = callPathConnection();
   if (!guarded)
-    callBatch.forgetFailure();
+    batch.forgetFailure();
   if (!guarded && !connection)
     return false;
   const QString trunk = CurrentTrunk;
-  const auto endLookups = qScopeGuard([&] { callBatch.lookups.end(); });
+  const auto endLookups = qScopeGuard([&] { batch.lookups.end(); });
   const auto closeCalls = qScopeGuard([] { CloseStoredCallTable(); });
-  auto batch = [&] {
+  auto allLines = [&] {
     qint64 end = -1;
     for (qsizetype i = 0; i < count; ++i) {
-      callBatch.line = i;
-      processLine(queue_[i], callBatch);
+      batch.line = i;
+      processLine(queue_[i], batch);
       end = qMax(end, queue_[i].end);
     }
-    callBatch.line = -1;
+    batch.line = -1;
     recordPosition(end);
   };
   if (guarded) {
-    const auto forget = qScopeGuard([&] { callBatch.forgetFailure(); });
+    const auto forget = qScopeGuard([&] { batch.forgetFailure(); });
     if (connection)
-      InWriteTransaction(*connection, batch);
+      InWriteTransaction(*connection, allLines);
     else
-      batch();
+      allLines();
     return true;
   }
   // What the lines write outside the database waits for the commit.
   data::HeldLogLines log;
   HeldCallViewNotes notes;
   try {
-    callBatch.nested = Nested::Bare;
-    const auto savepointsAgain = qScopeGuard([&] { callBatch.nested = Nested::Savepoint; });
-    InWriteTransaction(*connection, batch);
+    batch.nested = Nested::Bare;
+    const auto savepointsAgain = qScopeGuard([&] { batch.nested = Nested::Savepoint; });
+    InWriteTransaction(*connection, allLines);
   } catch (const std::exception &e) {
     if (DatabaseUnavailable(e))
       throw; // the whole batch waits
