@@ -38,8 +38,6 @@ QString likeAny(const QString &value) {
   return data::QuoteSql(QLatin1Char('%') + value + QLatin1Char('%'));
 }
 
-QDateTime programDay() { return QDateTime(data::ProgramDate(), QTime(0, 0)); }
-
 // The product of the code: stock id, group and unit price; false when unknown.
 bool readProduct(MinibarCharge &charge) {
   const auto row = FrontOfficeRow(
@@ -78,7 +76,7 @@ void chooseStay(MinibarCharge &charge) {
     FindMinibarDiscount(charge);
     return;
   }
-  charge.stay = RunawayRoomStay(charge.runawayRoom);
+  charge.stay = RunawayRoomStay(charge.runawayRoom, charge.date);
   charge.guestName = QStringLiteral("Kacan Oda");
   charge.discountPercent = 0;
   charge.discountId.clear();
@@ -120,6 +118,7 @@ void ProcessMinibarLine(const QString &line, CallBatch *batch) {
   if (!readItem(line, charge) || !readProduct(charge))
     return;
   charge.time = QTime::currentTime();
+  charge.date = data::ProgramDate(KeptDate(batch));
   InWriteTransaction(
       FrontOfficeConnection(),
       [&] {
@@ -131,7 +130,7 @@ void ProcessMinibarLine(const QString &line, CallBatch *batch) {
 }
 
 void FindMinibarDiscount(MinibarCharge &charge) {
-  const QString date = data::SqlProgramDate();
+  const QString date = data::SqlDate(charge.date);
   const QString repeat = QString::number(charge.repeatCount);
   // NULL rates sort as 0, below every real rate, on both engines.
   const auto row = FrontOfficeRow(
@@ -155,7 +154,7 @@ void FindMinibarDiscount(MinibarCharge &charge) {
   charge.discountId = row->value(QStringLiteral("INDID")).toString() + QLatin1Char('#');
 }
 
-int RunawayRoomStay(const QString &runawayRoom) {
+int RunawayRoomStay(const QString &runawayRoom, const QDate &date) {
   db::Connection &c = FrontOfficeConnection();
   const QString stayOfRoom = QStringLiteral("SELECT KNO FROM CIN WHERE ODANO=") +
                              data::QuoteSql(runawayRoom) + QStringLiteral(" ORDER BY KNO DESC");
@@ -168,7 +167,6 @@ int RunawayRoomStay(const QString &runawayRoom) {
   if (!counter || counter->value(0).isNull())
     throw vcl::Exception(QStringLiteral("KNO tablosunda SONNO yok; kaçak oda kaydı açılamadı"));
   const QString number = QString::number(counter->value(0).toLongLong());
-  const QDate date = data::ProgramDate();
   c.exec(QStringLiteral("INSERT INTO RES (DURUM,KNO,ACENTAID,FACENTAID,ODA,KISI,EK,COCUK,COCUK2,"
                         "UCCK,FCCK,ODANO,MADI1,CITARIHI,COUTTARIHI,KONAKLAMA,KYAPAN,FIYATKODU) "
                         "VALUES ('I',") +
@@ -218,7 +216,7 @@ void WriteMinibarBill(MinibarCharge &charge) {
     set("FISCOUNTER", charge.billCounter);
     set("DEPKODU", charge.department);
     set("MASANO", QStringLiteral("Z") + charge.department);
-    set("TARIH", programDay());
+    set("TARIH", QDateTime(charge.date, QTime(0, 0)));
     set("ASAATI", time);
     set("KSAATI", time);
     set("FISNO", QString::number(charge.receiptNo));
@@ -259,7 +257,7 @@ void WriteMinibarFolioLine(const MinibarCharge &charge) {
   FrontOfficeExec(
       QStringLiteral("INSERT INTO FOLYOISL (FOLYONO,TARIH,SAAT,KISINO,DEPT,ENO,[NOTE],BORC,YETKILI,"
                      "ADISYON,DOVIZKODU,DOVIZTUTAR,IADE,GELIRGRUBU,INDTUTAR, ILKKNO) VALUES(") +
-      stay + QLatin1Char(',') + data::SqlProgramDate() + QLatin1Char(',') +
+      stay + QLatin1Char(',') + data::SqlDate(charge.date) + QLatin1Char(',') +
       data::SqlTime(QStringLiteral("hh:nn"), charge.time) + QStringLiteral(",'1',") +
       data::QuoteSql(charge.department) + QLatin1Char(',') +
       data::QuoteSql(QString::number(charge.receiptNo)) + QLatin1Char(',') +

@@ -9,6 +9,7 @@
 // Errors are thrown; the line intake writes them to "Santral_.log" and goes
 // on with the next line.
 
+#include <QDate>
 #include <QString>
 #include <QTime>
 
@@ -34,6 +35,7 @@ struct MinibarCharge {
   qint64 billCounter = 0;
   qint64 receiptNo = 0;
   QTime time; // of the bill and the folio line
+  QDate date; // the working date, of the bill, the folio line and a runaway stay
 
   double gross() const { return quantity * unitPrice; }
   double discountAmount() const { return quantity * unitPrice * discountPercent / 100; }
@@ -60,8 +62,8 @@ void FindMinibarDiscount(MinibarCharge &charge);
 
 // The stay of the runaway room; a reservation in house is made for it
 // (its number drawn from KNO.SONNO) when it has none. Runs inside the
-// caller's write transaction.
-int RunawayRoomStay(const QString &runawayRoom);
+// caller's write transaction; date is the working date.
+int RunawayRoomStay(const QString &runawayRoom, const QDate &date);
 
 // Creates the MINIBAR table once per database (marker "MINIBAR tablosu
 // olusturuldu" in section Sistem); a table already there is kept.
