@@ -6,19 +6,17 @@ namespace calls {
 
 void CallBatch::runBare(const char *step, const std::function<void()> &fn) {
   data::HeldLogLines written;
-  HeldCallViewNotes notes;
+  const qsizetype firstNote = notes_.size();
   try {
     fn();
   } catch (...) {
-    noteFailure(step, written, notes);
+    noteFailure(step, written, firstNote);
     throw; // the batch is rolled back
   }
   written.release();
-  notes.release();
 }
 
-void CallBatch::noteFailure(const char *step, data::HeldLogLines &written,
-                            HeldCallViewNotes &notes) {
+void CallBatch::noteFailure(const char *step, data::HeldLogLines &written, qsizetype firstNote) {
   if (failure_.line >= 0)
     return; // the innermost step noted it (what the line wrote before it is written again)
   const std::exception_ptr error = std::current_exception();
@@ -31,7 +29,7 @@ void CallBatch::noteFailure(const char *step, data::HeldLogLines &written,
       return;
   } catch (...) {
   }
-  failure_ = {line, step, error, written.take(), notes.take()};
+  failure_ = {line, step, error, written.take(), notes_.mid(firstNote)};
 }
 
 void CallBatch::replayFailureOf(const char *step) const {
@@ -41,6 +39,25 @@ void CallBatch::replayFailureOf(const char *step) const {
   for (const QString &note : failure_.notes)
     AddCallViewLine(note);
   std::rethrow_exception(failure_.error);
+}
+
+void CallBatch::note(const QString &text) {
+  if (bare())
+    notes_.append(text);
+  else
+    AddCallViewLine(text);
+}
+
+void CallBatch::showNotes() {
+  for (const QString &text : std::exchange(notes_, {}))
+    AddCallViewLine(text);
+}
+
+void AddCallViewNote(CallBatch *batch, const QString &text) {
+  if (batch)
+    batch->note(text);
+  else
+    AddCallViewLine(text);
 }
 
 } // namespace calls

@@ -54,8 +54,19 @@ public:
   void replayFailureOf(const char *step) const;
   void forgetFailure() { failure_ = {}; }
 
+  // A note for the call view: while the batch is tried without savepoints it
+  // waits for the try's commit (work that is undone and done again leaves
+  // its notes once); otherwise it is shown at once.
+  void note(const QString &text);
+  // After the try's commit: the notes waiting are shown, in order.
+  void showNotes();
+  // After a try that failed: the notes waiting are dropped.
+  void dropNotes() { notes_.clear(); }
+
 private:
-  void noteFailure(const char *step, data::HeldLogLines &written, HeldCallViewNotes &notes);
+  void noteFailure(const char *step, data::HeldLogLines &written, qsizetype firstNote);
+
+  QStringList notes_; // waiting for the try's commit
 
   struct Failure {
     qsizetype line = -1;
@@ -68,6 +79,9 @@ private:
 
 // The batch's kept date, or null without a batch.
 inline data::KeptProgramDate *KeptDate(CallBatch *batch) { return batch ? &batch->date : nullptr; }
+
+// A note for the call view, through the batch when there is one.
+void AddCallViewNote(CallBatch *batch, const QString &text);
 
 // How a step's own transaction runs inside the batch's (a savepoint
 // without a batch).

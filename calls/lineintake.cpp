@@ -479,7 +479,6 @@ bool CallLineIntake::storeLines(qsizetype count, bool guarded, CallBatch &batch)
   }
   // What the lines write outside the database waits for the commit.
   data::HeldLogLines log;
-  HeldCallViewNotes notes;
   try {
     batch.nested = Nested::Bare;
     const auto savepointsAgain = qScopeGuard([&] { batch.nested = Nested::Savepoint; });
@@ -488,13 +487,15 @@ bool CallLineIntake::storeLines(qsizetype count, bool guarded, CallBatch &batch)
     if (DatabaseUnavailable(e))
       throw; // the whole batch waits
     CurrentTrunk = trunk;
+    batch.dropNotes();
     return false;
   } catch (...) {
     CurrentTrunk = trunk;
+    batch.dropNotes();
     return false;
   }
   log.release();
-  notes.release();
+  batch.showNotes();
   return true;
 }
 

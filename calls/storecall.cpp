@@ -83,11 +83,11 @@ CallFields cutCallFields() {
   return f;
 }
 
-void showPrivateLineNote(const QString &ichat2) {
-  AddCallViewLine(PricingRule);
-  AddCallViewLine(QStringLiteral(">>>Özel hat kullanıldı  : ") + ichat2 +
-                  QStringLiteral(" 2.Sıralama Devrede"));
-  AddCallViewLine(PricingRule);
+void showPrivateLineNote(CallBatch *batch, const QString &ichat2) {
+  AddCallViewNote(batch, PricingRule);
+  AddCallViewNote(batch, QStringLiteral(">>>Özel hat kullanıldı  : ") + ichat2 +
+                             QStringLiteral(" 2.Sıralama Devrede"));
+  AddCallViewNote(batch, PricingRule);
 }
 
 void showPulseColumnNote() {
@@ -210,9 +210,9 @@ void pricePerMinute(FrontOfficeLookups *kept, db::Dataset *t, bool byMarker,
   writePrice(t, PricePerMinute(call, settings, rate, notes));
 }
 
-void showNotes(const QStringList &notes) {
+void showNotes(CallBatch *batch, const QStringList &notes) {
   for (const QString &note : notes)
-    AddCallViewLine(note);
+    AddCallViewNote(batch, note);
 }
 
 void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi, CallBatch *batch) {
@@ -256,10 +256,10 @@ void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi, CallBatch *batch) 
          SettingOn("NetPhone", "Tum dis hatlari kullan", "0")))
       pricePerMinute(kept, t, false, programDate, notes);
   } catch (...) {
-    showNotes(notes); // those of a pricing that failed part way too
+    showNotes(batch, notes); // those of a pricing that failed part way too
     throw;
   }
-  showNotes(notes);
+  showNotes(batch, notes);
   t->post();
 }
 
@@ -270,7 +270,7 @@ void StoreCallRecord(CallBatch *batch) {
     throw vcl::Exception(QStringLiteral("FDM yok"));
   const CallFields f = cutCallFields();
   if (f.privateLine)
-    showPrivateLineNote(CutField(QStringLiteral("ICHAT2")));
+    showPrivateLineNote(batch, CutField(QStringLiteral("ICHAT2")));
   else
     showPulseColumnNote();
   if (CallPath.UseColumns || f.privateLine)
