@@ -79,7 +79,9 @@ private:
 
 // The steps the intake calls, each a hook whose fallback is the step itself;
 // a test replaces one (vcl::HookReplacement) to watch it or make it fail.
-// Each gets the current line (also in CurrentCallLine).
+// Each gets the current line (also in CurrentCallLine); the fallbacks of
+// the minibar and storing steps hand the step the batch being stored
+// (TFDM::Batch, see calls/callbatch.h).
 // KarelRoomStatus (the Karel handshake's chunk).
 extern vcl::Hook<void(const QString &chunk)> IntakeKarelRoomStatus;
 // PostMinibarCharge.
@@ -99,7 +101,8 @@ public:
   // The lines of one run are stored in transactions of at most this many
   // lines, committed before any of them is marked processed. A transaction
   // runs without savepoints; when it fails it runs again with each line and
-  // step under a savepoint of its own.
+  // step under a savepoint of its own (the CallBatch keeps what the two
+  // tries share).
   static constexpr int MaxBatchLines = 500;
   // While lines wait for the database, they are tried again this often.
   static constexpr int RetryIntervalMs = 2000;
