@@ -177,26 +177,9 @@ CallLineModel *ActiveCallView() { return activeView().data(); }
 
 void SetActiveCallView(CallLineModel *view) { activeView() = view; }
 
-namespace {
-HeldCallViewNotes *heldNotes = nullptr;
-}
-
 void AddCallViewLine(const QString &text) {
-  if (heldNotes)
-    heldNotes->notes_.append(text);
-  else if (CallLineModel *view = ActiveCallView())
+  if (CallLineModel *view = ActiveCallView())
     view->addLine(text);
-}
-
-HeldCallViewNotes::HeldCallViewNotes() : outer_(heldNotes) { heldNotes = this; }
-
-HeldCallViewNotes::~HeldCallViewNotes() { heldNotes = outer_; }
-
-void HeldCallViewNotes::release() {
-  heldNotes = outer_;
-  for (const QString &note : std::exchange(notes_, {}))
-    AddCallViewLine(note);
-  heldNotes = this;
 }
 
 } // namespace calls

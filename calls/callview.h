@@ -92,27 +92,8 @@ private:
 // The view the call path writes its notes into (the intake registers its own).
 CallLineModel *ActiveCallView();
 void SetActiveCallView(CallLineModel *view);
-// Adds a note line to the active view; nothing without one.
+// Adds a note line to the active view; nothing without one (the call path's
+// steps add theirs through their batch, AddCallViewNote).
 void AddCallViewLine(const QString &text);
-
-// While one lives, the notes AddCallViewLine is given wait in order:
-// release() adds them to the view, and they are dropped when the hold ends
-// without it (work that is undone and done again leaves its notes once).
-class HeldCallViewNotes {
-public:
-  HeldCallViewNotes();
-  ~HeldCallViewNotes();
-  HeldCallViewNotes(const HeldCallViewNotes &) = delete;
-  HeldCallViewNotes &operator=(const HeldCallViewNotes &) = delete;
-  void release();
-  // The notes held so far, taken out of the hold (for work that is undone
-  // but not done again: its notes are added once more with AddCallViewLine).
-  QStringList take() { return std::exchange(notes_, {}); }
-
-private:
-  friend void AddCallViewLine(const QString &text);
-  HeldCallViewNotes *outer_;
-  QStringList notes_;
-};
 
 } // namespace calls

@@ -15,6 +15,10 @@ class DataSource;
 class Dataset;
 } // namespace db
 
+namespace calls {
+class CallBatch;
+}
+
 class TFDM : public QObject {
   Q_OBJECT
 public:
@@ -39,6 +43,10 @@ public:
 
   // True while the post under way (or the last one) inserts a call row.
   bool SantralInserting = false;
+  // The batch of lines the call path is storing through this module, for
+  // the length of the batch; null outside one. The steps the intake runs
+  // through its hooks, and the after-post folio posting, take it from here.
+  calls::CallBatch *Batch = nullptr;
 
   // A test's stand-in for the folio posting that tSantralAfterPost runs
   // after every post of tSantral (PostInsertedCallToFolio: its own checks

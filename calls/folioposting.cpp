@@ -1,5 +1,6 @@
 #include "calls/folioposting.h"
 
+#include "calls/callbatch.h"
 #include "calls/callpathsettings.h"
 #include "calls/fdm.h"
 #include "calls/lineintake.h"
@@ -52,12 +53,6 @@ void cancelPending(db::Dataset *dataset) {
     dataset->cancel();
 }
 
-int lookupHolds = 0;
-QHash<QString, std::optional<QSqlRecord>> keptLookups;
-QHash<QString, std::optional<QVariant>> keptValues; // by statement and values
-// The folio table left open for the next line while a hold lives.
-QPointer<TDDSet> keptFolio;
-
 bool openForPosting(TDDSet *folio) {
   return folio->active() && folio->state() == db::DatasetState::Browse &&
          folio->eTop() == QLatin1String("1");
@@ -69,15 +64,16 @@ void closeFolio(TDDSet *folio) {
 }
 
 // The line and the mark in one transaction, through fdm->tFIsl opened for
-// one row (kept open from one line to the next while a hold lives).
+// one row (kept open from one line to the next of a batch).
 void postLineAndMark(TFDM *fdm, db::Dataset *call, const InHouseStay &stay,
-                     const FolioPostingSettings &settings, const QString &ichat) {
+                     const FolioPostingSettings &settings, const QString &ichat, CallBatch *batch) {
   TDDSet *folio = fdm->tFIsl;
   db::Connection *connection = call->connection();
   if (!connection)
     throw vcl::Exception(QStringLiteral("Görüşme tablosunun bağlantısı yok"));
   try {
-    if (lookupHolds == 0 || keptFolio != folio || !openForPosting(folio)) {
+    FrontOfficeLookups *kept = batch ? &batch->lookups : nullptr;
+    if (!kept || kept->folio != folio || !openForPosting(folio)) {
       folio->close();
       folio->setETop(QStringLiteral("1"));
       folio->open();
@@ -88,65 +84,71 @@ void postLineAndMark(TFDM *fdm, db::Dataset *call, const InHouseStay &stay,
         QLatin1Char('-') + fieldText(call, "SURE") + QStringLiteral(") Ichat :") + ichat;
     parts.author = QStringLiteral("Oto.Aktr."); // cut to the field's width before the post
     parts.traced = ichat;
-    InWriteTransaction(*connection, [&] {
-      WriteCallFolioLine(folio, call, stay, settings, parts);
-      markPosted(call);
-    });
+    parts.date = KeptDate(batch);
+    InWriteTransaction(
+        *connection,
+        [&] {
+          WriteCallFolioLine(folio, call, stay, settings, parts);
+          markPosted(call);
+        },
+        NestedIn(batch));
   } catch (...) {
     cancelPending(folio);
     cancelPending(call);
     closeFolio(folio);
-    keptFolio = nullptr;
+    if (batch)
+      batch->lookups.folio = nullptr;
     throw;
   }
-  if (lookupHolds == 0)
-    closeFolio(folio);
+  if (batch)
+    batch->lookups.folio = folio;
   else
-    keptFolio = folio;
-}
-
-// FrontOfficeRow, kept by its statement while a look-up hold lives.
-std::optional<QSqlRecord> heldFrontOfficeRow(const QString &sql) {
-  if (lookupHolds == 0)
-    return FrontOfficeRow(sql);
-  const auto kept = keptLookups.constFind(sql);
-  if (kept != keptLookups.constEnd())
-    return *kept;
-  std::optional<QSqlRecord> row = FrontOfficeRow(sql);
-  keptLookups.insert(sql, row);
-  return row;
+    closeFolio(folio);
 }
 
 } // namespace
 
-FrontOfficeLookupHold::FrontOfficeLookupHold() { ++lookupHolds; }
-
-FrontOfficeLookupHold::~FrontOfficeLookupHold() {
-  if (--lookupHolds > 0)
-    return;
-  ForgetFrontOfficeLookups();
-  if (keptFolio)
-    closeFolio(keptFolio);
-  keptFolio = nullptr;
+std::optional<QSqlRecord> FrontOfficeLookups::row(const QString &sql) {
+  const auto kept = rows_.constFind(sql);
+  if (kept != rows_.constEnd())
+    return *kept;
+  std::optional<QSqlRecord> row = FrontOfficeRow(sql);
+  rows_.insert(sql, row);
+  return row;
 }
 
-void ForgetFrontOfficeLookups() {
-  keptLookups.clear();
-  keptValues.clear();
-}
-
-std::optional<QVariant> HeldFirstValue(const QString &sql, const QVariantList &params) {
-  if (lookupHolds == 0)
-    return FrontOfficeConnection().firstValue(sql, params);
+std::optional<QVariant> FrontOfficeLookups::firstValue(const QString &sql,
+                                                       const QVariantList &params) {
   QString key = sql;
   for (const QVariant &value : params)
     key += QLatin1Char('\n') + value.toString();
-  const auto kept = keptValues.constFind(key);
-  if (kept != keptValues.constEnd())
+  const auto kept = values_.constFind(key);
+  if (kept != values_.constEnd())
     return *kept;
   std::optional<QVariant> value = FrontOfficeConnection().firstValue(sql, params);
-  keptValues.insert(key, value);
+  values_.insert(key, value);
   return value;
+}
+
+void FrontOfficeLookups::forget() {
+  rows_.clear();
+  values_.clear();
+}
+
+void FrontOfficeLookups::end() {
+  forget();
+  if (folio)
+    closeFolio(folio);
+  folio = nullptr;
+}
+
+std::optional<QSqlRecord> FrontOfficeRow(const QString &sql, FrontOfficeLookups *kept) {
+  return kept ? kept->row(sql) : FrontOfficeRow(sql);
+}
+
+std::optional<QVariant> FrontOfficeFirstValue(const QString &sql, const QVariantList &params,
+                                              FrontOfficeLookups *kept) {
+  return kept ? kept->firstValue(sql, params) : FrontOfficeConnection().firstValue(sql, params);
 }
 
 FolioPostingSettings FolioPostingSettingsFromCallPath() {
@@ -183,10 +185,11 @@ std::optional<QSqlRecord> FrontOfficeRow(const QString &sql) {
 
 void FrontOfficeExec(const QString &sql) { FrontOfficeConnection().exec(sql); }
 
-std::optional<InHouseStay> InHouseStayOfRoom(const QString &room) {
-  const auto row = heldFrontOfficeRow(
-      QStringLiteral("SELECT FOLYOIND,KNO,KONAKLAMA,EK3 FROM CIN WHERE ODANO = ") +
-      data::QuoteSql(room) + QStringLiteral(" ORDER BY KNO DESC"));
+std::optional<InHouseStay> InHouseStayOfRoom(const QString &room, FrontOfficeLookups *kept) {
+  const auto row =
+      FrontOfficeRow(QStringLiteral("SELECT FOLYOIND,KNO,KONAKLAMA,EK3 FROM CIN WHERE ODANO = ") +
+                         data::QuoteSql(room) + QStringLiteral(" ORDER BY KNO DESC"),
+                     kept);
   if (!row)
     return std::nullopt;
   InHouseStay stay;
@@ -210,7 +213,7 @@ void WriteCallFolioLine(db::Dataset *folio, db::Dataset *call, const InHouseStay
   set("FOLYONO", stay.kno);
   set("ILKKNO", stay.kno);
   set("KISINO", QStringLiteral("1"));
-  set("TARIH", QDateTime(data::ProgramDate(), QTime(0, 0)));
+  set("TARIH", QDateTime(data::ProgramDate(parts.date), QTime(0, 0)));
   set("SAAT", call->fieldByName(QStringLiteral("SAAT"))->value());
   set("DEPT", settings.department);
   set("ENO", QString());
@@ -249,7 +252,8 @@ bool IsCallChargeable(const QString &accommodation, const QString &ek3, bool pos
   return false;
 }
 
-bool PostCallToFolio(TFDM *fdm, db::Dataset *call, const FolioPostingSettings &settings) {
+bool PostCallToFolio(TFDM *fdm, db::Dataset *call, const FolioPostingSettings &settings,
+                     CallBatch *batch) {
   if (!fdm || !call || !call->active() || call->isEmpty())
     return false;
   if (call->fieldByName(QStringLiteral("AKTARILDI"))->asBoolean() ||
@@ -264,10 +268,13 @@ bool PostCallToFolio(TFDM *fdm, db::Dataset *call, const FolioPostingSettings &s
       showPostingEnd();
       return false;
     }
-    const auto extensionRow = heldFrontOfficeRow(
-        QStringLiteral("SELECT KODU,YERI FROM ICHAT WHERE KODU = ") + data::QuoteSql(extension));
+    FrontOfficeLookups *kept = batch ? &batch->lookups : nullptr;
+    const auto extensionRow = FrontOfficeRow(
+        QStringLiteral("SELECT KODU,YERI FROM ICHAT WHERE KODU = ") + data::QuoteSql(extension),
+        kept);
     if (extensionRow) {
-      const auto stay = InHouseStayOfRoom(extensionRow->value(QStringLiteral("YERI")).toString());
+      const auto stay =
+          InHouseStayOfRoom(extensionRow->value(QStringLiteral("YERI")).toString(), kept);
       if (!stay) {
         trace(settings, QStringLiteral("Aktarım yapılmadı Oda Bulunamadı ") + ichat);
       } else {
@@ -277,7 +284,7 @@ bool PostCallToFolio(TFDM *fdm, db::Dataset *call, const FolioPostingSettings &s
           if (settings.department.isEmpty())
             data::SetStatusText(
                 QStringLiteral("Tel Departman Kodu Tanımsız; Kayıt Departmansız Aktarılacak !"), 0);
-          postLineAndMark(fdm, call, *stay, settings, ichat);
+          postLineAndMark(fdm, call, *stay, settings, ichat, batch);
           data::SetStatusText(QStringLiteral("Görüşme Folyoya Aktarıldı"), 0);
           posted = true;
         }
@@ -296,7 +303,7 @@ void PostInsertedCallToFolio(TFDM *fdm, db::Dataset *call) {
   trace(settings, QStringLiteral("Aktarım basladı asama1") + fieldText(call, "ICHAT"));
   if (!fdm || !fdm->SantralInserting)
     return;
-  PostCallToFolio(fdm, call, settings);
+  PostCallToFolio(fdm, call, settings, fdm->Batch);
 }
 
 void PrepareHotelPostings() {

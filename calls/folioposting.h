@@ -8,8 +8,12 @@
 // the shared module's main connection; database errors are thrown to the
 // caller (the intake writes them to "Santral_.log"), never shown in a box.
 
+#include "data/base/ddset.h"
+#include "data/services/programdate.h"
 #include "platform/db/connection.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QSqlRecord>
 #include <QString>
 
@@ -22,6 +26,9 @@ class Dataset;
 }
 
 namespace calls {
+
+class CallBatch;
+class FrontOfficeLookups;
 
 // The settings a folio posting goes by.
 struct FolioPostingSettings {
@@ -46,20 +53,23 @@ struct InHouseStay {
   QString ek3;              // EK3
 };
 
-// The stay in the room; with several stays in house, the one with the highest KNO.
-std::optional<InHouseStay> InHouseStayOfRoom(const QString &room);
+// The stay in the room; with several stays in house, the one with the highest
+// KNO. Asked through kept when given.
+std::optional<InHouseStay> InHouseStayOfRoom(const QString &room,
+                                             FrontOfficeLookups *kept = nullptr);
 
 // What a folio line of a call takes beyond the call, the stay and the
 // settings: the call path's posting (the defaults) and the call list's
 // manual transfer differ in these.
 struct CallFolioLineParts {
-  QString noteEnd;               // NOTE after "ARANANNO (today's date"
-  QString author;                // YETKILI
-  bool revenueGroup = true;      // GELIRGRUBU set from the settings
-  bool currencyCode = true;      // DOVIZKODU set to the lira's code
-  bool cutTexts = false;         // texts cut to their fields' sizes before the post
-                                 // (for a folio dataset whose before-post does not)
-  std::optional<QString> traced; // the extension the settings' trace names
+  QString noteEnd;                       // NOTE after "ARANANNO (today's date"
+  QString author;                        // YETKILI
+  bool revenueGroup = true;              // GELIRGRUBU set from the settings
+  bool currencyCode = true;              // DOVIZKODU set to the lira's code
+  bool cutTexts = false;                 // texts cut to their fields' sizes before the post
+                                         // (for a folio dataset whose before-post does not)
+  std::optional<QString> traced;         // the extension the settings' trace names
+  data::KeptProgramDate *date = nullptr; // TARIH kept for a batch (null: read for the line)
 };
 
 // Appends the folio line (FOLYOISL) charging the current record of call to
@@ -73,33 +83,56 @@ void WriteCallFolioLine(db::Dataset *folio, db::Dataset *call, const InHouseStay
 // "TEL"; any other accommodation type never.
 bool IsCallChargeable(const QString &accommodation, const QString &ek3, bool postHouseUse);
 
-// While one lives, the posting's look-ups (the room of an extension, the
-// stay in a room) are asked once per extension and room and kept, and the
-// folio table it posts through stays open from one line to the next. The call
-// path holds one around each transaction of lines and forgets what it kept
-// after a step that may write the front office's tables (the minibar chain,
-// room-telephone commands).
-class FrontOfficeLookupHold {
+// The posting's look-ups (the room of an extension, the stay in a room) and
+// the pricing's (extensions, tariffs, multipliers), asked once per statement
+// and values and kept for the lines of a batch, and the folio table the
+// posting goes through, left open from one line to the next. The intake
+// forgets what was kept after a step that may write the front office's
+// tables (the minibar chain, room-telephone commands) and ends it all with
+// each try of a batch's transaction.
+class FrontOfficeLookups {
 public:
-  FrontOfficeLookupHold();
-  ~FrontOfficeLookupHold();
-  FrontOfficeLookupHold(const FrontOfficeLookupHold &) = delete;
-  FrontOfficeLookupHold &operator=(const FrontOfficeLookupHold &) = delete;
+  FrontOfficeLookups() = default;
+  ~FrontOfficeLookups() { end(); }
+  FrontOfficeLookups(const FrontOfficeLookups &) = delete;
+  FrontOfficeLookups &operator=(const FrontOfficeLookups &) = delete;
+
+  // FrontOfficeRow, kept by its statement.
+  std::optional<QSqlRecord> row(const QString &sql);
+  // The first column of the first row of a look-up with bound values on the
+  // front office's connection (nullopt without a row), kept by statement and
+  // values. Only for tables the call path does not write.
+  std::optional<QVariant> firstValue(const QString &sql, const QVariantList &params);
+  // Forgets the kept look-ups.
+  void forget();
+  // Forgets them and closes the kept folio table.
+  void end();
+
+  // The folio table left open for the next line; null when none is.
+  QPointer<TDDSet> folio;
+
+private:
+  QHash<QString, std::optional<QSqlRecord>> rows_;
+  QHash<QString, std::optional<QVariant>> values_; // by statement and values
 };
-void ForgetFrontOfficeLookups();
-// The first column of the first row of a look-up with bound values on the
-// front office's connection (nullopt without a row); kept by statement and
-// values while a hold lives, like the posting's own look-ups. Only for
-// tables the call path does not write (extensions, tariffs, multipliers).
-std::optional<QVariant> HeldFirstValue(const QString &sql, const QVariantList &params);
+
+// The look-up through kept when given, else asked on the connection.
+std::optional<QSqlRecord> FrontOfficeRow(const QString &sql, FrontOfficeLookups *kept);
+std::optional<QVariant> FrontOfficeFirstValue(const QString &sql, const QVariantList &params,
+                                              FrontOfficeLookups *kept);
 
 // Posts the call on the current record of call (a SANTRAL dataset in browse
 // state) when AKTARILDI is false and FIYAT is not 0: writes the folio line
 // through fdm->tFIsl and sets AKTARILDI, in one transaction. Returns true
 // when it posted. Throws on a database error; then neither is written.
-bool PostCallToFolio(TFDM *fdm, db::Dataset *call, const FolioPostingSettings &settings);
+// Within a batch of the intake (batch given) the line is dated by the batch's
+// kept date, the extension's room and the room's stay are taken from the
+// batch's look-ups, and tFIsl is left open for the batch's next line.
+bool PostCallToFolio(TFDM *fdm, db::Dataset *call, const FolioPostingSettings &settings,
+                     CallBatch *batch = nullptr);
 
-// The after-post step of tSantral: posts the call when the post inserted it.
+// The after-post step of tSantral: posts the call when the post inserted it,
+// within the batch the module is storing (TFDM::Batch).
 void PostInsertedCallToFolio(TFDM *fdm, db::Dataset *call);
 
 // Creates the MINIBAR table the minibar lines need, once per database; an
@@ -113,30 +146,21 @@ db::Connection &FrontOfficeConnection();
 std::optional<QSqlRecord> FrontOfficeRow(const QString &sql);
 void FrontOfficeExec(const QString &sql);
 
-// While one lives, work that InWriteTransaction runs inside an open
-// transaction runs bare, without a savepoint of its own: a failure then
-// leaves the whole transaction to be rolled back. The call path stores a
-// batch of lines so first, and again with savepoints when that fails.
-class SavepointsOff {
-public:
-  SavepointsOff() { ++depth_; }
-  ~SavepointsOff() { --depth_; }
-  SavepointsOff(const SavepointsOff &) = delete;
-  SavepointsOff &operator=(const SavepointsOff &) = delete;
-  static bool active() { return depth_ > 0; }
-
-private:
-  static inline int depth_ = 0;
+// How InWriteTransaction runs inside a transaction already open.
+enum class Nested {
+  Savepoint, // under a savepoint of its own: a failure undoes only its writes
+  Bare,      // bare: a failure leaves the whole transaction to be rolled back
+             // (a batch's try without savepoints, see CallBatch)
 };
 
 // Runs fn in a transaction on the connection that takes the write lock at
 // once; on an exception the transaction is rolled back and the exception
 // passed on. Inside a transaction already open (the call path stores each
-// line in one) fn runs under a savepoint instead, so that a failure undoes
-// only fn's writes and the outer transaction goes on (unless SavepointsOff).
-template <typename Fn> void InWriteTransaction(db::Connection &connection, Fn &&fn) {
+// line in one) fn runs as nested says.
+template <typename Fn>
+void InWriteTransaction(db::Connection &connection, Fn &&fn, Nested nested = Nested::Savepoint) {
   if (connection.inTransaction()) {
-    if (SavepointsOff::active())
+    if (nested == Nested::Bare)
       fn();
     else
       connection.runInSavepoint(std::forward<Fn>(fn));

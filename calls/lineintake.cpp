@@ -1,7 +1,9 @@
 #include "calls/lineintake.h"
 
+#include "calls/callbatch.h"
 #include "calls/callpathsettings.h"
 #include "calls/cutfield.h"
+#include "calls/fdm.h"
 #include "calls/folioposting.h"
 #include "calls/intakejournal.h"
 #include "calls/minibar.h"
@@ -140,13 +142,14 @@ vcl::Hook<void(const QString &chunk)> IntakeKarelRoomStatus("calls::IntakeKarelR
                                                             [](const QString &chunk) {
                                                               KarelRoomStatus(chunk);
                                                             });
-vcl::Hook<void(const QString &line)> IntakeMinibarCharge("calls::IntakeMinibarCharge",
-                                                         [](const QString &line) {
-                                                           PostMinibarCharge(line);
-                                                         });
+vcl::Hook<void(const QString &line)>
+    IntakeMinibarCharge("calls::IntakeMinibarCharge", [](const QString &line) {
+      PostMinibarCharge(line, FDM ? FDM->Batch : nullptr);
+    });
 vcl::Hook<void(const QString &line)>
     IntakePhoneCommand("calls::IntakePhoneCommand", [](const QString &) { CheckPhoneCommand(); });
-vcl::Hook<void()> IntakeStoreCall("calls::IntakeStoreCall", [] { StoreCallRecord(); });
+vcl::Hook<void()> IntakeStoreCall("calls::IntakeStoreCall",
+                                  [] { StoreCallRecord(FDM ? FDM->Batch : nullptr); });
 
 bool DatabaseUnavailable(const std::exception &e) {
   const auto *sql = dynamic_cast<const db::SqlError *>(&e);
@@ -193,7 +196,9 @@ void ComPortSource::reopen() {
   port_->open();
 }
 
-QString DailyCallFileName() { return vcl::DateToStr(data::ProgramDate()) + QStringLiteral(".SNT"); }
+QString DailyCallFileName(data::KeptProgramDate *date) {
+  return vcl::DateToStr(data::ProgramDate(date)) + QStringLiteral(".SNT");
+}
 
 CallLineIntake::CallLineIntake(QObject *parent) : QObject(parent) {
   view_.setObjectName(QStringLiteral("GorusmelerModel"));
@@ -385,19 +390,24 @@ bool CallLineIntake::storeBatch(qsizetype limit) {
   try {
     // Done once for the lines of one transaction: the working date and the
     // rooms and stays the folio posting looks up are read, tSantral opened.
-    const data::ProgramDateHold date;
-    {
-      // The lines go to the daily call file before their database work,
-      // with one write of the file for the batch.
-      const data::ActionFileBatch daily(DailyCallFileName());
-      for (qsizetype i = 0; i < count; ++i)
-        firstAttempt(queue_[i]);
-    }
+    CallBatch batch;
+    TFDM *const fdm = FDM;
+    CallBatch *const outer = fdm ? std::exchange(fdm->Batch, &batch) : nullptr;
+    const auto restore = qScopeGuard([&] {
+      if (fdm)
+        fdm->Batch = outer;
+    });
+    // The lines go to the daily call file before their database work,
+    // with one write of the file for the batch.
+    batch.dailyFile.emplace(DailyCallFileName(&batch.date));
+    for (qsizetype i = 0; i < count; ++i)
+      firstAttempt(queue_[i], batch);
+    batch.dailyFile.reset();
     // First without savepoints; when a statement fails, the batch is rolled
     // back and done again with a savepoint for each line and step, so that
     // a line at fault is undone alone and logged as when it came alone.
-    if (!storeLines(count, false))
-      storeLines(count, true);
+    if (!storeLines(count, false, batch))
+      storeLines(count, true, batch);
   } catch (const std::exception &e) {
     CurrentTrunk = trunk;
     if (DatabaseUnavailable(e)) {
@@ -427,108 +437,63 @@ bool CallLineIntake::storeBatch(qsizetype limit) {
   return true;
 }
 
-bool CallLineIntake::storeLines(qsizetype count, bool guarded) {
+bool CallLineIntake::storeLines(qsizetype count, bool guarded, CallBatch &batch) {
   db::Connection *connection = callPathConnection();
   if (!guarded)
-    failure_ = {};
+    batch.forgetFailure();
   if (!guarded && !connection)
     return false;
   const QString trunk = CurrentTrunk;
-  const FrontOfficeLookupHold lookups;
-  const CallStoreHold store;
-  auto batch = [&] {
+  const auto endLookups = qScopeGuard([&] { batch.lookups.end(); });
+  const auto closeCalls = qScopeGuard([] { CloseStoredCallTable(); });
+  auto allLines = [&] {
     qint64 end = -1;
     for (qsizetype i = 0; i < count; ++i) {
-      lineIndex_ = i;
-      processLine(queue_[i]);
+      batch.line = i;
+      processLine(queue_[i], batch);
       end = qMax(end, queue_[i].end);
     }
-    lineIndex_ = -1;
+    batch.line = -1;
     recordPosition(end);
   };
   if (guarded) {
-    const auto forget = qScopeGuard([this] { failure_ = {}; });
+    const auto forget = qScopeGuard([&] { batch.forgetFailure(); });
     if (connection)
-      InWriteTransaction(*connection, batch);
+      InWriteTransaction(*connection, allLines);
     else
-      batch();
+      allLines();
     return true;
   }
   // What the lines write outside the database waits for the commit.
   data::HeldLogLines log;
-  HeldCallViewNotes notes;
   try {
-    const SavepointsOff bare;
-    guarded_ = false;
-    InWriteTransaction(*connection, batch);
-    guarded_ = true;
+    batch.nested = Nested::Bare;
+    const auto savepointsAgain = qScopeGuard([&] { batch.nested = Nested::Savepoint; });
+    InWriteTransaction(*connection, allLines);
   } catch (const std::exception &e) {
-    guarded_ = true;
     if (DatabaseUnavailable(e))
       throw; // the whole batch waits
     CurrentTrunk = trunk;
+    batch.dropNotes();
     return false;
   } catch (...) {
-    guarded_ = true;
     CurrentTrunk = trunk;
+    batch.dropNotes();
     return false;
   }
   log.release();
-  notes.release();
+  batch.showNotes();
   return true;
 }
 
-void CallLineIntake::noteFailure(const char *step, data::HeldLogLines &written,
-                                 HeldCallViewNotes &notes) {
-  if (failure_.line >= 0)
-    return; // the innermost step noted it (what the line wrote before it is written again)
-  const std::exception_ptr error = std::current_exception();
-  try {
-    std::rethrow_exception(error);
-  } catch (const db::SqlError &e) {
-    // Refused because an earlier error aborted the transaction (PostgreSQL):
-    // not this step's own failure, which a savepoint would have kept.
-    if (e.nativeCode() == QLatin1String("25P02"))
-      return;
-  } catch (...) {
-  }
-  failure_ = {lineIndex_, step, error, written.take(), notes.take()};
-}
-
-// The failure the try without savepoints met, as the step's result: the
-// lines and notes the step gave before it failed are given again (the step
-// is not run again to give them), then its error is raised.
-void CallLineIntake::replayFailure() const {
-  data::Rewrite(failure_.written);
-  for (const QString &note : failure_.notes)
-    AddCallViewLine(note);
-  std::rethrow_exception(failure_.error);
-}
-
-// The failure the try without savepoints met at this line and step: once
-// the batch runs again, it is taken as this step's result (the step is not
-// run a second time), so that the line's hooks see it once.
-bool CallLineIntake::failedBefore(const char *step) const {
-  return failure_.line >= 0 && failure_.line == lineIndex_ && failure_.step == step;
-}
-
-void CallLineIntake::runGuarded(const char *what, const std::function<void()> &step) {
-  if (!guarded_) {
-    data::HeldLogLines written;
-    HeldCallViewNotes notes;
-    try {
-      step();
-    } catch (...) {
-      noteFailure(what, written, notes);
-      throw; // the batch is rolled back
-    }
-    written.release();
-    notes.release();
+void CallLineIntake::runGuarded(const char *what, const std::function<void()> &step,
+                                CallBatch &batch) {
+  if (batch.bare()) {
+    batch.runBare(what, step);
     return;
   }
   try {
-    if (failedBefore(what))
-      replayFailure();
+    batch.replayFailureOf(what);
     // Under a savepoint: a step that fails leaves nothing half written.
     if (db::Connection *connection = callPathConnection();
         connection && connection->inTransaction())
@@ -573,14 +538,15 @@ void CallLineIntake::recordPosition(qint64 end) {
 
 // The steps of one line that work on the database: the minibar hand-off,
 // room-telephone commands and storing (with the folio posting of the row).
-void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine) {
+void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine, CallBatch &batch) {
   CurrentCallLine = line.text;
   if (CallPath.WriteIncomingLine) {
     const QString minibar = CutField(QStringLiteral("MINIBAR"));
     if (!minibar.isEmpty() && minibar == CallPath.MinibarPrefix) {
       const QString text = CurrentCallLine;
-      runGuarded("Minibar aktarmada hata :", [&] { IntakeMinibarCharge(text); });
-      ForgetFrontOfficeLookups(); // the chain may have opened a stay
+      runGuarded(
+          "Minibar aktarmada hata :", [&] { IntakeMinibarCharge(text); }, batch);
+      batch.lookups.forget(); // the chain may have opened a stay
     }
   }
 
@@ -594,19 +560,21 @@ void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine) {
 
   if (CallPath.UsePhoneCommands) {
     const QString text = CurrentCallLine;
-    runGuarded("Telefon komutunda hata :", [&] { IntakePhoneCommand(text); });
-    ForgetFrontOfficeLookups(); // a command may have changed a room or a folio
+    runGuarded(
+        "Telefon komutunda hata :", [&] { IntakePhoneCommand(text); }, batch);
+    batch.lookups.forget(); // a command may have changed a room or a folio
   }
 
   if (valid && !ruler && CallPath.TransferToDatabase)
-    runGuarded("Database aktarmada hata :", [] { IntakeStoreCall(); });
+    runGuarded(
+        "Database aktarmada hata :", [] { IntakeStoreCall(); }, batch);
 }
 
 bool CallLineIntake::isCallCandidate(const ReceivedLine &line) {
   return !line.text.contains(ProcessedMark) && line.text.size() > 10;
 }
 
-void CallLineIntake::firstAttempt(ReceivedLine &line) {
+void CallLineIntake::firstAttempt(ReceivedLine &line, CallBatch &batch) {
   if (!isCallCandidate(line) || line.attempted)
     return;
   ++taken_;
@@ -619,40 +587,30 @@ void CallLineIntake::firstAttempt(ReceivedLine &line) {
     view_.setLine(view_.indexOfTag(line.end), CurrentCallLine);
   }
   if (CallPath.WriteIncomingLine)
-    data::AppendSqlAudit(DailyCallFileName(), CurrentCallLine);
+    data::AppendSqlAudit(DailyCallFileName(&batch.date), CurrentCallLine);
   line.attempted = true;
 }
 
-void CallLineIntake::processLine(ReceivedLine &line) {
+void CallLineIntake::processLine(ReceivedLine &line, CallBatch &batch) {
   if (!isCallCandidate(line))
     return; // never a call: nothing to do, nothing to redo after a crash
-  firstAttempt(line);
+  firstAttempt(line, batch);
   CurrentCallLine = line.text;
   const QString viewLine = line.text;
 
-  if (!guarded_) {
-    data::HeldLogLines written;
-    HeldCallViewNotes notes;
-    try {
-      lineSteps(line, viewLine);
-    } catch (...) {
-      noteFailure(nullptr, written, notes);
-      throw; // the batch is rolled back
-    }
-    written.release();
-    notes.release();
+  if (batch.bare()) {
+    batch.runBare(nullptr, [&] { lineSteps(line, viewLine, batch); });
     return;
   }
   // Each line under its own savepoint of the batch's transaction: a line
   // that fails for a reason of its own is undone alone and passed.
   db::Connection *connection = callPathConnection();
   try {
-    if (failedBefore(nullptr))
-      replayFailure();
+    batch.replayFailureOf(nullptr);
     if (connection)
-      InWriteTransaction(*connection, [&] { lineSteps(line, viewLine); });
+      InWriteTransaction(*connection, [&] { lineSteps(line, viewLine, batch); });
     else
-      lineSteps(line, viewLine);
+      lineSteps(line, viewLine, batch);
   } catch (const std::exception &e) {
     if (DatabaseUnavailable(e))
       throw; // the whole batch waits

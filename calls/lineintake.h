@@ -14,6 +14,7 @@
 
 #include "calls/callview.h"
 #include "data/services/actionfiles.h"
+#include "data/services/programdate.h"
 #include "platform/vcl/hooks.h"
 
 #include <QByteArray>
@@ -23,7 +24,6 @@
 #include <QStringDecoder>
 #include <QTimer>
 
-#include <exception>
 #include <functional>
 #include <optional>
 
@@ -33,6 +33,7 @@ class ComPort;
 
 namespace calls {
 
+class CallBatch;
 class IntakeJournal;
 
 // The bytes of every input as text, in the configured code page (setting
@@ -78,7 +79,9 @@ private:
 
 // The steps the intake calls, each a hook whose fallback is the step itself;
 // a test replaces one (vcl::HookReplacement) to watch it or make it fail.
-// Each gets the current line (also in CurrentCallLine).
+// Each gets the current line (also in CurrentCallLine); the fallbacks of
+// the minibar and storing steps hand the step the batch being stored
+// (TFDM::Batch, see calls/callbatch.h).
 // KarelRoomStatus (the Karel handshake's chunk).
 extern vcl::Hook<void(const QString &chunk)> IntakeKarelRoomStatus;
 // PostMinibarCharge.
@@ -98,7 +101,8 @@ public:
   // The lines of one run are stored in transactions of at most this many
   // lines, committed before any of them is marked processed. A transaction
   // runs without savepoints; when it fails it runs again with each line and
-  // step under a savepoint of its own.
+  // step under a savepoint of its own (the CallBatch keeps what the two
+  // tries share).
   static constexpr int MaxBatchLines = 500;
   // While lines wait for the database, they are tried again this often.
   static constexpr int RetryIntervalMs = 2000;
@@ -151,16 +155,13 @@ private:
   void take(const QString &text);
   void processLines();
   bool storeBatch(qsizetype limit);
-  bool storeLines(qsizetype count, bool guarded);
+  bool storeLines(qsizetype count, bool guarded, CallBatch &batch);
   static bool isCallCandidate(const ReceivedLine &line);
-  void firstAttempt(ReceivedLine &line);
-  void processLine(ReceivedLine &line);
-  void lineSteps(ReceivedLine &line, const QString &viewLine);
+  void firstAttempt(ReceivedLine &line, CallBatch &batch);
+  void processLine(ReceivedLine &line, CallBatch &batch);
+  void lineSteps(ReceivedLine &line, const QString &viewLine, CallBatch &batch);
   bool isValidCall(const QString &viewLine) const;
-  void runGuarded(const char *what, const std::function<void()> &step);
-  void noteFailure(const char *step, data::HeldLogLines &written, HeldCallViewNotes &notes);
-  void replayFailure() const;
-  bool failedBefore(const char *step) const;
+  void runGuarded(const char *what, const std::function<void()> &step, CallBatch &batch);
   void recordPosition(qint64 end);
   bool recover();
   void startWaiting(const QString &reason);
@@ -178,18 +179,6 @@ private:
   bool waiting_ = false;
   qint64 cutReported_ = 0;
   bool running_ = false;
-  bool guarded_ = true;      // lines and steps under savepoints (see storeLines)
-  qsizetype lineIndex_ = -1; // of the line in its batch
-  // The first failure of a batch's try without savepoints: its line in the
-  // batch, its step (null: the line outside its steps), the error, and the
-  // log lines and call view notes the step gave before it failed.
-  struct Failure {
-    qsizetype line = -1;
-    const char *step = nullptr;
-    std::exception_ptr error;
-    std::vector<data::HeldLogLines::Line> written;
-    QStringList notes;
-  } failure_;
   bool queued_ = false;
   qint64 taken_ = 0;
 };
@@ -199,8 +188,9 @@ private:
 // waits and is stored later, instead of being logged and passed.
 bool DatabaseUnavailable(const std::exception &e);
 
-// The daily call file: the program date as a short date text + ".SNT".
-QString DailyCallFileName();
+// The daily call file: the program date (kept for a batch when given) as a
+// short date text + ".SNT".
+QString DailyCallFileName(data::KeptProgramDate *date = nullptr);
 // The action file of the call path's errors.
 inline const QString CallPathLogFile = QStringLiteral("Santral_.log");
 

@@ -1,5 +1,6 @@
 #include "calls/minibar.h"
 
+#include "calls/callbatch.h"
 #include "calls/callpathsettings.h"
 #include "calls/folioposting.h"
 #include "calls/lineintake.h"
@@ -31,8 +32,6 @@ void trace(const QString &text) {
 QString likeAny(const QString &value) {
   return data::QuoteSql(QLatin1Char('%') + value + QLatin1Char('%'));
 }
-
-QDateTime programDay() { return QDateTime(data::ProgramDate(), QTime(0, 0)); }
 
 // The product of the code: stock id, group and unit price; false when unknown.
 bool readProduct(MinibarCharge &charge) {
@@ -72,7 +71,7 @@ void chooseStay(MinibarCharge &charge) {
     FindMinibarDiscount(charge);
     return;
   }
-  charge.stay = RunawayRoomStay(charge.runawayRoom);
+  charge.stay = RunawayRoomStay(charge.runawayRoom, charge.date);
   charge.guestName = QStringLiteral("Kacan Oda");
   charge.discountPercent = 0;
   charge.discountId.clear();
@@ -96,9 +95,9 @@ bool readItem(const QString &line, MinibarCharge &charge) {
 
 } // namespace
 
-void PostMinibarCharge(const QString &line) { ProcessMinibarLine(line); }
+void PostMinibarCharge(const QString &line, CallBatch *batch) { ProcessMinibarLine(line, batch); }
 
-void ProcessMinibarLine(const QString &line) {
+void ProcessMinibarLine(const QString &line, CallBatch *batch) {
   MinibarCharge charge;
   charge.department = data::ReadSetting(data::cfg::MinibarDepartment);
   charge.runawayRoom = data::ReadSetting(data::cfg::MinibarRunawayRoom);
@@ -114,15 +113,19 @@ void ProcessMinibarLine(const QString &line) {
   if (!readItem(line, charge) || !readProduct(charge))
     return;
   charge.time = QTime::currentTime();
-  InWriteTransaction(FrontOfficeConnection(), [&] {
-    chooseStay(charge);
-    WriteMinibarBill(charge);
-    WriteMinibarFolioLine(charge);
-  });
+  charge.date = data::ProgramDate(KeptDate(batch));
+  InWriteTransaction(
+      FrontOfficeConnection(),
+      [&] {
+        chooseStay(charge);
+        WriteMinibarBill(charge);
+        WriteMinibarFolioLine(charge);
+      },
+      NestedIn(batch));
 }
 
 void FindMinibarDiscount(MinibarCharge &charge) {
-  const QString date = data::SqlProgramDate();
+  const QString date = data::SqlDate(charge.date);
   const QString repeat = QString::number(charge.repeatCount);
   // NULL rates sort as 0, below every real rate, on both engines.
   const auto row = FrontOfficeRow(
@@ -146,7 +149,7 @@ void FindMinibarDiscount(MinibarCharge &charge) {
   charge.discountId = row->value(QStringLiteral("INDID")).toString() + QLatin1Char('#');
 }
 
-int RunawayRoomStay(const QString &runawayRoom) {
+int RunawayRoomStay(const QString &runawayRoom, const QDate &date) {
   db::Connection &c = FrontOfficeConnection();
   const QString stayOfRoom = QStringLiteral("SELECT KNO FROM CIN WHERE ODANO=") +
                              data::QuoteSql(runawayRoom) + QStringLiteral(" ORDER BY KNO DESC");
@@ -159,7 +162,6 @@ int RunawayRoomStay(const QString &runawayRoom) {
   if (!counter || counter->value(0).isNull())
     throw vcl::Exception(QStringLiteral("KNO tablosunda SONNO yok; kaçak oda kaydı açılamadı"));
   const QString number = QString::number(counter->value(0).toLongLong());
-  const QDate date = data::ProgramDate();
   c.exec(QStringLiteral("INSERT INTO RES (DURUM,KNO,ACENTAID,FACENTAID,ODA,KISI,EK,COCUK,COCUK2,"
                         "UCCK,FCCK,ODANO,MADI1,CITARIHI,COUTTARIHI,KONAKLAMA,KYAPAN,FIYATKODU) "
                         "VALUES ('I',") +
@@ -209,7 +211,7 @@ void WriteMinibarBill(MinibarCharge &charge) {
     set("FISCOUNTER", charge.billCounter);
     set("DEPKODU", charge.department);
     set("MASANO", QStringLiteral("Z") + charge.department);
-    set("TARIH", programDay());
+    set("TARIH", QDateTime(charge.date, QTime(0, 0)));
     set("ASAATI", time);
     set("KSAATI", time);
     set("FISNO", QString::number(charge.receiptNo));
@@ -250,7 +252,7 @@ void WriteMinibarFolioLine(const MinibarCharge &charge) {
   FrontOfficeExec(
       QStringLiteral("INSERT INTO FOLYOISL (FOLYONO,TARIH,SAAT,KISINO,DEPT,ENO,[NOTE],BORC,YETKILI,"
                      "ADISYON,DOVIZKODU,DOVIZTUTAR,IADE,GELIRGRUBU,INDTUTAR, ILKKNO) VALUES(") +
-      stay + QLatin1Char(',') + data::SqlProgramDate() + QLatin1Char(',') +
+      stay + QLatin1Char(',') + data::SqlDate(charge.date) + QLatin1Char(',') +
       data::SqlTime(QStringLiteral("hh:nn"), charge.time) + QStringLiteral(",'1',") +
       data::QuoteSql(charge.department) + QLatin1Char(',') +
       data::QuoteSql(QString::number(charge.receiptNo)) + QLatin1Char(',') +

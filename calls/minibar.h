@@ -9,6 +9,7 @@
 // Errors are thrown; the line intake writes them to "Santral_.log" and goes
 // on with the next line.
 
+#include <QDate>
 #include <QString>
 #include <QTime>
 
@@ -34,19 +35,23 @@ struct MinibarCharge {
   qint64 billCounter = 0;
   qint64 receiptNo = 0;
   QTime time; // of the bill and the folio line
+  QDate date; // the working date, of the bill, the folio line and a runaway stay
 
   double gross() const { return quantity * unitPrice; }
   double discountAmount() const { return quantity * unitPrice * discountPercent / 100; }
   double net() const { return quantity * unitPrice * (100 - discountPercent) / 100; }
 };
 
+class CallBatch;
+
 // Runs ProcessMinibarLine on the raw call line.
-void PostMinibarCharge(const QString &line);
+void PostMinibarCharge(const QString &line, CallBatch *batch = nullptr);
 
 // Finds room, product, guest (or the runaway room's stay, created when
 // missing) and discount, then writes the bill and the folio line. A line
-// whose item is malformed or whose product is unknown is dropped.
-void ProcessMinibarLine(const QString &line);
+// whose item is malformed or whose product is unknown is dropped. Within a
+// batch of the intake its transaction runs as the batch's try does.
+void ProcessMinibarLine(const QString &line, CallBatch *batch = nullptr);
 
 // The bill header and its line (counters drawn inside the caller's transaction).
 void WriteMinibarBill(MinibarCharge &charge);
@@ -57,8 +62,8 @@ void FindMinibarDiscount(MinibarCharge &charge);
 
 // The stay of the runaway room; a reservation in house is made for it
 // (its number drawn from KNO.SONNO) when it has none. Runs inside the
-// caller's write transaction.
-int RunawayRoomStay(const QString &runawayRoom);
+// caller's write transaction; date is the working date.
+int RunawayRoomStay(const QString &runawayRoom, const QDate &date);
 
 // Creates the MINIBAR table once per database (marker "MINIBAR tablosu
 // olusturuldu" in section Sistem); a table already there is kept.

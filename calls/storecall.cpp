@@ -1,5 +1,6 @@
 #include "calls/storecall.h"
 
+#include "calls/callbatch.h"
 #include "calls/callpathsettings.h"
 #include "calls/callview.h"
 #include "calls/cutfield.h"
@@ -24,7 +25,6 @@ namespace calls {
 namespace {
 
 const QString StoreQuery = QStringLiteral("SELECT TOP 1 * FROM SANTRAL");
-int storeHolds = 0;
 
 // tSantral open on the store's query, with no row being edited.
 bool openForStore(TDDSet *t) {
@@ -44,12 +44,11 @@ bool occursIn(const QString &needle, const QString &haystack) {
 // The first column of the first row of a look-up on the main connection with
 // bound values; false when no row came back. Errors raise to the caller, so
 // the call path never shows a box for them. A look-up of a table the call
-// path does not write is kept for the lines of a batch.
-enum class Kept { No, ForTheBatch };
-bool lookUp(const QString &sql, const QVariantList &params, QVariant *value = nullptr,
-            Kept kept = Kept::ForTheBatch) {
-  const std::optional<QVariant> first =
-      kept == Kept::ForTheBatch ? HeldFirstValue(sql, params) : FSDM->DB->firstValue(sql, params);
+// path does not write is kept for the lines of a batch (kept: the batch's
+// look-ups; null for a look-up asked each time).
+bool lookUp(FrontOfficeLookups *kept, const QString &sql, const QVariantList &params,
+            QVariant *value = nullptr) {
+  const std::optional<QVariant> first = FrontOfficeFirstValue(sql, params, kept);
   if (!first)
     return false;
   if (value)
@@ -85,11 +84,11 @@ CallFields cutCallFields() {
   return f;
 }
 
-void showPrivateLineNote(const QString &ichat2) {
-  AddCallViewLine(PricingRule);
-  AddCallViewLine(QStringLiteral(">>>Özel hat kullanıldı  : ") + ichat2 +
-                  QStringLiteral(" 2.Sıralama Devrede"));
-  AddCallViewLine(PricingRule);
+void showPrivateLineNote(CallBatch *batch, const QString &ichat2) {
+  AddCallViewNote(batch, PricingRule);
+  AddCallViewNote(batch, QStringLiteral(">>>Özel hat kullanıldı  : ") + ichat2 +
+                             QStringLiteral(" 2.Sıralama Devrede"));
+  AddCallViewNote(batch, PricingRule);
 }
 
 void showPulseColumnNote() {
@@ -109,10 +108,10 @@ bool gateOpen(bool dadOvi, const QString &pulses) {
 }
 
 // Whether the extension is in ICHAT, and its multiplier (one look-up for both).
-bool extensionListed(const QString &ichat, double &multiplier) {
+bool extensionListed(FrontOfficeLookups *kept, const QString &ichat, double &multiplier) {
   QVariant carpan;
   const bool listed =
-      lookUp(QStringLiteral("SELECT CARPAN FROM ICHAT WHERE KODU=?"), {ichat}, &carpan);
+      lookUp(kept, QStringLiteral("SELECT CARPAN FROM ICHAT WHERE KODU=?"), {ichat}, &carpan);
   multiplier = asNumber(carpan);
   return listed;
 }
@@ -128,9 +127,10 @@ void fillDialled(db::Dataset *t) {
     t->fieldByName(QStringLiteral("ARAMAKODU"))->setAsString(code);
     if (end) {
       QVariant last;
-      lookUp(QStringLiteral("SELECT TOP 1 ARANANNO FROM SANTRAL WHERE ARAMAKODU=? "
+      lookUp(nullptr,
+             QStringLiteral("SELECT TOP 1 ARANANNO FROM SANTRAL WHERE ARAMAKODU=? "
                             "ORDER BY [NO] DESC"),
-             {code}, &last, Kept::No);
+             {code}, &last);
       aranan = last.toString();
     }
   }
@@ -138,10 +138,10 @@ void fillDialled(db::Dataset *t) {
 }
 
 // The EXTRATEL multiplier of a dialled number (matched whole, by its key).
-double extraTelMultiplier(const QString &aranan, bool &found) {
+double extraTelMultiplier(FrontOfficeLookups *kept, const QString &aranan, bool &found) {
   QVariant multiplier;
-  found =
-      lookUp(QStringLiteral("SELECT CARPAN FROM EXTRATEL WHERE TELNO=?"), {aranan}, &multiplier);
+  found = lookUp(kept, QStringLiteral("SELECT CARPAN FROM EXTRATEL WHERE TELNO=?"), {aranan},
+                 &multiplier);
   return asNumber(multiplier);
 }
 
@@ -159,7 +159,7 @@ void writePrice(db::Dataset *t, const CallPrice &price) {
   appendNote(t, price.noteSuffix);
 }
 
-void pricePulses(db::Dataset *t, int kontur, double extensionMultiplier) {
+void pricePulses(FrontOfficeLookups *kept, db::Dataset *t, int kontur, double extensionMultiplier) {
   PulseSettings settings;
   settings.pulseLimit = CallPath.PulseLimit;
   settings.unitPrice = CallPath.UnitPrice;
@@ -168,7 +168,7 @@ void pricePulses(db::Dataset *t, int kontur, double extensionMultiplier) {
     if (CallPath.ApplyExtraTel) {
       bool found = false;
       const double m =
-          extraTelMultiplier(t->fieldByName(QStringLiteral("ARANANNO"))->asString(), found);
+          extraTelMultiplier(kept, t->fieldByName(QStringLiteral("ARANANNO"))->asString(), found);
       if (found)
         numberMultiplier = m;
     }
@@ -180,7 +180,8 @@ void pricePulses(db::Dataset *t, int kontur, double extensionMultiplier) {
 // Per-minute price of an Internet-telephony call: by the " R " marker
 // (byMarker, with its notes) or by the trunk. The notes for the call view are
 // added to notes, in order.
-void pricePerMinute(db::Dataset *t, bool byMarker, const QDate &programDate, QStringList &notes) {
+void pricePerMinute(FrontOfficeLookups *kept, db::Dataset *t, bool byMarker,
+                    const QDate &programDate, QStringList &notes) {
   PerMinuteSettings settings;
   settings.countryCodeStart = settingInt(data::cfg::CountryCodeStart);
   settings.countryCodeLength = byMarker ? settingInt(data::cfg::CountryCodeLengthByMarker)
@@ -190,8 +191,8 @@ void pricePerMinute(db::Dataset *t, bool byMarker, const QDate &programDate, QSt
   call.countryCode = CountryCode(t->fieldByName(QStringLiteral("ARANANNO"))->asString(), settings);
   call.duration = t->fieldByName(QStringLiteral("SURE"))->asString();
   QVariant tariff;
-  if (lookUp(QStringLiteral("SELECT FIYAT FROM TELTARIFE WHERE ULKEKODU=?"), {call.countryCode},
-             &tariff))
+  if (lookUp(kept, QStringLiteral("SELECT FIYAT FROM TELTARIFE WHERE ULKEKODU=?"),
+             {call.countryCode}, &tariff))
     call.tariff = asNumber(tariff);
   else
     settings.priceWithoutTariff =
@@ -206,13 +207,14 @@ void pricePerMinute(db::Dataset *t, bool byMarker, const QDate &programDate, QSt
   writePrice(t, PricePerMinute(call, settings, rate, notes));
 }
 
-void showNotes(const QStringList &notes) {
+void showNotes(CallBatch *batch, const QStringList &notes) {
   for (const QString &note : notes)
-    AddCallViewLine(note);
+    AddCallViewNote(batch, note);
 }
 
-void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi) {
-  const QDate programDate = data::ProgramDate();
+void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi, CallBatch *batch) {
+  const QDate programDate = data::ProgramDate(KeptDate(batch));
+  FrontOfficeLookups *kept = batch ? &batch->lookups : nullptr;
   t->append();
   const QTime now = QTime::currentTime();
   t->fieldByName(QStringLiteral("SAAT"))
@@ -226,7 +228,7 @@ void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi) {
   note->setAsString(f.note);
 
   double extensionMultiplier = 0;
-  if (!extensionListed(ichat->asString(), extensionMultiplier))
+  if (!extensionListed(kept, ichat->asString(), extensionMultiplier))
     note->setAsString(note->asString() + QStringLiteral(" İç Hat Tanımları Listesinde Yok "));
 
   fillDialled(t);
@@ -238,34 +240,34 @@ void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi) {
   const int kontur = vcl::StrToIntDef(f.pulses, 0);
   db::Field *konturField = t->fieldByName(QStringLiteral("KONTUR"));
   konturField->setAsInteger(kontur);
-  pricePulses(t, kontur, extensionMultiplier);
+  pricePulses(kept, t, kontur, extensionMultiplier);
   t->fieldByName(QStringLiteral("AKTARILDI"))->setAsBoolean(false);
 
   QStringList notes; // the pricing's notes, shown before the post
   try {
     if (dadOvi && CurrentCallLine.contains(QLatin1String(" R ")))
-      pricePerMinute(t, true, programDate, notes);
+      pricePerMinute(kept, t, true, programDate, notes);
     if (data::SettingOn(data::cfg::NetPhoneOn) && !CurrentTrunk.isEmpty() &&
         konturField->asInteger() == 0 &&
         (occursIn(CurrentTrunk, CallPath.NetPhoneTrunks) ||
          data::SettingOn(data::cfg::NetPhoneAllTrunks)))
-      pricePerMinute(t, false, programDate, notes);
+      pricePerMinute(kept, t, false, programDate, notes);
   } catch (...) {
-    showNotes(notes); // those of a pricing that failed part way too
+    showNotes(batch, notes); // those of a pricing that failed part way too
     throw;
   }
-  showNotes(notes);
+  showNotes(batch, notes);
   t->post();
 }
 
 } // namespace
 
-void StoreCallRecord() {
+void StoreCallRecord(CallBatch *batch) {
   if (!FDM)
     throw vcl::Exception(QStringLiteral("FDM yok"));
   const CallFields f = cutCallFields();
   if (f.privateLine)
-    showPrivateLineNote(CutField(QStringLiteral("ICHAT2")));
+    showPrivateLineNote(batch, CutField(QStringLiteral("ICHAT2")));
   else
     showPulseColumnNote();
   if (CallPath.UseColumns || f.privateLine)
@@ -276,26 +278,24 @@ void StoreCallRecord() {
 
   TDDSet *t = FDM->tSantral;
   try {
-    if (storeHolds == 0 || !openForStore(t)) {
+    if (!batch || !openForStore(t)) {
       t->close();
       t->setCommandText(StoreQuery);
       t->open();
     }
-    fillAndPost(t, f, dadOvi);
+    fillAndPost(t, f, dadOvi, batch);
   } catch (...) {
     if (t->state() == db::DatasetState::Insert || t->state() == db::DatasetState::Edit)
       t->cancel();
     t->close();
     throw;
   }
-  if (storeHolds == 0)
+  if (!batch)
     t->close();
 }
 
-CallStoreHold::CallStoreHold() { ++storeHolds; }
-
-CallStoreHold::~CallStoreHold() {
-  if (--storeHolds == 0 && FDM && openForStore(FDM->tSantral))
+void CloseStoredCallTable() {
+  if (FDM && openForStore(FDM->tSantral))
     FDM->tSantral->close();
 }
 

@@ -10,22 +10,18 @@
 
 namespace calls {
 
+class CallBatch;
+
 // Stores CurrentCallLine as one priced SANTRAL row, or nothing when the gate
 // refuses it. Notes go to the active call view, each beginning with ">>>".
 // Throws on any database or conversion error; tSantral is closed again
-// whatever happens (a row not posted is discarded), unless a CallStoreHold
-// keeps it open.
-void StoreCallRecord();
+// whatever happens (a row not posted is discarded). Within a batch of the
+// intake (batch given) the row is dated by the batch's kept date, the
+// pricing's look-ups are the batch's, and tSantral stays open for the
+// batch's next line (closed after a line that fails).
+void StoreCallRecord(CallBatch *batch = nullptr);
 
-// While one lives, tSantral stays open from one stored line to the next
-// (one open per transaction of lines instead of one per line); it is
-// closed when the last hold ends, and after any line that fails.
-class CallStoreHold {
-public:
-  CallStoreHold();
-  ~CallStoreHold();
-  CallStoreHold(const CallStoreHold &) = delete;
-  CallStoreHold &operator=(const CallStoreHold &) = delete;
-};
+// Closes tSantral when a batch left it open on the store's query.
+void CloseStoredCallTable();
 
 } // namespace calls

@@ -56,27 +56,19 @@ bool resetProgramDate(const QDate &today) {
   return true;
 }
 
-int holds = 0;
-QDate heldDate; // invalid until read under a hold
-
 QDate readProgramDateOrToday();
 
 } // namespace
 
-ProgramDateHold::ProgramDateHold() { ++holds; }
+QDate ProgramDate() { return readProgramDateOrToday(); }
 
-ProgramDateHold::~ProgramDateHold() {
-  if (--holds == 0)
-    heldDate = QDate();
+QDate KeptProgramDate::date() {
+  if (!date_.isValid())
+    date_ = readProgramDateOrToday();
+  return date_;
 }
 
-QDate ProgramDate() {
-  if (holds == 0)
-    return readProgramDateOrToday();
-  if (!heldDate.isValid())
-    heldDate = readProgramDateOrToday();
-  return heldDate;
-}
+QDate ProgramDate(KeptProgramDate *kept) { return kept ? kept->date() : readProgramDateOrToday(); }
 
 namespace {
 

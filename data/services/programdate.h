@@ -5,18 +5,21 @@
 
 namespace data {
 
+// The working date, read from PTARIH (or today) at each call.
 QDate ProgramDate();
 
-// While one lives, the working date is read from PTARIH once and kept: the
-// call path holds one around each transaction of lines, so that every line
-// of it is dated alike without a query per line. Nested holds share the
-// first one's date; the date is read again after the last one ends.
-class ProgramDateHold {
+// The working date read once, when first asked, and kept: the call path keeps
+// one for each transaction of lines, so that every line of it is dated alike
+// without a query per line.
+class KeptProgramDate {
 public:
-  ProgramDateHold();
-  ~ProgramDateHold();
-  ProgramDateHold(const ProgramDateHold &) = delete;
-  ProgramDateHold &operator=(const ProgramDateHold &) = delete;
+  QDate date();
+
+private:
+  QDate date_; // invalid until read
 };
+
+// The kept date when there is one, else ProgramDate().
+QDate ProgramDate(KeptProgramDate *kept);
 
 } // namespace data
