@@ -3,16 +3,62 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStaticText>
 #include <QStyle>
 
+#include <vector>
+
 namespace grid {
+
+struct CellTexts::Entry {
+  QStaticText text;
+  qreal width = 0;
+};
+
+// Up to four fonts, each with up to 4096 texts (then started afresh).
+struct CellTexts::Fonts {
+  static constexpr size_t MaxFonts = 4;
+  static constexpr qsizetype MaxTexts = 4096;
+  std::vector<std::pair<QFont, QHash<QString, Entry>>> byFont;
+};
+
+CellTexts::CellTexts() : fonts_(std::make_unique<Fonts>()) {}
+CellTexts::~CellTexts() = default;
+
+const CellTexts::Entry &CellTexts::laidOut(const QString &text, const QFont &font) {
+  auto &byFont = fonts_->byFont;
+  auto it = std::find_if(byFont.begin(), byFont.end(),
+                         [&font](const auto &known) { return known.first == font; });
+  if (it == byFont.end()) {
+    if (byFont.size() >= Fonts::MaxFonts)
+      byFont.clear();
+    byFont.emplace_back(font, QHash<QString, Entry>());
+    it = std::prev(byFont.end());
+  }
+  QHash<QString, Entry> &texts = it->second;
+  if (const auto known = texts.constFind(text); known != texts.cend())
+    return *known;
+  if (texts.size() >= Fonts::MaxTexts)
+    texts.clear();
+  Entry entry;
+  entry.text.setText(text);
+  entry.text.setTextFormat(Qt::PlainText);
+  entry.text.prepare(QTransform(), font);
+  entry.width = QFontMetricsF(font).horizontalAdvance(text);
+  return *texts.insert(text, std::move(entry));
+}
+
+CellDelegate::CellDelegate(QObject *parent)
+    : QStyledItemDelegate(parent), texts_(std::make_unique<CellTexts>()) {}
+
+CellDelegate::~CellDelegate() = default;
 
 void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                          const QModelIndex &index) const {
   QStyleOptionViewItem cell = option;
   initStyleOption(&cell, index);
   const QStyle *style = cell.widget ? cell.widget->style() : QApplication::style();
-  if (!paintPlainCell(painter, cell, style))
+  if (!paintPlainCell(painter, cell, style, texts_.get()))
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
 }
 
@@ -41,7 +87,8 @@ QPalette::ColorGroup colorGroup(const QStyleOptionViewItem &cell, bool enabled) 
 
 } // namespace
 
-bool paintPlainCell(QPainter *painter, const QStyleOptionViewItem &cell, const QStyle *style) {
+bool paintPlainCell(QPainter *painter, const QStyleOptionViewItem &cell, const QStyle *style,
+                    CellTexts *texts) {
   if (!isPlainCell(cell, style))
     return false;
   const QWidget *widget = cell.widget;
@@ -72,10 +119,12 @@ bool paintPlainCell(QPainter *painter, const QStyleOptionViewItem &cell, const Q
   const QRect area = rect.adjusted(margin, 0, -margin, 0);
   const QFontMetricsF metrics(cell.font);
   QString text = cell.text;
-  qreal width = metrics.horizontalAdvance(text);
+  const CellTexts::Entry *laidOut = texts ? &texts->laidOut(text, cell.font) : nullptr;
+  qreal width = laidOut ? laidOut->width : metrics.horizontalAdvance(text);
   if (width > area.width()) {
     text = cell.fontMetrics.elidedText(text, cell.textElideMode, area.width());
     width = metrics.horizontalAdvance(text);
+    laidOut = nullptr;
   }
   const Qt::Alignment align = QStyle::visualAlignment(cell.direction, cell.displayAlignment);
   qreal x = area.left();
@@ -96,7 +145,10 @@ bool paintPlainCell(QPainter *painter, const QStyleOptionViewItem &cell, const Q
   painter->setFont(cell.font);
   painter->setPen(
       cell.palette.color(textGroup, selected ? QPalette::HighlightedText : QPalette::Text));
-  painter->drawText(QPointF(x, top + metrics.ascent()), text);
+  if (laidOut)
+    painter->drawStaticText(QPointF(x, top), laidOut->text);
+  else
+    painter->drawText(QPointF(x, top + metrics.ascent()), text);
   painter->restore();
   return true;
 }

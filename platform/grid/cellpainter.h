@@ -13,19 +13,43 @@
 
 #include <QStyledItemDelegate>
 
+#include <memory>
+
 namespace grid {
+
+class CellTexts;
 
 class CellDelegate : public QStyledItemDelegate {
   Q_OBJECT
 public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit CellDelegate(QObject *parent = nullptr);
+  ~CellDelegate() override;
 
   void paint(QPainter *painter, const QStyleOptionViewItem &option,
              const QModelIndex &index) const override;
+
+private:
+  std::unique_ptr<CellTexts> texts_;
+};
+
+// The texts of the cells drawn lately, laid out once per font: a grid shows
+// the same dates, times and amounts on many rows and at every paint.
+class CellTexts {
+public:
+  CellTexts();
+  ~CellTexts();
+  struct Entry;
+  const Entry &laidOut(const QString &text, const QFont &font);
+
+private:
+  struct Fonts;
+  std::unique_ptr<Fonts> fonts_;
 };
 
 // Draws a prepared cell of plain text as the style draws it; false (nothing
-// drawn) for a cell the style must draw.
-bool paintPlainCell(QPainter *painter, const QStyleOptionViewItem &option, const QStyle *style);
+// drawn) for a cell the style must draw. texts, when given, keeps the
+// layouts of the texts drawn.
+bool paintPlainCell(QPainter *painter, const QStyleOptionViewItem &option, const QStyle *style,
+                    CellTexts *texts = nullptr);
 
 } // namespace grid

@@ -107,15 +107,19 @@ void TestCellPainter::drawsAsTheStyle() {
   const QImage byStyle = drawn([&](QPainter &painter) {
     style->drawControl(QStyle::CE_ItemViewItem, &cell, &painter, &view);
   });
-  bool painted = false;
-  const QImage byPainter =
-      drawn([&](QPainter &painter) { painted = grid::paintPlainCell(&painter, cell, style); });
-  QVERIFY(painted);
-  if (byPainter != byStyle) {
-    byStyle.save(QDir::temp().filePath(QStringLiteral("cell-style.png")));
-    byPainter.save(QDir::temp().filePath(QStringLiteral("cell-painter.png")));
+  // Measured afresh, then through the layouts kept: laid out, and again.
+  grid::CellTexts texts;
+  for (grid::CellTexts *kept : {static_cast<grid::CellTexts *>(nullptr), &texts, &texts}) {
+    bool painted = false;
+    const QImage byPainter = drawn(
+        [&](QPainter &painter) { painted = grid::paintPlainCell(&painter, cell, style, kept); });
+    QVERIFY(painted);
+    if (byPainter != byStyle) {
+      byStyle.save(QDir::temp().filePath(QStringLiteral("cell-style.png")));
+      byPainter.save(QDir::temp().filePath(QStringLiteral("cell-painter.png")));
+    }
+    QCOMPARE(byPainter, byStyle);
   }
-  QCOMPARE(byPainter, byStyle);
 }
 
 void TestCellPainter::leavesOtherCellsToTheStyle() {
