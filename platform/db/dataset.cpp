@@ -11,9 +11,11 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 namespace db {
 
@@ -30,6 +32,33 @@ struct Dataset::TableInfo {
   QHash<QString, TableColumn> columns; // by upper-cased name
   QStringList keys;                    // upper-cased primary-key columns
 };
+
+namespace {
+
+// The rows of a large list closed or read again are freed on a thread of
+// their own: a month of calls holds several hundred thousand values, and
+// freeing them one by one would hold up the list opened next. One thread
+// frees them in turn; the program's end waits for it.
+constexpr size_t RowsFreedAside = 256;
+
+struct RowFreeing : QThreadPool {
+  RowFreeing() { setMaxThreadCount(1); }
+};
+
+QThreadPool &rowFreeing() {
+  static RowFreeing pool;
+  return pool;
+}
+
+} // namespace
+
+void Dataset::releaseRows() {
+  if (rows_.size() >= RowsFreedAside) {
+    auto aside = std::make_shared<std::vector<std::unique_ptr<Row>>>(std::move(rows_));
+    rowFreeing().start([aside] { aside->clear(); });
+  }
+  rows_.clear();
+}
 
 namespace {
 
@@ -132,7 +161,7 @@ void Dataset::close() {
     return;
   doBeforeClose();
   editRow_.reset();
-  rows_.clear();
+  releaseRows();
   deletedRows_.clear();
   linkHidden_.clear();
   table_.reset();
@@ -169,7 +198,7 @@ void Dataset::openCursor() {
   // Like an ADO dataset, opening connects a closed connection first.
   if (!connection_->isOpen())
     connection_->open();
-  rows_.clear();
+  releaseRows();
   deletedRows_.clear();
   loadTableInfo();
   QVariantList params;

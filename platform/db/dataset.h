@@ -243,6 +243,7 @@ private:
   void setCurrentValue(Field *field, const QVariant &value);
 
   void openCursor();
+  void releaseRows(); // empties rows_, a large list freed aside
   void readRows(QSqlQuery &query, const std::vector<int> &columns);
   void bindFields(const QSqlQuery &query, std::vector<int> &columns);
   void loadTableInfo();

@@ -3,6 +3,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/tablemodel.h"
+#include "platform/grid/cellpainter.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/editmask.h"
 
@@ -99,9 +100,9 @@ private:
   DBGrid *grid_;
 };
 
-class DBGridDelegate : public QStyledItemDelegate {
+class DBGridDelegate : public CellDelegate {
 public:
-  DBGridDelegate(DBGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
+  DBGridDelegate(DBGrid *grid) : CellDelegate(grid), grid_(grid) {}
 
   // A check box cell of a read-only column does not toggle.
   bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,

@@ -102,7 +102,7 @@ QString numberText(const db::Field *f, const QVariant &v) {
 
 } // namespace
 
-GridDelegate::GridDelegate(GridView *view) : QStyledItemDelegate(view), view_(view) {}
+GridDelegate::GridDelegate(GridView *view) : CellDelegate(view), view_(view) {}
 
 GridColumn *GridDelegate::columnOf(const QModelIndex &index) const {
   const auto *proxy = qobject_cast<const QAbstractProxyModel *>(index.model());

@@ -3,16 +3,16 @@
 // delegate that makes the editor of a column's kind (text or mask with the
 // field's size, number with the decimal comma, nullable date, check box,
 // lookup combo, combo with items, ellipsis button; memo edited as text) and
-// draws each cell in its style.
+// draws each cell in its style (through the grids' cell painter).
 
-#include <QStyledItemDelegate>
+#include "platform/grid/cellpainter.h"
 
 namespace grid {
 
 class GridView;
 class GridColumn;
 
-class GridDelegate : public QStyledItemDelegate {
+class GridDelegate : public CellDelegate {
   Q_OBJECT
 public:
   explicit GridDelegate(GridView *view);
