@@ -20,8 +20,7 @@
 // CALLLIST_BENCH_SHOT set to a file name saves the form as it opened (PNG).
 // With "profile" as the first argument the works run 20 times each in
 // profileRounds, without the bare side (for callgrind or perf).
-#include "app/dbinit.h"
-#include "app/startup.h"
+#include "app/scratchprogram.h"
 #include "bench/benchutil.h"
 #include "bench/callrows.h"
 #include "callforms/fgorusme.h"
@@ -33,10 +32,7 @@
 #include "platform/vcl/component.h"
 #include "platform/vcl/formatsettings.h"
 
-#include <QDir>
 #include <QLineEdit>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 #include <sqlite3.h>
 
@@ -141,22 +137,11 @@ int main(int argc, char **argv) {
                                    : 1000000;
   const int runs = argc > argBase + 1 ? std::max(1, atoi(argv[argBase + 1])) : 7;
 
-  QTemporaryDir home;
-  qputenv("SANTRAL_HOME", home.path().toUtf8());
-  qputenv("SANTRAL_WINDIR", home.path().toUtf8());
-  QDir(home.path()).mkpath(QStringLiteral("DB"));
-  const QString file = home.filePath(QStringLiteral("DB/KORVANE.MDB"));
-  QTextStream out(stdout), err(stderr);
-  if (!dbinit::createFileDatabase(file, dbinit::builtInScript(), out, err))
+  startup::ScratchProgram scratch;
+  if (!scratch.ok())
     return 1;
-  startup::SetProgramNames();
-  startup::RegisterProgram();
-  data::RightsOn = false;
-  data::UserLevel = 7;
-  startup::Program program;
-  program.openSharedModule(dbinit::fileConnectionString(file));
-  TFSDM &module = *program.module();
-  module.UserCode = QStringLiteral("S");
+  TFSDM &module = scratch.module();
+  const QString file = scratch.databaseFile();
 
   const QDate day = bench::listedCallDay(calls);
   const double made = seconds([&] {

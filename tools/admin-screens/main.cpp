@@ -3,10 +3,8 @@
 // record page of a deleted call) on a fresh SQLite company database:
 //   admin-screens DIR     PNG files in DIR
 #include "StdForms/admin/adminforms.h"
-#include "app/dbinit.h"
-#include "app/startup.h"
+#include "app/scratchprogram.h"
 #include "data/base/ddset.h"
-#include "data/base/globals.h"
 #include "data/services/fsdm.h"
 #include "platform/vcl/component.h"
 
@@ -14,29 +12,17 @@
 #include <QDateTime>
 #include <QDir>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 int main(int argc, char *argv[]) {
   vcl::Application app(argc, argv);
   const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
   QDir().mkpath(dir);
-  QTemporaryDir home;
-  qputenv("SANTRAL_HOME", home.path().toUtf8());
-  qputenv("SANTRAL_WINDIR", home.path().toUtf8());
-  QDir(home.path()).mkpath(QStringLiteral("DB"));
-  const QString database = home.filePath(QStringLiteral("DB/KORVANE.MDB"));
-  QTextStream out(stdout), err(stderr);
-  if (!dbinit::createFileDatabase(database, dbinit::builtInScript(), out, err))
+  startup::ScratchProgram scratch;
+  if (!scratch.ok())
     return 1;
-  startup::SetProgramNames();
-  startup::RegisterProgram();
-  data::RightsOn = false;
-  data::UserLevel = 7;
-  startup::Program program;
-  program.openSharedModule(dbinit::fileConnectionString(database));
-  TFSDM &module = *program.module();
-  module.UserCode = QStringLiteral("S");
+  TFSDM &module = scratch.module();
+  QTextStream out(stdout);
   for (const char *sql :
        {"INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU,STOK,RAPORLAR,ONBURO,POS) VALUES "
         "('MUHASEBE','Muhasebe Grubu',4,1,1,1,1,0)",

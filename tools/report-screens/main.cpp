@@ -7,8 +7,7 @@
 //   report-screens --fr3 DIR       a call list template converted to a band
 //                                  report (its first page in the preview) and
 //                                  the report chooser, as PNG files in DIR
-#include "app/dbinit.h"
-#include "app/startup.h"
+#include "app/scratchprogram.h"
 #include "data/base/globals.h"
 #include "data/services/config.h"
 #include "data/services/fsdm.h"
@@ -29,7 +28,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 namespace {
@@ -134,20 +132,11 @@ int main(int argc, char *argv[]) {
   parser.addHelpOption();
   parser.process(app);
 
-  QTemporaryDir home;
-  qputenv("SANTRAL_HOME", home.path().toUtf8());
-  qputenv("SANTRAL_WINDIR", home.path().toUtf8());
-  QDir(home.path()).mkpath(QStringLiteral("DB"));
-  const QString database = home.filePath(QStringLiteral("DB/KORVANE.MDB"));
-  QTextStream out(stdout), err(stderr);
-  if (!dbinit::createFileDatabase(database, dbinit::builtInScript(), out, err))
+  startup::ScratchProgram scratch;
+  if (!scratch.ok())
     return 1;
-  startup::SetProgramNames();
-  startup::RegisterProgram();
-  startup::Program program;
-  program.openSharedModule(dbinit::fileConnectionString(database));
-  TFSDM &module = *program.module();
-  data::UserLevel = 7;
+  TFSDM &module = scratch.module();
+  QTextStream out(stdout), err(stderr);
 
   if (parser.isSet(QStringLiteral("shots"))) {
     const QString dir = parser.value(QStringLiteral("shots"));
