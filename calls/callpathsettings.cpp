@@ -69,10 +69,6 @@ void ReadLinkValues(CallPathSettings &settings) {
   LineEndPattern = LineEndFromSetting(settings.LineEnd);
 }
 
-void ClearCallPathState() {
-  CurrentCallLine.clear();
-  LineEndPattern.clear();
-  CurrentTrunk.clear();
-}
+void ClearCallPathState() { LineEndPattern.clear(); }
 
 } // namespace calls

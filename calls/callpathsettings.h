@@ -90,9 +90,7 @@ QString LineEndFromSetting(const QString &setting);
 // The program-wide snapshot, filled when the main window is shown.
 inline CallPathSettings CallPath;
 
-inline QString CurrentCallLine;                       // the line being processed
 inline QString LineEndPattern = QStringLiteral("\r"); // the configured line end
-inline QString CurrentTrunk; // trunk of the last line that set it; empty at start
 
 // Empties the program-wide values at the end of the run.
 void ClearCallPathState();

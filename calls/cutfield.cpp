@@ -1,6 +1,5 @@
 #include "calls/cutfield.h"
 
-#include "calls/callpathsettings.h"
 #include "data/services/config.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/strutils.h"
@@ -37,7 +36,7 @@ QString CutColumns(const QString &line, int first, int last, bool multiRecord) {
   return field;
 }
 
-QString CutField(const QString &name) {
+QString CutField(const QString &line, const QString &name) {
   if (name.isEmpty())
     return {};
   const int first = columnSetting(name + QStringLiteral(" Bas Kolon No"));
@@ -45,7 +44,7 @@ QString CutField(const QString &name) {
   if (first == 0 || last == 0)
     return {};
   const bool multiRecord = data::SettingOn(data::cfg::MultiRecordLines);
-  return CutColumns(CurrentCallLine, first, last, multiRecord);
+  return CutColumns(line, first, last, multiRecord);
 }
 
 } // namespace calls

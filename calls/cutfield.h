@@ -1,5 +1,5 @@
 #pragma once
-// Cutting a named field out of the current call line by the columns set in
+// Cutting a named field out of a call line by the columns set in
 // section "SANTRAL ALANLAR" (name + " Bas Kolon No" / " Bitis Kolon No").
 
 #include <QString>
@@ -9,10 +9,10 @@ namespace calls {
 // The column of the "&" mark in multi-record lines.
 constexpr int AmpersandColumn = 80;
 
-// The field of that name from CurrentCallLine: columns first to last
+// The field of that name from the call line: columns first to last
 // (1-based, inclusive) with every CR and blank removed. Empty when the name
 // is empty or a column setting is 0 or no number.
-QString CutField(const QString &name);
+QString CutField(const QString &line, const QString &name);
 
 // The same over a given line with given columns; multiRecord shifts the first
 // "&" right to AmpersandColumn first.

@@ -64,7 +64,6 @@ namespace calls {
 
 namespace {
 
-
 QString columnRange(const QString &field) {
   return data::ReadSetting(data::cfg::FieldColumn, field + QStringLiteral(" Bas Kolon No")) +
          QLatin1Char('-') +
@@ -303,9 +302,7 @@ void TFMain::FormShow() {
   if (FSDM)
     addAramaKoduColumnOnce();
 
-  // 2. No line under way; the window at the top left corner, at the size
-  // the user left it.
-  CurrentCallLine.clear();
+  // 2. The window at the top left corner, at the size the user left it.
   restoreWindowSize();
   move(0, 0);
 
@@ -344,7 +341,7 @@ void TFMain::FormShow() {
 
   // 10. The column settings exist afterwards.
   for (const char *field : {"ICHAT", "ARANANNO", "SURE", "KONTUR", "NOTE", "MINIBAR"})
-    CutField(QString::fromLatin1(field));
+    CutField(QString(), QString::fromLatin1(field));
 
   // 11. Timers off; the Telesis settings exist afterwards.
   TKarel->stop();

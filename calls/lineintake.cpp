@@ -146,10 +146,14 @@ vcl::Hook<void(const QString &line)>
     IntakeMinibarCharge("calls::IntakeMinibarCharge", [](const QString &line) {
       PostMinibarCharge(line, FDM ? FDM->Batch : nullptr);
     });
-vcl::Hook<void(const QString &line)>
-    IntakePhoneCommand("calls::IntakePhoneCommand", [](const QString &) { CheckPhoneCommand(); });
-vcl::Hook<void()> IntakeStoreCall("calls::IntakeStoreCall",
-                                  [] { StoreCallRecord(FDM ? FDM->Batch : nullptr); });
+vcl::Hook<void(const QString &line)> IntakePhoneCommand("calls::IntakePhoneCommand",
+                                                        [](const QString &line) {
+                                                          CheckPhoneCommand(line);
+                                                        });
+vcl::Hook<void(const QString &line, QString &trunk)>
+    IntakeStoreCall("calls::IntakeStoreCall", [](const QString &line, QString &trunk) {
+      StoreCallRecord(line, trunk, FDM ? FDM->Batch : nullptr);
+    });
 
 bool DatabaseUnavailable(const std::exception &e) {
   const auto *sql = dynamic_cast<const db::SqlError *>(&e);
@@ -386,11 +390,13 @@ bool CallLineIntake::storeBatch(qsizetype limit) {
   const qsizetype count = qMin(queue_.size(), limit);
   // The lines' work is undone when the batch fails, so is the trunk they set:
   // they run again (after the wait, or one by one) from the trunk before them.
-  const QString trunk = CurrentTrunk;
+  const QString trunk = trunk_;
+  qsizetype reached = -1; // the line the batch was at when it stopped
   try {
     // Done once for the lines of one transaction: the working date and the
     // rooms and stays the folio posting looks up are read, tSantral opened.
     CallBatch batch;
+    const auto noteReached = qScopeGuard([&] { reached = batch.line; });
     TFDM *const fdm = FDM;
     CallBatch *const outer = fdm ? std::exchange(fdm->Batch, &batch) : nullptr;
     const auto restore = qScopeGuard([&] {
@@ -409,9 +415,9 @@ bool CallLineIntake::storeBatch(qsizetype limit) {
     if (!storeLines(count, false, batch))
       storeLines(count, true, batch);
   } catch (const std::exception &e) {
-    CurrentTrunk = trunk;
+    trunk_ = trunk;
     if (DatabaseUnavailable(e)) {
-      startWaiting(errorText(e) + QStringLiteral(" : ") + CurrentCallLine);
+      startWaiting(errorText(e) + QStringLiteral(" : ") + lineReached(reached, count));
       return false;
     }
     if (count > 1) {
@@ -443,7 +449,7 @@ bool CallLineIntake::storeLines(qsizetype count, bool guarded, CallBatch &batch)
     batch.forgetFailure();
   if (!guarded && !connection)
     return false;
-  const QString trunk = CurrentTrunk;
+  const QString trunk = trunk_;
   const auto endLookups = qScopeGuard([&] { batch.lookups.end(); });
   const auto closeCalls = qScopeGuard([] { CloseStoredCallTable(); });
   auto allLines = [&] {
@@ -473,11 +479,11 @@ bool CallLineIntake::storeLines(qsizetype count, bool guarded, CallBatch &batch)
   } catch (const std::exception &e) {
     if (DatabaseUnavailable(e))
       throw; // the whole batch waits
-    CurrentTrunk = trunk;
+    trunk_ = trunk;
     batch.dropNotes();
     return false;
   } catch (...) {
-    CurrentTrunk = trunk;
+    trunk_ = trunk;
     batch.dropNotes();
     return false;
   }
@@ -486,8 +492,8 @@ bool CallLineIntake::storeLines(qsizetype count, bool guarded, CallBatch &batch)
   return true;
 }
 
-void CallLineIntake::runGuarded(const char *what, const std::function<void()> &step,
-                                CallBatch &batch) {
+void CallLineIntake::runGuarded(const char *what, const QString &line,
+                                const std::function<void()> &step, CallBatch &batch) {
   if (batch.bare()) {
     batch.runBare(what, step);
     return;
@@ -503,17 +509,15 @@ void CallLineIntake::runGuarded(const char *what, const std::function<void()> &s
   } catch (const std::exception &e) {
     if (DatabaseUnavailable(e))
       throw; // the whole line waits
-    logCallPathError(QString::fromUtf8(what) + errorText(e) + QStringLiteral(" : ") +
-                         CurrentCallLine,
+    logCallPathError(QString::fromUtf8(what) + errorText(e) + QStringLiteral(" : ") + line,
                      errorText(e));
   } catch (...) {
-    logCallPathError(QString::fromUtf8(what) + QStringLiteral(" : ") + CurrentCallLine,
+    logCallPathError(QString::fromUtf8(what) + QStringLiteral(" : ") + line,
                      QString::fromUtf8(what));
   }
 }
 
-bool CallLineIntake::isValidCall(const QString &viewLine) const {
-  const QString &line = CurrentCallLine;
+bool CallLineIntake::isValidCall(const QString &line, const QString &viewLine) const {
   if (line.size() <= 2)
     return false;
   if (QString(line.at(0)) == CallPath.WakeUp)
@@ -539,35 +543,43 @@ void CallLineIntake::recordPosition(qint64 end) {
 // The steps of one line that work on the database: the minibar hand-off,
 // room-telephone commands and storing (with the folio posting of the row).
 void CallLineIntake::lineSteps(ReceivedLine &line, const QString &viewLine, CallBatch &batch) {
-  CurrentCallLine = line.text;
+  QString text = line.text;
   if (CallPath.WriteIncomingLine) {
-    const QString minibar = CutField(QStringLiteral("MINIBAR"));
+    const QString minibar = CutField(text, QStringLiteral("MINIBAR"));
     if (!minibar.isEmpty() && minibar == CallPath.MinibarPrefix) {
-      const QString text = CurrentCallLine;
       runGuarded(
-          "Minibar aktarmada hata :", [&] { IntakeMinibarCharge(text); }, batch);
+          "Minibar aktarmada hata :", text, [&] { IntakeMinibarCharge(text); }, batch);
       batch.lookups.forget(); // the chain may have opened a stay
     }
   }
 
-  if (data::SettingOn(data::cfg::ZelvoGLines) && CurrentCallLine.contains(QLatin1Char('G'))) {
-    CurrentCallLine = adaptZelvoLine(CurrentCallLine);
-    data::SetStatusText(CurrentCallLine, 1);
+  // The Zelvo adaptation is what the later steps see.
+  if (data::SettingOn(data::cfg::ZelvoGLines) && text.contains(QLatin1Char('G'))) {
+    text = adaptZelvoLine(text);
+    data::SetStatusText(text, 1);
   }
 
-  const bool valid = isValidCall(viewLine);
+  const bool valid = isValidCall(text, viewLine);
   const bool ruler = viewLine.contains(RulerDigits);
 
   if (CallPath.UsePhoneCommands) {
-    const QString text = CurrentCallLine;
     runGuarded(
-        "Telefon komutunda hata :", [&] { IntakePhoneCommand(text); }, batch);
+        "Telefon komutunda hata :", text, [&] { IntakePhoneCommand(text); }, batch);
     batch.lookups.forget(); // a command may have changed a room or a folio
   }
 
   if (valid && !ruler && CallPath.TransferToDatabase)
     runGuarded(
-        "Database aktarmada hata :", [] { IntakeStoreCall(); }, batch);
+        "Database aktarmada hata :", text, [&] { IntakeStoreCall(text, trunk_); }, batch);
+}
+
+// The text of the last call candidate up to the batch's line index (the
+// batch's last line when it stopped between lines), for the error texts.
+QString CallLineIntake::lineReached(qsizetype index, qsizetype count) const {
+  for (qsizetype i = index >= 0 ? index : count - 1; i >= 0; --i)
+    if (isCallCandidate(queue_[i]))
+      return queue_[i].text;
+  return {};
 }
 
 bool CallLineIntake::isCallCandidate(const ReceivedLine &line) {
@@ -578,16 +590,14 @@ void CallLineIntake::firstAttempt(ReceivedLine &line, CallBatch &batch) {
   if (!isCallCandidate(line) || line.attempted)
     return;
   ++taken_;
-  CurrentCallLine = line.text;
   if (multiRecordMode() &&
       data::ReadSetting(data::cfg::AmpersandOnSecondLine) == QLatin1String("0") &&
-      CurrentCallLine.contains(QLatin1Char('&'))) {
-    CurrentCallLine = alignAmpersand(CurrentCallLine);
-    line.text = CurrentCallLine;
-    view_.setLine(view_.indexOfTag(line.end), CurrentCallLine);
+      line.text.contains(QLatin1Char('&'))) {
+    line.text = alignAmpersand(line.text);
+    view_.setLine(view_.indexOfTag(line.end), line.text);
   }
   if (CallPath.WriteIncomingLine)
-    data::AppendSqlAudit(DailyCallFileName(&batch.date), CurrentCallLine);
+    data::AppendSqlAudit(DailyCallFileName(&batch.date), line.text);
   line.attempted = true;
 }
 
@@ -595,7 +605,6 @@ void CallLineIntake::processLine(ReceivedLine &line, CallBatch &batch) {
   if (!isCallCandidate(line))
     return; // never a call: nothing to do, nothing to redo after a crash
   firstAttempt(line, batch);
-  CurrentCallLine = line.text;
   const QString viewLine = line.text;
 
   if (batch.bare()) {

@@ -79,17 +79,17 @@ private:
 
 // The steps the intake calls, each a hook whose fallback is the step itself;
 // a test replaces one (vcl::HookReplacement) to watch it or make it fail.
-// Each gets the current line (also in CurrentCallLine); the fallbacks of
-// the minibar and storing steps hand the step the batch being stored
-// (TFDM::Batch, see calls/callbatch.h).
+// Each gets the line being processed; the fallbacks of the minibar and
+// storing steps hand the step the batch being stored (TFDM::Batch, see
+// calls/callbatch.h).
 // KarelRoomStatus (the Karel handshake's chunk).
 extern vcl::Hook<void(const QString &chunk)> IntakeKarelRoomStatus;
 // PostMinibarCharge.
 extern vcl::Hook<void(const QString &line)> IntakeMinibarCharge;
 // CheckPhoneCommand.
 extern vcl::Hook<void(const QString &line)> IntakePhoneCommand;
-// StoreCallRecord.
-extern vcl::Hook<void()> IntakeStoreCall;
+// StoreCallRecord, with the trunk the intake carries from line to line.
+extern vcl::Hook<void(const QString &line, QString &trunk)> IntakeStoreCall;
 
 class CallLineIntake : public QObject {
   Q_OBJECT
@@ -160,8 +160,10 @@ private:
   void firstAttempt(ReceivedLine &line, CallBatch &batch);
   void processLine(ReceivedLine &line, CallBatch &batch);
   void lineSteps(ReceivedLine &line, const QString &viewLine, CallBatch &batch);
-  bool isValidCall(const QString &viewLine) const;
-  void runGuarded(const char *what, const std::function<void()> &step, CallBatch &batch);
+  bool isValidCall(const QString &line, const QString &viewLine) const;
+  void runGuarded(const char *what, const QString &line, const std::function<void()> &step,
+                  CallBatch &batch);
+  QString lineReached(qsizetype index, qsizetype count) const;
   void recordPosition(qint64 end);
   bool recover();
   void startWaiting(const QString &reason);
@@ -181,6 +183,7 @@ private:
   bool running_ = false;
   bool queued_ = false;
   qint64 taken_ = 0;
+  QString trunk_; // the trunk of the last line that set it; empty at start
 };
 
 // Whether an error means the database cannot be reached or written now

@@ -17,16 +17,15 @@ namespace calls {
 
 namespace {
 
-
 QString separateCommandLine() { return data::ReadSetting(data::cfg::CommandLinesApart); }
 
 // The room of the command's extension; empty when it has none.
-QString commandRoom() {
+QString commandRoom(const QString &line) {
   QString extension;
   if (separateCommandLine() != QLatin1String("0"))
-    extension = CutField(QStringLiteral("SANTRAL KOMUT ICHAT"));
+    extension = CutField(line, QStringLiteral("SANTRAL KOMUT ICHAT"));
   else
-    extension = CutField(QStringLiteral("ICHAT"));
+    extension = CutField(line, QStringLiteral("ICHAT"));
   const auto row = FrontOfficeRow(QStringLiteral("SELECT YERI FROM ICHAT WHERE KODU=") +
                                   data::QuoteSql(extension));
   return row ? row->value(0).toString() : QString();
@@ -58,14 +57,14 @@ std::optional<MinibarItem> minibarProduct(const QString &code) {
 
 // The dialled rest as an amount times the multiplier, or a product code.
 // Nothing when the amount or the product is refused (logged).
-std::optional<MinibarItem> dialledCharge(const QString &rest) {
+std::optional<MinibarItem> dialledCharge(const QString &line, const QString &rest) {
   const bool byCode = data::SettingOn(data::cfg::MinibarProductCodes);
   if (!byCode) {
     const auto amount = DialledAmount(rest);
     if (!amount) {
       data::AppendSqlAudit(CallPathLogFile,
                            QStringLiteral("Minibar tutarı sayı değil, işlenmedi : [") + rest +
-                               QStringLiteral("] ") + CurrentCallLine);
+                               QStringLiteral("] ") + line);
       return std::nullopt;
     }
     return MinibarItem{QString(), *amount * CallPath.MinibarMultiplier};
@@ -75,19 +74,19 @@ std::optional<MinibarItem> dialledCharge(const QString &rest) {
   if (!item)
     data::AppendSqlAudit(CallPathLogFile,
                          QStringLiteral("Minibar ürünü bulunamadı, işlenmedi : [") + code +
-                             QStringLiteral("] ") + CurrentCallLine);
+                             QStringLiteral("] ") + line);
   return item;
 }
 
 // The statement shown in panel 0: a box would stop the lines waiting.
 void showPostingNotice(const QString &statement) { data::SetStatusText(statement, 0); }
 
-void postMinibarCommand(const QString &room, QString command) {
+void postMinibarCommand(const QString &line, const QString &room, QString command) {
   const int stay = stayOfRoom(room);
   if (stay == 0)
     return;
   command.remove(0, CallPath.MinibarChargeCommand.size());
-  const auto item = dialledCharge(command);
+  const auto item = dialledCharge(line, command);
   if (!item)
     return;
   const QString kno = QString::number(stay);
@@ -108,32 +107,32 @@ void postMinibarCommand(const QString &room, QString command) {
 
 } // namespace
 
-void CheckPhoneCommand() {
+void CheckPhoneCommand(const QString &line) {
   QString command;
-  if (IsPhoneCommand(command))
-    RunPhoneCommand(command);
+  if (IsPhoneCommand(line, command))
+    RunPhoneCommand(line, command);
 }
 
-bool IsPhoneCommand(QString &command) {
+bool IsPhoneCommand(const QString &line, QString &command) {
   const QString &prefix = CallPath.CommandPrefix;
   if (prefix.isEmpty())
     return false;
-  const QString dialled = CutField(QStringLiteral("ARANAN"));
+  const QString dialled = CutField(line, QStringLiteral("ARANAN"));
   if (dialled.isEmpty())
     return false;
   command = dialled;
   bool result = dialled.startsWith(prefix);
   if (separateCommandLine() == QLatin1String("1")) {
-    result = result || CurrentCallLine.contains(prefix);
-    command = CutField(QStringLiteral("SANTRAL KOMUT"));
+    result = result || line.contains(prefix);
+    command = CutField(line, QStringLiteral("SANTRAL KOMUT"));
   }
   command.remove(0, prefix.size());
   command.remove(QLatin1Char(' '));
   return result;
 }
 
-void RunPhoneCommand(const QString &command) {
-  const QString room = commandRoom();
+void RunPhoneCommand(const QString &line, const QString &command) {
+  const QString room = commandRoom(line);
   if (room.isEmpty())
     return;
   const std::pair<const QString *, const char *> statuses[] = {
@@ -149,7 +148,7 @@ void RunPhoneCommand(const QString &command) {
     }
   }
   if (!CallPath.MinibarChargeCommand.isEmpty() && command.startsWith(CallPath.MinibarChargeCommand))
-    postMinibarCommand(room, command);
+    postMinibarCommand(line, room, command);
 }
 
 void SetRoomStatus(const QString &room, const QString &status) {

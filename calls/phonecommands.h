@@ -14,16 +14,16 @@
 
 namespace calls {
 
-// Runs the command of CurrentCallLine, if it holds one.
-void CheckPhoneCommand();
+// Runs the command of the call line, if it holds one.
+void CheckPhoneCommand(const QString &line);
 
-// Whether CurrentCallLine holds a command; command gets its text without the
+// Whether the call line holds a command; command gets its text without the
 // prefix and without blanks.
-bool IsPhoneCommand(QString &command);
+bool IsPhoneCommand(const QString &line, QString &command);
 
 // Acts on a command for the room of the line's extension: a room status
 // code, or the minibar prefix followed by an amount or a product code.
-void RunPhoneCommand(const QString &command);
+void RunPhoneCommand(const QString &line, const QString &command);
 
 // ODALAR.DURUM of the room: the status, or NULL for an empty status.
 void SetRoomStatus(const QString &room, const QString &status);

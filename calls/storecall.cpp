@@ -64,22 +64,22 @@ struct CallFields {
   QString ichat, aranan, sure, pulses, note;
 };
 
-CallFields cutCallFields() {
+CallFields cutCallFields(const QString &line) {
   CallFields f;
-  const QString ichat = CutField(QStringLiteral("ICHAT"));
-  const QString ichat2 = CutField(QStringLiteral("ICHAT2"));
+  const QString ichat = CutField(line, QStringLiteral("ICHAT"));
+  const QString ichat2 = CutField(line, QStringLiteral("ICHAT2"));
   f.privateLine =
       occursIn(ichat, CallPath.PrivateExtensions) || occursIn(ichat2, CallPath.PrivateExtensions);
   const QString suffix = f.privateLine ? QStringLiteral("2") : QString();
   f.ichat = f.privateLine ? ichat2 : ichat;
-  f.pulses = CutField(QStringLiteral("KONTUR") + suffix);
+  f.pulses = CutField(line, QStringLiteral("KONTUR") + suffix);
   const qsizetype point = f.pulses.indexOf(QLatin1Char('.'));
   if (point >= 0)
     f.pulses.truncate(point);
-  f.note = CutField(QStringLiteral("NOTE"));
+  f.note = CutField(line, QStringLiteral("NOTE"));
   if (f.privateLine) {
-    f.aranan = CutField(QStringLiteral("ARANANNO2"));
-    f.sure = CutField(QStringLiteral("SURE2"));
+    f.aranan = CutField(line, QStringLiteral("ARANANNO2"));
+    f.sure = CutField(line, QStringLiteral("SURE2"));
   }
   return f;
 }
@@ -91,17 +91,17 @@ void showPrivateLineNote(CallBatch *batch, const QString &ichat2) {
   AddCallViewNote(batch, PricingRule);
 }
 
-void showPulseColumnNote() {
+void showPulseColumnNote(const QString &line) {
   const QString column = data::ReadSetting(data::cfg::PulsesStartColumn);
   const int first = vcl::StrToInt(column); // no number: the store fails
   data::SetStatusText(QStringLiteral("Kontur Sıra No :") + column +
-                          QStringLiteral("KOnturun İlk 5 Karekteri:") +
-                          vcl::Copy(CurrentCallLine, first, 5) + QLatin1Char(':'),
+                          QStringLiteral("KOnturun İlk 5 Karekteri:") + vcl::Copy(line, first, 5) +
+                          QLatin1Char(':'),
                       1);
 }
 
-bool gateOpen(bool dadOvi, const QString &pulses) {
-  if (dadOvi || occursIn(CurrentTrunk, CallPath.NetPhoneTrunks))
+bool gateOpen(bool dadOvi, const QString &trunk, const QString &pulses) {
+  if (dadOvi || occursIn(trunk, CallPath.NetPhoneTrunks))
     return true;
   int p = 0;
   return vcl::TryStrToInt(pulses, p) && p >= 1 && p < CallPath.PulseLimit;
@@ -117,13 +117,13 @@ bool extensionListed(FrontOfficeLookups *kept, const QString &ichat, double &mul
 }
 
 // The dialled number (and the call code while transferred calls are followed).
-void fillDialled(db::Dataset *t) {
+void fillDialled(db::Dataset *t, const QString &line) {
   const bool follow = data::SettingOn(data::cfg::FollowTransfers);
-  const bool start = CurrentCallLine.startsWith(QLatin1String("S "));
-  const bool end = CurrentCallLine.startsWith(QLatin1String("E "));
-  QString aranan = CutField(QStringLiteral("ARANANNO"));
+  const bool start = line.startsWith(QLatin1String("S "));
+  const bool end = line.startsWith(QLatin1String("E "));
+  QString aranan = CutField(line, QStringLiteral("ARANANNO"));
   if (follow && (start || end)) {
-    const QString code = CutField(QStringLiteral("ARAMAKODU"));
+    const QString code = CutField(line, QStringLiteral("ARAMAKODU"));
     t->fieldByName(QStringLiteral("ARAMAKODU"))->setAsString(code);
     if (end) {
       QVariant last;
@@ -212,7 +212,8 @@ void showNotes(CallBatch *batch, const QStringList &notes) {
     AddCallViewNote(batch, note);
 }
 
-void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi, CallBatch *batch) {
+void fillAndPost(TDDSet *t, const QString &line, const QString &trunk, const CallFields &f,
+                 bool dadOvi, CallBatch *batch) {
   const QDate programDate = data::ProgramDate(KeptDate(batch));
   FrontOfficeLookups *kept = batch ? &batch->lookups : nullptr;
   t->append();
@@ -231,8 +232,8 @@ void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi, CallBatch *batch) 
   if (!extensionListed(kept, ichat->asString(), extensionMultiplier))
     note->setAsString(note->asString() + QStringLiteral(" İç Hat Tanımları Listesinde Yok "));
 
-  fillDialled(t);
-  t->fieldByName(QStringLiteral("SURE"))->setAsString(CutField(QStringLiteral("SURE")));
+  fillDialled(t, line);
+  t->fieldByName(QStringLiteral("SURE"))->setAsString(CutField(line, QStringLiteral("SURE")));
   if (f.privateLine) {
     t->fieldByName(QStringLiteral("ARANANNO"))->setAsString(f.aranan);
     t->fieldByName(QStringLiteral("SURE"))->setAsString(f.sure);
@@ -245,12 +246,11 @@ void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi, CallBatch *batch) 
 
   QStringList notes; // the pricing's notes, shown before the post
   try {
-    if (dadOvi && CurrentCallLine.contains(QLatin1String(" R ")))
+    if (dadOvi && line.contains(QLatin1String(" R ")))
       pricePerMinute(kept, t, true, programDate, notes);
-    if (data::SettingOn(data::cfg::NetPhoneOn) && !CurrentTrunk.isEmpty() &&
+    if (data::SettingOn(data::cfg::NetPhoneOn) && !trunk.isEmpty() &&
         konturField->asInteger() == 0 &&
-        (occursIn(CurrentTrunk, CallPath.NetPhoneTrunks) ||
-         data::SettingOn(data::cfg::NetPhoneAllTrunks)))
+        (occursIn(trunk, CallPath.NetPhoneTrunks) || data::SettingOn(data::cfg::NetPhoneAllTrunks)))
       pricePerMinute(kept, t, false, programDate, notes);
   } catch (...) {
     showNotes(batch, notes); // those of a pricing that failed part way too
@@ -262,18 +262,18 @@ void fillAndPost(TDDSet *t, const CallFields &f, bool dadOvi, CallBatch *batch) 
 
 } // namespace
 
-void StoreCallRecord(CallBatch *batch) {
+void StoreCallRecord(const QString &line, QString &trunk, CallBatch *batch) {
   if (!FDM)
     throw vcl::Exception(QStringLiteral("FDM yok"));
-  const CallFields f = cutCallFields();
+  const CallFields f = cutCallFields(line);
   if (f.privateLine)
-    showPrivateLineNote(batch, CutField(QStringLiteral("ICHAT2")));
+    showPrivateLineNote(batch, CutField(line, QStringLiteral("ICHAT2")));
   else
-    showPulseColumnNote();
+    showPulseColumnNote(line);
   if (CallPath.UseColumns || f.privateLine)
-    CurrentTrunk = f.note;
+    trunk = f.note;
   const bool dadOvi = data::SettingOn(data::cfg::DadOvi);
-  if (!gateOpen(dadOvi, f.pulses))
+  if (!gateOpen(dadOvi, trunk, f.pulses))
     return;
 
   TDDSet *t = FDM->tSantral;
@@ -283,7 +283,7 @@ void StoreCallRecord(CallBatch *batch) {
       t->setCommandText(StoreQuery);
       t->open();
     }
-    fillAndPost(t, f, dadOvi, batch);
+    fillAndPost(t, line, trunk, f, dadOvi, batch);
   } catch (...) {
     if (t->state() == db::DatasetState::Insert || t->state() == db::DatasetState::Edit)
       t->cancel();

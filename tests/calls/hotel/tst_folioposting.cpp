@@ -14,9 +14,9 @@ class TestFolioPosting : public QObject {
   // Stores the call line through the call path; false when storing threw
   // (the message in error).
   static bool store(const QString &ichat, const QString &pulses, QString *error = nullptr) {
-    calls::CurrentCallLine = callLine(ichat, "02125551234", "00:01:30", pulses);
+    QString trunk;
     try {
-      calls::StoreCallRecord();
+      calls::StoreCallRecord(callLine(ichat, "02125551234", "00:01:30", pulses), trunk);
       return true;
     } catch (const std::exception &e) {
       if (error)

@@ -12,8 +12,7 @@ class TestPhoneCommands : public QObject {
   Q_OBJECT
 
   static void command(const QString &ichat, const QString &dialled) {
-    calls::CurrentCallLine = callLine(ichat, dialled);
-    calls::CheckPhoneCommand();
+    calls::CheckPhoneCommand(callLine(ichat, dialled));
   }
 
 private slots:
@@ -67,9 +66,9 @@ private slots:
     f.set("Telefonla Komut", "Komut Satiri Ayri", "1");
     f.setColumns("SANTRAL KOMUT ICHAT", 40, 43);
     f.setColumns("SANTRAL KOMUT", 45, 50);
-    calls::CurrentCallLine = callLine("", "88") + QString(" ").repeated(50);
-    calls::CurrentCallLine.replace(39, 3, "202").replace(44, 4, "8811");
-    calls::CheckPhoneCommand();
+    QString line = callLine("", "88") + QString(" ").repeated(50);
+    line.replace(39, 3, "202").replace(44, 4, "8811");
+    calls::CheckPhoneCommand(line);
     QCOMPARE(f.value("SELECT DURUM FROM ODALAR WHERE ODANO='102'").toString(), QString("KIRLI"));
   }
 

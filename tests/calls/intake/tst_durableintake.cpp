@@ -268,11 +268,12 @@ private slots:
     file = file.left(file.indexOf(';') < 0 ? file.size() : file.indexOf(';'));
     const QString last = numbers(3, 3).first();
     bool moved = false;
-    const vcl::HookReplacement storeCall(calls::IntakeStoreCall, [&] {
-      calls::StoreCallRecord();
-      if (!moved && calls::CurrentCallLine.contains(last))
-        moved = QFile::rename(file, file + ".away");
-    });
+    const vcl::HookReplacement storeCall(calls::IntakeStoreCall,
+                                         [&](const QString &line, QString &trunk) {
+                                           calls::StoreCallRecord(line, trunk);
+                                           if (!moved && line.contains(last))
+                                             moved = QFile::rename(file, file + ".away");
+                                         });
     const QStringList lines{
         callLine("101", numbers(1, 1).first(), "00:01:30", 0, "T01"), // no trunk yet: not counted
         callLine("900", numbers(2, 2).first(), "00:01:30", 0, "T09"),

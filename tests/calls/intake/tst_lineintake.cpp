@@ -61,14 +61,14 @@ private slots:
 
   void cutFieldReadsTheColumnSettings() {
     INTAKE_FIXTURE(f);
-    calls::CurrentCallLine = callLine("101", "0532 123 45 67", "00:01:30", 12, "T01");
-    QCOMPARE(calls::CutField("NOTE"), QString("T01"));
-    QCOMPARE(calls::CutField("ARANANNO"), QString("05321234567"));
-    QCOMPARE(calls::CutField(""), QString());
-    QCOMPARE(calls::CutField("MINIBAR"), QString()); // columns 0 by default
+    const QString line = callLine("101", "0532 123 45 67", "00:01:30", 12, "T01");
+    QCOMPARE(calls::CutField(line, "NOTE"), QString("T01"));
+    QCOMPARE(calls::CutField(line, "ARANANNO"), QString("05321234567"));
+    QCOMPARE(calls::CutField(line, ""), QString());
+    QCOMPARE(calls::CutField(line, "MINIBAR"), QString()); // columns 0 by default
     f.setColumns("ARAMAKODU", 1, 4);
     f.set("SANTRAL ALANLAR", "ARAMAKODU Bitis Kolon No", "dört");
-    QCOMPARE(calls::CutField("ARAMAKODU"), QString());
+    QCOMPARE(calls::CutField(line, "ARAMAKODU"), QString());
   }
 
   // Only finished lines are taken: a line split over reads is stored once, whole.

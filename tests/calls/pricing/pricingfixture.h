@@ -63,6 +63,10 @@ struct Fixture : callstest::CallModules {
   }
   ~Fixture() { calls::SetActiveCallView(nullptr); }
 
+  // The trunk carried from one stored line to the next, as the intake carries it.
+  QString trunk;
+  void store(const QString &line) { calls::StoreCallRecord(line, trunk); }
+
   // The snapshot as the main window and the serial set-up read it.
   void readSettings() {
     calls::CallPath = calls::ReadCallPathSettings();

@@ -70,8 +70,8 @@ private slots:
     QList<bool> inserts;
     FDM->FolioPosting = [&](db::Dataset *) { inserts << FDM->SantralInserting; };
     f.readSettings();
-    calls::CurrentCallLine = callLine("101", "02125550000", "00:01:30", "3");
-    calls::StoreCallRecord();
+    QString trunk;
+    calls::StoreCallRecord(callLine("101", "02125550000", "00:01:30", "3"), trunk);
     QCOMPARE(inserts, QList<bool>{true});
     TDDSet *t = FDM->tSantral;
     t->open();

@@ -9,7 +9,6 @@
 #include "pricingfixture.h"
 
 using namespace pricingtest;
-using calls::CurrentCallLine;
 
 namespace {
 
@@ -24,11 +23,6 @@ void addRow(const char *name, const std::function<void(QTestData &)> &values) {
     row << engine;
     values(row);
   }
-}
-
-void store(const QString &line) {
-  CurrentCallLine = line;
-  calls::StoreCallRecord();
 }
 
 bool allNotesMarked(const calls::CallLineModel &view) {
@@ -194,7 +188,7 @@ private slots:
     f.exec("INSERT INTO EXTRATEL (TELNO,CARPAN) VALUES ('02125550000',2)");
     f.exec("INSERT INTO EXTRATEL (TELNO,CARPAN) VALUES ('0212555',5)"); // a prefix never matches
     f.readSettings();
-    store(callLine(ichat, "02125550000", "00:01:30", pulses));
+    f.store(callLine(ichat, "02125550000", "00:01:30", pulses));
     const QList<Stored> rows = f.rows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].kontur, vcl::StrToInt(pulses.section('.', 0, 0)));
@@ -257,7 +251,7 @@ private slots:
     f.set("Genel", "Kontür limiti", "100");
     f.set("NetPhone", "Netphone Dış Hatları", "T07,T08");
     f.readSettings();
-    store(callLine("101", "02125550000", "00:01:30", pulses, trunk));
+    f.store(callLine("101", "02125550000", "00:01:30", pulses, trunk));
     const QList<Stored> rows = f.rows();
     QCOMPARE(rows.size(), stored ? 1 : 0);
     if (stored) {
@@ -274,14 +268,14 @@ private slots:
     f.set("SANTRAL ALANLAR", "Alan Belirlerken Bas-Bitis Kolon No Kullan", "0");
     f.set("NetPhone", "Netphone Dış Hatları", "T07");
     f.readSettings();
-    store(callLine("101", "0212", "00:01:30", "0", "T07"));
+    f.store(callLine("101", "0212", "00:01:30", "0", "T07"));
     QCOMPARE(f.rows().size(), 0); // the trunk is not taken from this line
-    calls::CurrentTrunk = "T07";
-    store(callLine("101", "0212", "00:01:30", "0", ""));
+    f.trunk = "T07";
+    f.store(callLine("101", "0212", "00:01:30", "0", ""));
     QCOMPARE(f.rows().size(), 1);
     QCOMPARE(f.rows()[0].ichat, QString()); // no extension without the column switch
-    calls::CurrentTrunk.clear();
-    store(callLine("101", "0213", "00:01:30", "0", ""));
+    f.trunk.clear();
+    f.store(callLine("101", "0213", "00:01:30", "0", ""));
     QCOMPARE(f.rows().size(), 1);
   }
 
@@ -333,7 +327,7 @@ private slots:
       f.exec("INSERT INTO DOVIZISL (TARIH,KODU,KUR3) VALUES (" +
              data::SqlDate(data::ProgramDate()) + ",'EURO'," + QString::number(rate) + ")");
     f.readSettings();
-    store(callLine("101", number, sure, "") + " R ");
+    f.store(callLine("101", number, sure, "") + " R ");
     const QList<Stored> rows = f.rows();
     QCOMPARE(rows.size(), 1);
     QVERIFY2(qAbs(rows[0].fiyat - fiyat) < 1e-9, qPrintable(QString::number(rows[0].fiyat)));
@@ -360,7 +354,7 @@ private slots:
     f.set("NetPhone", "NetPhone Sistemi Aktif", "1");
     f.set("NetPhone", "Netphone Dış Hatları", "T07");
     f.readSettings();
-    store(callLine("101", "004412345", "02:00", "0", "T07"));
+    f.store(callLine("101", "004412345", "02:00", "0", "T07"));
     const QList<Stored> rows = f.rows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].fiyat, 1.0);
@@ -379,7 +373,7 @@ private slots:
     PRICING_FIXTURE(f, engine);
     f.set("Ozel Hatlar", "Ozel Ic Hatlar", "201,202");
     f.readSettings();
-    store(callLine("", "", "", "", "T02") + privateFields("202", "05321112233", "00:02:00", "7"));
+    f.store(callLine("", "", "", "", "T02") + privateFields("202", "05321112233", "00:02:00", "7"));
     const QList<Stored> rows = f.rows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].ichat, QString("202"));
@@ -390,7 +384,7 @@ private slots:
     QCOMPARE(f.view.lines(), QStringList({">>>=================================",
                                           ">>>Özel hat kullanıldı  : 202 2.Sıralama Devrede",
                                           ">>>================================="}));
-    QCOMPARE(calls::CurrentTrunk, QString("T02"));
+    QCOMPARE(f.trunk, QString("T02"));
   }
 
   // Transferred calls: "S " keeps the code, "E " takes the number of the
@@ -411,11 +405,11 @@ private slots:
       return kind + ichat.leftJustified(3, ' ') +
              callLine("", number, "00:01:00", "2", "T01", code).mid(5);
     };
-    store(line("S ", "101", "111", "AB12"));
-    store(line("S ", "101", "222", "AB12"));
-    store(line("E ", "103", "999", "AB12"));
-    store(line("E ", "103", "888", "ZZ99"));
-    store(line("D ", "101", "333", "AB12"));
+    f.store(line("S ", "101", "111", "AB12"));
+    f.store(line("S ", "101", "222", "AB12"));
+    f.store(line("E ", "103", "999", "AB12"));
+    f.store(line("E ", "103", "888", "ZZ99"));
+    f.store(line("D ", "101", "333", "AB12"));
     const QList<Stored> rows = f.rows();
     QCOMPARE(rows.size(), 5);
     QCOMPARE(rows[0].code, QString("AB12"));
@@ -437,7 +431,7 @@ private slots:
     vcl::ScriptedResponder prompts;
     f.readSettings();
     const QTime before = QTime::currentTime().addSecs(-1);
-    store(callLine("101", "02125550000", "00:01:30", "3", "T01"));
+    f.store(callLine("101", "02125550000", "00:01:30", "3", "T01"));
     QVERIFY(!f.fdm->tSantral->active());
     QList<Stored> rows = f.rows();
     QCOMPARE(rows.size(), 1);
@@ -458,7 +452,7 @@ private slots:
     f.setColumns("NOTE", 1, 90);
     const QString longLine =
         callLine("109", QString(60, '5'), "00:01:30", "3", "T01") + QString(40, 'N');
-    store(longLine);
+    f.store(longLine);
     rows = f.rows();
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[1].aranan.size(), 50);
@@ -472,11 +466,11 @@ private slots:
     PRICING_FIXTURE(f, SQLite);
     f.set("SANTRAL ALANLAR", "KONTUR Bas Kolon No", "x");
     f.readSettings();
-    CurrentCallLine = callLine("101", "0212", "00:01:30", "3");
-    QVERIFY_THROWS_EXCEPTION(vcl::EConvertError, calls::StoreCallRecord());
+    const QString line = callLine("101", "0212", "00:01:30", "3");
+    QVERIFY_THROWS_EXCEPTION(vcl::EConvertError, f.store(line));
     f.setColumns("KONTUR", 31, 35);
     f.exec("DROP TABLE SANTRAL");
-    QVERIFY_THROWS_EXCEPTION(std::exception, calls::StoreCallRecord());
+    QVERIFY_THROWS_EXCEPTION(std::exception, f.store(line));
     QVERIFY(!f.fdm->tSantral->active());
   }
 };
