@@ -280,11 +280,11 @@ private slots:
       QVERIFY(prompts.verifyDone());
       // With SANTRAL_SCREENSHOT_DIR set, the tool window kept open and the
       // form it designs.
-      if (const QString shots = qEnvironmentVariable("SANTRAL_SCREENSHOT_DIR"); !shots.isEmpty()) {
+      if (qEnvironmentVariableIsSet("SANTRAL_SCREENSHOT_DIR")) {
         QTest::qWait(300);
         for (QWidget *w : {static_cast<QWidget *>(s.tool()), static_cast<QWidget *>(form)})
-          w->grab().save(QDir(shots).filePath(
-              QStringLiteral("refused-save-%1-%2.png").arg(w->objectName()).arg(deleteNamed)));
+          testsupport::saveScreenshot(
+              w, QStringLiteral("refused-save-%1-%2").arg(w->objectName()).arg(deleteNamed));
       }
       QVERIFY(s.tool() && s.tool()->isVisible());
       QVERIFY(s.designing());

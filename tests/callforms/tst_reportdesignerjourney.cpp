@@ -263,6 +263,7 @@ void TestReportDesignerJourney::signedIn() {
     QVERIFY2(d->width() <= 1280, qPrintable(QString::number(d->width())));
     const QStringList outside = buttonsOutside(d);
     QVERIFY2(outside.isEmpty(), qPrintable(outside.join("; ")));
+    testsupport::saveScreenshot(d, QStringLiteral("report-designer-1280"));
   });
 }
 

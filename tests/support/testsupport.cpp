@@ -3,6 +3,7 @@
 #include "platform/vcl/inifile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QWidget>
 
@@ -66,6 +67,13 @@ int runWithoutPrivileges(const std::function<int()> &check) {
   if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
     return -1;
   return WEXITSTATUS(status);
+}
+
+void saveScreenshot(QWidget *w, const QString &name) {
+  const QString dir = qEnvironmentVariable("SANTRAL_SCREENSHOT_DIR");
+  if (dir.isEmpty() || !w)
+    return;
+  w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 QWidget *scriptStopWindow() {

@@ -17,6 +17,10 @@ namespace testsupport {
 // The stop window of a long script run while it shows, else null.
 QWidget *scriptStopWindow();
 
+// With SANTRAL_SCREENSHOT_DIR set, saves w as <name>.png there (for a look
+// at the screen a test reached); otherwise does nothing.
+void saveScreenshot(QWidget *w, const QString &name);
+
 // The libpq connection string of the test PostgreSQL server, or empty.
 QString pgConnInfo();
 
