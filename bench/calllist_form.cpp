@@ -19,7 +19,9 @@
 //
 // CALLLIST_BENCH_SHOT set to a file name saves the form as it opened (PNG).
 // With "profile" as the first argument the works run 20 times each in
-// profileRounds, without the bare side (for callgrind or perf).
+// profileRounds, without the bare side (for callgrind or perf);
+// CALLLIST_BENCH_WORK set to a work's number (0 the day, 1 the last 30 days,
+// 2 all calls) profiles that work alone.
 #include "app/scratchprogram.h"
 #include "bench/benchutil.h"
 #include "bench/callrows.h"
@@ -184,7 +186,12 @@ int main(int argc, char **argv) {
   if (const QString shot = qEnvironmentVariable("CALLLIST_BENCH_SHOT"); !shot.isEmpty())
     form->grab().save(shot);
   if (profile) {
-    profileRounds(form, works, 20);
+    bool ok = false;
+    const int only = qEnvironmentVariableIntValue("CALLLIST_BENCH_WORK", &ok);
+    std::vector<Work> profiled = works;
+    if (ok && only >= 0 && only < static_cast<int>(works.size()))
+      profiled = {works[static_cast<size_t>(only)]};
+    profileRounds(form, profiled, 20);
     closeForm(form);
     sqlite3_close(bare);
     return 0;

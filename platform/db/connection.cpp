@@ -781,6 +781,10 @@ std::optional<QVariant> Connection::firstValue(const QString &sql, const QVarian
   return value;
 }
 
+SqlError Connection::fetchError(const QSqlError &error, const QString &sql) {
+  return d_->error(error, sql);
+}
+
 QString Connection::translate(const QString &sql) const {
   if (d_->translator)
     return d_->translation(sql).statements.join(QLatin1String(";\n"));

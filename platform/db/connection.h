@@ -147,6 +147,10 @@ public:
   // per text and kept: the query never leaves the connection.
   std::optional<QVariant> firstValue(const QString &sql, const QVariantList &params = {});
 
+  // The error of reading a row of a result exec() gave, classified and
+  // worded as an error of the statement's run.
+  SqlError fetchError(const QSqlError &error, const QString &sql);
+
   // The statement as the engine will receive it (several statements are
   // joined by ";\n"). Throws SqlError(Untranslatable).
   QString translate(const QString &sql) const;

@@ -3,14 +3,17 @@
 #include "platform/db/connection.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fieldtypes.h"
+#include "platform/db/sqliterows.h"
 #include "platform/db/valuetext.h"
 #include "platform/vcl/textorder.h"
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -40,6 +43,7 @@ namespace {
 // freeing them one by one would hold up the list opened next. One thread
 // frees them in turn; the program's end waits for it.
 constexpr size_t RowsFreedAside = 256;
+constexpr unsigned long FreeingPauseUs = 500;
 
 struct RowFreeing : QThreadPool {
   RowFreeing() { setMaxThreadCount(1); }
@@ -55,7 +59,18 @@ QThreadPool &rowFreeing() {
 void Dataset::releaseRows() {
   if (rows_.size() >= RowsFreedAside) {
     auto aside = std::make_shared<std::vector<std::unique_ptr<Row>>>(std::move(rows_));
-    rowFreeing().start([aside] { aside->clear(); });
+    rowFreeing().start([aside] {
+      // A few rows at a time with pauses between: freeing contends with the
+      // program's own allocations for the allocator's lock, and the list
+      // opened next allocates at full speed.
+      std::vector<std::unique_ptr<Row>> &rows = *aside;
+      while (!rows.empty()) {
+        const size_t keep = rows.size() > RowsFreedAside ? rows.size() - RowsFreedAside : 0;
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(keep), rows.end());
+        if (!rows.empty())
+          QThread::usleep(FreeingPauseUs);
+      }
+    });
   }
   rows_.clear();
 }
@@ -337,18 +352,38 @@ void Dataset::readRows(QSqlQuery &query, const std::vector<int> &columns) {
   std::vector<FieldType> types(n);
   for (size_t i = 0; i < n; ++i)
     types[i] = fields_[i]->dataType();
-  while (query.next()) {
+  auto take = [&](auto &&valueOf) {
     auto row = std::make_unique<Row>();
     row->id = nextRowId_++;
     row->v.resize(n);
     for (size_t i = 0; i < n; ++i) {
       if (columns[i] >= 0)
-        row->v[i] = fromStorage(types[i], query.value(columns[i]));
+        row->v[i] = valueOf(columns[i], types[i]);
     }
     if (hasCalculated_)
       calculate(*row);
     rows_.push_back(std::move(row));
+  };
+  SqliteRowReader sqlite(query);
+  if (!sqlite.hasRow()) {
+    if (query.lastError().isValid())
+      throw connection_->fetchError(query.lastError(), commandText_);
+    return;
   }
+  if (sqlite.valid()) {
+    do
+      take([&](int column, FieldType type) { return sqlite.value(column, type); });
+    while (sqlite.next());
+    if (sqlite.error().isValid())
+      throw connection_->fetchError(sqlite.error(), commandText_);
+    return;
+  }
+  do
+    take([&](int column, FieldType type) { return fromStorage(type, query.value(column)); });
+  while (query.next());
+  // A row that cannot be read ends the list with an error, not as if it were the last.
+  if (query.lastError().isValid())
+    throw connection_->fetchError(query.lastError(), commandText_);
 }
 
 // ":NAME" markers outside strings, quoted names and comments become "?"

@@ -1,13 +1,13 @@
 #include "platform/db/fieldtypes.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/sqliterows.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlResult>
 
 #include <sqlite3.h>
 
@@ -348,13 +348,7 @@ void typeOfResultColumn(const QSqlField &field, Engine engine, FieldType &type, 
 
 bool sqliteResultOrigins(const QSqlQuery &query, std::vector<ResultColumnOrigin> &origins) {
   origins.clear();
-  const QSqlResult *result = query.result();
-  if (!result)
-    return false;
-  const QVariant handle = result->handle();
-  if (qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-    return false;
-  sqlite3_stmt *stmt = *static_cast<sqlite3_stmt *const *>(handle.constData());
+  sqlite3_stmt *stmt = sqliteStatement(query);
   if (!stmt)
     return false;
   const int n = sqlite3_column_count(stmt);
