@@ -3,17 +3,19 @@
 // call list "Görüşme Listesi" made by its form class and shown, and its list
 // works as a user reaches them: the day (the list's own day list again, as
 // leaving the date edit does), the last 30 days (">=" a date typed into the
-// date column's filter, then the filter button's refresh) and all calls (the
-// filter emptied: the newest calls up to the list's row limit). Each work
+// date column's filter, then the filter button's refresh), all calls (the
+// filter emptied: the newest calls up to the list's row limit) and one
+// extension on all days (the extension typed into its column's filter). Each work
 // is timed twice over: "list" up to the grid's model (the statement, the
 // dataset, the look-ups, the record counter, the grid's reset), "shown" until
 // the grid has painted its visible rows as well.
 //
 // Beside each, in the same run, the bare statement: the same SELECT written
 // for the engine run by the sqlite3 library on the same file, every value of
-// every row copied into memory. The form's first opening (made, shown and
-// painted, on the day) is given beside the bare day too. After a warm-up the
-// works run in turn; the medians of the runs are printed with their ratio.
+// every row copied into memory; and the sqlite3 shell running that SELECT on
+// the file, its output thrown away (process start included). The form's first opening (made, shown
+// and painted, on the day) is given beside the bare day too. After a warm-up the works run in turn;
+// the medians of the runs are printed with their ratio.
 //
 //   bench_calllist_form [calls (default 1000000)] [runs (default 7)]
 //
@@ -21,7 +23,7 @@
 // With "profile" as the first argument the works run 20 times each in
 // profileRounds, without the bare side (for callgrind or perf);
 // CALLLIST_BENCH_WORK set to a work's number (0 the day, 1 the last 30 days,
-// 2 all calls) profiles that work alone.
+// 2 all calls, 3 one extension) profiles that work alone.
 #include "app/scratchprogram.h"
 #include "bench/benchutil.h"
 #include "bench/callrows.h"
@@ -34,7 +36,9 @@
 #include "platform/vcl/component.h"
 #include "platform/vcl/formatsettings.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProcess>
 
 #include <sqlite3.h>
 
@@ -83,6 +87,18 @@ int bareRows(sqlite3 *db, const QString &sql) {
   }
   sqlite3_finalize(st);
   return static_cast<int>(rows.size());
+}
+
+// The sqlite3 shell running the statement on the file, its rows written
+// to nothing: the whole run, the shell's start included, in seconds.
+double shellRun(const QString &file, const QString &sql) {
+  QProcess shell;
+  shell.setStandardOutputFile(QProcess::nullDevice());
+  QElapsedTimer t;
+  t.start();
+  shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file, sql});
+  shell.waitForFinished(60000);
+  return static_cast<double>(t.nsecsElapsed()) / 1e9;
 }
 
 QString engineDate(const QDate &d) {
@@ -161,8 +177,10 @@ int main(int argc, char **argv) {
 
   const QString order = QStringLiteral(" ORDER BY TARIH DESC, SAAT DESC");
   const QDate from = day.addDays(15 - 29); // the last 30 days of calls
-  auto filterDate = [](callforms::TFGorusme *form, const QString &text) {
-    form->core()->filterEdit(QStringLiteral("TARIH"))->setText(text);
+  // The filter row's date and extension boxes, then the filter button.
+  auto filter = [](callforms::TFGorusme *form, const QString &date, const QString &extension) {
+    form->core()->filterEdit(QStringLiteral("TARIH"))->setText(date);
+    form->core()->filterEdit(QStringLiteral("ICHAT"))->setText(extension);
     form->RefreshList();
   };
   const std::vector<Work> works{
@@ -170,11 +188,15 @@ int main(int argc, char **argv) {
        "SELECT * FROM SANTRAL WHERE TARIH = " + engineDate(day) + order},
       {"last 30 days",
        [&](callforms::TFGorusme *form) {
-         filterDate(form, QStringLiteral(">=") + vcl::DateToStr(from));
+         filter(form, QStringLiteral(">=") + vcl::DateToStr(from), QString());
        },
        "SELECT * FROM SANTRAL WHERE TARIH >= " + engineDate(from) + order},
-      {"all calls (row limit)", [&](callforms::TFGorusme *form) { filterDate(form, QString()); },
+      {"all calls (row limit)",
+       [&](callforms::TFGorusme *form) { filter(form, QString(), QString()); },
        "SELECT * FROM SANTRAL" + order + " LIMIT " + data::ListRowLimit},
+      {"one extension, all days",
+       [&](callforms::TFGorusme *form) { filter(form, QString(), QStringLiteral("101")); },
+       "SELECT * FROM SANTRAL WHERE ICHAT LIKE '101%'" + order},
   };
 
   callforms::TFGorusme *form = openForm();
@@ -198,41 +220,47 @@ int main(int argc, char **argv) {
   }
 
   const size_t n = works.size();
-  std::vector<std::vector<double>> listTimes(n), shownTimes(n), bareTimes(n);
+  std::vector<std::vector<double>> listTimes(n), shownTimes(n), bareTimes(n), shellTimes(n);
   std::vector<int> formRows(n), bareRowCount(n);
-  std::vector<double> opens, bareDay;
+  std::vector<double> opens, bareDay, shellDay;
   for (int r = -1; r < runs; ++r) { // the first round warms up
     for (size_t i = 0; i < n; ++i) {
       const double list = seconds([&] { works[i].show(form); });
       const double painted = seconds([&] { paint(form); });
       formRows[i] = form->tSantral3->recordCount();
       const double b = seconds([&] { bareRowCount[i] = bareRows(bare, works[i].bare); });
+      const double sh = shellRun(file, works[i].bare);
       if (r >= 0) {
         listTimes[i].push_back(list);
         shownTimes[i].push_back(list + painted);
         bareTimes[i].push_back(b);
+        shellTimes[i].push_back(sh);
       }
     }
     // The form's first opening, on the day.
     closeForm(form);
     const double o = seconds([&] { form = openForm(); });
     const double b = seconds([&] { bareRows(bare, works[0].bare); });
+    const double sh = shellRun(file, works[0].bare);
     if (r >= 0) {
       opens.push_back(o);
       bareDay.push_back(b);
+      shellDay.push_back(sh);
     }
   }
-  std::printf("sqlite   %-24s %13s %10s %10s %10s %11s %11s\n", "work", "rows", "list ms",
-              "shown ms", "bare ms", "list/bare", "shown/bare");
-  auto line = [](const char *name, int rows, int bareRows, double list, double shown, double b) {
-    std::printf("sqlite   %-24s %6d/%6d %10.2f %10.2f %10.2f %11.2f %11.2f\n", name, rows, bareRows,
-                list * 1e3, shown * 1e3, b * 1e3, list / b, shown / b);
+  std::printf("sqlite   %-24s %13s %9s %9s %9s %9s %10s %11s %12s\n", "work", "rows", "list ms",
+              "shown ms", "bare ms", "shell ms", "list/bare", "shown/bare", "shown/shell");
+  auto line = [](const char *name, int rows, int bareRows, double list, double shown, double b,
+                 double sh) {
+    std::printf("sqlite   %-24s %6d/%6d %9.2f %9.2f %9.2f %9.2f %10.2f %11.2f %12.2f\n", name, rows,
+                bareRows, list * 1e3, shown * 1e3, b * 1e3, sh * 1e3, list / b, shown / b,
+                shown / sh);
   };
   for (size_t i = 0; i < n; ++i)
     line(works[i].name, formRows[i], bareRowCount[i], median(listTimes[i]), median(shownTimes[i]),
-         median(bareTimes[i]));
+         median(bareTimes[i]), median(shellTimes[i]));
   line("form opened on the day", form->tSantral3->recordCount(), bareRowCount[0], median(opens),
-       median(opens), median(bareDay));
+       median(opens), median(bareDay), median(shellDay));
   closeForm(form);
   sqlite3_close(bare);
   return 0;
