@@ -42,6 +42,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <variant>
@@ -97,7 +98,8 @@ double shellRun(const QString &file, const QString &sql) {
   QElapsedTimer t;
   t.start();
   shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file, sql});
-  shell.waitForFinished(60000);
+  if (!shell.waitForFinished(60000) || shell.exitCode() != 0)
+    return std::nan(""); // no shell, or it failed: shown as nan
   return static_cast<double>(t.nsecsElapsed()) / 1e9;
 }
 
