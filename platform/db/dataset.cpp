@@ -17,6 +17,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <memory>
 
@@ -41,9 +42,20 @@ namespace {
 // The rows of a large list closed or read again are freed on a thread of
 // their own: a month of calls holds several hundred thousand values, and
 // freeing them one by one would hold up the list opened next. One thread
-// frees them in turn; the program's end waits for it.
+// frees them in turn; the program's end waits for it. Freeing contends with
+// the program's own allocations for the allocator's lock, so it goes a few
+// rows at a time with pauses between, and gives way while a list is read.
 constexpr size_t RowsFreedAside = 256;
 constexpr unsigned long FreeingPauseUs = 500;
+
+std::atomic<int> listsBeingRead{0};
+
+struct ReadingList {
+  ReadingList() { listsBeingRead.fetch_add(1, std::memory_order_relaxed); }
+  ~ReadingList() { listsBeingRead.fetch_sub(1, std::memory_order_relaxed); }
+  ReadingList(const ReadingList &) = delete;
+  ReadingList &operator=(const ReadingList &) = delete;
+};
 
 struct RowFreeing : QThreadPool {
   RowFreeing() { setMaxThreadCount(1); }
@@ -60,11 +72,10 @@ void Dataset::releaseRows() {
   if (rows_.size() >= RowsFreedAside) {
     auto aside = std::make_shared<std::vector<std::unique_ptr<Row>>>(std::move(rows_));
     rowFreeing().start([aside] {
-      // A few rows at a time with pauses between: freeing contends with the
-      // program's own allocations for the allocator's lock, and the list
-      // opened next allocates at full speed.
       std::vector<std::unique_ptr<Row>> &rows = *aside;
       while (!rows.empty()) {
+        while (listsBeingRead.load(std::memory_order_relaxed) > 0)
+          QThread::usleep(FreeingPauseUs / 4);
         const size_t keep = rows.size() > RowsFreedAside ? rows.size() - RowsFreedAside : 0;
         rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(keep), rows.end());
         if (!rows.empty())
@@ -204,6 +215,7 @@ void Dataset::requery() {
 }
 
 void Dataset::openCursor() {
+  const ReadingList reading;
   if (!connection_)
     throw DatasetError(
         QStringLiteral("%1: Missing Connection or ConnectionString").arg(objectName()));
