@@ -281,6 +281,8 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), model_(new db::DatasetMode
   setFrameShape(QFrame::Box);
   setLineWidth(1);
   setFrameShadow(QFrame::Plain);
+  // The grid draws its solid lines itself (paintGridLines).
+  setGridStyle(Qt::NoPen);
   connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::modelReset);
   connect(model_, &db::DatasetModel::currentRecordMoved, this, &DBGrid::syncFromDataset);
   connect(model_, &db::DatasetModel::recordAboutToPost, this, &DBGrid::writeEditorBeforePost);
@@ -480,6 +482,72 @@ void DBGrid::syncFromDataset() {
       selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
   }
   syncing_ = false;
+}
+
+void DBGrid::paintEvent(QPaintEvent *event) {
+  QTableView::paintEvent(event);
+  if (showGrid() && gridStyle() == Qt::NoPen)
+    paintGridLines(event->region());
+}
+
+// The solid grid lines where QTableView draws them (the bottom line of each
+// row and the right line of each column, within the rows and columns, in
+// the style's grid colour), as one-pixel fills: the table's own pen strokes
+// cost a fifth of a list's paint, the fills next to nothing.
+void DBGrid::paintGridLines(const QRegion &region) {
+  QHeaderView *rows = verticalHeader();
+  QHeaderView *columns = horizontalHeader();
+  if (columns->count() == 0 || rows->count() == 0)
+    return;
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const QColor colour = QColor::fromRgba(
+      static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+  const bool rightToLeft = isRightToLeft();
+  const int lastX = columns->length() - columns->offset() - (rightToLeft ? 0 : 1);
+  const int lastY = rows->length() - rows->offset() - 1;
+  QPainter painter(viewport());
+  for (QRect dirty : region) {
+    dirty.setBottom(std::min(dirty.bottom(), lastY));
+    if (rightToLeft)
+      dirty.setLeft(std::max(dirty.left(), viewport()->width() - lastX));
+    else
+      dirty.setRight(std::min(dirty.right(), lastX));
+    if (!dirty.isValid())
+      continue;
+    int left = columns->visualIndexAt(dirty.left());
+    int right = columns->visualIndexAt(dirty.right());
+    if (rightToLeft)
+      std::swap(left, right);
+    if (left == -1)
+      left = 0;
+    if (right == -1)
+      right = columns->count() - 1;
+    int bottom = rows->visualIndexAt(dirty.bottom());
+    if (bottom == -1)
+      bottom = rows->count() - 1;
+    const int top = rows->visualIndexAt(dirty.top());
+    if (top == -1 || top > bottom)
+      continue;
+    while (bottom > top && rows->isSectionHidden(rows->logicalIndex(bottom)))
+      --bottom;
+    for (int visual = top; visual <= bottom; ++visual) {
+      const int row = rows->logicalIndex(visual);
+      if (rows->isSectionHidden(row))
+        continue;
+      const int y = rowViewportPosition(row) + rowHeight(row) - 1;
+      painter.fillRect(QRect(QPoint(dirty.left(), y), QPoint(dirty.right(), y)), colour);
+    }
+    for (int visual = left; visual <= right; ++visual) {
+      const int column = columns->logicalIndex(visual);
+      if (columns->isSectionHidden(column))
+        continue;
+      int x = columnViewportPosition(column);
+      if (!rightToLeft)
+        x += columnWidth(column) - 1;
+      painter.fillRect(QRect(QPoint(x, dirty.top()), QPoint(x, dirty.bottom())), colour);
+    }
+  }
 }
 
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {

@@ -204,9 +204,11 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void wheelEvent(QWheelEvent *event) override;
   void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+  void paintEvent(QPaintEvent *event) override;
 
 private:
   friend class DBGridColumn;
+  void paintGridLines(const QRegion &region);
   void applyColumns();
   void modelReset();
   void sizeIndicator();

@@ -13,6 +13,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QtTest>
@@ -133,6 +134,52 @@ private slots:
     QCOMPARE(b->grid.verticalHeader()->width(), b->grid.indicatorWidth());
     QTRY_COMPARE_WITH_TIMEOUT(b->grid.viewport()->mapTo(&b->grid, QPoint(0, 0)).x(),
                               b->grid.columnLeft(0), 20000);
+  }
+
+  // The grid's own solid lines are Qt's to the pixel: a few rows short of
+  // the window, many rows, a column hidden, scrolled sideways, right to left.
+  void gridLinesAreTheTablesOwn_data() {
+    QTest::addColumn<int>("extraRows");
+    QTest::addColumn<bool>("hideColumn");
+    QTest::addColumn<int>("scrollX");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("four rows") << 0 << false << 0 << false;
+    QTest::newRow("more rows than fit") << 40 << false << 0 << false;
+    QTest::newRow("a column hidden") << 0 << true << 0 << false;
+    QTest::newRow("scrolled sideways") << 40 << false << 37 << false;
+    QTest::newRow("right to left") << 40 << true << 0 << true;
+  }
+  void gridLinesAreTheTablesOwn() {
+    QFETCH(int, extraRows);
+    QFETCH(bool, hideColumn);
+    QFETCH(int, scrollX);
+    QFETCH(bool, rightToLeft);
+    auto b = open();
+    for (int i = 0; i < extraRows; ++i)
+      conn_.exec(QStringLiteral("INSERT INTO [KISI] ([ID],[ADI],[YAS]) VALUES (?,?,?)"),
+                 {100 + i, QStringLiteral("Satır %1").arg(i), i});
+    b->ds.close();
+    b->ds.open();
+    b->grid.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    b->grid.resize(260, 300); // narrower than the columns: a scroll bar
+    if (hideColumn)
+      b->grid.horizontalHeader()->hideSection(2);
+    QCoreApplication::processEvents();
+    b->grid.horizontalScrollBar()->setValue(scrollX);
+    QVERIFY(b->grid.gridStyle() == Qt::NoPen && b->grid.showGrid());
+    const QImage own = b->grid.viewport()->grab().toImage();
+    b->grid.setGridStyle(Qt::SolidLine); // Qt's pen strokes instead
+    const QImage qts = b->grid.viewport()->grab().toImage();
+    QCOMPARE(own.size(), qts.size());
+    int differing = 0;
+    for (int y = 0; y < own.height(); ++y)
+      for (int x = 0; x < own.width(); ++x)
+        differing += own.pixel(x, y) != qts.pixel(x, y);
+    QCOMPARE(differing, 0);
+    // The lines are there: the grid colour shows on the first row's bottom line.
+    b->grid.setShowGrid(false);
+    const QImage none = b->grid.viewport()->grab().toImage();
+    QVERIFY(none != qts);
   }
 
   void titleClickDoesNotSort() {
