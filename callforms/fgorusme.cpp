@@ -253,7 +253,10 @@ bool TFGorusme::IsPendingRoomCall(int recordNumber) const {
 }
 
 void TFGorusme::DBGDrawColumnCell(const grid::DBGridCell &cell, QStyleOptionViewItem &option) {
-  if (IsPendingRoomCall(cell.recordNumber)) {
+  if (cell.paintPass == 0 || cell.paintPass != paintedRow_.paintPass ||
+      cell.recordNumber != paintedRow_.recordNumber)
+    paintedRow_ = {cell.paintPass, cell.recordNumber, IsPendingRoomCall(cell.recordNumber)};
+  if (paintedRow_.pending) {
     option.palette.setColor(QPalette::Text, Qt::red);
     option.palette.setColor(QPalette::HighlightedText, Qt::red);
     return;

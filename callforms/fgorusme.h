@@ -68,6 +68,12 @@ protected:
 private:
   void buildFilterPanel();
   void openPhoneBook();
+  // The red rule of the row being painted, worked out once for its cells.
+  struct PaintedRow {
+    quint64 paintPass = 0;
+    int recordNumber = 0;
+    bool pending = false;
+  } paintedRow_;
   bool refreshing_ = false;
 };
 

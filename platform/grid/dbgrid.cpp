@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -485,6 +486,9 @@ void DBGrid::syncFromDataset() {
 }
 
 void DBGrid::paintEvent(QPaintEvent *event) {
+  ++paintPass_;
+  painting_ = true;
+  const auto painted = qScopeGuard([this] { painting_ = false; });
   QTableView::paintEvent(event);
   if (showGrid() && gridStyle() == Qt::NoPen)
     paintGridLines(event->region());
@@ -668,6 +672,7 @@ void DBGrid::prepareCell(const QModelIndex &index, QStyleOptionViewItem &option)
   cell.column = columnAtSection(index.column());
   cell.recordNumber = model_->recordOfRow(index.row());
   cell.current = index.row() == currentIndex().row();
+  cell.paintPass = painting_ ? paintPass_ : 0;
   cell.selected = isSelectedRecord(cell.recordNumber) || (option.state & QStyle::State_Selected);
   if (cell.column && cell.column->color().isValid() && !cell.selected)
     option.backgroundBrush = cell.column->color();

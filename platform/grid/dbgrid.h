@@ -95,6 +95,9 @@ struct DBGridCell {
   bool selected = false;
   bool current = false;
   DBGridColumn *column = nullptr;
+  // The paint the cell is drawn in (0 outside a paint): the data do not
+  // change within one, so a hook may work a row out once for its cells.
+  quint64 paintPass = 0;
 };
 
 class DBGrid : public QTableView {
@@ -220,6 +223,8 @@ private:
   db::DatasetModel *model_ = nullptr;
   std::vector<std::unique_ptr<DBGridColumn>> columns_;
   DrawCellHook drawHook_;
+  quint64 paintPass_ = 0;
+  bool painting_ = false;
   WheelHook wheelHook_;
   QList<db::Bookmark> selected_;
   bool readOnly_ = false;

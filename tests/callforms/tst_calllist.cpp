@@ -55,6 +55,38 @@ QStringList redRows(TFGorusme *form) {
   return out;
 }
 
+// The numbers of the rows whose every cell with text is painted in red: the
+// grid painted as it shows, red text pixels looked for cell by cell.
+QStringList paintedRedRows(TFGorusme *form) {
+  grid::DBGrid *grid = form->core()->DBG;
+  const QImage shot = grid->viewport()->grab().toImage();
+  auto redIn = [&](const QRect &rect) {
+    for (int y = rect.top(); y <= rect.bottom() && y < shot.height(); ++y)
+      for (int x = rect.left(); x <= rect.right() && x < shot.width(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+          return true;
+      }
+    return false;
+  };
+  QStringList out;
+  for (int row = 0; row < grid->model()->rowCount(); ++row) {
+    int cells = 0, red = 0;
+    for (int column = 0; column < grid->model()->columnCount(); ++column) {
+      const QModelIndex index = grid->model()->index(row, column);
+      const QRect rect = grid->visualRect(index);
+      if (grid->isColumnHidden(column) || !rect.isValid() || index.data().toString().isEmpty() ||
+          !rect.intersects(shot.rect()))
+        continue;
+      ++cells;
+      red += redIn(rect) ? 1 : 0;
+    }
+    if (cells > 0 && red == cells)
+      out << listed(form).value(row);
+  }
+  return out;
+}
+
 // A tab chosen; the tab shown already is read again as a change of it would.
 void showTab(TFGorusme *form, int tab) {
   if (form->core()->TabG->currentIndex() == tab)
@@ -154,6 +186,7 @@ void TestCallList::endToEnd() {
       QCOMPARE(column->color() == QColor(Qt::yellow), !editable);
     }
     QCOMPARE(redRows(form), QStringList{numberB});
+    QCOMPARE(paintedRedRows(form), QStringList{numberB});
     form->tSantral3->locate("NO", callNo(p, numberA));
     saveScreen(form, "calllist");
     showTab(form, 1);
@@ -204,6 +237,7 @@ void TestCallList::endToEnd() {
     showTab(form, 1);
     QCOMPARE(listed(form), QStringList({numberB, numberA}));
     QCOMPARE(redRows(form), QStringList());
+    QCOMPARE(paintedRedRows(form), QStringList());
 
     // 4. Posted calls are refused, from the list's own mark.
     for (const QString &posted : {numberB, numberA}) {
