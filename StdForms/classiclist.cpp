@@ -158,9 +158,7 @@ void ClassicCore::refreshList() {
   const QString sql = buildSelect();
   data::SetStatusText(sql, 0);
   if (sql != list->commandText()) {
-    list->close();
-    list->setCommandText(sql);
-    list->open();
+    list->reopenWith(sql);
     host_->RecordNoShow();
   } else if (twin_ == Twin::Dao && !list->active()) {
     list->open();

@@ -231,9 +231,7 @@ void TFGorusme::TabGChange() {
   // A day half typed is not listed: the list keeps the day the box accepted.
   const QDate date = ETarih->hasDate() ? ETarih->date() : ETarih->acceptedDate();
   const QString sql = ListSelect(core()->TabG->currentIndex(), date, EIcHat->text().trimmed());
-  tSantral3->close();
-  tSantral3->setCommandText(sql);
-  tSantral3->open();
+  tSantral3->reopenWith(sql);
   RecordNoShow();
 }
 

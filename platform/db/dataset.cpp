@@ -8,6 +8,7 @@
 #include "platform/vcl/textorder.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlField>
@@ -212,6 +213,14 @@ void Dataset::requery() {
   eof_ = rows_.empty();
   notifyData();
   doAfterScroll();
+}
+
+void Dataset::reopenWith(const QString &sql) {
+  disableControls();
+  const auto shown = qScopeGuard([this] { enableControls(); });
+  close();
+  setCommandText(sql);
+  open();
 }
 
 void Dataset::openCursor() {

@@ -70,6 +70,10 @@ public:
   // record number where it can.
   void requery();
   void refresh() { requery(); }
+  // Closes, takes another command text and opens again. The data-aware
+  // controls hear of it once, with the new rows: a grid is not emptied and
+  // filled again (its columns and scroll position stay where they can).
+  void reopenWith(const QString &sql);
 
   // Cursor.
   void first();

@@ -604,6 +604,35 @@ private slots:
     QCOMPARE(ds.recNo(), 4);
   }
 
+  // Another statement's rows reach a grid's model in one reset, not as an
+  // empty list first; an open that fails leaves the model empty and the
+  // controls told again.
+  void reopenWithTellsTheControlsOnce() {
+    connect();
+    makePeople();
+    Dataset ds;
+    db::DataSource source(&ds);
+    db::DatasetModel model(&source);
+    openOn(ds, QStringLiteral("SELECT * FROM [KISI] ORDER BY [ID]"));
+    QList<int> rowsSeen;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, this,
+                     [&] { rowsSeen << model.rowCount(); });
+    ds.reopenWith(QStringLiteral("SELECT * FROM [KISI] WHERE [ID] > 3 ORDER BY [ID]"));
+    QCOMPARE(rowsSeen, QList<int>{2});
+    QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("D"));
+    // The same number of rows: the cells change in place.
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    ds.reopenWith(QStringLiteral("SELECT * FROM [KISI] WHERE [ID] < 3 ORDER BY [ID]"));
+    QCOMPARE(rowsSeen.size(), 1);
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("A"));
+    QVERIFY_THROWS_EXCEPTION(std::exception, ds.reopenWith(QStringLiteral("SELECT * FROM [YOK]")));
+    QVERIFY(!ds.active());
+    QCOMPARE(model.rowCount(), 0);
+    openOn(ds, QStringLiteral("SELECT * FROM [KISI] ORDER BY [ID]"));
+    QCOMPARE(model.rowCount(), 5); // the controls hear of opens again
+  }
+
   // A Boolean column is a check box: any non-zero value checked, no text,
   // toggling writes 1 and 0; display texts of the field keep their words.
   void modelShowsBooleansAsCheckBoxes() {
