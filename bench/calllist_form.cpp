@@ -36,7 +36,6 @@
 #include "platform/vcl/component.h"
 #include "platform/vcl/formatsettings.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 
@@ -95,12 +94,12 @@ int bareRows(sqlite3 *db, const QString &sql) {
 double shellRun(const QString &file, const QString &sql) {
   QProcess shell;
   shell.setStandardOutputFile(QProcess::nullDevice());
-  QElapsedTimer t;
-  t.start();
-  shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file, sql});
-  if (!shell.waitForFinished(60000) || shell.exitCode() != 0)
-    return std::nan(""); // no shell, or it failed: shown as nan
-  return static_cast<double>(t.nsecsElapsed()) / 1e9;
+  bool ran = false;
+  const double time = seconds([&] {
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file, sql});
+    ran = shell.waitForFinished(60000) && shell.exitCode() == 0;
+  });
+  return ran ? time : std::nan(""); // no shell, or it failed: shown as nan
 }
 
 QString engineDate(const QDate &d) {

@@ -385,26 +385,27 @@ void Dataset::readRows(QSqlQuery &query, const std::vector<int> &columns) {
       calculate(*row);
     rows_.push_back(std::move(row));
   };
+  // A row that cannot be read ends the list with an error, not as if it were the last.
+  auto failOn = [this](const QSqlError &error) {
+    if (error.isValid())
+      throw connection_->fetchError(error, commandText_);
+  };
   SqliteRowReader sqlite(query);
   if (!sqlite.hasRow()) {
-    if (query.lastError().isValid())
-      throw connection_->fetchError(query.lastError(), commandText_);
+    failOn(query.lastError());
     return;
   }
   if (sqlite.valid()) {
     do
       take([&](int column, FieldType type) { return sqlite.value(column, type); });
     while (sqlite.next());
-    if (sqlite.error().isValid())
-      throw connection_->fetchError(sqlite.error(), commandText_);
+    failOn(sqlite.error());
     return;
   }
   do
     take([&](int column, FieldType type) { return fromStorage(type, query.value(column)); });
   while (query.next());
-  // A row that cannot be read ends the list with an error, not as if it were the last.
-  if (query.lastError().isValid())
-    throw connection_->fetchError(query.lastError(), commandText_);
+  failOn(query.lastError());
 }
 
 // ":NAME" markers outside strings, quoted names and comments become "?"

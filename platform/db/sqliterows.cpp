@@ -72,8 +72,6 @@ QVariant SqliteRowReader::storedValue(int column) {
     return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt_, column)));
   case SQLITE_FLOAT:
     return QVariant(sqlite3_column_double(stmt_, column));
-  case SQLITE_NULL:
-    return QVariant(QMetaType::fromType<QString>());
   case SQLITE_BLOB:
     return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt_, column)),
                       sqlite3_column_bytes(stmt_, column));

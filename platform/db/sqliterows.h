@@ -53,7 +53,7 @@ public:
   const QSqlError &error() const { return error_; }
 
 private:
-  QVariant storedValue(int column); // the value as Qt's driver gives it
+  QVariant storedValue(int column); // a value not NULL, as Qt's driver gives it
   QString text(int column);
   struct KeptText {
     std::string bytes; // as stored (UTF-8)
