@@ -6,6 +6,12 @@
 // product. A row typed into or edited leaves the other rows as they were, a
 // close whose post fails closes cleanly, the phone book counts a saved row,
 // and the users list shows its six titled columns.
+//
+// And the demo hotel as scripts/start makes it (scripts/demo-folder on a
+// fresh folder, the program started on it, the exchange simulator on the
+// other end of the cable): room-telephone commands dialled from the rooms
+// change the room's status and charge the guest's folio, and a minibar
+// product chosen among the seeded stock is billed from a minibar line.
 
 #include "StdForms/classiccore.h"
 #include "StdForms/classicforms.h"
@@ -22,7 +28,9 @@
 #include "tests/callforms/screens.h"
 #include "tests/support/shownforms.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -96,6 +104,91 @@ void pressEkle(QWidget *form, grid::DBGrid *grid) {
   QCOMPARE(grid->datasetModel()->recordOfRow(grid->currentIndex().row()), 0);
 }
 
+// Santral > Minibar Ürünleri opened by its menu item and "Ekle" pressed:
+// steps run on the form and its grid with the new row current. False when
+// the form never showed.
+using MinibarSteps = std::function<void(stdforms::TFStdDev *, QTreeView *)>;
+bool onNewMinibarProduct(QWidget *window, const MinibarSteps &steps) {
+  return visit(
+      "FMinibar", [&] { press(window, "Minibarrnleri1"); },
+      [&](QWidget *w) {
+        auto *form = qobject_cast<stdforms::TFStdDev *>(w);
+        QVERIFY(form);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        press(form, "AEkle");
+        QTreeView *tree = form->DBG->treeView();
+        QCOMPARE(form->tDBG->state(), db::DatasetState::Insert);
+        steps(form, tree);
+      });
+}
+
+// The program in the demo program folder as scripts/start makes it: the
+// folder set up by scripts/demo-folder, the cable at the links its port
+// setting names, and the program's own start-up on the folder's
+// Database.Ini.
+struct DemoProgram {
+  testsupport::TempProgramFolder folder;
+  std::unique_ptr<PtyPair> pty;
+  std::unique_ptr<startup::Program> program;
+  TFMain *window = nullptr;
+  QString error;
+
+  DemoProgram() {
+    startup::SetProgramNames();
+    data::UserLevel = 0;
+    QProcess setUp;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("SANTRAL_BUILD_DIR", SANTRAL_BUILD_DIR);
+    setUp.setProcessEnvironment(env);
+    setUp.start("bash", {SANTRAL_SOURCE_DIR "/scripts/demo-folder"});
+    if (!setUp.waitForFinished(120000) || setUp.exitStatus() != QProcess::NormalExit ||
+        setUp.exitCode() != 0) {
+      error = "scripts/demo-folder failed: " + QString::fromUtf8(setUp.readAllStandardError());
+      return;
+    }
+    data::setCommandLineParameters(QStringList{});
+    pty = std::make_unique<PtyPair>(folder.path());
+    if (!pty->ok())
+      error = "socat made no pseudo-terminal pair";
+    startup::RegisterProgram();
+  }
+  ~DemoProgram() {
+    program.reset();
+    calls::ClearCallPathState();
+    calls::CallPath = calls::CallPathSettings{};
+    data::setCommandLineParameters(std::nullopt);
+    data::UserLevel = 0;
+  }
+
+  void start() {
+    program = std::make_unique<startup::Program>();
+    QVERIFY(!program->createSharedModule());
+    program->createCallData();
+    program->createMainWindow();
+    window = program->window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+  }
+  // The exchange simulator writes the records of the numbers dialled
+  // ("extension:number") and ends.
+  void dial(const QStringList &dialled) {
+    QStringList arguments{"--device", pty->exchangeEnd};
+    for (const QString &d : dialled)
+      arguments << "--dial" << d;
+    QProcess sim;
+    sim.start(QStringLiteral(EXCHANGE_SIM), arguments);
+    QVERIFY(sim.waitForFinished(30000));
+    QVERIFY2(sim.exitStatus() == QProcess::NormalExit && sim.exitCode() == 0,
+             sim.readAllStandardError().constData());
+  }
+  QVariant value(const QString &sql) {
+    QSqlQuery q = FSDM->DB->exec(sql);
+    return q.next() ? q.value(0) : QVariant();
+  }
+  int count(const QString &sql) { return value(sql).toInt(); }
+};
+
 } // namespace
 
 class TestSetupJourney : public QObject {
@@ -104,6 +197,7 @@ class TestSetupJourney : public QObject {
 private slots:
   void firstDayAtTheDesk_data();
   void firstDayAtTheDesk();
+  void theDemoHotel();
 };
 
 void TestSetupJourney::firstDayAtTheDesk_data() {
@@ -247,20 +341,7 @@ void TestSetupJourney::firstDayAtTheDesk() {
   // Santral > Minibar Ürünleri: a product typed into the list; a row without
   // its code gets the required-field message when the list closes.
   testsupport::ShownForms shown({"TFMinibar"});
-  auto minibar = [&](const std::function<void(stdforms::TFStdDev *, QTreeView *)> &steps) {
-    return visit(
-        "FMinibar", [&] { press(p.window, "Minibarrnleri1"); },
-        [&](QWidget *w) {
-          auto *form = qobject_cast<stdforms::TFStdDev *>(w);
-          QVERIFY(form);
-          form->activateWindow();
-          QVERIFY(QTest::qWaitForWindowActive(form));
-          press(form, "AEkle");
-          QTreeView *tree = form->DBG->treeView();
-          QCOMPARE(form->tDBG->state(), db::DatasetState::Insert);
-          steps(form, tree);
-        });
-  };
+  auto minibar = [&](const MinibarSteps &steps) { return onNewMinibarProduct(p.window, steps); };
   QVERIFY(minibar([&](stdforms::TFStdDev *form, QTreeView *tree) {
     const int added = tree->currentIndex().row();
     const db::DatasetModel *model = form->DBG->datasetModel();
@@ -329,6 +410,70 @@ void TestSetupJourney::firstDayAtTheDesk() {
             }));
       }));
   QVERIFY(prompts.verifyDone());
+}
+
+void TestSetupJourney::theDemoHotel() {
+  DemoProgram p;
+  QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+  vcl::ScriptedResponder prompts; // any prompt not expected fails the test
+  p.start();
+  QVERIFY(p.window->StartUpComplete());
+  signInFirstUser(p.window, prompts, "gizli");
+  QCOMPARE(p.value("SELECT DURUM FROM ODALAR WHERE ODANO = '103'").toString(), "KIRLI");
+
+  // Room 103 reports itself clean; the guest in 101 dials a minibar
+  // charge of 25 (the prefix 88, the minibar command 99, the amount).
+  p.dial({"103:8810", "101:889925"});
+  const QString minibarLines = "SELECT COUNT(*) FROM FOLYOISL WHERE FOLYONO = 1 AND DEPT = '13'";
+  QVERIFY(QTest::qWaitFor(
+      [&] {
+        return p.value("SELECT DURUM FROM ODALAR WHERE ODANO = '103'").toString() == "TEMIZ" &&
+               p.count(minibarLines) == 1;
+      },
+      30000));
+  QCOMPARE(p.count("SELECT COUNT(*) FROM FOLYOISL"), 1);
+  QCOMPARE(p.value("SELECT BORC FROM FOLYOISL").toDouble(), 25.0);
+  QCOMPARE(p.value("SELECT DOVIZTUTAR FROM FOLYOISL").toDouble(), 25.0);
+  QCOMPARE(p.value("SELECT GELIRGRUBU FROM FOLYOISL").toString(), "12");
+
+  // Santral > Minibar Ürünleri: the products offered are the seeded stock
+  // items of type 'Mamul', in code order; the second is chosen for code 01.
+  QVERIFY(onNewMinibarProduct(p.window, [&](stdforms::TFStdDev *form, QTreeView *tree) {
+    const db::DatasetModel *model = form->DBG->datasetModel();
+    const int added = tree->currentIndex().row();
+    const QModelIndex product = cellOf(tree, model, added, "LURUNADI");
+    clickCell(tree, product);
+    QTest::keyClick(tree, Qt::Key_F2);
+    auto *list = qobject_cast<QComboBox *>(tree->indexWidget(product));
+    QVERIFY2(list, "the product cell opened no list");
+    QStringList offered;
+    for (int i = 0; i < list->count(); ++i)
+      offered << list->itemText(i);
+    QCOMPARE(offered, QStringList({"", "Su", "Kola", "Meyve Suyu", "Çikolata"}));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentText(), "Kola");
+    saveScreen(form, "demo-minibar-product");
+    clickCell(tree, cellOf(tree, model, added, "KODU"));
+    QCOMPARE(form->tDBG->fieldByName("STOKID")->asInteger(), 2);
+    typeIntoCurrentCell(tree, "01");
+    clickCell(tree, cellOf(tree, model, added, "FIYAT"));
+    typeIntoCurrentCell(tree, "2,5");
+    saveScreen(form, "demo-minibar");
+    press(form, "Kapat");
+  }));
+  QVERIFY(prompts.verifyDone());
+  QCOMPARE(p.value("SELECT STOKID FROM MINIBAR WHERE KODU = '01'").toInt(), 2);
+
+  // The exchange's minibar line: two of product 01 in room 101, billed and
+  // charged to the guest's folio.
+  p.dial({"101:66669201"});
+  QVERIFY(QTest::qWaitFor([&] { return p.count("SELECT COUNT(*) FROM ADISYON") == 1; }, 30000));
+  QCOMPARE(p.value("SELECT TOPLAM FROM ADISYON").toDouble(), 5.0);
+  QCOMPARE(p.value("SELECT MODANO FROM ADISYON").toString(), "101");
+  QCOMPARE(p.value("SELECT ADET FROM ADSSATIR WHERE STOKID = 2").toDouble(), 2.0);
+  QCOMPARE(p.value("SELECT BORC FROM FOLYOISL WHERE FOLYONO = 1 AND DEPT = '44'").toDouble(), 5.0);
+  QCOMPARE(p.value("SELECT GELIRGRUBU FROM FOLYOISL WHERE DEPT = '44'").toString(), "MINI");
 }
 
 QTEST_MAIN(TestSetupJourney)
