@@ -105,7 +105,7 @@ QString qtFilter(const QString &filter) {
 QWidget *dialogParent() { return QApplication::activeWindow(); }
 
 QString dialogTitle(const PromptRequest &request) {
-  return request.title.isEmpty() ? QCoreApplication::applicationName() : request.title;
+  return request.title.isEmpty() ? applicationTitle() : request.title;
 }
 
 PromptReply showMessageBox(const PromptRequest &request) {
@@ -200,6 +200,20 @@ PromptReply answerUnattended(const PromptRequest &request) {
 }
 
 } // namespace
+
+namespace {
+QString &storedApplicationTitle() {
+  static QString title;
+  return title;
+}
+} // namespace
+
+QString applicationTitle() {
+  const QString &title = storedApplicationTitle();
+  return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+void setApplicationTitle(const QString &title) { storedApplicationTitle() = title; }
 
 bool isUnattended() { return qEnvironmentVariable("SANTRAL_UNATTENDED") == QLatin1String("1"); }
 
