@@ -267,6 +267,7 @@ private slots:
         QVERIFY2(item->isVisible(), qPrintable(a->objectName()));
     if (width >= 1000)
       QCOMPARE(form->mnuFormCaption->width(), width - 260);
+    testsupport::saveScreenshot(form, QStringLiteral("stddev-caption-%1").arg(width));
   }
 
   void labelsRequiredFieldsAndDateColumn() {

@@ -14,6 +14,7 @@
 #include "tests/support/shownforms.h"
 
 #include <QMenuBar>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -247,6 +248,13 @@ void TestMenuJourney::mainMenu() {
   // checked so by the press that opens it).
   QCOMPARE(journey::windowFaults(p.window), QStringList());
   QCOMPARE(p.window->windowTitle(), QStringLiteral("(Vadodezi4 Santral Sistemi) "));
+  if (const QString dir = qEnvironmentVariable("SANTRAL_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    // The screen as the desk sees it after signing in (under a display).
+    QVERIFY(QTest::qWaitForWindowExposed(p.window));
+    QTest::qWait(500); // the display takes the log-in form off the screen
+    p.window->screen()->grabWindow(0).save(dir + QStringLiteral("/fmain-signed-in-screen.png"));
+    testsupport::saveScreenshot(p.window, QStringLiteral("fmain-signed-in"));
+  }
   // The six fixed reports have their definitions, as an installed program has.
   QDir(p.folder.path()).mkpath(QStringLiteral("RPR"));
   for (const char *name : {"IHGGL", "TGGGL", "IHGTL", "GOGL", "SGGL", "ECATN"})

@@ -14,6 +14,8 @@
 #include "platform/vcl/scriptedresponder.h"
 #include "sessionfixture.h"
 
+#include "tests/support/testsupport.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -282,6 +284,8 @@ private slots:
       QCOMPARE(form.ESifre->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
                                                form.ESifre),
                int('*'));
+      form.ESifre->setText("GIZLI");
+      testsupport::saveScreenshot(&form, QStringLiteral("login-%1").arg(opening));
       form.close();
     }
   }
