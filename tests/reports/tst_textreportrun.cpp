@@ -65,6 +65,7 @@ private slots:
   void templateEditing();
   void bandXml();
   void textFileDemo();
+  void textFileThatCannotBeSaved();
   void defaultTemplate_data();
   void defaultTemplate();
   void databaseTitleKeyword();
@@ -365,6 +366,26 @@ void TestTextReportRun::bandXml() {
   QVERIFY(!rows[3].hasAttribute("ADI") && !rows[3].hasAttribute("TUTAR") &&
           !rows[3].hasAttribute("TARIH"));
   QCOMPARE(band->recNo(), 1); // the band leaves its dataset on the first record
+}
+
+// A text file that cannot be made (its folder is gone): the run stops with
+// the program's own message naming the file.
+void TestTextReportRun::textFileThatCannotBeSaved() {
+  SANTRAL_MODULE_DB(ReportDb, db, int(testsupport::CompanyDb::Engine::SQLite));
+  db.writeTemplate("Q.RPR", {"H1", "{[ADI  ]}"});
+  const QString path = db.folder.filePath("yok/liste.Txt");
+  vcl::ScriptedResponder prompts;
+  prompts.expectFile(vcl::PromptKind::SaveFile, path);
+  data::OutputKind = 3;
+  auto band = db.query("SELECT ADI FROM T ORDER BY ID");
+  try {
+    reports::PrintTextReport("Q.RPR", band.get(), band.get(), {});
+    QFAIL("the save should have failed");
+  } catch (const vcl::Exception &e) {
+    QCOMPARE(e.message(), "\"" + path + "\" dosyası oluşturulamadı");
+  }
+  QVERIFY(prompts.verifyDone());
+  QVERIFY(!QFile::exists(path));
 }
 
 // A query report over SANTRAL by date and extension, saved as a text file.
