@@ -21,6 +21,7 @@
 #include "platform/vcl/component.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/filemode.h"
 #include "platform/vcl/inifile.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/paths.h"
@@ -62,7 +63,7 @@ bool readable(const QString &path) {
 
 void writeLines(const QString &path, const QStringList &lines) {
   if (!vcl::writeTextFile(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")))
-    throw vcl::Exception(QStringLiteral("Cannot create file \"%1\"").arg(path));
+    throw vcl::Exception(vcl::CannotCreateFileText(path));
 }
 
 std::vector<report::ListColumn> columnsOf(grid::DBGrid *grid) {

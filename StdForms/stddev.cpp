@@ -37,6 +37,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -697,7 +698,37 @@ void TFStdDev::resizeEvent(QResizeEvent *event) {
   FormResize();
 }
 
-void TFStdDev::FormResize() { mnuFormCaption->setMinimumWidth(std::max(100, width() - 260)); }
+void TFStdDev::FormResize() {
+  // The form's width less 260, but no more than the caption bar holds beside
+  // its buttons: the caption never goes into the bar's overflow.
+  QStyle *style = BMBarCaption->style();
+  const int spacing = style->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, BMBarCaption);
+  int used = 2 * (style->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, BMBarCaption) +
+                  style->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, BMBarCaption)) +
+             BMBarCaption->layout()->contentsMargins().left() +
+             BMBarCaption->layout()->contentsMargins().right();
+  for (QAction *a : BMBarCaption->actions()) {
+    QWidget *item = BMBarCaption->widgetForAction(a);
+    if (item && item != mnuFormCaption && a->isVisible())
+      used += item->sizeHint().width() + spacing;
+  }
+  // The bar is as wide as the form less the margins around it (it is laid
+  // out after this resize).
+  for (const QWidget *w = BMBarCaption->parentWidget(); w; w = w->parentWidget()) {
+    if (const QLayout *l = w->layout())
+      used += l->contentsMargins().left() + l->contentsMargins().right();
+    if (w == this)
+      break;
+  }
+  const int room = width() - used;
+  const int captionWidth = std::max(100, std::min(width() - 260, room));
+  if (mnuFormCaption->minimumWidth() == captionWidth)
+    return;
+  mnuFormCaption->setMinimumWidth(captionWidth);
+  // A caption put into the overflow before is hidden and tells the bar
+  // nothing of its new width: the bar lays its items out again.
+  BMBarCaption->layout()->invalidate();
+}
 
 void TFStdDev::changeEvent(QEvent *event) {
   data::StdDevFormBase::changeEvent(event);

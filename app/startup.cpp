@@ -17,6 +17,7 @@
 #include "data/services/fsdm.h"
 #include "data/services/translate.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/prompts.h"
 #include "reports/fcikti.h"
 #include "reports/fr3run.h"
 #include "reports/fraportas.h"
@@ -35,7 +36,9 @@ void SetProgramNames() {
 
 void RegisterProgram() {
   QApplication::setApplicationName(QStringLiteral("SANTRAL"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Vadodezi4 Santral"));
+  // The title of the program, not a suffix of every window's caption (the
+  // application's display name would be added to each title).
+  vcl::setApplicationTitle(QStringLiteral("Vadodezi4 Santral"));
   data::ApplyQtTranslations();
   data::RegisterPresenters();
   reports::RegisterReportViewerOutputs();

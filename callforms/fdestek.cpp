@@ -1,6 +1,7 @@
 #include "callforms/fdestek.h"
 
 #include "data/base/globals.h"
+#include "platform/vcl/prompts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -17,10 +18,7 @@ TFDestek::TFDestek(QWidget *parent) : data::TFormML(parent) {
   setWindowTitle(QStringLiteral("Tanitim ve Destek"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 18, 24, 14);
-  const QString shownName = QApplication::applicationDisplayName().isEmpty()
-                                ? data::ProgName
-                                : QApplication::applicationDisplayName();
-  LProgram = new QLabel(shownName, this);
+  LProgram = new QLabel(vcl::applicationTitle(), this);
   LProgram->setObjectName(QStringLiteral("LProgram"));
   QFont big = LProgram->font();
   big.setPointSize(big.pointSize() + 6);

@@ -49,6 +49,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTimer>
@@ -141,7 +142,7 @@ TFMain::TFMain(QWidget *parent) : QMainWindow(parent) {
   buildPanels();
   buildMenus();
   buildTimers();
-  resize(DefaultWindowSize);
+  placeAtTopLeft();
 
   DBTelesis = new TKorvaneDB(this);
   DBTelesis->setObjectName(QStringLiteral("DBTelesis"));
@@ -302,9 +303,10 @@ void TFMain::FormShow() {
   if (FSDM)
     addAramaKoduColumnOnce();
 
-  // 2. The window at the top left corner, at the size the user left it.
-  restoreWindowSize();
-  move(0, 0);
+  // 2. The window at the top left corner, at the size the user left it
+  // (placed so before it shows: the window manager takes the place from
+  // the window as it is mapped).
+  placeAtTopLeft();
 
   // 3.
   if (CallPath.PhoneDepartment.isEmpty())
@@ -519,8 +521,19 @@ const QString windowSizeKey = QStringLiteral("Pencere Boyutu");
 
 } // namespace
 
+void TFMain::placeAtTopLeft() {
+  restoreWindowSize();
+  // Before the first show a place set, not left to the window manager; a
+  // shown window is moved only when it is not there.
+  if (!isVisible() || pos() != QPoint(0, 0))
+    move(0, 0);
+}
+
 void TFMain::restoreWindowSize() {
+  // The first start: the default size, but never more than the screen holds.
   QSize size = DefaultWindowSize;
+  if (const QScreen *shown = screen())
+    size = size.boundedTo(shown->availableGeometry().size());
   if (FSDM) {
     const QStringList parts = data::ReadPcSetting(data::cfg::WindowSize).split(QLatin1Char('x'));
     bool okW = false, okH = false;
@@ -629,8 +642,10 @@ bool TFMain::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() == QEvent::MouseButtonRelease) {
     if (watched == Panel1)
       vcl::guarded([this] { Panel1Click(); });
-    else if (watched == ToolBar1)
+    else if (watched == ToolBar1) {
       vcl::guarded([this] { ComPortRxFlag(); });
+      return true; // taken here: the top panel under the bar does not see it
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -106,6 +106,10 @@ public:
   // again, unless the journal holds their lines already (then they are
   // only marked read).
   bool OpenTelesisPending();
+  // The Telesis database open for a poll. One that cannot be opened raises
+  // its error once: the ticks after it, while the error is the same, poll
+  // nothing and say nothing.
+  bool TelesisReachable();
   // Marks the rows of this poll read (KNO 0), once their lines are in the journal.
   void MarkTelesisRead();
   // One view line per row of tTelesis, first to last, all in one piece of
@@ -164,6 +168,8 @@ private:
   void readTelesisSettings();
   void openInputPath();
   void startJournal();
+  // The size the user left, at the top left corner of the screen.
+  void placeAtTopLeft();
   void restoreWindowSize();
   void saveWindowSize();
   void openTelesis();
@@ -181,7 +187,8 @@ private:
   bool closeConfirmed_ = false;
   bool karelTickRunning_ = false;
   bool telesisTickRunning_ = false;
-  int telesisClaim_ = 0; // KNO of the rows of the running poll
+  int telesisClaim_ = 0;       // KNO of the rows of the running poll
+  QString telesisUnreachable_; // the error the Telesis database was last opened with
   bool karelStateRead_ = false;
   calls::KarelFileState karelLog_, karelTemp_;
 };

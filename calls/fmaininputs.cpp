@@ -12,6 +12,7 @@
 #include "data/base/korvanedb.h"
 #include "data/services/messages.h"
 #include "platform/serial/comport.h"
+#include "platform/vcl/exceptions.h"
 
 #include <QDateTime>
 #include <QPlainTextEdit>
@@ -83,13 +84,29 @@ void TFMain::TKarelTimer() {
 
 void TFMain::TelesisTimer() {
   calls::RunTickOnce(telesisTickRunning_, [this] {
-    if (!OpenTelesisPending())
+    if (!TelesisReachable() || !OpenTelesisPending())
       return;
     AppendTelesisLines();
     MarkTelesisRead();
     repaint();
     ComPortRxFlag();
   });
+}
+
+bool TFMain::TelesisReachable() {
+  if (DBTelesis->isOpen())
+    return true;
+  try {
+    DBTelesis->open();
+  } catch (const std::exception &e) {
+    const QString text = vcl::exceptionMessage(e);
+    if (text == telesisUnreachable_)
+      return false; // said already
+    telesisUnreachable_ = text;
+    throw;
+  }
+  telesisUnreachable_.clear();
+  return true;
 }
 
 bool TFMain::OpenTelesisPending() {

@@ -20,6 +20,7 @@
 #include "platform/vcl/component.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/filemode.h"
 #include "platform/vcl/paths.h"
 #include "platform/vcl/prompts.h"
 #include "platform/vcl/strutils.h"
@@ -210,7 +211,7 @@ void TFMain::RaporMenu() {
   // start-up goes on to the input path.
   if (!calls::loadLines(fileName, lines) &&
       (!vcl::writeTextFile(fileName, QString()) || !calls::loadLines(fileName, lines)))
-    data::SetStatusText(QStringLiteral("Cannot create file \"%1\"").arg(fileName), 1);
+    data::SetStatusText(vcl::CannotCreateFileText(fileName), 1);
   Raporlar2->clear();
   QAction *editor = Raporlar2->addAction(calls::ReportMenuEditorCaption());
   connect(editor, &QAction::triggered, this, vcl::guard([this] { tasarlaClick(); }));

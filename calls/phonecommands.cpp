@@ -78,8 +78,16 @@ std::optional<MinibarItem> dialledCharge(const QString &line, const QString &res
   return item;
 }
 
-// The statement shown in panel 0: a box would stop the lines waiting.
-void showPostingNotice(const QString &statement) { data::SetStatusText(statement, 0); }
+// The statement in a box would stop the lines waiting: the whole statement
+// goes to "Santral_.log", and panel 0 says in short what is posted.
+void showPostingNotice(const QString &statement, const QString &room, const MinibarItem &item,
+                       const QString &amount) {
+  data::AppendSqlAudit(CallPathLogFile, QStringLiteral("Minibar POSTING : ") + statement);
+  QString notice = QStringLiteral("Minibar POSTING Oda ") + room + QStringLiteral(" : ");
+  if (!item.name.isEmpty())
+    notice += item.name + QLatin1Char(' ');
+  data::SetStatusText(notice + amount + QLatin1Char(' ') + data::TlCode, 0);
+}
 
 void postMinibarCommand(const QString &line, const QString &room, QString command) {
   const int stay = stayOfRoom(room);
@@ -101,7 +109,7 @@ void postMinibarCommand(const QString &line, const QString &room, QString comman
       QLatin1Char(',') + data::QuoteSql(data::TlCode) + QLatin1Char(',') + amount +
       QStringLiteral(",'TEL')");
   if (CallPath.MinibarPostingWarn)
-    showPostingNotice(statement);
+    showPostingNotice(statement, room, *item, amount);
   FrontOfficeExec(statement);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/excel/workbook.h"
 #include "platform/vcl/cursor.h"
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/filemode.h"
 #include "platform/vcl/formatsettings.h"
 
 #include <QDateTime>
@@ -283,9 +284,10 @@ void ExportCsv(const QString &fileName, db::Dataset *dataset) {
 
   QSaveFile file(path);
   const QByteArray bytes = text.toUtf8();
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw vcl::Exception(
-        QStringLiteral("Dosya oluşturulamadı \"%1\". %2").arg(path, file.errorString()));
+  if (!file.open(QIODevice::WriteOnly) || !vcl::KeepFilePrivate(file) ||
+      file.write(bytes) != bytes.size() || !file.commit())
+    throw vcl::Exception(vcl::CannotCreateFileText(path) + QStringLiteral(". ") +
+                         file.errorString());
 
   if (data::PcSettingOn(data::cfg::CsvWithOpenOffice))
     data::ShellOpen(path, QFileInfo(path).absolutePath());

@@ -12,6 +12,7 @@
 #include "platform/vcl/component.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/filemode.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/prompts.h"
@@ -291,7 +292,7 @@ void TFCikti::ToolButton1Click() {
   bool ok = false;
   const QString text = vcl::readTextFile(fileName, &ok);
   if (!ok)
-    throw vcl::Exception(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
+    throw vcl::Exception(vcl::CannotOpenFileText(fileName));
   QStringList read = text.split(QStringLiteral("\n"));
   for (QString &line : read)
     if (line.endsWith(QLatin1Char('\r')))

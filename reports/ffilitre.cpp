@@ -22,6 +22,7 @@
 #include "platform/vcl/cursor.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/filemode.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/paths.h"
@@ -570,7 +571,7 @@ void TFFilitre::saveDesign() {
   if (!text.endsWith(QStringLiteral("\r\n")))
     text += QStringLiteral("\r\n");
   if (!vcl::writeTextFile(DefinitionPath, text))
-    throw vcl::Exception(QStringLiteral("Cannot create file \"%1\"").arg(DefinitionPath));
+    throw vcl::Exception(vcl::CannotCreateFileText(DefinitionPath));
   data::ShowInfo(QStringLiteral("Yaptığınız Değişiklikler Kaydedildi."));
   LoadDefinition();
 }
@@ -617,7 +618,7 @@ void TFFilitre::BitBtn1Click() {
   text += (title.isEmpty() ? ReportFile : title).trimmed() + QLatin1Char('=') + ReportFile +
           QStringLiteral("\r\n");
   if (!vcl::writeTextFile(data::MenuFile, text))
-    throw vcl::Exception(QStringLiteral("Cannot create file \"%1\"").arg(data::MenuFile));
+    throw vcl::Exception(vcl::CannotCreateFileText(data::MenuFile));
   data::ShowInfo(QStringLiteral("Seçtiğiniz Rapor Raporlar Menüsüne Eklendi."));
 }
 

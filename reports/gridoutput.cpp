@@ -5,6 +5,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/filemode.h"
 #include "platform/vcl/prompts.h"
 
 #include <QAbstractItemModel>
@@ -63,7 +64,8 @@ void SaveGridHtml(const GridRows &rows, const QString &title, const QString &fil
   }
   html += QStringLiteral("</table>\n</body></html>\n");
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0 || !file.commit())
+  if (!file.open(QIODevice::WriteOnly) || !vcl::KeepFilePrivate(file) ||
+      file.write(html.toUtf8()) < 0 || !file.commit())
     throw vcl::Exception(QStringLiteral("Dosya yazılamadı: ") + fileName);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/vcl/cursor.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/filemode.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/paths.h"
@@ -101,6 +102,7 @@ void TCustomPrnComboBox::Loaded() {
 
 TFDosCikti::TFDosCikti(QWidget *parent) : data::TFormML(parent) {
   setObjectName(QStringLiteral("FDosCikti"));
+  setScreenCentred(true);
   setWindowTitle(QStringLiteral("Yazici Seçimi"));
   auto *layout = new QVBoxLayout(this);
   LPrinter = new QLabel(QStringLiteral("Lütfen &Yaziciyi Seçiniz :"), this);
@@ -201,10 +203,12 @@ DokumFile::DokumFile() {
   QDir().mkpath(folder);
   for (int i = 0; i < kDokumNames; ++i) {
     const QString path = folder + QStringLiteral("Dokum%1.Txt").arg(i);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0640);
     if (fd < 0)
       continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
+    // A report of calls or guests: an older file of the name is cut down too.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0 ||
+        !vcl::KeepFilePrivate(fd)) {
       ::close(fd);
       continue;
     }

@@ -10,6 +10,7 @@
 #include "platform/db/translator.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/filemode.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/paths.h"
 #include "platform/vcl/strutils.h"
@@ -150,7 +151,7 @@ void WriteDefinitionCopies(const QString &reportFile, const ReportDefinition &de
                      definition.fileLines.join(crlf) + crlf);
   const QString tsr = data::TsrFolder() + name;
   if (!vcl::writeTextFile(tsr, definition.layout.join(crlf) + crlf))
-    throw vcl::Exception(QStringLiteral("Cannot create file \"%1\"").arg(tsr));
+    throw vcl::Exception(vcl::CannotCreateFileText(tsr));
 }
 
 bool IsUsableDefinitionFile(const QString &path, QString *why) {

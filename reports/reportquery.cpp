@@ -16,6 +16,7 @@
 #include "platform/db/translator.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/filemode.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/strutils.h"
 
@@ -238,7 +239,7 @@ bool WriteGroupedTemplate(const QString &reportFile, const QString &definitionPa
   const QStringList layout = GroupedLayout(definition.layout, groupName, &found);
   const QString tsr = data::TsrFolder() + reportFile;
   if (!vcl::writeTextFile(tsr, layout.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")))
-    throw vcl::Exception(QStringLiteral("Cannot create file \"%1\"").arg(tsr));
+    throw vcl::Exception(vcl::CannotCreateFileText(tsr));
   return found;
 }
 

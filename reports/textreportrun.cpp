@@ -24,6 +24,7 @@
 #include "platform/vcl/appcomponent.h"
 #include "platform/vcl/encoding.h"
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/filemode.h"
 #include "platform/vcl/paths.h"
 #include "platform/vcl/savedialog.h"
 #include "platform/vcl/strutils.h"
@@ -102,19 +103,21 @@ namespace {
 
 // Report SQL reads: the user and settings tables are out of reach, and a
 // template (it may come from the update server) never runs a command.
-void refuseReportSql(const QString &sql) {
+// The refusal names the template, as the run's other template errors do.
+void refuseReportSql(const TextReportRun &run, const QString &sql) {
   if (data::NamesGuardedTable(sql) || db::statementCount(sql) > 1 ||
       !data::IsSelectText(vcl::TrimLeft(sql)))
-    throw vcl::Exception(data::Translate(QStringLiteral("Bu tablolarla rapor alinamaz")));
+    throw vcl::Exception(run.templateName + QStringLiteral(" : ") +
+                         data::Translate(QStringLiteral("Bu tablolarla rapor alinamaz")));
 }
 
 void runTemplateSql(TextReportRun &run, QString sql) {
-  refuseReportSql(sql);
+  refuseReportSql(run, sql);
   sql = vcl::StringReplace(sql, QStringLiteral("BUGUN"), data::SqlProgramDate(), vcl::rfReplaceAll);
   const QString filter = reportFilter();
   if (!filter.isEmpty()) {
     sql = FilterAfterWhere(sql, filter);
-    refuseReportSql(sql);
+    refuseReportSql(run, sql);
   }
   if (!FSDM)
     throw vcl::Exception(QStringLiteral("FSDM yok: şablonun SQL satırı çalıştırılamaz"));
@@ -317,8 +320,8 @@ void SaveTextLines(const QStringList &lines, const QString &path) {
   QString text;
   for (const QString &line : lines)
     text += line + QStringLiteral("\r\n");
-  if (!vcl::writeTextFile(path, text))
-    throw vcl::Exception(QStringLiteral("Cannot create file \"%1\"").arg(path));
+  if (!vcl::writeTextFile(path, text, vcl::TextFileAccess::Private))
+    throw vcl::Exception(vcl::CannotCreateFileText(path));
 }
 
 void MakeDefaultTemplate(const std::vector<TemplateColumn> &columns, db::Dataset *dataset,
@@ -333,7 +336,7 @@ void MakeDefaultTemplate(const std::vector<TemplateColumn> &columns, db::Dataset
   text.foreignLanguage = data::ForeignLanguage;
   const QStringList lines = report::DefaultListTemplate(columns, dataset, text);
   if (!vcl::writeTextFile(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")))
-    throw vcl::Exception(QStringLiteral("Cannot create file \"%1\"").arg(path));
+    throw vcl::Exception(vcl::CannotCreateFileText(path));
 }
 
 } // namespace reports

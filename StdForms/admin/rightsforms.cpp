@@ -20,6 +20,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/vcl/action.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/controls.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/modalresult.h"
 
@@ -196,7 +197,7 @@ TFUser::TFUser(QWidget *parent) : TFStdDev(parent) {
   area->addRow(QStringLiteral("Görevi"),
                boundEditor<grid::TcxDBMaskEdit>(page, "EUserGorevi", dsDBG, "GOREVI"));
   auto *password = boundEditor<grid::TcxDBMaskEdit>(page, "EUserSifresi", dsDBG, "SIFRESI");
-  password->setEchoMode(QLineEdit::Password);
+  vcl::MaskWithStars(password);
   area->addRow(QStringLiteral("Şifresi"), password);
   area->addRow(QStringLiteral("Departmanı"),
                boundEditor<grid::TcxDBMaskEdit>(page, "EUserDept", dsDBG, "DEPT"));

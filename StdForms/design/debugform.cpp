@@ -535,8 +535,7 @@ template <class F> void runCommand(TFDebugForm *form, script::ScriptEngine *e, F
     command();
   } catch (const script::ScriptError &error) {
     if (alive)
-      vcl::messageDlg(QStringLiteral("Error at line %1: %2").arg(error.line()).arg(error.message()),
-                      vcl::MessageType::Error, vcl::mbOK);
+      vcl::messageDlg(error.text(), vcl::MessageType::Error, vcl::mbOK);
   }
   if (alive)
     alive->updateActions();

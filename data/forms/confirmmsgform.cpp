@@ -25,6 +25,7 @@ const QString formName = QStringLiteral("FConfirmMsgForm");
 TFConfirmMsgForm::TFConfirmMsgForm(QWidget *parent)
     : TFormML(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(formName);
+  setScreenCentred(true);
   setWindowTitle(QStringLiteral("Sefro Hotel Management Software"));
   setModal(true);
 

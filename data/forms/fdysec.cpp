@@ -9,6 +9,7 @@
 #include "data/services/fsdm.h"
 #include "data/services/messages.h"
 #include "data/services/schema.h"
+#include "data/services/session.h"
 #include "data/services/translate.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/exceptions.h"
@@ -387,13 +388,15 @@ void TFDYSec::writeChoice(const QList<DatabaseIniValue> &values) {
 
 void TFDYSec::afterDatabaseOpened() {
   RightsOn = true;
+  ShowLoginStatus(); // the status line names the database now open
   done(vcl::mrOk);
-  LookUpSignedInUserAgain();
+  if (LookUpSignedInUserAgain())
+    ShowLoginStatus(); // with the user's level in this database
 }
 
-void LookUpSignedInUserAgain() {
+bool LookUpSignedInUserAgain() {
   if (!FSDM)
-    return;
+    return false;
   bool found = false;
   try {
     QSqlQuery user = FSDM->DB->exec(
@@ -414,6 +417,7 @@ void LookUpSignedInUserAgain() {
   }
   if (!found)
     LoginFormOpener();
+  return found;
 }
 
 } // namespace data

@@ -97,6 +97,7 @@ private:
 // Looks the signed-in user up in the user table of the database just opened
 // (code and password; a row without password matches too). Found: the user's
 // group, name and level are taken from it; not found: the sign-in form opens.
-void LookUpSignedInUserAgain();
+// True when the user was found.
+bool LookUpSignedInUserAgain();
 
 } // namespace data

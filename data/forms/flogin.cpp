@@ -83,6 +83,7 @@ vcl::Hook<bool(const QString &userCode)> PasswordChange("data::PasswordChange",
 TFLogin::TFLogin(QWidget *parent)
     : TFormML(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("FLogin"));
+  setScreenCentred(true);
   setWindowTitle(QStringLiteral("Sefro Login"));
   setModal(true);
 

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 
 namespace data {
 
@@ -156,6 +157,14 @@ void TFormML::showEvent(QShowEvent *event) {
     FormShow();
   });
   QDialog::showEvent(event);
+  // Before the window is mapped: the window manager takes the place as set.
+  if (screenCentred_ && !event->spontaneous())
+    if (const QScreen *screen = (parentWidget() ? parentWidget()->screen() : this->screen())) {
+      QRect area = frameGeometry();
+      area.moveCenter(screen->availableGeometry().center());
+      move(area.topLeft());
+      setAttribute(Qt::WA_Moved, false);
+    }
 }
 
 void TFormML::done(int result) {

@@ -57,6 +57,10 @@ public:
   // over the rows of this form's caption.
   void OpenFormRights();
 
+  // Centred on the screen at every show (Delphi's poScreenCenter), not over
+  // the window that opens it.
+  void setScreenCentred(bool centred) { screenCentred_ = centred; }
+
   // Every close of the form passes here (QDialog's close calls it too).
   void done(int result) override;
   // Closing without a button (Escape, the window's close) gives mrCancel.
@@ -74,6 +78,7 @@ private:
   void watchAddedControl(QObject *child);
 
   bool watching_ = false;
+  bool screenCentred_ = false;
   bool inExec_ = false;
   bool closing_ = false;
 };

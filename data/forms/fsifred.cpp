@@ -5,6 +5,7 @@
 #include "data/services/passwords.h"
 #include "data/services/translate.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/controls.h"
 #include "platform/vcl/events.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/modalresult.h"
@@ -22,7 +23,7 @@ QLineEdit *UpperCaseEdit(QWidget *owner, const char *name, int maxLength, bool m
   edit->setObjectName(QString::fromLatin1(name));
   edit->setMaxLength(maxLength);
   if (masked)
-    edit->setEchoMode(QLineEdit::Password);
+    vcl::MaskWithStars(edit);
   QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
     const QString upper = text.toUpper();
     if (upper == text)

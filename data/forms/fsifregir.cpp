@@ -1,6 +1,7 @@
 #include "data/forms/fsifregir.h"
 
 #include "data/services/passwords.h"
+#include "platform/vcl/controls.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/prompts.h"
 
@@ -20,7 +21,7 @@ TFSifreGir::TFSifreGir(QWidget *parent) : TFSimple(parent) {
 
   ESifre = new QLineEdit(Panel3);
   ESifre->setObjectName(QStringLiteral("ESifre"));
-  ESifre->setEchoMode(QLineEdit::Password);
+  vcl::MaskWithStars(ESifre);
   ESifre->installEventFilter(this);
   BtnPost->setText(QStringLiteral("&Tamam"));
   BtnPost->setDefault(true);

@@ -61,6 +61,7 @@ bool inGrid(const QWidget *w) {
 TFSimple::TFSimple(QWidget *parent)
     : TFormML(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("FSimple"));
+  setScreenCentred(true);
   setWindowTitle(QStringLiteral("Dialog"));
   resize(484, 384);
 

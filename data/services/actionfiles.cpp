@@ -7,6 +7,7 @@
 #include "data/services/fsdm.h"
 #include "data/services/messages.h"
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/filemode.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/inifile.h"
 #include "platform/vcl/paths.h"
@@ -102,12 +103,8 @@ QString actionFilePath(const QString &fileName) {
   return QDir(vcl::ProgramSubFolder(QStringLiteral("Actions"))).filePath(name);
 }
 
-// Call and log files hold guests' and users' data: 0640 at the most.
-constexpr QFileDevice::Permissions privateMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ReadUser | QFileDevice::WriteUser |
-                                                 QFileDevice::ReadGroup;
-
-template <typename File> void keepPrivate(File &file) { file.setMaxMode(privateMode); }
+// Call and log files hold guests' and users' data.
+template <typename File> void keepPrivate(File &file) { file.setMaxMode(vcl::PrivateFileMode); }
 } // namespace
 
 struct ActionFileBatch::Held {

@@ -81,16 +81,11 @@ void bindData(QObject *component, QWidget *form, const db::Dataset &row) {
 // A lookup list's text must be one SELECT statement.
 void checkLookupSql(const QString &sql) {
   if (!IsSingleSelect(sql))
-    throw vcl::Exception(QStringLiteral("LTABLOSQL must be a single SELECT statement: ") + sql);
+    throw vcl::Exception(QStringLiteral("LTABLOSQL tek bir SELECT cümlesi olmalıdır : ") + sql);
 }
 
 bool isClass(const QObject *component, const char *className) {
   return vcl::ClassNameOf(component).compare(QLatin1String(className), Qt::CaseInsensitive) == 0;
-}
-
-bool isIdentifier(const QString &name) {
-  static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-  return identifier.match(name).hasMatch();
 }
 
 } // namespace
@@ -169,8 +164,7 @@ void TKorvaneDesigner::loadRows(QWidget *form) {
   for (rows.first(); !rows.eof(); rows.next()) {
     vcl::guarded([&] {
       const designer::ControlRecord r = recordOf(rows);
-      if (!isIdentifier(r.name))
-        throw vcl::Exception(QStringLiteral("'%1' is not a valid component name").arg(r.name));
+      vcl::CheckComponentName(r.name);
       QObject *component = vcl::FindComponent(form, r.name);
       if (!component) {
         if (!vcl::ClassRegistry::instance().isDesignClass(r.className))

@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QStatusBar>
+#include <QStyle>
 
 namespace data {
 
@@ -35,6 +37,32 @@ int messageBox(const QString &text, vcl::MessageType type, vcl::MessageButtons b
 
 QString panelName(int index) { return QStringLiteral("Panel") + QString::number(index); }
 
+// A status panel whose text never widens the window: it is cut with "..."
+// to the panel's width, and the tool tip holds the whole text.
+class StatusPanelLabel : public QLabel {
+public:
+  explicit StatusPanelLabel(QWidget *parent) : QLabel(parent) {}
+  QSize minimumSizeHint() const override {
+    return {qMax(minimumWidth(), 0), QLabel::minimumSizeHint().height()};
+  }
+  QSize sizeHint() const override {
+    return {qMax(minimumWidth(), fontMetrics().averageCharWidth() * 8),
+            QLabel::sizeHint().height()};
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+    const QString tip = shown == text() ? QString() : text();
+    if (toolTip() != tip)
+      setToolTip(tip);
+    style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown,
+                          foregroundRole());
+  }
+};
+
 } // namespace
 
 void ShowInfo(const QString &text) { messageForm(text, vcl::MessageType::Information, vcl::mbOK); }
@@ -57,13 +85,13 @@ void ShowError(const QString &text) {
   messageBox(Translate(text), vcl::MessageType::Error, vcl::mbOK);
 }
 
-QString ApplicationTitle() { return QGuiApplication::applicationDisplayName(); }
+QString ApplicationTitle() { return vcl::applicationTitle(); }
 
 QLabel *AddStatusPanel(QStatusBar *bar, int width, int stretch) {
   int index = 0;
   while (StatusPanel(bar, index))
     ++index;
-  auto *panel = new QLabel(bar);
+  auto *panel = new StatusPanelLabel(bar);
   panel->setObjectName(panelName(index));
   if (width > 0)
     panel->setMinimumWidth(width);

@@ -3,6 +3,7 @@
 #include "data/services/config.h"
 #include "data/services/messages.h"
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/filemode.h"
 #include "platform/vcl/prompts.h"
 
 #include <QDir>
@@ -133,12 +134,11 @@ bool RunCalculator() { return startProgram(CalculatorProgram(), {}); }
 bool CopyFileStreams(const QString &source, const QString &target) {
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly))
-    throw vcl::Exception(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(source, in.errorString()));
+    throw vcl::Exception(vcl::CannotOpenFileText(source) + QStringLiteral(". ") + in.errorString());
   QSaveFile out(target);
   if (!out.open(QIODevice::WriteOnly))
-    throw vcl::Exception(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(target, out.errorString()));
+    throw vcl::Exception(vcl::CannotCreateFileText(target) + QStringLiteral(". ") +
+                         out.errorString());
   QByteArray buffer(64 * 1024, Qt::Uninitialized);
   QString error;
   for (;;) {

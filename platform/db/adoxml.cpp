@@ -2,6 +2,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/vcl/filemode.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -91,9 +92,10 @@ void SaveAdoXml(Dataset &dataset, const QString &fileName) {
   if (!dataset.active())
     throw DatasetError(QStringLiteral("Cannot perform this operation on a closed dataset"));
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw DatasetError(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+  // The rows of a list: guests' and users' data.
+  if (!file.open(QIODevice::WriteOnly) || !vcl::KeepFilePrivate(file))
+    throw DatasetError(vcl::CannotCreateFileText(fileName) + QStringLiteral(". ") +
+                       file.errorString());
   QXmlStreamWriter w(&file);
   w.setAutoFormatting(true);
   w.setAutoFormattingIndent(-1);

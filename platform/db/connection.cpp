@@ -554,7 +554,8 @@ struct Connection::Private {
     const QString path = vcl::FindFileCaseInsensitive(desc.filePath);
     desc.filePath = path;
     if (!createIfMissing && !QFileInfo(path).isFile())
-      throw SqlError(ErrorKind::NotConnected, "Database file not found: " + path);
+      throw SqlError(ErrorKind::NotConnected,
+                     QStringLiteral("Veritabanı dosyası bulunamadı: ") + path);
     db.setDatabaseName(path);
     if (!db.open())
       throw SqlError(ErrorKind::NotConnected, messageOf(db.lastError()));

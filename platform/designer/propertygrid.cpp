@@ -30,11 +30,6 @@ namespace {
 
 const QString kFont = QStringLiteral("Font");
 
-bool isIdentifier(const QString &name) {
-  static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-  return identifier.match(name).hasMatch();
-}
-
 [[noreturn]] void invalidValue(const QString &text) {
   throw vcl::Exception(QStringLiteral("Invalid property value: '%1'").arg(text));
 }
@@ -545,11 +540,10 @@ QString PropertyGrid::valueText(int index) const {
 }
 
 void PropertyGrid::checkName(QObject *instance, const QString &name) const {
-  if (!isIdentifier(name))
-    throw vcl::Exception(QStringLiteral("'%1' is not a valid component name").arg(name));
+  vcl::CheckComponentName(name);
   QObject *other = owner_ ? vcl::FindComponent(owner_, name) : nullptr;
   if (other && other != instance)
-    throw vcl::Exception(QStringLiteral("A component named %1 already exists").arg(name));
+    throw vcl::Exception(QStringLiteral("%1 adında bir bileşen zaten var").arg(name));
 }
 
 void PropertyGrid::writeText(QObject *instance, const Row &row, const QString &text) {
@@ -742,7 +736,7 @@ void PropertyGrid::bindEvent(const Row &row, const QString &routine) {
       scripter_->unbindEvent(o, event);
     return;
   }
-  if (!isIdentifier(routine))
+  if (!vcl::IsValidComponentName(routine))
     throw vcl::Exception(QStringLiteral("'%1' is not a valid identifier").arg(routine));
   if (!scripter_->hasRoutine(routine) || (editor_.text && editor_.text() != scripter_->source()))
     declareRoutine(routine);

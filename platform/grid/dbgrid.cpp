@@ -431,6 +431,9 @@ void DBGrid::sizeIndicator() {
     return;
   indicatorWidth_ = width;
   verticalHeader()->setFixedWidth(width);
+  // The cells start after the new width: the viewport's margin follows now,
+  // not at the next resize, or the indicator would cover the first column.
+  updateGeometries();
   emit indicatorResized(width);
 }
 

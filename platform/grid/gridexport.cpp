@@ -5,6 +5,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/grid/grouping.h"
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/filemode.h"
 
 #include <QDateTime>
 #include <QSaveFile>
@@ -59,8 +60,9 @@ void writeText(QSaveFile &file, const QString &text) {
     throw vcl::Exception(QStringLiteral("Dosya yazılamadı : ") + file.fileName());
 }
 
+// A list's rows: guests' and users' data.
 void openFile(QSaveFile &file) {
-  if (!file.open(QIODevice::WriteOnly))
+  if (!file.open(QIODevice::WriteOnly) || !vcl::KeepFilePrivate(file))
     throw vcl::Exception(QStringLiteral("Dosya yazılamadı : ") + file.fileName());
 }
 

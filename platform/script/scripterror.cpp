@@ -13,6 +13,9 @@ void ScriptError::setPosition(int line, int column) {
 }
 
 QString ScriptError::text() const {
+  // An error without a place in the source (a routine looked up by name) is its message alone.
+  if (!hasPosition())
+    return message_;
   return QStringLiteral("Error at line %1: %2").arg(line_).arg(message_);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Errors of compiling and running a script. The text shown to users is
-// "Error at line %d: %s"; the column is kept for placing the editor's caret.
+// "Error at line %d: %s" (the message alone for an error without a line);
+// the column is kept for placing the editor's caret.
 
 #include <QString>
 
@@ -28,7 +29,7 @@ public:
   int column() const { return column_; }
   bool hasPosition() const { return line_ > 0; }
   void setPosition(int line, int column);
-  // "Error at line %d: %s"
+  // "Error at line %d: %s"; the message alone when it has no line.
   QString text() const;
   const char *what() const noexcept override { return what_.constData(); }
 

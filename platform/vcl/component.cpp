@@ -6,11 +6,22 @@
 
 #include <QList>
 #include <QMetaProperty>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <ctime>
 
 namespace vcl {
+
+bool IsValidComponentName(const QString &name) {
+  static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  return identifier.match(name).hasMatch();
+}
+
+void CheckComponentName(const QString &name) {
+  if (!IsValidComponentName(name))
+    throw Exception(QStringLiteral("'%1' geçerli bir bileşen adı değil").arg(name));
+}
 
 QObject *FindComponent(QObject *owner, const QString &name) {
   if (!owner || name.isEmpty())
@@ -159,7 +170,7 @@ void showException(const std::exception &e) {
   request.kind = PromptKind::Message;
   request.type = MessageType::Error;
   request.buttons = mbOK;
-  request.title = QCoreApplication::applicationName();
+  request.title = applicationTitle();
   request.text = exceptionMessage(e);
   prompt(request);
 }

@@ -30,6 +30,12 @@ template <typename T> T *FindComponentAs(QObject *owner, const QString &name) {
   return qobject_cast<T *>(FindComponent(owner, name));
 }
 
+// Whether name can name a component: a letter or "_", then letters, digits
+// and "_" (ASCII).
+bool IsValidComponentName(const QString &name);
+// Raises "'name' geçerli bir bileşen adı değil" when it cannot.
+void CheckComponentName(const QString &name);
+
 // The component's class name: its "ClassName" property when set (a class the
 // registry made under another name), else the meta-object's name without
 // namespace.

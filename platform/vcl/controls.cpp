@@ -4,6 +4,7 @@
 #include "platform/vcl/editmask.h"
 
 #include <QPainter>
+#include <QProxyStyle>
 
 namespace vcl {
 
@@ -196,6 +197,27 @@ void registerControlClasses() {
   registry.registerDesignClass<TShape>(QStringLiteral("TShape"));
   registry.registerDesignClass<TBevel>(QStringLiteral("TBevel"));
   registry.registerDesignClass<TStaticText>(QStringLiteral("TStaticText"));
+}
+
+namespace {
+
+class StarMaskStyle : public QProxyStyle {
+public:
+  int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                QStyleHintReturn *returnData) const override {
+    if (hint == SH_LineEdit_PasswordCharacter)
+      return '*';
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+} // namespace
+
+void MaskWithStars(QLineEdit *edit) {
+  edit->setEchoMode(QLineEdit::Password);
+  auto *style = new StarMaskStyle;
+  style->setParent(edit);
+  edit->setStyle(style);
 }
 
 } // namespace vcl

@@ -229,4 +229,8 @@ private:
 // Registers the classes above by name as design classes.
 void registerControlClasses();
 
+// A password edit: its text shown as "*" (Delphi's PasswordChar), not the
+// style's own mask character.
+void MaskWithStars(QLineEdit *edit);
+
 } // namespace vcl

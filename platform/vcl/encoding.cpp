@@ -1,5 +1,7 @@
 #include "platform/vcl/encoding.h"
 
+#include "platform/vcl/filemode.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -155,9 +157,11 @@ QString readTextFile(const QString &path, bool *ok) {
   return opened ? decodeText(file.readAll()) : QString();
 }
 
-bool writeTextFile(const QString &path, const QString &text) {
+bool writeTextFile(const QString &path, const QString &text, TextFileAccess access) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
+    return false;
+  if (access == TextFileAccess::Private && !KeepFilePrivate(file))
     return false;
   file.write(text.toUtf8());
   return file.commit();

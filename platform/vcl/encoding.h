@@ -21,7 +21,11 @@ QString decodeText(const QByteArray &bytes);
 
 // The whole file decoded with decodeText; ok (when given) tells whether it was read.
 QString readTextFile(const QString &path, bool *ok = nullptr);
+// Who may read a written file: as the folder gives it, or, for guests' and
+// users' data, no one but the owner and the group (filemode.h).
+enum class TextFileAccess { Shared, Private };
 // Writes the text as UTF-8, replacing the file; false on failure.
-bool writeTextFile(const QString &path, const QString &text);
+bool writeTextFile(const QString &path, const QString &text,
+                   TextFileAccess access = TextFileAccess::Shared);
 
 } // namespace vcl

@@ -178,7 +178,7 @@ void IniFile::Data::load() {
   QFile file(fileName);
   const bool exists = QFileInfo::exists(fileName);
   if (exists && !file.open(QIODevice::ReadOnly)) {
-    readError = QStringLiteral("%1 cannot be read: %2").arg(fileName, file.errorString());
+    readError = QStringLiteral("%1 okunamıyor: %2").arg(fileName, file.errorString());
   } else if (exists) {
     const QByteArray bytes = file.readAll();
     raw = bytes;

@@ -1,5 +1,6 @@
 #include "platform/vcl/prompts.h"
 
+#include "platform/vcl/controls.h"
 #include "platform/vcl/modalresult.h"
 
 #include <QApplication>
@@ -105,7 +106,7 @@ QString qtFilter(const QString &filter) {
 QWidget *dialogParent() { return QApplication::activeWindow(); }
 
 QString dialogTitle(const PromptRequest &request) {
-  return request.title.isEmpty() ? QCoreApplication::applicationName() : request.title;
+  return request.title.isEmpty() ? applicationTitle() : request.title;
 }
 
 PromptReply showMessageBox(const PromptRequest &request) {
@@ -161,13 +162,18 @@ PromptReply showDialog(const PromptRequest &request) {
     return showMessageBox(request);
   case PromptKind::Input:
   case PromptKind::Password: {
-    bool ok = false;
-    const QString text = QInputDialog::getText(
-        parent, title, request.text,
-        request.kind == PromptKind::Password ? QLineEdit::Password : QLineEdit::Normal,
-        request.defaultValue, &ok);
-    if (ok)
-      reply = {mrOk, text};
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(request.text);
+    dialog.setTextValue(request.defaultValue);
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (request.kind == PromptKind::Password) {
+      dialog.setTextEchoMode(QLineEdit::Password);
+      if (auto *edit = dialog.findChild<QLineEdit *>())
+        MaskWithStars(edit); // a password shows as "*", as the program's own forms show it
+    }
+    if (dialog.exec() == QDialog::Accepted)
+      reply = {mrOk, dialog.textValue()};
     return reply;
   }
   case PromptKind::OpenFile:
@@ -200,6 +206,20 @@ PromptReply answerUnattended(const PromptRequest &request) {
 }
 
 } // namespace
+
+namespace {
+QString &storedApplicationTitle() {
+  static QString title;
+  return title;
+}
+} // namespace
+
+QString applicationTitle() {
+  const QString &title = storedApplicationTitle();
+  return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+void setApplicationTitle(const QString &title) { storedApplicationTitle() = title; }
 
 bool isUnattended() { return qEnvironmentVariable("SANTRAL_UNATTENDED") == QLatin1String("1"); }
 

@@ -83,6 +83,12 @@ bool presentForm(const PromptRequest &request, PromptReply &reply);
 // unattended mode answer it in its place); returns the modal result.
 int execFormAsPrompt(QDialog &form, const QString &dialogClass, const QString &text = {});
 
+// The program's title (its name on the task bar): the title of message
+// boxes that name none. The application's name until it is set. Not added
+// to window titles: a window shows its own caption.
+QString applicationTitle();
+void setApplicationTitle(const QString &title);
+
 // Conveniences over prompt().
 void showMessage(const QString &text, const QString &title = {});
 int messageDlg(const QString &text, MessageType type, MessageButtons buttons,

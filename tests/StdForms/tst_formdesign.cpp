@@ -186,7 +186,7 @@ private slots:
         << QStringList{"Lbl Kotu|TcxLabel|Panel3|1|1|10|10|1|x",
                        "LblIyi|TcxLabel|Panel3|30|1|17|50|1|iyi"}
         << QStringList{"LblIyi=TcxLabel|Panel3|1,30,50x17|shown|iyi"}
-        << QStringLiteral("'Lbl Kotu' is not a valid component name");
+        << QStringLiteral("'Lbl Kotu' geçerli bir bileşen adı değil");
   }
   void rows() {
     QFETCH(QStringList, rows);
@@ -283,6 +283,8 @@ private slots:
     TFTstTasarim form;
     form.show();
     QVERIFY(env.prompts.verifyDone());
+    QCOMPARE(env.prompts.requests().last().text,
+             QStringLiteral("LTABLOSQL tek bir SELECT cümlesi olmalıdır : DELETE FROM TSTKART"));
     QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 2);
     QVERIFY(!vcl::FindComponent(&form, QStringLiteral("LkSil")));
     QObject *link = form.SefroDesigner;
@@ -350,6 +352,9 @@ private slots:
     TFTstTasarim form;
     form.show();
     QVERIFY(env.prompts.verifyDone());
+    // The engine's message as it stands: the routine has no line of its own.
+    QCOMPARE(env.prompts.requests().last().text,
+             QStringLiteral("Subroutine 'Yok' does not exist in script"));
     QVERIFY(form.isVisible());
     QVERIFY(vcl::FindComponent(&form, QStringLiteral("LblYeni")));
     QVERIFY(form.SefroDesigner->Scripter()->bindings().isEmpty());

@@ -238,6 +238,38 @@ private slots:
     QVERIFY(big->windowState() & Qt::WindowMaximized);
   }
 
+  // The caption text gets the form's width less 260 while that fits its
+  // bar; narrower, it keeps to the room beside the bar's buttons and never
+  // goes into the bar's overflow.
+  void captionStaysOnItsBar_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("560") << 560;
+    QTest::newRow("700") << 700;
+    QTest::newRow("790") << 790;
+    QTest::newRow("1000") << 1000;
+  }
+  void captionStaysOnItsBar() {
+    QFETCH(int, width);
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    const QString name = QStringLiteral("FTstGenislik%1").arg(width);
+    env.formRow(name, {QStringLiteral("KBASLIK='Minibar Ürünleri'"),
+                       QStringLiteral("WIDTH=%1").arg(width), QStringLiteral("WSTATE=0")});
+    TFStdDev *form = env.openForm(name);
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(form->width(), width);
+    QToolBar *bar = form->BMBarCaption;
+    QTRY_VERIFY(form->mnuFormCaption->isVisible());
+    QVERIFY(form->mnuFormCaption->geometry().right() < bar->width());
+    for (QAction *a : bar->actions())
+      if (QWidget *item = bar->widgetForAction(a); item && a->isVisible())
+        QVERIFY2(item->isVisible(), qPrintable(a->objectName()));
+    if (width >= 1000)
+      QCOMPARE(form->mnuFormCaption->width(), width - 260);
+    testsupport::saveScreenshot(form, QStringLiteral("stddev-caption-%1").arg(width));
+  }
+
   void labelsRequiredFieldsAndDateColumn() {
     Env env(currentEngine());
     QVERIFY(env.open());

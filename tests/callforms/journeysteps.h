@@ -171,6 +171,35 @@ struct Pressed {
   QStringList problems;
 };
 
+} // namespace journey
+
+// Qt's rule for the title a platform window shows for a caption (the
+// application's display name, when one is set, is added to it).
+class QPlatformWindow {
+public:
+  static QString formatWindowTitle(const QString &title, const QString &separator);
+};
+
+namespace journey {
+
+// The largest window a desk's screen holds.
+inline constexpr QSize LargestWindow{1280, 800};
+
+// What is wrong with a window as it opens: a title bar that shows more or
+// other than the form's caption, a size larger than the screen it is meant for.
+inline QStringList windowFaults(QWidget *w) {
+  QStringList faults;
+  if (w->windowType() != Qt::Popup) {
+    const QString shown =
+        QPlatformWindow::formatWindowTitle(w->windowTitle(), QStringLiteral(" — "));
+    if (shown != w->windowTitle())
+      faults << QStringLiteral("title \"%1\", caption \"%2\"").arg(shown, w->windowTitle());
+  }
+  if (w->width() > LargestWindow.width() || w->height() > LargestWindow.height())
+    faults << QStringLiteral("%1 x %2 pixels").arg(w->width()).arg(w->height());
+  return faults;
+}
+
 inline bool isNewWindow(QWidget *w, const QList<QPointer<QWidget>> &before) {
   return w->isVisible() && w->isWindow() && w->windowType() != Qt::ToolTip &&
          !before.contains(QPointer<QWidget>(w));
@@ -182,7 +211,8 @@ inline QString windowName(QWidget *w) {
 }
 
 // Runs press, answers the expected prompts in order and closes every window
-// that opens meanwhile (a popup or modal one first, as it is the one on top);
+// that opens meanwhile (a popup or modal one first, as it is the one on top),
+// each checked for its title and size as it opens (windowFaults);
 // use, when given, works each new window first (a window it closes itself
 // is not closed again).
 inline Pressed pressAndClose(const std::function<void()> &press, const QList<Prompt> &expected,
@@ -227,6 +257,8 @@ inline Pressed pressAndClose(const std::function<void()> &press, const QList<Pro
       if (!seen.contains(QPointer<QWidget>(w))) {
         seen << w;
         shown << windowName(w);
+        for (const QString &fault : windowFaults(w))
+          out.problems << windowName(w) + QStringLiteral(": ") + fault;
       }
     shown.sort();
     out.opened << shown;

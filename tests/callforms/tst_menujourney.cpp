@@ -2,8 +2,9 @@
 // item of the main window's menus, and every tool-bar and menu action of a
 // data-driven standard form (the settings table) and of a classic form (the
 // phone book), each opened from its menu entry. Each press closes what it
-// opened and raises no message but the ones its row expects; deleting and
-// closing are left out.
+// opened and raises no message but the ones its row expects; every window it
+// opens shows its caption as its title and fits 1,280 x 800 pixels; deleting
+// and closing are left out.
 
 #include "data/services/workstation.h"
 #include "platform/vcl/encoding.h"
@@ -13,6 +14,7 @@
 #include "tests/support/shownforms.h"
 
 #include <QMenuBar>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -242,6 +244,17 @@ void TestMenuJourney::mainMenu_data() {
 // "Çıkış" and "Kapat" (which end the program).
 void TestMenuJourney::mainMenu() {
   SIGNED_IN_PROGRAM(p);
+  // The main window shows its own caption too (each window opened below is
+  // checked so by the press that opens it).
+  QCOMPARE(journey::windowFaults(p.window), QStringList());
+  QCOMPARE(p.window->windowTitle(), QStringLiteral("(Vadodezi4 Santral Sistemi) "));
+  if (const QString dir = qEnvironmentVariable("SANTRAL_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    // The screen as the desk sees it after signing in (under a display).
+    QVERIFY(QTest::qWaitForWindowExposed(p.window));
+    QTest::qWait(500); // the display takes the log-in form off the screen
+    p.window->screen()->grabWindow(0).save(dir + QStringLiteral("/fmain-signed-in-screen.png"));
+    testsupport::saveScreenshot(p.window, QStringLiteral("fmain-signed-in"));
+  }
   // The six fixed reports have their definitions, as an installed program has.
   QDir(p.folder.path()).mkpath(QStringLiteral("RPR"));
   for (const char *name : {"IHGGL", "TGGGL", "IHGTL", "GOGL", "SGGL", "ECATN"})

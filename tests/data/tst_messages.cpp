@@ -8,6 +8,7 @@
 #include "data/services/translate.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/modalresult.h"
+#include "platform/vcl/prompts.h"
 #include "platform/vcl/scriptedresponder.h"
 
 #include <QApplication>
@@ -55,7 +56,7 @@ private slots:
   void initTestCase() {
     unattended_ = qgetenv("SANTRAL_UNATTENDED");
     qunsetenv("SANTRAL_UNATTENDED");
-    QApplication::setApplicationDisplayName("Santral");
+    vcl::setApplicationTitle("Santral"); // the title message boxes carry
   }
   void cleanupTestCase() {
     if (!unattended_.isNull())

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QScreen>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -69,6 +70,8 @@ private slots:
   void shortPagesWithHeader();
   void printerCodesFromTemplate();
   void lockedPrintFileIsSkipped();
+  void printFileIsNotWorldReadable();
+  void printerChoiceIsCentred();
   void unknownQueue();
   void printerList();
   void preselection_data();
@@ -272,6 +275,35 @@ void TestRawPrint::lockedPrintFileIsSkipped() {
   QFile again(temp + "Dokum0.Txt");
   QVERIFY(again.open(QIODevice::ReadOnly));
   QCOMPARE(again.readAll(), "B" + SI + CRLF + FF + CRLF);
+}
+
+// The print file holds a report of calls or guests: 0640 at the most, a new
+// one and one left by an earlier run with a wider mode alike.
+void TestRawPrint::printFileIsNotWorldReadable() {
+  const QString temp = data::AppSubFolder(QStringLiteral("Temp"));
+  const QFileDevice::Permissions others =
+      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  QFile::remove(temp + "Dokum0.Txt");
+  QCOMPARE(printOn("Q", {QStringLiteral("A")}), "A" + SI + CRLF + FF + CRLF);
+  QCOMPARE(QFile::permissions(temp + "Dokum0.Txt") & others, QFileDevice::Permissions());
+  QVERIFY(QFile::setPermissions(temp + "Dokum0.Txt", QFileDevice::Permissions(0x6666)));
+  QCOMPARE(printOn("Q", {QStringLiteral("B")}), "B" + SI + CRLF + FF + CRLF);
+  QCOMPARE(QFile::permissions(temp + "Dokum0.Txt"),
+           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+               QFileDevice::WriteUser | QFileDevice::ReadGroup);
+}
+
+// "Yazici Seçimi" opens centred on the screen, not over the window under it.
+void TestRawPrint::printerChoiceIsCentred() {
+  QWidget main;
+  main.setGeometry(0, 0, 300, 200);
+  main.show();
+  reports::TFDosCikti choice(&main);
+  choice.show();
+  const QPoint centre = main.screen()->availableGeometry().center();
+  QVERIFY((choice.frameGeometry().center() - centre).manhattanLength() <= 2);
+  QCOMPARE(choice.windowTitle(), QStringLiteral("Yazici Seçimi"));
+  choice.close();
 }
 
 void TestRawPrint::unknownQueue() {

@@ -25,6 +25,10 @@ QString l(const QString &v, int w) { return v.leftJustified(w); }
 QString r(const QString &v, int w) { return v.rightJustified(w); }
 
 const QString kMarker = QString(15, QLatin1Char('>'));
+// rw-r----- : files with guests' data.
+const QFileDevice::Permissions privateMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                             QFileDevice::ReadGroup;
 
 void addCalls(ReportDb &db) {
   // Date-times as the program stores them on SQLite.
@@ -61,6 +65,7 @@ private slots:
   void templateEditing();
   void bandXml();
   void textFileDemo();
+  void textFileThatCannotBeSaved();
   void defaultTemplate_data();
   void defaultTemplate();
   void databaseTitleKeyword();
@@ -153,14 +158,14 @@ void TestTextReportRun::templateErrors_data() {
   QTest::newRow("SQL is the last line")
       << "E.RPR" << QStringList{kMarker, "SELECT 1"} << "E.RPR : şablonun SQL satırından sonra";
   QTest::newRow("user table") << "E.RPR" << QStringList{kMarker, "SELECT * FROM [USER]", "x"}
-                              << "Bu tablolarla rapor alinamaz";
+                              << "E.RPR : Bu tablolarla rapor alinamaz";
   QTest::newRow("settings table") << "E.RPR" << QStringList{kMarker, "select * from config", "x"}
-                                  << "Bu tablolarla rapor alinamaz";
+                                  << "E.RPR : Bu tablolarla rapor alinamaz";
   QTest::newRow("a command") << "E.RPR" << QStringList{kMarker, "DELETE FROM T", "x"}
-                             << "Bu tablolarla rapor alinamaz";
+                             << "E.RPR : Bu tablolarla rapor alinamaz";
   QTest::newRow("two statements") << "E.RPR"
                                   << QStringList{kMarker, "SELECT * FROM T; DELETE FROM T", "x"}
-                                  << "Bu tablolarla rapor alinamaz";
+                                  << "E.RPR : Bu tablolarla rapor alinamaz";
 }
 
 void TestTextReportRun::templateErrors() {
@@ -329,8 +334,13 @@ void TestTextReportRun::bandXml() {
   data::OutputKind = 5;
   auto band = db.query("SELECT ID, ADI, TUTAR, TARIH FROM T ORDER BY ID");
   band->setRecNo(2);
+  // An older file that anyone could read: the rows are the guests' own.
+  QVERIFY(vcl::writeTextFile(db.folder.filePath("XMLDosya.XML"), "eski"));
+  QVERIFY(
+      QFile::setPermissions(db.folder.filePath("XMLDosya.XML"), QFileDevice::Permissions(0x6666)));
   reports::PrintTextReport("Q.RPR", band.get(), band.get(), {});
   QVERIFY(db.calls.isEmpty());
+  QCOMPARE(QFile::permissions(db.folder.filePath("XMLDosya.XML")), privateMode);
   QFile file(db.folder.filePath("XMLDosya.XML"));
   QVERIFY(file.open(QIODevice::ReadOnly));
   QXmlStreamReader xml(&file);
@@ -356,6 +366,26 @@ void TestTextReportRun::bandXml() {
   QVERIFY(!rows[3].hasAttribute("ADI") && !rows[3].hasAttribute("TUTAR") &&
           !rows[3].hasAttribute("TARIH"));
   QCOMPARE(band->recNo(), 1); // the band leaves its dataset on the first record
+}
+
+// A text file that cannot be made (its folder is gone): the run stops with
+// the program's own message naming the file.
+void TestTextReportRun::textFileThatCannotBeSaved() {
+  SANTRAL_MODULE_DB(ReportDb, db, int(testsupport::CompanyDb::Engine::SQLite));
+  db.writeTemplate("Q.RPR", {"H1", "{[ADI  ]}"});
+  const QString path = db.folder.filePath("yok/liste.Txt");
+  vcl::ScriptedResponder prompts;
+  prompts.expectFile(vcl::PromptKind::SaveFile, path);
+  data::OutputKind = 3;
+  auto band = db.query("SELECT ADI FROM T ORDER BY ID");
+  try {
+    reports::PrintTextReport("Q.RPR", band.get(), band.get(), {});
+    QFAIL("the save should have failed");
+  } catch (const vcl::Exception &e) {
+    QCOMPARE(e.message(), "\"" + path + "\" dosyası oluşturulamadı");
+  }
+  QVERIFY(prompts.verifyDone());
+  QVERIFY(!QFile::exists(path));
 }
 
 // A query report over SANTRAL by date and extension, saved as a text file.
@@ -387,6 +417,7 @@ void TestTextReportRun::textFileDemo() {
   bool ok = false;
   const QString text = vcl::readTextFile(path + ".Txt", &ok);
   QVERIFY(ok);
+  QCOMPARE(QFile::permissions(path + ".Txt") & privateMode, QFile::permissions(path + ".Txt"));
   const QStringList lines = text.split("\r\n");
   if (!qEnvironmentVariableIsEmpty("SANTRAL_REPORT_DEMO"))
     QFile::copy(path + ".Txt", qEnvironmentVariable("SANTRAL_REPORT_DEMO"));

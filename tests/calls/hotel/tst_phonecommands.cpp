@@ -5,6 +5,7 @@
 #include "hotelfixture.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/scriptedresponder.h"
+#include "tests/support/statusline.h"
 
 using namespace hoteltest;
 
@@ -154,14 +155,44 @@ private slots:
     QCOMPARE(f.actionFile(calls::CallPathLogFile).contains("işlenmedi"), logged);
   }
 
-  // The posting notice shows no dialog: the charge is posted with no prompt.
+  // The posting notice shows no dialog: the charge is posted with no prompt,
+  // the whole statement goes to "Santral_.log" and panel 0 says in short
+  // what was posted.
+  void noticeDoesNotBlock_data() {
+    QTest::addColumn<QString>("byCode");
+    QTest::addColumn<QString>("dialled");
+    QTest::addColumn<QString>("values");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("amount") << "0"
+                            << "889925"
+                            << "'1','','13','12',25000,'TL',25000,'TEL')"
+                            << "Minibar POSTING Oda 101 : 25000 TL";
+    QTest::newRow("product") << "1"
+                             << "889901"
+                             << "'1','Kola','13','12',12,'TL',12,'TEL')"
+                             << "Minibar POSTING Oda 101 : Kola 12 TL";
+  }
   void noticeDoesNotBlock() {
+    QFETCH(QString, byCode);
+    QFETCH(QString, dialled);
+    QFETCH(QString, values);
+    QFETCH(QString, panel);
     HOTEL_FIXTURE(f, SQLite);
+    testsupport::StatusLine status;
     vcl::ScriptedResponder prompts; // fails the test on any prompt
     calls::CallPath.MinibarPostingWarn = true;
-    command("201", "889925");
+    f.set("Minibar", "Minibar Kod Kullan", byCode);
+    command("201", dialled);
     QCOMPARE(f.count("FOLYOISL"), 1);
     QVERIFY(prompts.verifyDone());
+    const QString log = f.actionFile(calls::CallPathLogFile);
+    const qsizetype at = log.indexOf("Minibar POSTING : INSERT INTO FOLYOISL (FOLYONO,ILKKNO,TARIH,"
+                                     "SAAT,KISINO,[NOTE],DEPT,GELIRGRUBU,BORC,DOVIZKODU,"
+                                     "DOVIZTUTAR,YETKILI) VALUES (10,10,");
+    QVERIFY2(at >= 0, qPrintable(log));
+    const QString line = log.mid(at).section('\n', 0, 0).trimmed();
+    QVERIFY2(line.endsWith(values), qPrintable(line));
+    QCOMPARE(status.panel0->text(), panel);
   }
 
   // A command line that is no valid call still runs its command, and a

@@ -102,6 +102,7 @@ private slots:
   void telesisPollTakesEachRowOnce();
   void telesisNamesMustBePlainIdentifiers();
   void telesisErrorIsShownOnceWhileItIsOpen();
+  void missingTelesisDatabaseIsSaidOnce();
   void karelHandshakeSendsOneAckPerTick();
   void karelLogIsTakenOverOnce();
   void karelTempThatCannotBeDeletedKeepsTheLog();
@@ -231,6 +232,40 @@ void TestExchangeInputs::telesisErrorIsShownOnceWhileItIsOpen() {
   // Closed, the next tick tries again.
   p.window->TelesisTimer();
   QCOMPARE(shown, 2);
+}
+
+// A Telesis database file that is not there: start-up asks for the
+// connection string; the first tick names the missing file (in Turkish),
+// the ticks after it say nothing while it stays missing, and once the file
+// is there the poll reads it.
+void TestExchangeInputs::missingTelesisDatabaseIsSaidOnce() {
+  PROGRAM(p);
+  const QString path = p.folder.filePath("yok/telesis.db");
+  p.create();
+  p.set("Telesis", "ComPort Yerine Telesis MDB den Oku", "1");
+  p.set("Telesis", "MDB Connection String ",
+        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path);
+  {
+    vcl::ScriptedResponder start;
+    start.expectMessage(vcl::mrOk, "Telesis MDB Connection Stringi");
+    p.window->FormShow();
+    stopTimers(p);
+    QVERIFY(start.verifyDone());
+  }
+  vcl::ScriptedResponder prompts;
+  prompts.expectMessage(vcl::mrOk, "Veritabanı dosyası bulunamadı: " + path);
+  for (int tick = 0; tick < 4; ++tick)
+    p.window->TelesisTimer();
+  QVERIFY(prompts.verifyDone());
+  QCOMPARE(prompts.requests().size(), 1);
+
+  QVERIFY(QDir().mkpath(p.folder.filePath("yok")));
+  TelesisDb telesis(path);
+  QVERIFY(telesis.exec("ALTER TABLE CDATA ADD KNO INT"));
+  QVERIFY(telesis.addCall("101", "02124441122"));
+  p.window->TelesisTimer();
+  QVERIFY(prompts.verifyDone());
+  QCOMPARE(telesis.value("SELECT KNO FROM CDATA").toInt(), 0);
 }
 
 void TestExchangeInputs::karelHandshakeSendsOneAckPerTick() {

@@ -2,10 +2,13 @@
 
 #include "programfixture.h"
 
+#include "data/services/messages.h"
 #include "platform/vcl/component.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -29,6 +32,7 @@ private slots:
   void phoneBookView();
   void servicePassword_data();
   void servicePassword();
+  void toolBarClickRunsTheIntakeOnly();
   void altZeroChangesOnlyTheCaption();
   void programEndGoesThroughTheClosingChecks();
   void consoleIndicatorAndSize();
@@ -370,6 +374,27 @@ void TestMainWindow::servicePassword() {
   QVERIFY(!stored.contains("57391652"));
 }
 
+// A click on the tool bar runs the waiting lines and asks nothing: the top
+// panel under the bar never sees it. A click on the panel itself asks the
+// service password.
+void TestMainWindow::toolBarClickRunsTheIntakeOnly() {
+  PROGRAM(p);
+  vcl::ScriptedResponder prompts; // any prompt fails the test
+  p.create();
+  p.window->FormShow();
+  QVERIFY(p.window->StartUpComplete());
+  p.window->Intake->appendText(callLine("101", "02124441122", 4) + '\r');
+  QTest::mouseClick(p.window->ToolBar1, Qt::LeftButton, {},
+                    QPoint(p.window->ToolBar1->width() - 2, p.window->ToolBar1->height() / 2));
+  QCOMPARE(p.value("SELECT COUNT(*) FROM SANTRAL").toInt(), 1);
+  QVERIFY(prompts.verifyDone());
+
+  prompts.expectPassword("", "gir");
+  QTest::mouseClick(p.window->Panel1, Qt::LeftButton, {}, QPoint(2, 2));
+  QVERIFY(prompts.verifyDone());
+  QVERIFY(p.window->Gorusmeler->isReadOnly());
+}
+
 void TestMainWindow::altZeroChangesOnlyTheCaption() {
   PROGRAM(p);
   vcl::ScriptedResponder prompts;
@@ -434,6 +459,9 @@ void TestMainWindow::consoleIndicatorAndSize() {
   PROGRAM(p);
   vcl::ScriptedResponder prompts;
   p.create();
+  // Placed at the top left before it shows, not left to the window manager.
+  QVERIFY(p.window->testAttribute(Qt::WA_Moved));
+  QCOMPARE(p.window->pos(), QPoint(0, 0));
   p.window->show();
   QVERIFY(QTest::qWaitForWindowExposed(p.window));
   QVERIFY(p.window->StartUpComplete());
@@ -448,6 +476,23 @@ void TestMainWindow::consoleIndicatorAndSize() {
 
   // Every tool-bar button in sight and more than twenty call lines.
   QVERIFY(p.window->width() <= 1280 && p.window->height() <= 800);
+  QCOMPARE(p.window->pos(), QPoint(0, 0));
+  // A long status text is cut in its panel, whole in the tool tip, and
+  // never makes the window wider than a 1,024-pixel screen.
+  const QString longText =
+      "Config tablosuna yazilamadi: " + QString("uzun bir hata metni ").repeated(40);
+  data::SetStatusText(longText, 0);
+  data::SetStatusText(longText, 1);
+  QVERIFY2(p.window->minimumSizeHint().width() <= 1024,
+           qPrintable(QString::number(p.window->minimumSizeHint().width())));
+  QVERIFY(p.window->minimumWidth() <= 1024);
+  QLabel *panel0 = data::StatusPanel(p.window->SB, 0);
+  QCOMPARE(panel0->text(), longText);
+  panel0->grab(); // painted: the text cut to the panel
+  QCOMPARE(panel0->toolTip(), longText);
+  data::SetStatusText("Hazır", 0);
+  panel0->grab();
+  QCOMPARE(panel0->toolTip(), QString());
   for (QToolButton *button : p.window->ToolButtons) {
     QVERIFY(button->isVisible());
     QVERIFY(button->geometry().right() <= p.window->ToolBar1->width());

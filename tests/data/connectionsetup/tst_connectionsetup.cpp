@@ -393,7 +393,7 @@ private slots:
     QFile(ini()).setPermissions(QFileDevice::WriteOwner | QFileDevice::WriteGroup |
                                 QFileDevice::WriteOther);
     const int result = testsupport::runWithoutPrivileges([this] {
-      if (!data::DatabaseIniReadError().contains(ini()))
+      if (!data::DatabaseIniReadError().startsWith(ini() + " okunamıyor: "))
         return 1;
       try {
         data::ReadConnectionParameters();

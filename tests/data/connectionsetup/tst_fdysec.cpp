@@ -14,6 +14,7 @@
 #include "platform/vcl/scriptedresponder.h"
 #include "tests/support/companydb.h"
 #include "tests/support/formsenv.h"
+#include "tests/support/statusline.h"
 #include "tests/support/testsupport.h"
 
 #include <QApplication>
@@ -242,6 +243,8 @@ private slots:
     data::UserLevel = 0;
     data::RightsOn = false;
 
+    testsupport::StatusLine status;
+    status.panel1->setText("Logged In OTEL1");
     data::TFDYSec form;
     fillServerEdits(form, server);
     {
@@ -283,6 +286,9 @@ private slots:
     QCOMPARE(FSDM->UserName, QString("Supervisor"));
     QCOMPARE(data::UserLevel, 7);
     QCOMPARE(loginForms_, 0);
+    // The status line names the database chosen and the level found in it.
+    QVERIFY2(status.panel1->text().contains(" : S (7) Logged In " + chosen),
+             qPrintable(status.panel1->text()));
     FSDM->DB->close();
   }
 
@@ -314,6 +320,8 @@ private slots:
       });
     }
 
+    testsupport::StatusLine status;
+    status.panel1->setText("Logged In OTEL1");
     data::TFDYSec form;
     form.SetEngineIndex(0);
     form.RefreshFileList();
@@ -330,6 +338,10 @@ private slots:
     QCOMPARE(data::MainDataSourceName(), folder_->path() + "/DB/OTEL2.MDB");
     QCOMPARE(loginForms_, standIn ? 1 : 0);
     QCOMPARE(shown, standIn ? QString() : QString("FLogin"));
+    // Refreshed as the form closes: the file now open, not the one before.
+    if (standIn)
+      QVERIFY2(status.panel1->text().contains("Logged In " + folder_->path() + "/DB/OTEL2.MDB"),
+               qPrintable(status.panel1->text()));
     FSDM->DB->close();
   }
 
@@ -485,6 +497,8 @@ private slots:
     data::InstallConnectHandlers(FSDM);
     data::WriteDatabaseIni("SQL Server Params", "Database Name", server.databaseName());
 
+    testsupport::StatusLine status;
+    status.panel1->setText("Logged In OTEL1");
     data::TFDYSec form;
     fillServerEdits(form, server);
     vcl::ScriptedResponder prompts;
@@ -505,6 +519,8 @@ private slots:
     QCOMPARE(iniValue("SQL Server Params", "Database Name"), newName);
     QVERIFY(FSDM->DB->isOpen());
     QCOMPARE(data::ConnectionDatabaseName(FSDM->DB), newName);
+    QVERIFY2(status.panel1->text().contains("Logged In " + newName),
+             qPrintable(status.panel1->text()));
     FSDM->DB->exec("SELECT COUNT(*) FROM CONFIG");
     FSDM->DB->close();
     dropNew();

@@ -14,6 +14,8 @@
 #include "platform/vcl/scriptedresponder.h"
 #include "sessionfixture.h"
 
+#include "tests/support/testsupport.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -21,7 +23,9 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 
 using namespace data;
 
@@ -256,6 +260,34 @@ private slots:
     form.BtnOkClick();
     QCOMPARE(form.focusWidget(), form.ESifre);
     QVERIFY(!form.SignedIn);
+  }
+
+  // The form shows centred on the screen every time it opens, also over a
+  // main window at the top left; the password shows as "*".
+  void centredWithStarredPassword() {
+    SESSION_DB(m, 0);
+    addUsers(m);
+    LoginHooks hooks(true);
+    QWidget main;
+    main.setGeometry(0, 0, 300, 200);
+    main.show();
+    const QPoint centre = main.screen()->availableGeometry().center();
+    for (int opening = 0; opening < 2; ++opening) {
+      TFLogin form(&main);
+      form.show();
+      QVERIFY2((form.frameGeometry().center() - centre).manhattanLength() <= 2,
+               qPrintable(QStringLiteral("opening %1 at %2,%3")
+                              .arg(opening)
+                              .arg(form.frameGeometry().center().x())
+                              .arg(form.frameGeometry().center().y())));
+      QCOMPARE(form.ESifre->echoMode(), QLineEdit::Password);
+      QCOMPARE(form.ESifre->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                               form.ESifre),
+               int('*'));
+      form.ESifre->setText("GIZLI");
+      testsupport::saveScreenshot(&form, QStringLiteral("login-%1").arg(opening));
+      form.close();
+    }
   }
 
   // The group's row gives the level; a user without a group is his own group.

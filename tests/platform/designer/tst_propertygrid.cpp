@@ -186,11 +186,11 @@ private slots:
     QTest::newRow("name not an identifier") << "cxLabel1"
                                             << "Name"
                                             << "Lbl Adi"
-                                            << "!'Lbl Adi' is not a valid component name";
+                                            << "!'Lbl Adi' geçerli bir bileşen adı değil";
     QTest::newRow("name taken") << "cxLabel1"
                                 << "Name"
                                 << "shape1"
-                                << "!A component named shape1 already exists";
+                                << "!shape1 adında bir bileşen zaten var";
   }
   void setValues() {
     QFETCH(QString, control);

@@ -132,8 +132,10 @@ private slots:
     QVERIFY(b->grid.indicatorWidth() > narrow);
     QVERIFY(b->grid.indicatorWidth() >= b->grid.verticalHeader()->sizeHint().width());
     QCOMPARE(b->grid.verticalHeader()->width(), b->grid.indicatorWidth());
-    QTRY_COMPARE_WITH_TIMEOUT(b->grid.viewport()->mapTo(&b->grid, QPoint(0, 0)).x(),
-                              b->grid.columnLeft(0), 20000);
+    // At once, not at some later layout: the indicator never covers the first column.
+    QCOMPARE(b->grid.viewport()->mapTo(&b->grid, QPoint(0, 0)).x(), b->grid.columnLeft(0));
+    QCOMPARE(b->grid.verticalHeader()->geometry().right() + 1,
+             b->grid.viewport()->geometry().left());
   }
 
   // The grid's own solid lines are Qt's to the pixel: a few rows short of

@@ -6,8 +6,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStyle>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -99,6 +102,28 @@ private slots:
     QCOMPARE(prompt(request).result, int(mrOk));
     QCOMPARE(boxText, QString("Devam?"));
     QCOMPARE(shown.size(), 1);
+    if (!unattended.isNull())
+      qputenv("SANTRAL_UNATTENDED", unattended);
+  }
+
+  // The standard password prompt shows what is typed as "*" and gives back
+  // the text itself.
+  void passwordPromptShowsStars() {
+    const QByteArray unattended = qgetenv("SANTRAL_UNATTENDED");
+    qunsetenv("SANTRAL_UNATTENDED");
+    int shownAs = 0;
+    QTimer::singleShot(0, [&shownAs] {
+      if (auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+        auto *edit = dialog->findChild<QLineEdit *>();
+        edit->setText("gizli");
+        shownAs = edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit);
+        dialog->accept();
+      }
+    });
+    QString value;
+    QVERIFY(passwordQuery("Sifre", "gir", value));
+    QCOMPARE(value, QString("gizli"));
+    QCOMPARE(shownAs, int('*'));
     if (!unattended.isNull())
       qputenv("SANTRAL_UNATTENDED", unattended);
   }
