@@ -134,9 +134,12 @@ void addRightsFields(TDDSet *list, TDDSet *users) {
   db::Field *code = list->addField(QStringLiteral("KODU"), db::FieldType::String, 15);
   code->setDisplayLabel(QStringLiteral("Grup Kodu"));
   code->setRequired(true);
+  // Narrower than the columns' sizes, so that the nine rights fit beside them.
+  code->setDisplayWidth(12);
   db::Field *name =
       list->addField(QStringLiteral("ADI"), db::FieldType::String, 30, db::FieldKind::Lookup);
   name->setDisplayLabel(QStringLiteral("Grup Adı"));
+  name->setDisplayWidth(12);
   name->setLookupDataset(users);
   name->setKeyFields(QStringLiteral("KODU"));
   name->setLookupKeyFields(QStringLiteral("KODU"));
@@ -144,6 +147,7 @@ void addRightsFields(TDDSet *list, TDDSet *users) {
   db::Field *form = list->addField(QStringLiteral("FORM"), db::FieldType::String, 50);
   form->setDisplayLabel(QStringLiteral("Form Adı"));
   form->setRequired(true);
+  form->setDisplayWidth(14);
   for (const FieldTitle &t : rightsTitles())
     list->addField(QString::fromLatin1(t.name), db::FieldType::Boolean)
         ->setDisplayLabel(QString::fromUtf8(t.title));
@@ -157,11 +161,13 @@ TDDSet *userNames(QObject *owner) {
   return users;
 }
 
+// Read again at every open of the list: a group or user added meanwhile (in
+// the users form, say) shows its name.
 void openUserNames(TDDSet *users, db::Connection *connection) {
   if (!users->connection())
     users->setConnection(connection);
-  if (!users->active())
-    users->open();
+  users->close();
+  users->open();
 }
 
 void emptyListError(db::Dataset *list, const char *text) {

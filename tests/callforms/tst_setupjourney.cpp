@@ -484,6 +484,11 @@ void TestSetupJourney::newUserSignsInWithTheRightsGiven() {
               // Every right taken, then listing, editing and choosing given back.
               clickUnderEachTitle(phoneBook, click, allTitles, columnOfTitle);
               clickUnderEachTitle(phoneBook, click, {"Liste", "Yenile", "Seç"}, columnOfTitle);
+              QCOMPARE(grid->datasetModel()
+                           ->valueAt(row, grid->datasetModel()->columnOf(
+                                              grid->dataset()->findField("ADI")))
+                           .toString(),
+                       QStringLiteral("Resepsiyon"));
               saveScreen(rights, "rights-classic");
             }));
       }));
