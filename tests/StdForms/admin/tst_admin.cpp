@@ -510,6 +510,9 @@ private slots:
     QTest::newRow("classic no code") << true << ""
                                      << "Kartlar"
                                      << "KODU Alanı Doldurulması Zorunludur";
+    QTest::newRow("classic code erased") << true << "ERASED"
+                                         << "Kartlar"
+                                         << "KODU Alanı Doldurulması Zorunludur";
     QTest::newRow("classic no caption") << true << "IKI"
                                         << ""
                                         << "FORM Alanı Doldurulması Zorunludur";
@@ -540,7 +543,9 @@ private slots:
     list->insert();
     QCOMPARE(list->fieldByName("FORM")->asString(), QStringLiteral("Kartlar"));
     for (auto [field, value] : {std::pair{"KODU", code}, std::pair{"FORM", caption}}) {
-      if (value.isEmpty())
+      if (value == QLatin1String("ERASED"))
+        list->fieldByName(QString::fromLatin1(field))->setAsString(QString());
+      else if (value.isEmpty())
         list->fieldByName(QString::fromLatin1(field))->clear();
       else
         list->fieldByName(QString::fromLatin1(field))->setValue(value);
