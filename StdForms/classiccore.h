@@ -377,6 +377,11 @@ private:
   void buildColumns(grid::DBGrid *grid, vcl::IniFile &ini, const QString &section,
                     const QColor &titleColour, const QColor &titleFontColour, bool detailFont);
   void createFileFromGrid(vcl::IniFile &ini);
+  // A list written by an earlier version, which paired the columns with the
+  // dataset's fields by position (so a hidden field shifted every title
+  // onto the next column): the titles are set by field name again, the
+  // widths kept, and the required fields listed.
+  void mendPositionalTitles(vcl::IniFile &ini);
   report::ListTemplateText listTemplateText() const;
   // The list layout stored before ColumnWidthsVersion: every column narrower
   // than its title and value need is widened (one of 10 pixels or less, which

@@ -144,7 +144,7 @@ void ClassicCore::createFileFromGrid(vcl::IniFile &ini) {
   for (int i = 0; i < DBG->columnCount(); ++i) {
     grid::DBGridColumn *c = DBG->column(i);
     db::Field *f = c->field();
-    const QString label = i < list->fieldCount() ? list->field(i)->displayLabel() : c->shownTitle();
+    const QString label = f ? f->displayLabel() : c->shownTitle();
     ini.WriteString(QStringLiteral("Alanlar"), c->fieldName(),
                     label + QLatin1Char(',') + QString::number(c->width()));
     if (f && f->required())
@@ -153,6 +153,35 @@ void ClassicCore::createFileFromGrid(vcl::IniFile &ini) {
   if (openedHere) {
     list->close();
     list->setEFilter(filter);
+  }
+}
+
+void ClassicCore::mendPositionalTitles(vcl::IniFile &ini) {
+  TDDSet *list = listDataset();
+  if (!list || list->fieldCount() == 0)
+    return;
+  const QString section = QStringLiteral("Alanlar");
+  const QStringList keys = ini.ReadSection(section);
+  std::vector<int> widths;
+  bool shifted = false;
+  for (int i = 0; i < keys.size(); ++i) {
+    QString title;
+    int width = 30;
+    splitTitleWidth(ini.ReadString(section, keys[i]), title, width);
+    const db::Field *own = list->findField(keys[i]);
+    if (!own || i >= list->fieldCount() || title != list->field(i)->displayLabel())
+      return;
+    shifted = shifted || title != own->displayLabel();
+    widths.push_back(width);
+  }
+  if (!shifted)
+    return;
+  for (int i = 0; i < keys.size(); ++i) {
+    const db::Field *own = list->findField(keys[i]);
+    ini.WriteString(section, keys[i],
+                    own->displayLabel() + QLatin1Char(',') + QString::number(widths[size_t(i)]));
+    if (own->required())
+      ini.WriteString(QStringLiteral("Zorunlu Alanlar"), keys[i], own->displayLabel());
   }
 }
 
@@ -355,7 +384,6 @@ void ClassicCore::AlanlariOku() {
       cbTarihFiltreVar->show();
     }
   }
-  RequiredFields = ini.ReadSection(QStringLiteral("Zorunlu Alanlar"));
   bool openedHere = false;
   QString filter;
   if (ado && list && !list->active() && list->fieldCount() == 0) {
@@ -366,6 +394,8 @@ void ClassicCore::AlanlariOku() {
       openedHere = true;
     });
   }
+  mendPositionalTitles(ini);
+  RequiredFields = ini.ReadSection(QStringLiteral("Zorunlu Alanlar"));
   std::vector<report::ListColumn> columnsBefore, columnsAfter;
   widenOldColumns(ini, columnsBefore, columnsAfter);
   buildColumns(DBG, ini, QStringLiteral("Alanlar"), Maroon, Qt::white, false);

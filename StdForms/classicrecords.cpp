@@ -198,7 +198,8 @@ void ClassicCore::ZorunluAlanKontrol() {
     return;
   for (const QString &name : RequiredFields) {
     db::Field *f = ado ? list->findField(name) : list->fieldByName(name);
-    if (!f || !f->isNull())
+    // A text erased in its cell is as empty as one never typed.
+    if (!f || !(f->isNull() || f->asString().isEmpty()))
       continue;
     if (ado)
       throw vcl::Exception(name + Translate(u(" Alanı Doldurulması Zorunludur")) +

@@ -376,9 +376,11 @@ void TFStdDev::applyGridEditing() {
   const auto kinds = list ? list->eAllowedUpdateKinds() : TDDSet::UpdateKinds();
   const bool edit = permitted(Permission::Edit) && kinds.testFlag(TDDSet::ukModify);
   const bool add = permitted(Permission::Add) && kinds.testFlag(TDDSet::ukInsert);
-  DBG->setEditing(ListGridEntry && edit);
-  DBG->setInserting(ListGridEntry && add);
-  DBG->setAppending(ListGridEntry && add);
+  // Without a record page the list is the only place to edit, whatever LGIRIS says.
+  const bool inList = ListGridEntry || !hasRecordPage();
+  DBG->setEditing(inList && edit);
+  DBG->setInserting(inList && add);
+  DBG->setAppending(inList && add);
   TDDSet *detail = qobject_cast<TDDSet *>(DetailDataSet_);
   const auto detailKinds = detail ? detail->eAllowedUpdateKinds() : kinds;
   if (!DBD)

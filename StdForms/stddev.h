@@ -318,7 +318,9 @@ private:
   void deleteSelected(grid::GridView *view, db::Dataset *dataset);
   void closeForm(int result);
   bool readOnlyList() const;
-  QString branchCondition(const QString &list) const;
+  // The branch condition of a code list by the list dataset's fields: the
+  // last rule that matches, or with everyMatch all of them joined by AND.
+  QString branchCondition(const QString &list, bool everyMatch = false) const;
   void runScriptSilently(const QString &routine);
   void showRecordFields();
   void buildToolActions();

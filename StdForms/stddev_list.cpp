@@ -80,7 +80,7 @@ void TFStdDev::RefreshList() {
   if (branchBoxShown())
     branch = branchCondition(BESubeler->text());
   if (!data::AllowedBranches.isEmpty())
-    appendCondition(branch, branchCondition(data::AllowedBranches));
+    appendCondition(branch, branchCondition(data::AllowedBranches, true));
 
   if (user != list->eFilterUser() || branch != list->eFilterSube()) {
     list->setEFilterUser(user);
@@ -101,17 +101,25 @@ void TFStdDev::RefreshList() {
   UpdateActions();
 }
 
-QString TFStdDev::branchCondition(const QString &codes) const {
+QString TFStdDev::branchCondition(const QString &codes, bool everyMatch) const {
   TDDSet *list = ListDataSet();
   QString condition;
+  // The box's value takes the last rule that matches; the user's allowed
+  // branches take every one, joined with AND.
+  auto take = [&](const QString &rule) {
+    if (everyMatch)
+      appendCondition(condition, rule);
+    else
+      condition = rule;
+  };
   if (list->findField(QStringLiteral("KSKODU")))
-    condition = data::LikeListFilter(codes, QStringLiteral("KSKODU"));
+    take(data::LikeListFilter(codes, QStringLiteral("KSKODU")));
   if (list->findField(QStringLiteral("SKODU")))
-    condition = data::LikeListFilter(codes, QStringLiteral("SKODU"));
+    take(data::LikeListFilter(codes, QStringLiteral("SKODU")));
   if (list->findField(QStringLiteral("SUBEKODU")))
-    condition = data::BranchCodeFilter(codes);
+    take(data::BranchCodeFilter(codes));
   if (list->findField(QStringLiteral("SUBEID")) && list->eSubeZorunlu())
-    condition = data::BranchCodeFilter(codes);
+    take(data::BranchCodeFilter(codes));
   return condition;
 }
 

@@ -140,8 +140,7 @@ void TFStdDev::buildToolMenus() {
   mnuAraclar = new QMenu(QStringLiteral("&Araçlar"), this);
   mnuAraclar->setObjectName(QStringLiteral("mnuAraclar"));
   mnuAraclar->addAction(act("AKayitGecmisi"));
-  if (auto *rights = vcl::FindComponentAs<QAction>(this, QStringLiteral("AYetkiler2")))
-    mnuAraclar->addAction(rights);
+  mnuAraclar->addAction(act("AYetkiler"));
   mnuAraclar->addAction(act("ARaporlama"));
   mnuAraclar
       ->addAction(QStringLiteral("Kaydet Yeni"), this, vcl::guard([this] { btnKaydetYeniClick(); }))

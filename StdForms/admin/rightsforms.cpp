@@ -10,6 +10,7 @@
 #include "data/forms/launcher.h"
 #include "data/services/fsdm.h"
 #include "data/services/messages.h"
+#include "data/services/passwords.h"
 #include "data/services/rights.h"
 #include "data/services/sqlfunctions.h"
 #include "data/services/translate.h"
@@ -131,17 +132,23 @@ QString rightsListFilter(const QString &caption) {
 // looked up in USER, the caption and the nine flags.
 void addRightsFields(TDDSet *list, TDDSet *users) {
   list->addField(QStringLiteral("USERDID"), db::FieldType::Integer)->setVisible(false);
-  list->addField(QStringLiteral("KODU"), db::FieldType::String, 15)
-      ->setDisplayLabel(QStringLiteral("Grup Kodu"));
+  db::Field *code = list->addField(QStringLiteral("KODU"), db::FieldType::String, 15);
+  code->setDisplayLabel(QStringLiteral("Grup Kodu"));
+  code->setRequired(true);
+  // Narrower than the columns' sizes, so that the nine rights fit beside them.
+  code->setDisplayWidth(12);
   db::Field *name =
       list->addField(QStringLiteral("ADI"), db::FieldType::String, 30, db::FieldKind::Lookup);
   name->setDisplayLabel(QStringLiteral("Grup Adı"));
+  name->setDisplayWidth(12);
   name->setLookupDataset(users);
   name->setKeyFields(QStringLiteral("KODU"));
   name->setLookupKeyFields(QStringLiteral("KODU"));
   name->setLookupResultField(QStringLiteral("ADI"));
-  list->addField(QStringLiteral("FORM"), db::FieldType::String, 50)
-      ->setDisplayLabel(QStringLiteral("Form Adı"));
+  db::Field *form = list->addField(QStringLiteral("FORM"), db::FieldType::String, 50);
+  form->setDisplayLabel(QStringLiteral("Form Adı"));
+  form->setRequired(true);
+  form->setDisplayWidth(14);
   for (const FieldTitle &t : rightsTitles())
     list->addField(QString::fromLatin1(t.name), db::FieldType::Boolean)
         ->setDisplayLabel(QString::fromUtf8(t.title));
@@ -155,11 +162,13 @@ TDDSet *userNames(QObject *owner) {
   return users;
 }
 
+// Read again at every open of the list: a group or user added meanwhile (in
+// the users form, say) shows its name.
 void openUserNames(TDDSet *users, db::Connection *connection) {
   if (!users->connection())
     users->setConnection(connection);
-  if (!users->active())
-    users->open();
+  users->close();
+  users->open();
 }
 
 void emptyListError(db::Dataset *list, const char *text) {
@@ -187,6 +196,13 @@ TFUser::TFUser(QWidget *parent) : TFStdDev(parent) {
               {"GRUBU", "Grubu"}});
   });
   connect(tDBG, &db::Dataset::newRecord, this, [this] { tUSERNewRecord(); });
+  // The password kept as the log-in compares it; a user's rights go with him.
+  connect(tDBG, &db::Dataset::beforePost, this, [this] {
+    db::Field *password = tDBG->fieldByName(QStringLiteral("SIFRESI"));
+    if (!password->isNull())
+      password->setValue(data::UserPasswordText(password->asString()));
+  });
+  connect(tDBG, &db::Dataset::beforeDelete, this, [this] { data::DeleteRightsWithUser(tDBG); });
 
   QFormLayout *area = recordArea(this);
   QWidget *page = area->parentWidget();
@@ -484,6 +500,8 @@ TFYetkiTDev::TFYetkiTDev(QWidget *parent) : TFStdDev(parent) {
                   tDBG->connection());
   });
   connect(tDBG, &db::Dataset::newRecord, this, [this] { tDBGNewRecord(); });
+  connect(tDBG, &db::Dataset::beforePost, this,
+          [this] { CheckFieldsFilled(QStringLiteral("KODU,FORM")); });
 
   if (auto *panel1 = vcl::FindComponentAs<QWidget>(this, QStringLiteral("Panel1"))) {
     auto *layout = new QHBoxLayout(panel1);
@@ -532,6 +550,7 @@ void TFYetkiTDev::KullanclarEkle1Click() {
     return;
   AddMissingRightsRows(data::RightsFormCaption, false);
   ReOpen(tDBG);
+  RecordNoShow();
 }
 
 void TFYetkiTDev::GruplarEkle1Click() {
@@ -539,6 +558,7 @@ void TFYetkiTDev::GruplarEkle1Click() {
     return;
   AddMissingRightsRows(data::RightsFormCaption, true);
   ReOpen(tDBG);
+  RecordNoShow();
 }
 
 void TFYetkiTDev::HepsiniVer1Click() {
@@ -568,6 +588,8 @@ TFYetkiT::TFYetkiT(QWidget *parent) : TFStdAdo(parent) {
                   tDBG->connection());
   });
   connect(tDBG, &db::Dataset::newRecord, this, [this] { tDBGNewRecord(); });
+  // KODU and FORM are required fields of the design file.
+  connect(tDBG, &db::Dataset::beforePost, this, [this] { ZorunluAlanKontrol(); });
 
   QWidget *list = core()->TSG;
   auto *bar = named<QWidget>(list, "PYetki");
@@ -615,6 +637,7 @@ void TFYetkiT::KullanclarEkle1Click() {
     return;
   AddMissingRightsRows(LForm->text(), false);
   ReOpen(tDBG);
+  RecordNoShow();
 }
 
 void TFYetkiT::GruplarEkle1Click() {
@@ -622,6 +645,7 @@ void TFYetkiT::GruplarEkle1Click() {
     return;
   AddMissingRightsRows(LForm->text(), true);
   ReOpen(tDBG);
+  RecordNoShow();
 }
 
 void TFYetkiT::HepsiniVer1Click() {

@@ -72,23 +72,13 @@ std::array<bool, 9> LevelRights(int level) {
 }
 
 int AddMissingRightsRows(const QString &caption, bool groups) {
-  // The level rule as SQL over the code's own YETKISI (NULL counts as 0).
-  const bool rule = levelRuleOn();
-  QStringList values;
-  for (int threshold : levelThresholds) {
-    if (!rule)
-      values.append(QStringLiteral("0"));
-    else if (threshold < 0)
-      values.append(QStringLiteral("1"));
-    else
-      values.append(QStringLiteral("CASE WHEN U.YETKISI>") + QString::number(threshold) +
-                    QStringLiteral(" THEN 1 ELSE 0 END"));
-  }
+  std::array<bool, 9> all;
+  all.fill(true);
   const QString kind =
       groups ? QStringLiteral("U.YGRUBU<>0") : QStringLiteral("(U.YGRUBU IS NULL OR U.YGRUBU=0)");
   const QString sql =
       insertHead() + QStringLiteral("SELECT U.KODU,") + data::QuoteSql(caption) + QLatin1Char(',') +
-      values.join(QLatin1Char(',')) + QStringLiteral(" FROM [USER] U WHERE ") + kind +
+      flagsSql(all) + QStringLiteral(" FROM [USER] U WHERE ") + kind +
       QStringLiteral(" AND U.KODU IS NOT NULL AND NOT EXISTS (SELECT D.KODU FROM USERD D "
                      "WHERE D.KODU=U.KODU AND ") +
       data::CaptionFoldSql(QStringLiteral("D.FORM")) + QLatin1Char('=') +

@@ -26,8 +26,7 @@ std::array<bool, 9> LevelRights(int level);
 
 // Inserts, in one statement, a row of the caption for every user (groups
 // false) or every group that has none yet (captions compared folded), with
-// the flags LevelRights gives by each code's own YETKISI. Returns the rows
-// added.
+// all nine flags on. Returns the rows added.
 int AddMissingRightsRows(const QString &caption, bool groups);
 
 // The captions of Users.Cfg beside the program; throws the translated error

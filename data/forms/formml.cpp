@@ -25,6 +25,13 @@ namespace {
 
 bool isLabel(const QObject *o) { return qobject_cast<const QLabel *>(o) != nullptr; }
 
+// A window parented to the form (a message box, an input box, a popup list)
+// takes its own keys: the form watches only the controls inside it.
+bool isOwnControl(const QWidget *form, const QObject *o) {
+  const auto *w = qobject_cast<const QWidget *>(o);
+  return w && w->window() == form;
+}
+
 constexpr Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
 
 } // namespace
@@ -43,17 +50,19 @@ int TFormML::exec() {
 void TFormML::FormCreate() {
   const QList<QWidget *> children = findChildren<QWidget *>();
   for (QWidget *w : children)
-    w->installEventFilter(this); // installing twice keeps one filter
+    if (isOwnControl(this, w))
+      w->installEventFilter(this); // installing twice keeps one filter
   watching_ = true;
 }
 
 void TFormML::watchAddedControl(QObject *child) {
-  if (!watching_ || !child->isWidgetType())
+  if (!watching_ || !isOwnControl(this, child))
     return;
   child->installEventFilter(this);
   const QList<QWidget *> inner = child->findChildren<QWidget *>();
   for (QWidget *w : inner)
-    w->installEventFilter(this);
+    if (isOwnControl(this, w))
+      w->installEventFilter(this);
 }
 
 void TFormML::childEvent(QChildEvent *event) {

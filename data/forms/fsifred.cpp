@@ -133,7 +133,7 @@ void TFSifreD::BtnPostClick() {
   }
   try {
     users->edit();
-    users->fieldByName(QStringLiteral("SIFRESI"))->setValue(EYSifre->text());
+    users->fieldByName(QStringLiteral("SIFRESI"))->setValue(UserPasswordText(EYSifre->text()));
     users->post();
   } catch (...) {
     if (users->active() && users->state() != db::DatasetState::Browse)
@@ -144,7 +144,7 @@ void TFSifreD::BtnPostClick() {
   users->close();
   Changed = true;
   if (EUser->text() == FSDM->UserCode)
-    FSDM->UserPassword = EYSifre->text();
+    FSDM->UserPassword = UserPasswordText(EYSifre->text());
   TFSimple::BtnPostClick();
   ShowInfo(QStringLiteral("Şifreniz Başarı ile Değiştirildi"));
 }

@@ -34,5 +34,9 @@ protected:
 
 // Shows password prompts whose dialogClass is "TFSifreGir" in this dialog.
 void registerSifreGirPresenter();
+// Shows the security code's prompt (SecurityCodeDialog): the challenge of
+// its title in large type inside the box, the prompt under it and the entry,
+// the box wide enough for all of them.
+void registerSecurityCodePresenter();
 
 } // namespace data

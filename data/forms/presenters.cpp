@@ -20,6 +20,7 @@ namespace data {
 void RegisterPresenters() {
   registerConfirmMsgPresenter();
   registerSifreGirPresenter();
+  registerSecurityCodePresenter();
   registerDatabaseChoicePresenter();
   registerServiceForms();
   TKorvaneDesigner::RegisterDesignClasses();

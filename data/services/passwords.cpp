@@ -112,10 +112,15 @@ bool AskNamedPassword(const QString &name) {
 
 bool AskSecurityCode() {
   const qint64 challenge = QRandomGenerator::global()->bounded(99999);
-  QString answer;
-  if (!vcl::inputQuery(Translate(QStringLiteral("Guvenlik Kodu:")) + QString::number(challenge),
-                       Translate(QStringLiteral("Lütfen Karşı Kodu Giriniz")), answer))
+  vcl::PromptRequest request;
+  request.kind = vcl::PromptKind::Input;
+  request.title = Translate(QStringLiteral("Guvenlik Kodu:")) + QString::number(challenge);
+  request.text = Translate(QStringLiteral("Lütfen Karşı Kodu Giriniz"));
+  request.dialogClass = SecurityCodeDialog;
+  const vcl::PromptReply reply = vcl::prompt(request);
+  if (reply.result != vcl::mrOk)
     return false;
+  const QString answer = reply.value;
   bool numeric = false;
   const qint64 number = answer.trimmed().toLongLong(&numeric);
   if (!numeric)
@@ -123,6 +128,8 @@ bool AskSecurityCode() {
   return CheckStoredPassword(PasswordSection, SecurityCodeKey, QString::number(number + challenge),
                              deliveredSecurityCodeHash);
 }
+
+QString UserPasswordText(const QString &typed) { return typed.toUpper(); }
 
 bool IsTemporaryPassword(const QString &entry) {
   return !entry.isEmpty() && CheckStoredPassword(PasswordSection, TemporaryPasswordKey, entry,

@@ -18,6 +18,7 @@ inline const QString SystemPasswordKey = QStringLiteral("Sistem Şifresi");
 inline const QString SecurityCodeKey = QStringLiteral("Guvenlik Kodu Sabiti");
 inline const QString TemporaryPasswordKey = QStringLiteral("Gecici Kullanici Sifresi");
 inline const QString PasswordFreeUsersKey = QStringLiteral("Şifresiz Kullanıcılar");
+inline const QString SecurityCodeDialog = QStringLiteral("TFGuvenlikKodu");
 inline const QString NoPermissionText = QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !");
 
 // A salted hash of the text (libsodium's password hash string).
@@ -50,8 +51,14 @@ bool AskNamedPassword(const QString &name);
 // The challenge lock of the report-definition page: a random challenge is
 // shown, the answer plus the challenge must give the constant kept in
 // "Sistem", "Guvenlik Kodu Sabiti". An empty or non-numeric answer or cancel
-// gives false.
+// gives false. The box is an input prompt titled "Guvenlik Kodu:" and the
+// challenge, shown by the presenter SecurityCodeDialog.
 bool AskSecurityCode();
+
+// User passwords (USER.SIFRESI) are kept in upper case, as the log-in and
+// the password change type them, and compared exactly: every form that
+// stores one stores UserPasswordText of what was typed.
+QString UserPasswordText(const QString &typed);
 
 // The temporary password given to new users ("Sistem",
 // "Gecici Kullanici Sifresi", delivered as the hash of a three-digit code):

@@ -158,6 +158,10 @@ void tUserNewRecord(db::Dataset *dataset) {
 void tUserBeforeDelete(db::Dataset *dataset) {
   if (!Confirm(QStringLiteral("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?")))
     throw vcl::Exception(Translate(QStringLiteral("İşlem iptal Edildi")));
+  DeleteRightsWithUser(dataset);
+}
+
+void DeleteRightsWithUser(db::Dataset *dataset) {
   db::Connection *conn = dataset->connection();
   if (!conn)
     throw vcl::Exception(QStringLiteral("No connection for the user table"));

@@ -57,5 +57,9 @@ void ApplyDaoFormRights(const QString &userOrGroup, const QString &formCaption, 
 void InstallUserHandlers(TFSDM *module);
 void tUserNewRecord(db::Dataset *dataset);
 void tUserBeforeDelete(db::Dataset *dataset);
+// Before a user row of dataset is deleted: the user's USERD rows are
+// removed in a transaction that the row's delete ends (committed after it,
+// rolled back when it fails). Asks nothing; the caller has asked.
+void DeleteRightsWithUser(db::Dataset *dataset);
 
 } // namespace data

@@ -6,6 +6,7 @@
 #include "StdForms/stddev.h"
 #include "data/base/ddset.h"
 #include "data/base/globals.h"
+#include "data/forms/branches.h"
 #include "data/forms/launcher.h"
 #include "data/forms/tabbar.h"
 #include "data/services/config.h"
@@ -655,6 +656,70 @@ private slots:
     QVERIFY(!byRow->permitted(stdforms::Permission::Delete));
     QVERIFY(!byRow->action(QStringLiteral("ASil"))->isEnabled());
     QVERIFY(byRow->action(QStringLiteral("AEkle"))->isEnabled());
+  }
+
+  // The list grid edits and inserts by LGIRIS when the form has a record
+  // page; without one the list is the only place to edit, and the rights
+  // alone decide.
+  void listEditingByRecordPageAndRights_data() {
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QString>("rights"); // EKLE,YENILE of GENEL's row; empty: none
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("inserting");
+    QTest::newRow("no record page, LGIRIS 0")
+        << QStringList{"LGIRIS=0"} << QString() << true << true;
+    QTest::newRow("record page, LGIRIS 0")
+        << QStringList{"LGIRIS=0", "KAYITSAYFASIAKTIF=1"} << QString() << false << false;
+    QTest::newRow("record page, LGIRIS 1")
+        << QStringList{"LGIRIS=1", "KAYITSAYFASIAKTIF=1"} << QString() << true << true;
+    QTest::newRow("no record page, no edit right")
+        << QStringList{"LGIRIS=0"} << QStringLiteral("1,0") << false << true;
+    QTest::newRow("no record page, no add right")
+        << QStringList{"LGIRIS=0"} << QStringLiteral("0,1") << true << false;
+  }
+  void listEditingByRecordPageAndRights() {
+    QFETCH(QStringList, columns);
+    QFETCH(QString, rights);
+    QFETCH(bool, editing);
+    QFETCH(bool, inserting);
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    data::UserLevel = 7;
+    if (!rights.isEmpty())
+      env.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,"
+                              "YAZDIR,RAPOR,DETAY) VALUES ('GENEL','Kartlar',1,%1,1,1,1,1,1,1)")
+                   .arg(rights));
+    env.formRow(QStringLiteral("FTstGiris"), columns);
+    TFStdDev *form = env.openForm(QStringLiteral("FTstGiris"));
+    QVERIFY(form);
+    QCOMPARE(form->hasRecordPage(), columns.contains(QStringLiteral("KAYITSAYFASIAKTIF=1")));
+    QCOMPARE(form->DBG->editing(), editing);
+    QCOMPARE(form->DBG->inserting(), inserting);
+    QCOMPARE(form->DBG->appending(), inserting);
+  }
+
+  // The branch box takes the last rule that matches the list's fields; the
+  // user's allowed branches take every one, joined with AND.
+  void allowedBranchesJoinEveryRule() {
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.formRow(QStringLiteral("FTstSube"));
+    TFStdDev *form = env.openForm(QStringLiteral("FTstSube"));
+    QVERIFY(form);
+    form->tDBG->setESubeZorunlu(true); // SUBEKODU and SUBEID both match
+    data::AllowedBranches = QStringLiteral(",S2,");
+    form->RefreshList();
+    const QString rule = data::BranchCodeFilter(data::AllowedBranches);
+    QCOMPARE(form->tDBG->eFilterSube(), rule + QStringLiteral(" AND ") + rule);
+    QCOMPARE(codesOf(form->tDBG), (QStringList{QStringLiteral("A2"), QStringLiteral("B2")}));
+    form->setBranchBoxShown(true);
+    form->BESubeler->setText(QStringLiteral(",S1,S2,"));
+    form->RefreshList();
+    QCOMPARE(form->tDBG->eFilterSube(), data::BranchCodeFilter(QStringLiteral(",S1,S2,")) +
+                                            QStringLiteral(" AND ") + rule +
+                                            QStringLiteral(" AND ") + rule);
+    QCOMPARE(codesOf(form->tDBG), (QStringList{QStringLiteral("A2"), QStringLiteral("B2")}));
+    data::AllowedBranches.clear();
   }
 
   // Without controls of its own the record page edits the record in lines.

@@ -324,6 +324,7 @@ void TestMenuJourney::dataDrivenForm() {
   SIGNED_IN_PROGRAM(p);
   const Table table = {
       {"AYetkiler2", {.opens = {"FYetkiTDev"}, .prompts = {password("System Password")}}},
+      {"AYetkiler", {.opens = {"FYetkiTDev"}, .prompts = {password("System Password")}}},
       {"btnKayitGecmisi", {.opens = {"FLog"}}},
       {"btnSql", {.prompts = {message("SELECT TOP 1000  * FROM [CONFIG]")}}},
       {"AEkle", {}},

@@ -32,6 +32,8 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 using calllisttest::CallProgram;
@@ -189,6 +191,44 @@ struct DemoProgram {
   int count(const QString &sql) { return value(sql).toInt(); }
 };
 
+// The row of a grid's model that shows the record whose field has the value.
+int rowOf(const db::DatasetModel *model, const char *field, const QString &value) {
+  const int column = model->columnOf(model->dataset()->findField(QString::fromLatin1(field)));
+  for (int row = 0; row < model->rowCount(); ++row)
+    if (model->valueAt(row, column).toString() == value)
+      return row;
+  return -1;
+}
+
+// The check box of a cell clicked, where the style draws it.
+void clickCheckBox(QAbstractItemView *view, const QModelIndex &index) {
+  struct Options : QStyledItemDelegate {
+    using QStyledItemDelegate::initStyleOption;
+  } options;
+  QStyleOptionViewItem option;
+  option.initFrom(view->viewport());
+  option.rect = view->visualRect(index);
+  option.widget = view;
+  options.initStyleOption(&option, index);
+  const QRect box =
+      view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+// The rights columns under their titles in the rights lists.
+const QList<std::pair<QString, QString>> rightsUnderTitles = {
+    {"Liste", "LISTE"},   {"Ekle", "EKLE"},   {"Yenile", "YENILE"},
+    {"Sil", "SIL"},       {"Seç", "SEC"},     {"Çoğalt", "COGALT"},
+    {"Yazdır", "YAZDIR"}, {"Detay", "DETAY"}, {"Listele", "RAPOR"}};
+
+// Types into a line edit of a form as a user does.
+void typeInto(QWidget *form, const char *name, const QString &text) {
+  auto *edit = form->findChild<QLineEdit *>(QString::fromLatin1(name));
+  QVERIFY2(edit, name);
+  edit->setFocus();
+  QTest::keyClicks(edit, text);
+}
+
 } // namespace
 
 class TestSetupJourney : public QObject {
@@ -198,6 +238,8 @@ private slots:
   void firstDayAtTheDesk_data();
   void firstDayAtTheDesk();
   void theDemoHotel();
+  void newUserSignsInWithTheRightsGiven_data();
+  void newUserSignsInWithTheRightsGiven();
 };
 
 void TestSetupJourney::firstDayAtTheDesk_data() {
@@ -474,6 +516,197 @@ void TestSetupJourney::theDemoHotel() {
   QCOMPARE(p.value("SELECT ADET FROM ADSSATIR WHERE STOKID = 2").toDouble(), 2.0);
   QCOMPARE(p.value("SELECT BORC FROM FOLYOISL WHERE FOLYONO = 1 AND DEPT = '44'").toDouble(), 5.0);
   QCOMPARE(p.value("SELECT GELIRGRUBU FROM FOLYOISL WHERE DEPT = '44'").toString(), "MINI");
+}
+
+void TestSetupJourney::newUserSignsInWithTheRightsGiven_data() {
+  QTest::addColumn<int>("engine");
+  testsupport::addEngineRows();
+}
+
+// The administrator makes a user with a lower-case password in "Kullanıcı
+// Tanımları", in a new group; gives the group its rights on the phone book
+// (the classic rights screen) and on the minibar products (the data-driven
+// one) by clicking the cell under each title; signs out; the new user signs
+// in with that password and finds the forms as the rows say.
+void TestSetupJourney::newUserSignsInWithTheRightsGiven() {
+  QFETCH(int, engine);
+  CALL_PROGRAM(p, engine);
+  vcl::ScriptedResponder prompts; // any prompt not expected fails the test
+  p.start(true);
+  QVERIFY(p.window->StartUpComplete());
+  signInFirstUser(p.window, prompts, "gizli");
+  if (QTest::currentTestFailed())
+    return;
+  // The rights row of the group for a caption, its nine columns by name.
+  auto rightsOf = [&](const QString &caption) {
+    QMap<QString, int> row;
+    for (const auto &[title, column] : rightsUnderTitles)
+      row[column] = p.value(QStringLiteral("SELECT %1 FROM USERD WHERE KODU='RESEPSIYON' AND "
+                                           "FORM='%2'")
+                                .arg(column, caption))
+                        .toInt();
+    return row;
+  };
+  // A click under each title changes exactly the column the title names.
+  auto clickUnderEachTitle = [&](const QString &caption, const std::function<void(int)> &click,
+                                 const QStringList &titles,
+                                 const std::function<int(const QString &)> &columnOfTitle) {
+    for (const QString &title : titles) {
+      const int column = columnOfTitle(title);
+      QVERIFY2(column >= 0, qPrintable("no column titled " + title));
+      QMap<QString, int> expected = rightsOf(caption);
+      const QString named =
+          std::find_if(rightsUnderTitles.begin(), rightsUnderTitles.end(), [&](const auto &t) {
+            return t.first == title;
+          })->second;
+      expected[named] = expected[named] ? 0 : 1;
+      click(column);
+      QCOMPARE(rightsOf(caption), expected);
+    }
+  };
+  QStringList allTitles;
+  for (const auto &[title, column] : rightsUnderTitles)
+    allTitles << title;
+
+  QString phoneBook;
+  QVERIFY(visit(
+      "FRehber", [&] { press(p.window, "Rehber1"); },
+      [&](QWidget *form) {
+        phoneBook = form->windowTitle();
+        prompts.expectPassword("", "System Password");
+        QVERIFY(visit(
+            "FYetkiT", [&] { press(form, "YetkiTanmlar1"); },
+            [&](QWidget *rights) {
+              // Sistem's users form: the user, in a group made on the way.
+              QVERIFY(visit(
+                  "FUser", [&] { press(rights, "KullancTanmlarFormu1"); },
+                  [&](QWidget *users) {
+                    users->activateWindow();
+                    QVERIFY(QTest::qWaitForWindowActive(users));
+                    press(users, "AEkle");
+                    typeInto(users, "EUserKodu", "AHMET");
+                    typeInto(users, "EUserAdi", "Ahmet Yilmaz");
+                    typeInto(users, "EUserSifresi", "ahmet123");
+                    QVERIFY(visit(
+                        "FUserGrup", [&] { press(users, "SpeedButton1"); },
+                        [&](QWidget *groups) {
+                          press(groups, "AEkle");
+                          typeInto(groups, "EGrupKodu", "RESEPSIYON");
+                          typeInto(groups, "EGrupAdi", "Resepsiyon");
+                          auto *level = groups->findChild<QComboBox *>();
+                          QVERIFY(level);
+                          level->setCurrentIndex(3);
+                          emit level->activated(3);
+                          press(groups, "AKaydet");
+                          press(groups, "ASec");
+                        }));
+                    press(users, "AKaydet");
+                  }));
+              QCOMPARE(p.value("SELECT SIFRESI FROM [USER] WHERE KODU='AHMET'").toString(),
+                       QStringLiteral("AHMET123"));
+              QCOMPARE(p.value("SELECT GRUBU FROM [USER] WHERE KODU='AHMET'").toString(),
+                       QStringLiteral("RESEPSIYON"));
+
+              auto *classic = qobject_cast<stdforms::TFStdAdo *>(rights);
+              QVERIFY(classic);
+              rights->activateWindow();
+              QVERIFY(QTest::qWaitForWindowActive(rights));
+              grid::DBGrid *grid = classic->core()->DBG;
+              prompts.expectMessage(vcl::mrOk, "Listede Olmayan Gruplar Eklenecektir");
+              press(rights, "GruplarEkle1");
+              QCOMPARE(classic->core()->LCount->text(), QStringLiteral("Toplam : 2 Kayıt"));
+              QCOMPARE(rightsOf(phoneBook).values(), QList<int>(9, 1));
+              const int row = rowOf(grid->datasetModel(), "KODU", "RESEPSIYON");
+              QVERIFY(row >= 0);
+              auto columnOfTitle = [grid](const QString &title) {
+                for (int i = 0; i < grid->columnCount(); ++i)
+                  if (grid->column(i)->shownTitle() == title)
+                    return grid->datasetModel()->columnOf(grid->column(i)->field());
+                return -1;
+              };
+              auto click = [&](int column) { clickCell(grid, grid->model()->index(row, column)); };
+              // Every right taken, then listing, editing and choosing given back.
+              clickUnderEachTitle(phoneBook, click, allTitles, columnOfTitle);
+              clickUnderEachTitle(phoneBook, click, {"Liste", "Yenile", "Seç"}, columnOfTitle);
+              QCOMPARE(grid->datasetModel()
+                           ->valueAt(row, grid->datasetModel()->columnOf(
+                                              grid->dataset()->findField("ADI")))
+                           .toString(),
+                       QStringLiteral("Resepsiyon"));
+              saveScreen(rights, "rights-classic");
+            }));
+      }));
+  QVERIFY(prompts.verifyDone());
+  QCOMPARE(p.count("SELECT COUNT(*) FROM USERD WHERE KODU='GENEL' AND LISTE=1 AND EKLE=1 AND "
+                   "YENILE=1 AND SIL=1 AND SEC=1 AND COGALT=1 AND YAZDIR=1 AND RAPOR=1 AND "
+                   "DETAY=1"),
+           1);
+
+  // The minibar products' rights from its tools item "Form Yetki Tanımları".
+  QString minibar;
+  QVERIFY(visit(
+      "FMinibar", [&] { press(p.window, "Minibarrnleri1"); },
+      [&](QWidget *form) {
+        minibar = form->windowTitle();
+        prompts.expectPassword("", "System Password");
+        QVERIFY(visit(
+            "FYetkiTDev", [&] { press(form, "AYetkiler"); },
+            [&](QWidget *w) {
+              auto *rights = qobject_cast<stdforms::TFStdDev *>(w);
+              QVERIFY(rights);
+              rights->activateWindow();
+              QVERIFY(QTest::qWaitForWindowActive(rights));
+              prompts.expectMessage(vcl::mrOk, "Listede Olmayan Gruplar Eklenecektir");
+              press(rights, "GruplarEkle1");
+              QTreeView *tree = rights->DBG->treeView();
+              const db::DatasetModel *model = rights->DBG->datasetModel();
+              const int row = rowOf(model, "KODU", "RESEPSIYON");
+              QVERIFY(row >= 0);
+              auto columnOfTitle = [rights, model](const QString &title) {
+                for (grid::GridColumn *c : rights->DBG->visibleColumns())
+                  if (c->caption() == title)
+                    return model->columnOf(c->field());
+                return -1;
+              };
+              auto click = [&](int column) {
+                clickCheckBox(tree, tree->model()->index(row, column));
+                // The row is stored when the user moves to another one.
+                clickCell(tree, tree->model()->index(row == 0 ? 1 : 0, columnOfTitle("Grup Kodu")));
+              };
+              clickUnderEachTitle(minibar, click, allTitles, columnOfTitle);
+              saveScreen(rights, "rights-datadriven");
+            }));
+      }));
+  QVERIFY(prompts.verifyDone());
+
+  // Signed out; the new user signs in with the password typed in lower case.
+  QVERIFY(visit(
+      "FLogin", [&] { press(p.window, "Giri1"); },
+      [&](QWidget *w) { fillLogin(w, "ahmet", "ahmet123"); }));
+  QVERIFY(prompts.verifyDone());
+  QCOMPARE(FSDM->UserCode, QStringLiteral("AHMET"));
+  QCOMPARE(FSDM->UserGroup, QStringLiteral("RESEPSIYON"));
+  QCOMPARE(data::UserLevel, 3);
+
+  // The phone book lists and edits but does not add or delete.
+  QVERIFY(visit(
+      "FRehber", [&] { press(p.window, "Rehber1"); },
+      [&](QWidget *form) {
+        for (const auto &[name, enabled] :
+             {std::pair{"NewRec", false}, std::pair{"EditRec", true}, std::pair{"DeleteRec", false},
+              std::pair{"SelectRec", true}, std::pair{"CloneRec", false},
+              std::pair{"PrintRec", false}}) {
+          auto *button = form->findChild<QWidget *>(QString::fromLatin1(name));
+          QVERIFY2(button, name);
+          QVERIFY2(button->isEnabled() == enabled, name);
+        }
+      }));
+  QVERIFY(prompts.verifyDone());
+  // The minibar products are not to be opened.
+  prompts.expectMessage(vcl::mrOk, "Minibar Ürünleri Formunu Açma Yetkisi Yok");
+  press(p.window, "Minibarrnleri1");
+  QVERIFY(prompts.verifyDone());
+  QVERIFY(!openForm("FMinibar"));
 }
 
 QTEST_MAIN(TestSetupJourney)

@@ -30,17 +30,22 @@
 #include "platform/vcl/action.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/exceptions.h"
+#include "platform/vcl/inifile.h"
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/paths.h"
 #include "tests/support/formsenv.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace stdforms;
@@ -334,23 +339,75 @@ private slots:
 
   // ---- bulk adds ---------------------------------------------------------------------
 
-  void groupsAddedByTheirLevel() {
+  // "Grupları Ekle" and "Kullanıcıları Ekle" of both rights forms: a row
+  // with all nine flags on for each group (or user) without one, whatever
+  // its level; a code with a row for the caption in other letters keeps it;
+  // the counter follows; a second press adds nothing.
+  void bulkAddsGiveEveryRight_data() {
+    QTest::addColumn<bool>("classic");
+    QTest::addColumn<bool>("groups");
+    QTest::addColumn<QString>("added");
+    QTest::newRow("Grupları Ekle") << false << true << "IKI";
+    QTest::newRow("Kullanıcıları Ekle") << false << false << "S,U2";
+    QTest::newRow("classic Grupları Ekle") << true << true << "IKI";
+    QTest::newRow("classic Kullanıcıları Ekle") << true << false << "S,U2";
+  }
+  void bulkAddsGiveEveryRight() {
+    QFETCH(bool, classic);
+    QFETCH(bool, groups);
+    QFETCH(QString, added);
     Env env(currentEngine());
     QVERIFY(env.open());
     env.exec(QStringLiteral("INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU) VALUES "
                             "('IKI','İki',2,1)"));
+    env.exec(QStringLiteral("INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU) VALUES "
+                            "('U2','Kullanıcı',1,0)"));
     env.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE) VALUES (NULL,'Kartlar',1)"));
     env.exec(
         QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,SIL) VALUES ('GENEL','KARTLAR',1,0)"));
-    QCOMPARE(AddMissingRightsRows(QStringLiteral("Kartlar"), true), 1);
-    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='IKI' AND FORM='Kartlar' AND "
-                       "LISTE=1 AND EKLE=1 AND YENILE=0 AND SIL=0 AND SEC=1 AND RAPOR=1"),
-             1);
-    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='GENEL'"), 1);
-    QCOMPARE(AddMissingRightsRows(QStringLiteral("Kartlar"), true), 0);
-    // Users are added apart from groups.
-    QCOMPARE(AddMissingRightsRows(QStringLiteral("Kartlar"), false), 1);
-    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='S' AND SIL=1"), 1);
+    data::RightsFormCaption = QStringLiteral("Kartlar");
+    std::unique_ptr<QWidget> form;
+    std::function<void()> press;
+    TDDSet *list = nullptr;
+    QLabel *counter = nullptr;
+    if (classic) {
+      auto *f = new TFYetkiT;
+      form.reset(f);
+      list = f->tDBG;
+      counter = f->core()->LCount;
+      QPushButton *button = groups ? f->GruplarEkle1 : f->KullanclarEkle1;
+      press = [button] { button->click(); };
+    } else {
+      auto *f = new TFYetkiTDev;
+      form.reset(f);
+      list = f->tDBG;
+      QAction *action = groups ? f->GruplarEkle1 : f->KullanclarEkle1;
+      press = [action] { action->trigger(); };
+    }
+    form->show();
+    const QString question = groups ? QStringLiteral("Listede Olmayan Gruplar Eklenecektir")
+                                    : QStringLiteral("Listede Olmayan Kullanıcılar Eklenecektir");
+    const int before = env.count("SELECT COUNT(*) FROM USERD");
+    env.prompts.expectMessage(vcl::mrOk, question);
+    press();
+    QVERIFY(env.prompts.verifyDone());
+    QStringList codes;
+    QSqlQuery q = env.fsdm->DB->exec(
+        QStringLiteral("SELECT KODU FROM USERD WHERE FORM='Kartlar' AND LISTE=1 AND EKLE=1 AND "
+                       "YENILE=1 AND SIL=1 AND SEC=1 AND COGALT=1 AND YAZDIR=1 AND RAPOR=1 AND "
+                       "DETAY=1 ORDER BY KODU"));
+    while (q.next())
+      codes << q.value(0).toString();
+    QCOMPARE(codes.join(QLatin1Char(',')), added);
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD"), before + int(codes.size()));
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='GENEL' AND SIL=0"), 1);
+    QCOMPARE(list->recordCount(), 2 + int(codes.size()));
+    if (counter)
+      QCOMPARE(counter->text(), QStringLiteral("Toplam : %1 Kayıt").arg(list->recordCount()));
+    env.prompts.expectMessage(vcl::mrOk, question);
+    press();
+    QVERIFY(env.prompts.verifyDone());
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD"), before + int(codes.size()));
   }
 
   void allModulesOnceAndTheMissingFile() {
@@ -435,6 +492,114 @@ private slots:
     // Not a flag column: nothing changes.
     form.DBGMouseUp(QStringLiteral("KODU"));
     QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='A'"), 1);
+  }
+
+  // A rights row without its code or its caption is refused with the
+  // required-field message when the list is closed, and nothing is stored.
+  void rightsRowNeedsCodeAndForm_data() {
+    QTest::addColumn<bool>("classic");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no code") << false << ""
+                             << "Kartlar"
+                             << "Grup Kodu Alanı Doldurulması Zorunludur";
+    QTest::newRow("no caption") << false << "IKI"
+                                << ""
+                                << "Form Adı Alanı Doldurulması Zorunludur";
+    QTest::newRow("classic no code") << true << ""
+                                     << "Kartlar"
+                                     << "KODU Alanı Doldurulması Zorunludur";
+    QTest::newRow("classic code erased") << true << "ERASED"
+                                         << "Kartlar"
+                                         << "KODU Alanı Doldurulması Zorunludur";
+    QTest::newRow("classic no caption") << true << "IKI"
+                                        << ""
+                                        << "FORM Alanı Doldurulması Zorunludur";
+  }
+  void rightsRowNeedsCodeAndForm() {
+    QFETCH(bool, classic);
+    QFETCH(QString, code);
+    QFETCH(QString, caption);
+    QFETCH(QString, message);
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    data::RightsFormCaption = QStringLiteral("Kartlar");
+    std::unique_ptr<QWidget> form;
+    TDDSet *list = nullptr;
+    std::function<void()> close;
+    if (classic) {
+      auto *f = new TFYetkiT;
+      form.reset(f);
+      list = f->tDBG;
+      close = [f] { f->core()->BtnPost->click(); };
+    } else {
+      auto *f = new TFYetkiTDev;
+      form.reset(f);
+      list = f->tDBG;
+      close = [f] { f->action(QStringLiteral("Kapat"))->execute(); };
+    }
+    form->show();
+    list->insert();
+    QCOMPARE(list->fieldByName("FORM")->asString(), QStringLiteral("Kartlar"));
+    for (auto [field, value] : {std::pair{"KODU", code}, std::pair{"FORM", caption}}) {
+      if (value == QLatin1String("ERASED"))
+        list->fieldByName(QString::fromLatin1(field))->setAsString(QString());
+      else if (value.isEmpty())
+        list->fieldByName(QString::fromLatin1(field))->clear();
+      else
+        list->fieldByName(QString::fromLatin1(field))->setValue(value);
+    }
+    env.prompts.expectMessage(vcl::mrOk, message);
+    close();
+    QVERIFY(env.prompts.verifyDone());
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD"), 0);
+  }
+
+  // A design file written by the earlier version paired the titles with the
+  // fields by position (the hidden USERDID first): it is mended by name, so
+  // the title over each flag is the flag's and a click under it changes it.
+  void classicRightsDesignFileByName_data() {
+    QTest::addColumn<bool>("earlierFile");
+    QTest::newRow("first show") << false;
+    QTest::newRow("earlier file") << true;
+  }
+  void classicRightsDesignFileByName() {
+    QFETCH(bool, earlierFile);
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    const QStringList fields = {"KODU", "ADI", "FORM",   "LISTE",  "EKLE",  "YENILE",
+                                "SIL",  "SEC", "COGALT", "YAZDIR", "DETAY", "RAPOR"};
+    const QStringList titles = {"Grup Kodu", "Grup Adı", "Form Adı", "Liste",  "Ekle",  "Yenile",
+                                "Sil",       "Seç",      "Çoğalt",   "Yazdır", "Detay", "Listele"};
+    const QString path = vcl::ProgramFilePath(QStringLiteral("Tnm/FYetkiT.tnm"));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile::remove(path);
+    if (earlierFile) {
+      vcl::IniFile ini(path);
+      const QStringList positional = QStringList{"USERDID"} + titles;
+      for (int i = 0; i < fields.size(); ++i)
+        ini.WriteString("Alanlar", fields[i], positional[i] + ",64");
+    }
+    env.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,"
+                            "RAPOR,DETAY) VALUES ('GENEL','Kartlar',1,1,1,1,1,1,1,1,1)"));
+    data::RightsFormCaption = QStringLiteral("Kartlar");
+    TFYetkiT form;
+    form.show();
+    grid::DBGrid *grid = form.core()->DBG;
+    QStringList shownFields, shownTitles;
+    for (int i = 0; i < grid->columnCount(); ++i) {
+      shownFields << grid->column(i)->fieldName();
+      shownTitles << grid->column(i)->shownTitle();
+    }
+    QCOMPARE(shownFields, fields);
+    QCOMPARE(shownTitles, titles);
+    vcl::IniFile ini(path);
+    QCOMPARE(ini.ReadString("Alanlar", "SIL").section(',', 0, 0), QStringLiteral("Sil"));
+    if (earlierFile)
+      QCOMPARE(ini.ReadString("Alanlar", "SIL").section(',', 1), QStringLiteral("64"));
+    QCOMPARE(ini.ReadSection("Zorunlu Alanlar"), QStringList({"KODU", "FORM"}));
+    QCOMPARE(form.core()->RequiredFields, QStringList({"KODU", "FORM"}));
   }
 
   // ---- users -------------------------------------------------------------------------
@@ -587,6 +752,61 @@ private slots:
     QCOMPARE(form.tDepo->recordCount(), 2);
     QCOMPARE(entries(form.EUserDepoId), QStringList({"D1", "D2"}));
     form.tDBG->cancel();
+  }
+
+  // Deleting a user in the users form asks first (the standard delete);
+  // yes removes the user with his rights rows, no keeps both, and a delete
+  // the database refuses keeps the rights rows as well.
+  void deletingAUser_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("usersLeft");
+    QTest::addColumn<int>("rightsLeft");
+    QTest::newRow("yes") << int(vcl::mrYes) << false << 0 << 0;
+    QTest::newRow("no") << int(vcl::mrNo) << false << 1 << 2;
+    QTest::newRow("refused by the database") << int(vcl::mrYes) << true << 1 << 2;
+  }
+  void deletingAUser() {
+    QFETCH(int, answer);
+    QFETCH(bool, refused);
+    QFETCH(int, usersLeft);
+    QFETCH(int, rightsLeft);
+    Env env(currentEngine());
+    QVERIFY(env.open());
+    env.exec(QStringLiteral("INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU) VALUES "
+                            "('AHMET','Ahmet',3,0)"));
+    for (const char *caption : {"Kartlar", "Rehber"})
+      env.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('AHMET','%1',1)")
+                   .arg(QLatin1String(caption)));
+    env.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('S','Kartlar',1)"));
+    if (refused) {
+      // Statements the dialect translator is not asked to map.
+      QSqlQuery raw(env.fsdm->DB->database());
+      const bool sqlite = currentEngine() == testsupport::CompanyDb::Engine::SQLite;
+      QVERIFY(raw.exec(sqlite ? QStringLiteral("CREATE TRIGGER NO_USER_DELETE BEFORE DELETE ON "
+                                               "\"USER\" BEGIN SELECT RAISE(ABORT,'refused'); END")
+                              : QStringLiteral("CREATE FUNCTION no_user_delete() RETURNS trigger "
+                                               "LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+                                               "'refused'; END $$")));
+      if (!sqlite)
+        QVERIFY2(raw.exec(QStringLiteral("CREATE TRIGGER no_user_delete BEFORE DELETE ON "
+                                         "\"user\" FOR EACH ROW EXECUTE FUNCTION "
+                                         "no_user_delete()")),
+                 qPrintable(raw.lastError().text()));
+    }
+    TFUser form;
+    form.show();
+    QVERIFY(form.tDBG->locate(QStringLiteral("KODU"), QStringLiteral("AHMET")));
+    env.prompts.expectMessage(answer, QStringLiteral("1 Adet Seçili Kayıt Silinecektir"));
+    if (refused)
+      env.prompts.expectMessage(vcl::mrOk, QStringLiteral("refused"));
+    form.action(QStringLiteral("ASil"))->trigger();
+    flushDeletes();
+    QVERIFY(env.prompts.verifyDone());
+    QCOMPARE(env.count("SELECT COUNT(*) FROM [USER] WHERE KODU='AHMET'"), usersLeft);
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='AHMET'"), rightsLeft);
+    QCOMPARE(env.count("SELECT COUNT(*) FROM USERD WHERE KODU='S'"), 1);
+    QVERIFY(!env.fsdm->DB->inTransaction());
   }
 
   // ---- settings ------------------------------------------------------------------------

@@ -11,11 +11,15 @@
 #include "platform/vcl/modalresult.h"
 #include "platform/vcl/scriptedresponder.h"
 #include "sessionfixture.h"
+#include "tests/callforms/screens.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 using namespace data;
 using vcl::PromptKind;
@@ -358,6 +362,85 @@ private slots:
     QVERIFY(!PasswordChange("U1"));
     QVERIFY(prompts.verifyDone());
     UserLevel = 0;
+  }
+
+  // Enter on the error box of the change closes that box: the form's keys
+  // stay the form's, so the change does not run again behind it.
+  void enterOnTheErrorBox() {
+    SESSION_DB(m, 0);
+    m.exec("INSERT INTO [USER] (KODU,SIFRESI,YETKISI) VALUES ('U1','ESKI',3)");
+    TFSifreD form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.EUser->setText("U1");
+    QTest::keyClicks(form.EESifre, "eski");
+    QTest::keyClicks(form.EYSifre, "yeni");
+    QTest::keyClicks(form.EYSifre2, "yenx");
+    form.EYSifre2->setFocus();
+    QStringList boxes;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!box || box->property("seen").toBool())
+        return;
+      box->setProperty("seen", true);
+      boxes << box->text();
+      if (boxes.size() > 3) { // stacked boxes: end them
+        box->reject();
+        return;
+      }
+      QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
+      QTest::keyClick(focus, Qt::Key_Return);
+    });
+    poll.start();
+    QTest::keyClick(form.EYSifre2, Qt::Key_Return);
+    poll.stop();
+    QCOMPARE(boxes, QStringList({"Kontrol Amacıyla Girdiğiniz Yeni Şifre Yanlış; Lütfen "
+                                 "Düzeltiniz."}));
+    QVERIFY(form.isVisible());
+    QCOMPARE(m.value("SELECT SIFRESI FROM [USER] WHERE KODU='U1'").toString(), QString("ESKI"));
+  }
+
+  // The security code's own box: the challenge in large type inside it, the
+  // prompt under it, wide enough for both; the answer typed and Enter.
+  void securityCodeBox() {
+    SESSION_DB(m, 0);
+    Q_UNUSED(m);
+    registerSecurityCodePresenter();
+    QString challengeText, prompt, title;
+    bool wideEnough = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget *box = QApplication::activeModalWidget();
+      if (!box || box->objectName() != "FGuvenlikKodu" || box->property("seen").toBool())
+        return;
+      box->setProperty("seen", true);
+      auto *code = box->findChild<QLabel *>("LblKod");
+      auto *text = box->findChild<QLabel *>("LblMesaj");
+      auto *entry = box->findChild<QLineEdit *>("EKod");
+      if (!code || !text || !entry)
+        return;
+      challengeText = code->text();
+      prompt = text->text();
+      title = box->windowTitle();
+      wideEnough = code->width() >= code->sizeHint().width() &&
+                   text->width() >= text->sizeHint().width() && box->width() >= 360;
+      saveScreen(box, "security-code-box");
+      const auto match = QRegularExpression("^Guvenlik Kodu:(\\d+)$").match(challengeText);
+      QTest::keyClicks(entry, QString::number(48513 - match.captured(1).toLongLong()));
+      QTest::keyClick(entry, Qt::Key_Return);
+    });
+    poll.start();
+    QVERIFY(AskSecurityCode());
+    poll.stop();
+    QVERIFY2(QRegularExpression("^Guvenlik Kodu:\\d+$").match(challengeText).hasMatch(),
+             qPrintable(challengeText));
+    QCOMPARE(title, challengeText);
+    QCOMPARE(prompt, QString("Lütfen Karşı Kodu Giriniz"));
+    QVERIFY(wideEnough);
   }
 
   // Passwords are typed in upper case and at most 15 characters long.
