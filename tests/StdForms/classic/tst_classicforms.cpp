@@ -61,7 +61,7 @@ private slots:
                           << where.arg("([MADI1] LIKE 'Ali%')") << QList<int>{1};
       *row("lookup IN") << ado << "KODADI"
                         << "Bir" << QString() << QString() << false
-                        << where.arg("((KOD IN (SELECT KOD FROM KLASIKL WHERE [ACIKLAMA] LIKE "
+                        << where.arg("((KOD IN (SELECT KOD FROM [KLASIKL] WHERE [ACIKLAMA] LIKE "
                                      "'Bir%')))")
                         << QList<int>{1, 3};
       *row("sort column") << ado << QString() << QString() << QString() << "SAYI" << false
@@ -104,8 +104,8 @@ private slots:
       return;
     hostOf(form)->RefreshList();
 
-    select.replace(QStringLiteral("{T}"),
-                   data::SqlTime(QStringLiteral("mm.dd.yyyy hh:nn"), QTime(12, 30)));
+    // A time alone is that time on day zero, as a server date-time literal on both engines.
+    select.replace(QStringLiteral("{T}"), QStringLiteral("'12.30.1899 12:30'"));
     select.replace(QStringLiteral("{D}"), data::SqlDate(QDate(2024, 3, 15)));
     select.replace(QStringLiteral("{P}"),
                    data::SqlServerMode
