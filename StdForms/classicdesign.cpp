@@ -315,12 +315,13 @@ void ClassicCore::addFilterEdit(grid::DBGridColumn *column, int filterLeft, bool
     picker->raise();
     picker->show();
     connect(picker, &QDateEdit::editingFinished, this, vcl::guard([this] { dtpEFiltreCloseUp(); }));
-    // A day picked in the calendar closes it and lists that day.
-    connect(picker->calendarWidget(), &QCalendarWidget::clicked, this,
-            vcl::guard([this, picker](QDate day) {
-              picker->setDate(day);
-              dtpEFiltreCloseUp();
-            }));
+    // A day picked in the calendar (a click, or Enter on it) lists that day.
+    auto picked = vcl::guard([this, picker](QDate day) {
+      picker->setDate(day);
+      dtpEFiltreCloseUp();
+    });
+    connect(picker->calendarWidget(), &QCalendarWidget::clicked, this, picked);
+    connect(picker->calendarWidget(), &QCalendarWidget::activated, this, picked);
   }
 }
 
