@@ -12,11 +12,11 @@
 #include "callforms/fgorusme.h"
 #include "callforms/frehber.h"
 #include "data/services/programdate.h"
-#include "platform/vcl/formatsettings.h"
 #include "platform/db/tablemodel.h"
 #include "platform/grid/dbgrid.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/grouping.h"
+#include "platform/vcl/formatsettings.h"
 #include "tests/callforms/callprogram.h"
 #include "tests/callforms/journeysteps.h"
 #include "tests/callforms/screens.h"
@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -233,8 +234,8 @@ private slots:
          " AND ARANANNO IN (SELECT TEL FROM QFO_REHBER WHERE ADISOYADI LIKE 'Ay%')"},
     };
     // The first show writes the design file; the filter row comes with the next.
-    QVERIFY(journey::visit("FGorusme", [&] { journey::press(p.window, "Grmeler1"); },
-                           [](QWidget *) {}));
+    QVERIFY(journey::visit(
+        "FGorusme", [&] { journey::press(p.window, "Grmeler1"); }, [](QWidget *) {}));
     QVERIFY(journey::visit(
         "FGorusme", [&] { journey::press(p.window, "Grmeler1"); },
         [&](QWidget *w) {
@@ -336,6 +337,24 @@ private slots:
           QVERIFY2(tools->isVisible(), "the tools menu fell into the bar's overflow");
           QVERIFY(form->BMBarSmlStd->rect().contains(tools->geometry()));
           saveScreen(form, "message-list-default-width");
+          // Grouped by the sender, the read flag stays a check box.
+          journey::press(form, "AGruplama");
+          grid::GridGrouping *grouping = grid::GridGrouping::of(form->DBG);
+          grouping->groupBy(form->DBG->columnByFieldName("GONDEREN"));
+          QStandardItemModel *tree = grouping->groupedModel();
+          const QModelIndex firstGroup = tree->index(0, 0);
+          QVERIFY(tree->rowCount(firstGroup) > 0);
+          int readColumn = -1;
+          for (int c = 0; c < tree->columnCount(); ++c)
+            if (tree->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == "OKUNDU")
+              readColumn = c;
+          QVERIFY(readColumn >= 0);
+          const QModelIndex readCell = tree->index(0, readColumn, firstGroup);
+          QCOMPARE(readCell.data().toString(), QString());
+          QCOMPARE(readCell.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+          QCoreApplication::processEvents();
+          saveScreen(form, "message-list-grouped");
+          journey::press(form, "AGruplama");
           grid::GridView *view = form->DBG;
           auto sortedIds = [&] {
             QStringList ids = listColumn(view->dataset(), "ID");
