@@ -375,6 +375,57 @@ private slots:
     QVERIFY(prompts.verifyDone());
   }
 
+  // The rights of the phone book (a classic form of the other twin, opened
+  // from the phone book's menu): the filter row's group name, looked up in
+  // USER, lists the rows the same SELECT gives in the engine's own tool.
+  void rightsListLooksUpUsers() {
+    QFETCH_GLOBAL(int, engine);
+    CALL_PROGRAM(p, engine);
+    startAsAdministrator(p);
+    vcl::ScriptedResponder prompts;
+    if (p.count("SELECT COUNT(*) FROM [USER] WHERE KODU = 'S'") == 0)
+      p.exec("INSERT INTO [USER] (KODU,ADI,YGRUBU) VALUES ('S','Supervisor',0)");
+    p.exec("INSERT INTO [USER] (KODU,ADI,YGRUBU) VALUES ('A','Ahmet Kaya',0)");
+    p.exec("INSERT INTO [USER] (KODU,ADI,YGRUBU) VALUES ('SAT','Satış',1)");
+    p.exec("DELETE FROM USERD");
+    for (const char *code : {"S", "A", "SAT"})
+      p.exec(QString("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('%1','FRehber',1)").arg(code));
+    p.exec("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('S','FBaska',1)");
+    const QString users = p.engine == calllisttest::SQLite ? "\"USER\"" : "\"user\"";
+    const QString base = "SELECT USERDID FROM USERD WHERE FORM = 'FRehber'";
+    auto rights = [&](const std::function<void(QWidget *)> &work) {
+      prompts.expectPassword("", "System Password");
+      QVERIFY(journey::visit(
+          "FRehber", [&] { journey::press(p.window, "Rehber1"); },
+          [&](QWidget *phoneBook) {
+            QVERIFY(journey::visit(
+                "FYetkiT", [&] { journey::press(phoneBook, "YetkiTanmlar1"); }, work));
+          }));
+      QVERIFY(prompts.verifyDone());
+    };
+    // The first show writes the design file; the filter row comes with the next.
+    rights([](QWidget *) {});
+    rights([&](QWidget *w) {
+      auto *form = qobject_cast<stdforms::TFYetkiT *>(w);
+      QVERIFY(form);
+      QCOMPARE(listColumn(form->tDBG, "USERDID"), cliColumn(p, base + " ORDER BY KODU"));
+      for (const char *typed : {"Sup", "Sa", "Ahm"}) {
+        QLineEdit *edit = form->core()->filterEdit("ADI");
+        QVERIFY(edit && edit->isVisible());
+        edit->clear();
+        edit->setFocus();
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        const QStringList expected =
+            cliColumn(p, base + " AND KODU IN (SELECT KODU FROM " + users + " WHERE ADI LIKE '" +
+                             typed + "%') ORDER BY KODU");
+        QVERIFY2(!expected.isEmpty(), typed);
+        QVERIFY2(listColumn(form->tDBG, "USERDID") == expected,
+                 qPrintable(QString(typed) + ": " + form->tDBG->commandText()));
+      }
+    });
+  }
+
   // The phone book sorted by a title click on the name: the database's
   // order, which the grid shows as it comes.
   void classicFormSortsAsTheDatabase() {
