@@ -204,7 +204,10 @@ public:
   TDDSet *listDataset() const;
   // The SELECT the current filters give (also sets eTop and ListWhere).
   QString buildSelect();
-  void refreshList();
+  // Reopens the list when the SELECT changed; Always also reads an unchanged
+  // one again (rows others changed meanwhile).
+  enum class Reopen { WhenChanged, Always };
+  void refreshList(Reopen reopen = Reopen::WhenChanged);
   void recordNoShow();
   // The count shown by the counter. Dao: the rows the open list read, or,
   // for a list cut at its row limit or closed, a count through qCount, run
@@ -370,8 +373,8 @@ private:
   void buildDetailPage();
   void buildPopup();
   void connectHandlers();
-  void setUpColumn(grid::DBGrid *grid, grid::DBGridColumn *column, int index, int &filterLeft,
-                   int previousWidth);
+  // Sets a column up from its field; for the list grid also its filter edit.
+  void setUpColumn(grid::DBGrid *grid, grid::DBGridColumn *column, int index);
   void addFilterEdit(grid::DBGridColumn *column, int filterLeft, bool ok);
   void writeDefaultColumns(vcl::IniFile &ini, const QString &section, grid::DBGrid *grid);
   void buildColumns(grid::DBGrid *grid, vcl::IniFile &ini, const QString &section,

@@ -18,6 +18,7 @@
 #include "platform/vcl/inifile.h"
 #include "platform/vcl/paths.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -222,8 +223,6 @@ void ClassicCore::buildColumns(grid::DBGrid *grid, vcl::IniFile &ini, const QStr
                                bool detailFont) {
   const QStringList keys = ini.ReadSection(section);
   grid->clearColumns();
-  int filterLeft = 13;
-  int previousWidth = 0;
   if (grid == DBG)
     for (QLineEdit *old : PFilter->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
       delete old;
@@ -240,22 +239,19 @@ void ClassicCore::buildColumns(grid::DBGrid *grid, vcl::IniFile &ini, const QStr
     c->setWidth(width);
     if (grid == RDBD && keys[i] == EditButtonColumn)
       c->setEllipsisButton(true);
-    setUpColumn(grid, c, i, filterLeft, previousWidth);
+    setUpColumn(grid, c, i);
     if (!c->titleFontColor().isValid() || grid != DBG)
       c->setTitleFontColor(titleFontColour);
-    previousWidth = width;
   }
 }
 
-void ClassicCore::setUpColumn(grid::DBGrid *grid, grid::DBGridColumn *column, int index,
-                              int &filterLeft, int previousWidth) {
+void ClassicCore::setUpColumn(grid::DBGrid *grid, grid::DBGridColumn *column, int index) {
   const bool ado = twin_ == Twin::Ado;
   db::Field *f = column->field();
   if (!f) {
     data::SetStatusText(QStringLiteral("Alan Bulunamadı : ") + column->fieldName(), 0);
     if (grid == DBG) {
-      filterLeft = index == 0 ? 14 : filterLeft + previousWidth + (ado ? 0 : 1);
-      addFilterEdit(column, filterLeft, false);
+      addFilterEdit(column, DBG->columnLeft(index) - filterShift_, false);
     }
     return;
   }
@@ -286,8 +282,8 @@ void ClassicCore::setUpColumn(grid::DBGrid *grid, grid::DBGridColumn *column, in
   }
   if (grid != DBG)
     return;
-  filterLeft = index == 0 ? 13 : filterLeft + previousWidth + 1;
-  addFilterEdit(column, filterLeft, true);
+  // Over the grid's own column: a column the grid does not show takes no room.
+  addFilterEdit(column, DBG->columnLeft(index) - filterShift_, true);
 }
 
 void ClassicCore::followIndicator(int width) {
@@ -319,7 +315,8 @@ void ClassicCore::addFilterEdit(grid::DBGridColumn *column, int filterLeft, bool
     edit->setGeometry(filterLeft, 1, column->width() + (ado ? 0 : 1), 22);
     edit->setEnabled(false);
     edit->setStyleSheet(QStringLiteral("QLineEdit{background:%1;}").arg(MissingFieldColour.name()));
-    edit->show();
+    // The grid shows no column for the field, so the row has no place for it.
+    edit->hide();
     return;
   }
   if (isDateType(f->dataType()) && column->width() > 55)
@@ -347,6 +344,13 @@ void ClassicCore::addFilterEdit(grid::DBGridColumn *column, int filterLeft, bool
     picker->raise();
     picker->show();
     connect(picker, &QDateEdit::editingFinished, this, vcl::guard([this] { dtpEFiltreCloseUp(); }));
+    // A day picked in the calendar (a click, or Enter on it) lists that day.
+    auto picked = vcl::guard([this, picker](QDate day) {
+      picker->setDate(day);
+      dtpEFiltreCloseUp();
+    });
+    connect(picker->calendarWidget(), &QCalendarWidget::clicked, this, picked);
+    connect(picker->calendarWidget(), &QCalendarWidget::activated, this, picked);
   }
 }
 

@@ -77,9 +77,11 @@ QString FilterCondition(const db::Field *field, const QString &entry, const Cond
       QDateTime when;
       if (!vcl::TryStrToDateTime(text, when))
         return {};
-      // A time of day is the time on the engine's day zero (30.12.1899).
+      // "17.12" is that day of this year at midnight, "12:30" the time on
+      // day zero (30.12.1899); either as a server date-time literal, which
+      // the dialect translation gives every engine.
       condition = QLatin1Char('[') + column + QStringLiteral("] ") + op +
-                  data::SqlTime(QStringLiteral("mm.dd.yyyy hh:nn"), when.time());
+                  data::QuoteSql(vcl::FormatDateTime(QStringLiteral("mm.dd.yyyy hh:nn"), when));
     } else {
       QDate date;
       if (!vcl::TryStrToDate(text, date))
@@ -109,8 +111,8 @@ QString FilterCondition(const db::Field *field, const QString &entry, const Cond
            QString(field->keyFields()).replace(QLatin1Char(';'), QLatin1Char(',')) +
            QStringLiteral(" IN (SELECT ") +
            QString(field->lookupKeyFields()).replace(QLatin1Char(';'), QLatin1Char(',')) +
-           QStringLiteral(" FROM ") + rules.lookupTable + QStringLiteral(" WHERE ") + condition +
-           QStringLiteral("))");
+           QStringLiteral(" FROM ") + data::QuoteTableName(rules.lookupTable) +
+           QStringLiteral(" WHERE ") + condition + QStringLiteral("))");
   return condition;
 }
 

@@ -41,7 +41,7 @@ void ClassicCore::ListeAlanlar1Click() {
   const QString path = designPath();
   if (path.isEmpty() || !data::AskSystemPassword())
     return;
-  data::OpenInNotepad(path);
+  data::EditTextFile(path);
 }
 
 void ClassicCore::ListeAlanlarnKaydet1Click() {

@@ -141,7 +141,7 @@ QString ClassicCore::buildSelect() {
   return sql;
 }
 
-void ClassicCore::refreshList() {
+void ClassicCore::refreshList(Reopen reopen) {
   TDDSet *list = listDataset();
   if (!list)
     return;
@@ -157,7 +157,7 @@ void ClassicCore::refreshList() {
   }
   const QString sql = buildSelect();
   data::SetStatusText(sql, 0);
-  if (sql != list->commandText()) {
+  if (sql != list->commandText() || reopen == Reopen::Always) {
     list->reopenWith(sql);
     host_->RecordNoShow();
   } else if (twin_ == Twin::Dao && !list->active()) {

@@ -167,7 +167,7 @@ void OpenTemplateInEditor(const QString &fileName) {
   if (!data::AskSystemPassword())
     return;
   const QString existing = vcl::FindFileCaseInsensitive(path);
-  data::OpenInNotepad(existing.isEmpty() ? path : existing);
+  data::EditTextFile(existing.isEmpty() ? path : existing);
 }
 
 void DeleteTemplate(const QString &fileName) {

@@ -168,7 +168,7 @@ QString itemSql(const grid::FilterItem &item, const FilterFieldInfo &fields) {
         checkedName(field.lookupResultField), db::FieldType::String, {}, false, {}, {}, {}, {}};
     return QLatin1Char('(') + nameList(field.keyFields) + QStringLiteral(" IN (SELECT ") +
            nameList(field.lookupKeyFields) + QStringLiteral(" FROM ") +
-           checkedName(field.lookupTable) + QStringLiteral(" WHERE  (") + result.name +
+           data::QuoteTableName(field.lookupTable) + QStringLiteral(" WHERE  (") + result.name +
            QLatin1Char(' ') + op + QLatin1Char(' ') + valuePart(result, item, value) +
            QStringLiteral(" )) ");
   }

@@ -187,7 +187,18 @@ void TFStdDev::buildToolMenus() {
   tools->setText(mnuAraclar->title());
   tools->setMenu(mnuAraclar);
   tools->setPopupMode(QToolButton::InstantPopup);
-  BMBarSmlStd->addWidget(tools);
+  // After the list button, before save and close: the bar's end falls into
+  // its overflow first when the form is narrow.
+  QAction *before = nullptr;
+  for (QAction *a : BMBarSmlStd->actions())
+    if (a->isSeparator()) {
+      before = a;
+      break;
+    }
+  if (before)
+    BMBarSmlStd->insertWidget(before, tools);
+  else
+    BMBarSmlStd->addWidget(tools);
 }
 
 // ---- layouts ------------------------------------------------------------------------

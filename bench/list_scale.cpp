@@ -106,19 +106,23 @@ QString dateText(const QDate &d, bool pg) {
 std::vector<Work> works(bool pg) {
   data::SqlServerMode = pg;
   const QDate d = listDay();
-  const QString day = data::SqlDate(d);
   const QString dayText = dateText(d, pg);
   const QString monthFrom = dateText(monthStart(), pg), monthTo = dateText(monthEnd(), pg);
   const QString order = QStringLiteral(" ORDER BY TARIH DESC, SAAT DESC");
   const QString reportColumns =
       QStringLiteral("SELECT TARIH, SAAT, ICHAT, ARANANNO, SURE, KONTUR, FIYAT FROM ");
   return {
-      {"day list (913 rows)", callforms::TFGorusme::ListSelect(0, d, QString()),
+      {"day list (913 rows)",
+       "SELECT * FROM [SANTRAL] WHERE " + callforms::TFGorusme::ListCondition(0, d, QString()) +
+           order + ' ',
        "SELECT * FROM SANTRAL WHERE TARIH = " + dayText + order},
-      {"day list, extension edit", callforms::TFGorusme::ListSelect(0, d, QStringLiteral("101")),
+      {"day list, extension edit",
+       "SELECT * FROM [SANTRAL] WHERE " +
+           callforms::TFGorusme::ListCondition(0, d, QStringLiteral("101")) + order + ' ',
        "SELECT * FROM SANTRAL WHERE TARIH = " + dayText + " AND ICHAT = '101'" + order},
       {"day list, filter-row extension",
-       "SELECT * FROM [SANTRAL] WHERE ([ICHAT] LIKE '101%') AND  TARIH = " + day + order + ' ',
+       "SELECT * FROM [SANTRAL] WHERE ([ICHAT] LIKE '101%') AND " +
+           callforms::TFGorusme::ListCondition(0, d, QString()) + order + ' ',
        "SELECT * FROM SANTRAL WHERE ICHAT LIKE '101%' AND TARIH = " + dayText + order},
       {"unfiltered list (1,000 rows)",
        QStringLiteral("SELECT TOP 1000  * FROM [SANTRAL] ORDER BY TARIH DESC, SAAT DESC "),

@@ -13,7 +13,6 @@
 #include "platform/db/field.h"
 #include "platform/grid/dbgrid.h"
 #include "platform/vcl/component.h"
-#include "platform/vcl/cursor.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -182,19 +181,16 @@ void TFGorusme::buildFilterPanel() {
   setTabOrder(ETarih, EIcHat);
 }
 
-QString TFGorusme::ListSelect(int tab, const QDate &date, const QString &extension) {
+QString TFGorusme::ListCondition(int tab, const QDate &date, const QString &extension) {
   QString condition;
   if (tab == 1)
-    condition = QStringLiteral(" WHERE AKTARILDI<>0 ") + QStringLiteral(" AND ");
+    condition = QStringLiteral("AKTARILDI<>0 AND ");
   else if (tab == 2)
-    condition = QStringLiteral(" WHERE AKTARILDI=0 ") + QStringLiteral(" AND ");
-  else
-    condition = QStringLiteral(" WHERE ");
-  condition += QStringLiteral(" TARIH = ") + data::SqlDate(date);
+    condition = QStringLiteral("AKTARILDI=0 AND ");
+  condition += QStringLiteral("TARIH = ") + data::SqlDate(date);
   if (!extension.isEmpty())
     condition += QStringLiteral(" AND ICHAT = ") + data::QuoteSql(extension);
-  return QStringLiteral("SELECT * FROM SANTRAL ") + condition +
-         QStringLiteral(" ORDER BY TARIH DESC, SAAT DESC ");
+  return condition;
 }
 
 void TFGorusme::FormShow() {
@@ -227,12 +223,19 @@ void TFGorusme::TabGChange() {
     return;
   refreshing_ = true;
   const auto done = qScopeGuard([this] { refreshing_ = false; });
-  vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
+  listCalls(stdforms::ClassicCore::Reopen::Always);
+}
+
+void TFGorusme::RefreshList() { listCalls(stdforms::ClassicCore::Reopen::WhenChanged); }
+
+void TFGorusme::listCalls(stdforms::ClassicCore::Reopen reopen) {
+  // The day, the extension and the tab are the list's own condition: every
+  // refresh of the standard form (a sort, the filter row, "Filitrele") keeps them.
   // A day half typed is not listed: the list keeps the day the box accepted.
   const QDate date = ETarih->hasDate() ? ETarih->date() : ETarih->acceptedDate();
-  const QString sql = ListSelect(core()->TabG->currentIndex(), date, EIcHat->text().trimmed());
-  tSantral3->reopenWith(sql);
-  RecordNoShow();
+  core()->TabCondition =
+      ListCondition(core()->TabG->currentIndex(), date, EIcHat->text().trimmed());
+  core()->refreshList(reopen);
 }
 
 void TFGorusme::SelectRecClick() { TransferCallToFolio(tSantral3); }

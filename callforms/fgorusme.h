@@ -8,9 +8,9 @@
 // The date edit ETarih, the extension edit EIcHat and the tabs TabG below the
 // grid choose the calls: a tab change and entering or leaving either edit
 // rebuild the list. A date box left with no date is refused once and shows
-// the day listed again. The inherited filter row and title sort build their
-// SELECT from the table (SANTRAL, newest first) and leave the day, tab and
-// extension out until the next tab change or edit exit.
+// the day listed again. The day, tab and extension are the condition of the
+// tabs in the standard form's list query, so its filter row, title sort and
+// refresh keep them.
 
 #include "StdForms/classicforms.h"
 #include "StdForms/datebox.h"
@@ -49,6 +49,7 @@ public:
   void FormShow() override;
   void FormClose() override;
   void TabGChange() override;
+  void RefreshList() override;
   void SelectRecClick() override;
   using stdforms::TFStdDao::DBGDrawColumnCell;
   // A call not posted, priced and of a known room is written in red; other
@@ -59,14 +60,16 @@ public:
   void F5Rehber1Click();
   void SpeedButton1Click();
 
-  // The SELECT of the list for a tab, a date and an extension (empty: all).
-  static QString ListSelect(int tab, const QDate &date, const QString &extension);
+  // The list's condition for a tab, a date and an extension (empty: all).
+  static QString ListCondition(int tab, const QDate &date, const QString &extension);
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void buildFilterPanel();
+  // The list of the day, extension and tab with the standard form's filters.
+  void listCalls(stdforms::ClassicCore::Reopen reopen);
   void openPhoneBook();
   // The red rule of the row being painted, worked out once for its cells.
   struct PaintedRow {

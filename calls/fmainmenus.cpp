@@ -27,7 +27,6 @@
 #include "reports/reportfiles.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -296,13 +295,7 @@ void TFMain::DilSeimi1Click() {
   data::TranslateMainMenu(this, QStringLiteral("mm"));
 }
 
-void TFMain::MenuLanguageDesign1Click() {
-  // The notes file is made empty when missing, so that any editor opens it.
-  if (!data::EditFormLanguageNotes(QStringLiteral("FMain")))
-    data::ShowWarning(
-        QStringLiteral("Dosyayı açacak bir metin düzenleyici program bulunamadı.\nDosya: ") +
-        QDir::toNativeSeparators(data::FormLanguageNotesFile(QStringLiteral("FMain"))));
-}
+void TFMain::MenuLanguageDesign1Click() { data::EditFormLanguageNotes(QStringLiteral("FMain")); }
 
 void TFMain::Arivleme1Click() { calls::showFormNamed("TFArsivleme"); }
 void TFMain::Minibarrnleri1Click() { calls::openModalNamed("TFMinibar"); }

@@ -341,7 +341,8 @@ QString BandExpander::cellValue(std::size_t k, BandColumn &c) {
   } else {
     db::Field *f = src.field;
     const db::FieldType type = f->dataType();
-    c.numeric = isBandNumeric(type);
+    // A record number (auto-increment) is a text cell: never totalled nor grouped.
+    c.numeric = isBandNumeric(type) && !f->isAutoIncrement();
     c.currency =
         ((type == db::FieldType::Float || type == db::FieldType::Currency) && f->currency()) ||
         c.name.contains(QLatin1Char('$')) || c.name.contains(EuroSign);

@@ -133,12 +133,11 @@ extern vcl::Hook<void(TextReportRun &run, ReportOutput output)> TextReportOutput
 
 // Runs one text report: loads and expands the template and sends the lines
 // to output (the folio and invoice forms follow their own setting; a record
-// form goes to the viewer unless it is printed raw). Errors propagate to the
-// caller.
+// form goes to the viewer unless it is printed raw, and the program-wide
+// OutputKind goes there with it). Errors propagate to the caller.
 void PrintTextReport(const QString &templateName, db::Dataset *header, db::Dataset *band,
                      const QString &printerName, data::TextOutput output);
-// The same to the program-wide OutputKind, which a record form's run sets
-// to the viewer unless it is raw printing.
+// The same to the program-wide OutputKind.
 void PrintTextReport(const QString &templateName, db::Dataset *header, db::Dataset *band,
                      const QString &printerName = {});
 

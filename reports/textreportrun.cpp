@@ -257,15 +257,18 @@ vcl::Hook<void(TextReportRun &run, ReportOutput output)>
 
 void PrintTextReport(const QString &templateName, db::Dataset *header, db::Dataset *band,
                      const QString &printerName) {
-  const data::TextOutput output = recordFormOutput(templateName, data::ChosenTextOutput());
-  data::OutputKind = static_cast<int>(output);
-  PrintTextReport(templateName, header, band, printerName, output);
+  PrintTextReport(templateName, header, band, printerName, data::ChosenTextOutput());
 }
 
 void PrintTextReport(const QString &templateName, db::Dataset *header, db::Dataset *band,
                      const QString &printerName, data::TextOutput output) {
   using data::TextOutput;
+  const TextOutput asked = output;
   output = recordFormOutput(templateName, output);
+  // A record form sent to the viewer leaves the program-wide choice there
+  // too, so the next list print does not start on the kind chosen for it.
+  if (output != asked)
+    data::OutputKind = static_cast<int>(output);
   TextReportRun run;
   run.templateName = templateName;
   run.header = header;

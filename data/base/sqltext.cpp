@@ -2,11 +2,13 @@
 
 #include "data/base/globals.h"
 #include "data/base/texthelpers.h"
+#include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 #include "platform/vcl/strutils.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <utility>
 
@@ -50,6 +52,21 @@ QString SqlTime(const QString &format, const QTime &time) {
 bool IsPlainIdentifier(const QString &name) {
   static const QRegularExpression re(QStringLiteral(R"(^[\p{L}_][\p{L}\p{N}_]*$)"));
   return re.match(name).hasMatch();
+}
+
+QString QuoteTableName(const QString &name) {
+  QStringList parts = name.trimmed().split(QLatin1Char('.'));
+  for (QString &part : parts) {
+    const bool bracketed = part.size() > 2 && part.startsWith(QLatin1Char('[')) &&
+                           part.indexOf(QLatin1Char(']')) == part.size() - 1;
+    const bool quoted = part.size() > 2 && part.startsWith(QLatin1Char('"')) &&
+                        part.indexOf(QLatin1Char('"'), 1) == part.size() - 1;
+    if (IsPlainIdentifier(part))
+      part = QLatin1Char('[') + part + QLatin1Char(']');
+    else if (!bracketed && !quoted)
+      throw vcl::Exception(QStringLiteral("Geçersiz tablo adı : ") + name);
+  }
+  return parts.join(QLatin1Char('.'));
 }
 
 bool IsSelectText(const QString &sql) {

@@ -18,6 +18,11 @@ QString SqlTime(const QString &format, const QTime &time);
 // True for a plain identifier (a letter or "_", then letters, digits or
 // "_"): names from settings or layouts go into SQL text only then.
 bool IsPlainIdentifier(const QString &name);
+// A table name as the statements write it: a plain identifier between
+// brackets (the dialect translation quotes it for the engine, so a name the
+// engine reserves, such as USER, stays a name); a bracketed or double-quoted
+// name as it is. Anything else is refused (vcl::Exception).
+QString QuoteTableName(const QString &name);
 
 // True when the upper-case word SELECT begins at the text's 1st, 2nd or 3rd character.
 bool IsSelectText(const QString &sql);

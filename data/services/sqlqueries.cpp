@@ -71,11 +71,14 @@ void closeConnection(TKorvaneDB *connection) {
 
 enum class ReportErrors { Report, StatusLine };
 
-QueryOutcome openReportQuery(TDDSet *TFSDM::*datasetMember, const QString &sql,
-                             ReportErrors errors) {
+enum class Colons { Parameters, Literal };
+
+QueryOutcome openReportQuery(TDDSet *TFSDM::*datasetMember, const QString &sql, ReportErrors errors,
+                             Colons colons = Colons::Parameters) {
   TDDSet *dataset = nullptr;
   auto failure = attempt([&] {
     dataset = module().*datasetMember;
+    dataset->setParamCheck(colons == Colons::Parameters);
     vcl::WaitCursor cursor(vcl::WaitCursor::After::Arrow);
     openOn(dataset, sql);
   });
@@ -119,7 +122,7 @@ bool OpenQueryRaporSilent(const QString &sql) {
 }
 
 QueryOutcome OpenQueryRaporOutcome(const QString &sql) {
-  return openReportQuery(&TFSDM::qRapor, sql, ReportErrors::Report);
+  return openReportQuery(&TFSDM::qRapor, sql, ReportErrors::Report, Colons::Literal);
 }
 
 QueryOutcome OpenQueryRaporSilentOutcome(const QString &sql) {

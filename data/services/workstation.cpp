@@ -109,14 +109,22 @@ bool OpenInNotepad(const QString &fileName) {
   return openWithProgram(NotepadProgram(), fileArgument(fileName));
 }
 
+bool EditTextFile(const QString &fileName) {
+  QDir().mkpath(QFileInfo(fileName).absolutePath());
+  if (QFile created(fileName); !created.exists() && !created.open(QIODevice::WriteOnly)) {
+    ShowWarning(QStringLiteral("Dosya oluşturulamadı : ") + QDir::toNativeSeparators(fileName));
+    return false;
+  }
+  if (OpenInNotepad(fileName))
+    return true;
+  ShowWarning(QStringLiteral("Dosyayı açacak bir metin düzenleyici program bulunamadı.\nDosya: ") +
+              QDir::toNativeSeparators(fileName));
+  return false;
+}
+
 bool EditFormLanguageNotes(const QString &formName) {
   const QString file = FormLanguageNotesFile(formName);
-  if (file.isEmpty())
-    return false;
-  QDir().mkpath(QFileInfo(file).absolutePath());
-  if (QFile created(file); !created.exists() && !created.open(QIODevice::WriteOnly))
-    return false;
-  return OpenInNotepad(file);
+  return !file.isEmpty() && EditTextFile(file);
 }
 
 bool ShellOpen(const QString &path, const QString &folder) {

@@ -32,10 +32,14 @@ QString ShellOpenProgram();
 // when it could not be started or ended at once with an error (the opener
 // found no program for the file).
 bool OpenInNotepad(const QString &fileName);
-// The translators' notes of a form, Lng/<formName>.Lng beside the program, in
-// the editor; a missing file is made empty first, so the editor opens on it
-// (an opener given a missing file shows nothing). False when the name gives
-// no file or the editor did not start.
+// A text file in the editor: a missing file (and its folder) is made empty
+// first, so the editor opens on it (an opener given a missing file shows
+// nothing). When the file cannot be made or no editor starts, a warning
+// says so with the file's path and the result is false.
+bool EditTextFile(const QString &fileName);
+// The translators' notes of a form, Lng/<formName>.Lng beside the program,
+// through EditTextFile. False when the name gives no file or the editor did
+// not start.
 bool EditFormLanguageNotes(const QString &formName);
 // Opens path with the program associated with it, started in folder (the
 // path's own folder when empty); false as for OpenInNotepad.

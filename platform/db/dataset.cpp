@@ -434,7 +434,7 @@ QString Dataset::preparedCommand(QVariantList &params) const {
       copyUntil(QLatin1Char(']'));
     } else if (c == QLatin1Char('-') && i + 1 < s.size() && s[i + 1] == QLatin1Char('-')) {
       copyUntil(QLatin1Char('\n'));
-    } else if (c == QLatin1Char(':') && i + 1 < s.size() &&
+    } else if (paramCheck_ && c == QLatin1Char(':') && i + 1 < s.size() &&
                (s[i + 1].isLetter() || s[i + 1] == QLatin1Char('_')) &&
                (i == 0 || s[i - 1] != QLatin1Char(':'))) {
       qsizetype j = i + 1;
@@ -460,6 +460,8 @@ QString Dataset::preparedCommand(QVariantList &params) const {
 QStringList Dataset::paramNames() const {
   QVariantList dummy;
   QStringList names;
+  if (!paramCheck_)
+    return names;
   static const QRegularExpression re(QStringLiteral(R"('[^']*'|\[[^\]]*\]|:([A-Za-z_]\w*))"));
   auto it = re.globalMatch(commandText_);
   while (it.hasNext()) {

@@ -154,6 +154,10 @@ public:
   void syncToMaster() { masterChanged(); }
   void setParamValue(const QString &name, const QVariant &value);
   QVariant paramValue(const QString &name) const;
+  // Off: the command text has no ":NAME" markers, a colon is taken
+  // literally (on by default).
+  bool paramCheck() const { return paramCheck_; }
+  void setParamCheck(bool on) { paramCheck_ = on; }
 
   // Field master link: with master fields ("A;B") and a master source, the
   // rows are read once and only those whose index fields ("C;D"; empty: the
@@ -314,6 +318,7 @@ private:
   QPointer<QObject> masterSource_; // a DataSource
   QVariantList masterKey_;
   QHash<QString, QVariant> params_;
+  bool paramCheck_ = true;
   QHash<QString, QString> labels_; // upper-cased field name -> display label
   QString masterFields_;
   QString indexFieldNames_;

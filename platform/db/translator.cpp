@@ -360,7 +360,12 @@ QString Run::render(int b, int e) {
       out += paramText(i);
       break;
     case Tk::String:
-      out += quoteString(literalText(b, i));
+      // SQL Server takes a literal after AS as a column's name ('T$', as a
+      // report's "T$" becomes): a name on both engines.
+      if (isWord(prevSig(i, b), "AS"))
+        out += quoteName(k.text);
+      else
+        out += quoteString(literalText(b, i));
       break;
     case Tk::Name:
       i = emitName(i, e, out);

@@ -6,7 +6,8 @@
 // Names: [name] and "name" become "name" (lower-cased, ASCII only, on
 // PostgreSQL, which folds unquoted names the same way; unquoted names stay
 // unquoted); "dbo." and "master.dbo." are dropped; a few words PostgreSQL
-// reserves (DO, LIMIT, OFFSET, ...) are quoted when used as names.
+// reserves (DO, LIMIT, OFFSET, ...) are quoted when used as names; a string
+// literal right after AS (an alias, as SQL Server allows) is a quoted name.
 // Queries: TOP n after SELECT [DISTINCT|ALL] becomes LIMIT n at the end of
 // that SELECT's level (sub-queries too); N'...' becomes '...'; "+" joined to
 // a string literal (the whole chain of operands) becomes "||"; ISNULL(a,b)

@@ -407,7 +407,8 @@ DBGridColumn *DBGrid::columnAtSection(int logical) const {
 int DBGrid::columnLeft(int index) const {
   int x = frameWidth() + indicatorWidth_;
   for (int i = 0; i < index && i < columnCount(); ++i)
-    x += column(i)->width() + 1;
+    if (column(i)->field()) // a column whose field is missing is not drawn
+      x += column(i)->width() + 1;
   return x - horizontalScrollBar()->value();
 }
 

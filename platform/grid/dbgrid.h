@@ -136,8 +136,8 @@ public:
   // The indicator is never narrower than width (a control placed over it).
   void setMinimumIndicatorWidth(int width);
   // The x position of a column's left edge in the grid's coordinates: the
-  // frame, the indicator, then the columns before it each with its width and
-  // a grid line.
+  // frame, the indicator, then the columns before it that are drawn (their
+  // field exists) each with its width and a grid line.
   int columnLeft(int index) const;
   // Whether a column's field is shown in the grid now.
   bool columnShown(int index) const;

@@ -146,7 +146,9 @@ GridView::GridView(QWidget *parent) : QWidget(parent) {
       headerClicked(c, header_->lastClickModifiers().testFlag(Qt::ShiftModifier));
   });
   connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-    if (applyingColumns_ || fitting_ || columnAutoWidth_)
+    // A width the user sets is kept, also while the columns fill the view
+    // (the fit then shares the room by the widths kept).
+    if (applyingColumns_ || fitting_)
       return;
     if (GridColumn *c = columnAtSection(logical))
       c->width_ = size;
@@ -1184,6 +1186,11 @@ QVariant GridView::cellValue(int modelRow, const GridColumn *column) const {
 QString GridView::cellText(int modelRow, const GridColumn *column) const {
   const int c = column ? modelColumnOf(column->fieldName()) : -1;
   return c >= 0 ? model_->displayTextAt(modelRow, c) : QString();
+}
+
+QVariant GridView::cellCheckState(int modelRow, const GridColumn *column) const {
+  const int c = column ? modelColumnOf(column->fieldName()) : -1;
+  return c >= 0 ? model_->data(model_->index(modelRow, c), Qt::CheckStateRole) : QVariant();
 }
 
 int GridView::recordOfModelRow(int modelRow) const { return model_->recordOfRow(modelRow); }

@@ -298,6 +298,8 @@ public:
   QList<int> modelRowsInViewOrder() const;
   QVariant cellValue(int modelRow, const GridColumn *column) const;
   QString cellText(int modelRow, const GridColumn *column) const;
+  // The check state of a check-box cell (a Boolean field); invalid for others.
+  QVariant cellCheckState(int modelRow, const GridColumn *column) const;
   int recordOfModelRow(int modelRow) const;
   // Further entries of the header menu, added after the view's own.
   using HeaderMenuHook = std::function<void(QMenu &menu, GridColumn *column)>;

@@ -289,7 +289,14 @@ void GridGrouping::rebuildTree() {
             for (int row : group.rows) {
               QList<QStandardItem *> cells;
               for (GridColumn *c : shown) {
-                auto *cell = new QStandardItem(view_->cellText(row, c));
+                // A check box stays a check box, not the field's "True"/"False".
+                const QVariant check = view_->cellCheckState(row, c);
+                auto *cell =
+                    new QStandardItem(check.isValid() ? QString() : view_->cellText(row, c));
+                if (check.isValid()) {
+                  cell->setData(check, Qt::CheckStateRole);
+                  cell->setFlags(cell->flags() & ~Qt::ItemIsUserCheckable);
+                }
                 cell->setData(row, ModelRowRole);
                 cells << cell;
               }

@@ -103,7 +103,7 @@ private slots:
         << one("SAAT", FilterOperator::Equal, QStringLiteral("00:00")) << QString();
     QTest::newRow("lookup IN")
         << one("GRUPADI", FilterOperator::Equal, QStringLiteral("Per"))
-        << QStringLiteral("(GRUP IN (SELECT KODU FROM GRUPLAR WHERE  (ADI LIKE 'Per%') )) ");
+        << QStringLiteral("(GRUP IN (SELECT KODU FROM [GRUPLAR] WHERE  (ADI LIKE 'Per%') )) ");
     QTest::newRow("unknown field adds nothing")
         << one("YOK", FilterOperator::Equal, QStringLiteral("a")) << QString();
     QTest::newRow("two items AND") << Build([](FilterList &l) {

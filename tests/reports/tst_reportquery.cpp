@@ -84,6 +84,7 @@ private slots:
   void runOutputs();
   void choicesReachTheirOutputs_data();
   void choicesReachTheirOutputs();
+  void recordFormLeavesTheViewerChosen();
   void commandDefinition_data();
   void commandDefinition();
   void perRecordDefinition_data() { engineRows(); }
@@ -638,6 +639,21 @@ void TestReportQuery::choicesReachTheirOutputs() {
     QVERIFY(!QFile::exists(xml));
   }
   QCOMPARE(data::OutputKind, choice);
+}
+
+// A record form (.RPF) run from the form goes to the viewer whatever was
+// chosen, and the choice goes back to the viewer with it, so the next list
+// print does not start on Excel.
+void TestReportQuery::recordFormLeavesTheViewerChosen() {
+  SANTRAL_MODULE_DB(QueryDb, db, int(testsupport::CompanyDb::Engine::SQLite));
+  db.writeDefinition("KART.RPF", TggglLines);
+  OpenForm f("KART.RPF");
+  f.form.findChild<QAbstractButton *>("RGCiktiTuru2")->click();
+  QCOMPARE(data::OutputKind, 2);
+  f.form.RaporlaClick();
+  QCOMPARE(db.calls.size(), 1);
+  QCOMPARE(db.calls[0].output, QStringLiteral("viewer"));
+  QCOMPARE(data::OutputKind, 0);
 }
 
 void TestReportQuery::commandDefinition_data() {

@@ -30,6 +30,8 @@ private slots:
     testsupport::addEngineRows();
   }
   void equalTotalsOnBothEngines();
+  void recordNumberIsText_data() { equalTotalsOnBothEngines_data(); }
+  void recordNumberIsText();
 };
 
 void TestTextReport::engine_data() {
@@ -387,6 +389,28 @@ void TestTextReport::equalTotalsOnBothEngines() {
            QStringList({"H1", "H2", line("100", "2", "12", "24,00"), line("200", "1", "1", "1,00"),
                         line("300", "1", "4.000.000", "4.000.000,00"), " " + R(47, '='),
                         line("", "4", "4.000.013", ""), " "}));
+}
+
+// A record number (the auto-increment NO of SANTRAL) is a text cell: written
+// as it is, without thousands grouping, and not added up, also in a "+"
+// column; the number beside it is grouped and totalled.
+void TestTextReport::recordNumberIsText() {
+  QFETCH(int, engine);
+  SANTRAL_MODULE_DB(ReportDb, db, engine);
+  db.exec("INSERT INTO SANTRAL (NO, ICHAT, KONTUR, TARIH) VALUES (12345, '100', 5000, "
+          "'2026-12-15')");
+  db.exec("INSERT INTO SANTRAL (NO, ICHAT, KONTUR, TARIH) VALUES (12346, '200', 7, '2026-12-15')");
+  db.writeTemplate("N.RPR", {"H1", "H2", "{[NO      ] [+NO     ] [+KONTUR  ]}"});
+  auto band = db.query("SELECT NO, KONTUR FROM SANTRAL ORDER BY NO");
+  QVERIFY(band->fieldByName("NO")->isAutoIncrement());
+  reports::PrintTextReport("N.RPR", band.get(), band.get(), {});
+  QCOMPARE(db.calls.size(), 1);
+  const QStringList lines = db.calls[0].lines;
+  QVERIFY2(lines.size() >= 5, qPrintable(lines.join('|')));
+  QCOMPARE(lines[2], QStringLiteral(" 12345           12345       5.000 "));
+  QCOMPARE(lines[3], QStringLiteral(" 12346           12346           7 "));
+  // The "+" column of record numbers adds nothing up (its total stays 0).
+  QCOMPARE(lines[5], QStringLiteral("                     0       5.007 "));
 }
 
 QTEST_MAIN(TestTextReport)

@@ -5,6 +5,11 @@
 
 #include "tests/StdForms/classic/classicfixture.h"
 
+#include "platform/db/tablemodel.h"
+
+#include <QCalendarWidget>
+#include <QHeaderView>
+
 class TestClassicForms : public QObject {
   Q_OBJECT
 private slots:
@@ -61,7 +66,7 @@ private slots:
                           << where.arg("([MADI1] LIKE 'Ali%')") << QList<int>{1};
       *row("lookup IN") << ado << "KODADI"
                         << "Bir" << QString() << QString() << false
-                        << where.arg("((KOD IN (SELECT KOD FROM KLASIKL WHERE [ACIKLAMA] LIKE "
+                        << where.arg("((KOD IN (SELECT KOD FROM [KLASIKL] WHERE [ACIKLAMA] LIKE "
                                      "'Bir%')))")
                         << QList<int>{1, 3};
       *row("sort column") << ado << QString() << QString() << QString() << "SAYI" << false
@@ -104,8 +109,8 @@ private slots:
       return;
     hostOf(form)->RefreshList();
 
-    select.replace(QStringLiteral("{T}"),
-                   data::SqlTime(QStringLiteral("mm.dd.yyyy hh:nn"), QTime(12, 30)));
+    // A time alone is that time on day zero, as a server date-time literal on both engines.
+    select.replace(QStringLiteral("{T}"), QStringLiteral("'12.30.1899 12:30'"));
     select.replace(QStringLiteral("{D}"), data::SqlDate(QDate(2024, 3, 15)));
     select.replace(QStringLiteral("{P}"),
                    data::SqlServerMode
@@ -568,6 +573,44 @@ private slots:
     delete form;
   }
 
+  // A field of the design file the list lacks has no column in the grid, so
+  // the edits of the later columns stay over their own columns (where the
+  // header draws them), and typing there filters that column.
+  void missingFieldKeepsTheFilterRowOverItsColumns_data() {
+    QTest::addColumn<bool>("ado");
+    QTest::newRow("Dao") << false;
+    QTest::newRow("Ado") << true;
+  }
+  void missingFieldKeepsTheFilterRowOverItsColumns() {
+    QFETCH(bool, ado);
+    Env env;
+    QVERIFY(env.open());
+    QWidget *form = env.twin(
+        ado, QStringLiteral("[Alanlar]\nID=No,40\nSAYI=Sayı,50\nYOKALAN=Yok,60\nTUTAR=Tutar,70\n"
+                            "ADI=Adı,80\n"));
+    form->show();
+    ClassicCore *core = coreOf(form);
+    grid::DBGrid *dbg = core->DBG;
+    QHeaderView *header = dbg->horizontalHeader();
+    auto *model = qobject_cast<db::DatasetModel *>(dbg->model());
+    QVERIFY(model);
+    QVERIFY(!core->filterEdit(QStringLiteral("YOKALAN"))->isVisibleTo(form));
+    for (const char *name : {"ID", "SAYI", "TUTAR", "ADI"}) {
+      grid::DBGridColumn *column = dbg->columnByFieldName(QString::fromLatin1(name));
+      const int section = model->columnOf(column->field());
+      const int drawnLeft =
+          header->mapTo(dbg, QPoint(header->sectionViewportPosition(section), 0)).x();
+      QLineEdit *edit = core->filterEdit(QString::fromLatin1(name));
+      QVERIFY2(edit && edit->isVisibleTo(form), name);
+      QCOMPARE(edit->mapTo(form, QPoint()).x(), dbg->mapTo(form, QPoint(drawnLeft, 0)).x());
+    }
+    filterBy(core, QStringLiteral("ADI"), QStringLiteral("abc"));
+    hostOf(form)->RefreshList();
+    QVERIFY(listOf(form)->commandText().contains(QStringLiteral("([ADI] LIKE 'abc%')")));
+    QCOMPARE(listOf(form)->recordCount(), 2);
+    delete form;
+  }
+
   void filterRowLinesUpWithTheColumns() {
     Env env;
     QVERIFY(env.open());
@@ -611,6 +654,20 @@ private slots:
              QStringLiteral("Evet"));
     QCOMPARE(form->tDBG->fieldByName(QStringLiteral("TARIH"))->editMask(),
              QStringLiteral("!99/99/0000;1;_"));
+    // A day picked in the picker's calendar is listed at once, no Enter in the edit.
+    if (!core->cbTarihFiltreVar->isChecked())
+      core->cbTarihFiltreVar->click();
+    QCalendarWidget *calendar = core->filterDatePicker(QStringLiteral("TARIH"))->calendarWidget();
+    calendar->setSelectedDate(QDate(2024, 3, 15));
+    auto *days = calendar->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"));
+    QVERIFY(days);
+    QTest::keyClick(days, Qt::Key_Return);
+    QCOMPARE(core->filterEdit(QStringLiteral("TARIH"))->text(),
+             vcl::DateToStr(QDate(2024, 3, 15)));
+    QList<int> ids;
+    for (form->tDBG->first(); !form->tDBG->eof(); form->tDBG->next())
+      ids << form->tDBG->fieldByName(QStringLiteral("ID"))->asInteger();
+    QCOMPARE(ids, (QList<int>{1, 4}));
     delete form;
   }
 

@@ -9,6 +9,7 @@
 #include "data/services/workstation.h"
 #include "platform/report/report.h"
 #include "platform/vcl/encoding.h"
+#include "platform/vcl/paths.h"
 #include "reports/ffastreport3.h"
 #include "reports/textreport.h"
 #include "tests/support/xlsxread.h"
@@ -765,6 +766,12 @@ private slots:
     env.design(QStringLiteral("FGorusme"));
     form->show();
     ClassicCore *core = coreOf(form);
+    const QStringList templates = {"DFGorusm.Lst", "DFGorusm.Rpf", "FGorusme.Lst", "FGorusme.RPF"};
+    // None there yet (the show may have written the list layouts).
+    for (const QString &name : templates)
+      if (const QString path = env.folder.filePath("Tsr/" + name);
+          vcl::FileExistsCaseInsensitive(path))
+        QVERIFY(QFile::remove(vcl::FindFileCaseInsensitive(path)));
     for (int i = 0; i < 4; ++i)
       env.prompts.expectPassword(QString());
     core->RaporFormat1Click();
@@ -777,7 +784,21 @@ private slots:
     for (QString &path : opened)
       path = QFileInfo(path).fileName();
     opened.sort();
-    QCOMPARE(opened, (QStringList{"DFGorusm.Lst", "DFGorusm.Rpf", "FGorusme.Lst", "FGorusme.RPF"}));
+    QCOMPARE(opened, templates);
+    // A template that did not exist is made (empty) for the editor to open.
+    for (const QString &name : templates)
+      QVERIFY2(vcl::FileExistsCaseInsensitive(env.folder.filePath("Tsr/" + name)),
+               qPrintable(name));
+    // Without an editor the user learns it, with the file's path; so for the design file.
+    const QString none = bin.filePath(QStringLiteral("no-such-editor"));
+    const vcl::HookReplacement noEditor(data::NotepadProgramLookup, [none] { return none; });
+    env.prompts.expectPassword(QString());
+    env.prompts.expectMessage(vcl::mrOk, "metin düzenleyici program bulunamadı");
+    core->RaporFormat1Click();
+    env.prompts.expectPassword(QString());
+    env.prompts.expectMessage(vcl::mrOk, "FGorusme.tnm");
+    core->ListeAlanlar1Click();
+    QVERIFY(env.prompts.verifyDone());
     delete form;
   }
 

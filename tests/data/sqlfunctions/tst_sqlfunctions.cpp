@@ -229,6 +229,29 @@ private slots:
     QVERIFY(OpenQueryRapor("SELECT KEYNAME FROM CONFIG WHERE PROGNAME = 'T'"));
   }
 
+  // OpenQueryRapor takes a colon outside quotes literally (a definition's
+  // comment, a cast): the text reaches the engine as written, on both
+  // engines; the silent twin on the same dataset still binds its markers.
+  void reportQueryColonsAreLiteral_data() {
+    QTest::addColumn<int>("engine");
+    testsupport::addEngineRows();
+  }
+  void reportQueryColonsAreLiteral() {
+    QFETCH(int, engine);
+    SQLTEST_MODULE(m, engine);
+    vcl::ScriptedResponder prompts; // any error box fails the test
+    RunSqlQ("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+            "('T','S','K','12')");
+    QVERIFY(OpenQueryRapor("SELECT KEYNAME FROM CONFIG /* PROGNAME :PROGNAME */ WHERE "
+                           "PROGNAME = 'T'"));
+    QCOMPARE(m.module.qRapor->fieldByName("KEYNAME")->asString(), QString("K"));
+    m.module.qRapor->close();
+    m.module.qRapor->setParamValue("P", "T");
+    QVERIFY(OpenQueryRaporSilent("SELECT KEYNAME FROM CONFIG WHERE PROGNAME = :P"));
+    QCOMPARE(m.module.qRapor->fieldByName("KEYNAME")->asString(), QString("K"));
+    QVERIFY(prompts.verifyDone());
+  }
+
   void lookups_data() {
     QTest::addColumn<int>("engine");
     testsupport::addEngineRows();

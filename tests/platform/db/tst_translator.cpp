@@ -397,6 +397,11 @@ private slots:
     QTest::addColumn<QString>("expected");
     QTest::newRow("PG folds bracketed names") << 1 << "SELECT [KODU], ADI FROM [USER]"
                                               << "SELECT \"kodu\", ADI FROM \"user\"";
+    QTest::newRow("PG quoted aliases stay names")
+        << 1 << "SELECT KODU AS \"T$\", ADI AS [A$], 'x' AS 'B$' FROM X WHERE ADI = 'AS'"
+        << "SELECT KODU AS \"t$\", ADI AS \"a$\", 'x' AS \"b$\" FROM X WHERE ADI = 'AS'";
+    QTest::newRow("SQLite literal alias a name") << 0 << "SELECT SUM(FIYAT) AS 'Tutar $' FROM X"
+                                                 << "SELECT SUM(FIYAT) AS \"Tutar $\" FROM X";
     QTest::newRow("SQLite keeps bracketed names") << 0 << "SELECT [KODU] FROM [USER]"
                                                   << "SELECT \"KODU\" FROM \"USER\"";
     QTest::newRow("PG-only reserved word quoted") << 1 << "SELECT DO FROM T"
@@ -505,6 +510,10 @@ private slots:
          "UPDATE LANGSENTD SET TRANSLATION = 'x' FROM LANGSENT LEFT JOIN LANGSENTD ON "
          "LANGSENT.LANGSENTID = LANGSENTD.LANGSENTID",
          "", "!U:UPDATE ... FROM ... LEFT JOIN"},
+        {"aliases quoted three ways",
+         "SELECT T.ID AS \"T$\", T.ID AS [U$], T.ID AS 'V$' FROM (SELECT ID FROM TF WHERE ID = 1) "
+         "AS T",
+         "", "1|1|1"},
         {"DATEADD month to a month end", "SELECT DATEADD(month, 1, {D:2026-01-31})", "",
          "2026-02-28 00:00:00"},
         {"DATEADD whole hours back", "SELECT DATEADD(hh, -2.7, {D:2026-03-01})", "",

@@ -621,6 +621,40 @@ private slots:
     QVERIFY(!other.restoreLayout(ini, "FKisi"));
   }
 
+  // While the columns fill the view, a width the user drags a title to is
+  // the column's width: stored with the layout and restored from it.
+  void widthSetWhileColumnsFitIsStored() {
+    auto b = openPeople(true);
+    GridView &view = b->view;
+    view.resize(600, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setColumnAutoWidth(true);
+    QHeaderView *header = view.treeView()->header();
+    const int logical = view.datasetModel()->columnOf(b->ds.findField("ADI"));
+    const int fitted = header->sectionSize(logical);
+    const int dragged = fitted + 60;
+    // The user's drag on the title's right edge.
+    const int edge = header->sectionViewportPosition(logical) + fitted - 1;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, 5));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 60, 5));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 60, 5));
+    QCOMPARE(header->sectionSize(logical), dragged);
+    QCOMPARE(view.columnByFieldName("ADI")->width(), dragged);
+    const QString file = dir_.filePath(QStringLiteral("FAuto2.tnm"));
+    {
+      vcl::IniFile ini(file);
+      view.storeLayout(ini, "FAuto");
+    }
+    GridView fresh;
+    fresh.setObjectName(view.objectName());
+    db::DataSource freshSource(&b->ds);
+    fresh.setDataSource(&freshSource);
+    vcl::IniFile ini(file);
+    QVERIFY(fresh.restoreLayout(ini, "FAuto"));
+    QCOMPARE(fresh.columnByFieldName("ADI")->width(), dragged);
+  }
+
   void passwordsAreNeverColumns() {
     dstest::recreateTable(
         conn_, QStringLiteral("USER"),
