@@ -42,17 +42,21 @@ int TFormML::exec() {
 void TFormML::FormCreate() {
   const QList<QWidget *> children = findChildren<QWidget *>();
   for (QWidget *w : children)
-    w->installEventFilter(this); // installing twice keeps one filter
+    if (w->window() == this)
+      w->installEventFilter(this); // installing twice keeps one filter
   watching_ = true;
 }
 
+// Only the form's own controls: a message box or an input box opened over
+// the form is a window of its own, and its keys (Enter above all) are its own.
 void TFormML::watchAddedControl(QObject *child) {
-  if (!watching_ || !child->isWidgetType())
+  if (!watching_ || !child->isWidgetType() || static_cast<QWidget *>(child)->isWindow())
     return;
   child->installEventFilter(this);
   const QList<QWidget *> inner = child->findChildren<QWidget *>();
   for (QWidget *w : inner)
-    w->installEventFilter(this);
+    if (w->window() == this)
+      w->installEventFilter(this);
 }
 
 void TFormML::childEvent(QChildEvent *event) {
@@ -122,6 +126,7 @@ void editLabelTranslation(QWidget *form, QWidget *control, const QString &shared
   const QString caption = ControlCaption(control);
   QString proposal;
   MachineTranslate(caption, LanguageCode, proposal);
+  HideMachineTranslationWindow();
   if (proposal.isEmpty())
     proposal = caption;
   QString entry = proposal;
@@ -139,6 +144,10 @@ void editLabelTranslation(QWidget *form, QWidget *control, const QString &shared
 
 void EditControlLabel(QWidget *form, QWidget *control, const QString &sharedFormKey) {
   if (!form || !control)
+    return;
+  // Stored by name: a label made without one gets its name from its place.
+  NameNamelessLabels(form);
+  if (control->objectName().isEmpty())
     return;
   const bool turkish = LanguageCode.compare(QStringLiteral("tr"), Qt::CaseInsensitive) == 0;
   if (turkish || !SettingOn(cfg::LabelDoubleClickTranslation))

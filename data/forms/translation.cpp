@@ -13,6 +13,7 @@
 #include "data/services/workstation.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/grid/gridview.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/paths.h"
@@ -20,11 +21,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -255,7 +258,56 @@ void applyLanguageFont(QWidget *form) {
   }
 }
 
+// The grids' own texts in the active language: the filter row's hint and
+// the text of an empty list.
+void translateGridTexts(QWidget *form) {
+  const QList<grid::GridView *> grids = form->findChildren<grid::GridView *>();
+  if (grids.isEmpty())
+    return;
+  const QString filterHint = QLatin1Char('<') +
+                             Translate(QStringLiteral("Filtrelemek için burayi kullaniniz")) +
+                             QLatin1Char('>');
+  const QString noRows =
+      QLatin1Char('<') + Translate(QStringLiteral("Listelenecek Kayıt Yok")) + QLatin1Char('>');
+  for (grid::GridView *view : grids) {
+    if (neverTranslated(view))
+      continue;
+    view->setFilterRowInfoText(filterHint);
+    view->setEmptyText(noRows);
+  }
+}
+
+// A name for a label made without one, from its place: a form layout's text
+// row takes the name of its field ("Lbl" + the field's name), any other the
+// name of the nearest named control above it, "Label" and its number there.
+QString placeName(QWidget *form, QLabel *label, QHash<QObject *, int> &numbers) {
+  if (const QWidget *buddy = label->buddy(); buddy && !buddy->objectName().isEmpty())
+    return QStringLiteral("Lbl") + buddy->objectName();
+  QWidget *owner = label->parentWidget();
+  while (owner && owner != form && owner->objectName().isEmpty())
+    owner = owner->parentWidget();
+  if (!owner)
+    owner = form;
+  return owner->objectName() + QStringLiteral("Label") + QString::number(++numbers[owner]);
+}
+
 } // namespace
+
+void NameNamelessLabels(QWidget *form) {
+  if (!form)
+    return;
+  QHash<QObject *, int> numbers;
+  const QList<QLabel *> labels = form->findChildren<QLabel *>();
+  for (QLabel *label : labels) {
+    if (!label->objectName().isEmpty() || label->window() != form->window())
+      continue;
+    const QString base = placeName(form, label, numbers);
+    QString name = base;
+    for (int n = 2; vcl::FindComponent(form, name); ++n)
+      name = base + QLatin1Char('_') + QString::number(n);
+    label->setObjectName(name);
+  }
+}
 
 // ---- texts -------------------------------------------------------------
 
@@ -307,6 +359,13 @@ void MachineTranslate(const QString &text, const QString &languageCode, QString 
   result = MachineTranslator(source, languageCode.toLower());
 }
 
+void HideMachineTranslationWindow() {
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  for (QWidget *window : windows)
+    if (window->objectName() == QStringLiteral("FCevir"))
+      window->hide();
+}
+
 // ---- forms -------------------------------------------------------------
 
 QString FormTranslationKey(const QString &formName, bool forEditor) {
@@ -327,6 +386,7 @@ void ApplyFormTranslations(QWidget *form) {
     applyLanguageFont(form);
   if (!SqlServerMode || !FSDM)
     return;
+  NameNamelessLabels(form);
   const bool standard = isStandardForm(form);
   const QString shared = standard
                              ? QStringLiteral("FORMNAME=") + QuoteSql(QStringLiteral("FSTDDEV"))
@@ -366,6 +426,7 @@ void ApplyFormTranslations(QWidget *form) {
     else
       setCaption(component, translation);
   }
+  translateGridTexts(form);
 }
 
 QStringList SplitCommaText(const QString &text) {

@@ -1,6 +1,8 @@
 // The multi-language form base: freeing on close, the hot keys from any
 // control, and the label double-click editing captions (FORMLAR.ETIKETLER)
 // or translations (the set-up database).
+#include "data/base/databaseini.h"
+#include "data/forms/fdysec.h"
 #include "data/forms/formhooks.h"
 #include "data/forms/formml.h"
 #include "data/forms/translation.h"
@@ -10,6 +12,8 @@
 #include "translation_fixture.h"
 
 #include <QApplication>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -46,6 +50,40 @@ public:
   void FormClose() override {
     ++closes;
     TFormML::FormClose();
+  }
+};
+
+// Labels made without a name: the text rows of a form layout and a plain
+// label in a named box.
+class FRows : public TFormML {
+public:
+  QLineEdit *EESifre, *EYSifre;
+  QGroupBox *Box;
+  QLabel *Note;
+
+  explicit FRows(QWidget *parent = nullptr) : TFormML(parent) {
+    setObjectName("FRows");
+    auto *layout = new QVBoxLayout(this);
+    auto *panel = new QWidget(this);
+    EESifre = new QLineEdit(panel);
+    EESifre->setObjectName("EESifre");
+    EYSifre = new QLineEdit(panel);
+    EYSifre->setObjectName("EYSifre");
+    auto *rows = new QFormLayout(panel);
+    rows->addRow(QString::fromUtf8("Eski Şifre"), EESifre);
+    rows->addRow(QString::fromUtf8("Yeni Şifre"), EYSifre);
+    Box = new QGroupBox("Not", this);
+    Box->setObjectName("Box");
+    Note = new QLabel("Büyük harfle yazınız", Box);
+    (new QVBoxLayout(Box))->addWidget(Note);
+    layout->addWidget(panel);
+    layout->addWidget(Box);
+  }
+  QLabel *rowLabel(QLineEdit *field) const {
+    for (QLabel *label : findChildren<QLabel *>())
+      if (label->buddy() == field)
+        return label;
+    return nullptr;
   }
 };
 
@@ -233,6 +271,108 @@ private slots:
       QVERIFY(prompts.verifyDone());
     }
     QCOMPARE(etiketler(), QString("XLabel1=Eski;Label2=B;Label1=Adı Soyadı;"));
+  }
+
+  // Labels without a name get one from their place, the same on every
+  // opening: a text row the name of its field, any other label the name of
+  // the control it stands in and its number there.
+  void namelessLabelsNamedByPlace() {
+    FRows form;
+    NameNamelessLabels(&form);
+    QCOMPARE(form.rowLabel(form.EESifre)->objectName(), QString("LblEESifre"));
+    QCOMPARE(form.rowLabel(form.EYSifre)->objectName(), QString("LblEYSifre"));
+    QCOMPARE(form.Note->objectName(), QString("BoxLabel1"));
+    // Named already, a label keeps its name; another opening names alike.
+    NameNamelessLabels(&form);
+    QCOMPARE(form.Note->objectName(), QString("BoxLabel1"));
+    FRows again;
+    NameNamelessLabels(&again);
+    QCOMPARE(again.rowLabel(again.EESifre)->objectName(), QString("LblEESifre"));
+    QCOMPARE(again.Note->objectName(), QString("BoxLabel1"));
+  }
+
+  // Turkish: the caption of a label made without a name is stored under
+  // its place's name, never as a nameless "=text;" entry.
+  void namelessLabelCaptionStoredByName() {
+    TRANSLATION_MODULE(m, false);
+    WriteConfig(PasswordSection, SystemPasswordKey, HashPassword("gizli"));
+    m.module.DB->exec("INSERT INTO FORMLAR (FORMADI,ETIKETLER) VALUES ('FRows','')");
+    FRows form;
+    form.show();
+    vcl::ScriptedResponder prompts;
+    prompts.expectInput("Önceki Şifre", "Yeni Etiket");
+    prompts.expectPassword("gizli", "System Password");
+    QTest::mouseDClick(form.rowLabel(form.EESifre), Qt::LeftButton);
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(m.companyValue("SELECT ETIKETLER FROM FORMLAR WHERE FORMADI='FRows'").toString(),
+             QString::fromUtf8("LblEESifre=Önceki Şifre;"));
+  }
+
+  // A foreign language: the translation of a label made without a name is
+  // stored under its place's name and shown when the form opens again.
+  void namelessLabelTranslationComesBack() {
+    TRANSLATION_MODULE(m, true);
+    WriteConfig(PasswordSection, SystemPasswordKey, HashPassword("gizli"));
+    useLanguage("EN");
+    {
+      FRows form;
+      form.show();
+      vcl::ScriptedResponder prompts;
+      prompts.expectInput("Old Password", "EN Translation");
+      prompts.expectPassword("gizli", "System Password");
+      QTest::mouseDClick(form.rowLabel(form.EESifre), Qt::LeftButton);
+      QVERIFY(prompts.verifyDone());
+    }
+    QCOMPARE(m.setupValue("SELECT FORMNAME||'/'||COMPNAME||'/'||LANGSENT FROM LANGSENT").toString(),
+             QString::fromUtf8("FROWS/LblEESifre/Eski Şifre"));
+    FRows again;
+    again.show();
+    QCOMPARE(again.rowLabel(again.EESifre)->text(), QString("Old Password"));
+    QCOMPARE(again.rowLabel(again.EYSifre)->text(), QString::fromUtf8("Yeni Şifre"));
+  }
+
+  // The database choice is a form of the base: translated when it shows,
+  // its labels edited by double-click, Ctrl+Alt+L and Ctrl+Alt+Y from its
+  // controls.
+  void databaseChoiceIsMultiLanguage() {
+    TRANSLATION_MODULE(m, true);
+    Q_UNUSED(m);
+    WriteConfig(PasswordSection, SystemPasswordKey, HashPassword("gizli"));
+    WriteDatabaseIni(IniSectionDatabase, IniKeyServerMode, "0");
+    useLanguage("EN");
+    StoreComponentTranslation("FDYSec", "LblServerName", "SQL Server Name / IP",
+                              "Server Name or Address");
+    StoreComponentTranslation("FDYSec", "RGDB", "Database Type", "Kind of Database");
+    QPointer<TFDYSec> form = new TFDYSec;
+    form->show();
+    QCOMPARE(form->LblServerName->text(), QString("Server Name or Address"));
+    QCOMPARE(form->RGDB->title(), QString("Kind of Database"));
+    form->SetEngineIndex(1);
+    testsupport::saveScreenshot(form, "formml-databasechoice-en");
+    QTest::keyRelease(form->ESQLServerUser, Qt::Key_L, ctrlAlt);
+    QCOMPARE(opened_.size(), 1);
+    QCOMPARE(opened_[0].className, QString("TFLangSentD"));
+    QVERIFY(opened_[0].filter.contains("FORMNAME='FDYSEC'"));
+    {
+      vcl::ScriptedResponder prompts;
+      prompts.expectPassword("gizli", "System Password");
+      QTest::keyRelease(form->ESQLServerName, Qt::Key_Y, ctrlAlt);
+      QVERIFY(prompts.verifyDone());
+    }
+    QCOMPARE(opened_.size(), 2);
+    QCOMPARE(opened_[1].className, QString("TFYetkiTDev"));
+    {
+      vcl::ScriptedResponder prompts;
+      prompts.expectInput("User Name", "EN Translation");
+      prompts.expectPassword("gizli", "System Password");
+      QTest::mouseDClick(form->LblServerUser, Qt::LeftButton);
+      QVERIFY(prompts.verifyDone());
+    }
+    QCOMPARE(form->LblServerUser->text(), QString("User Name"));
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!form);
+    QCOMPARE(removedTabs_, QStringList{"FDYSec"});
   }
 
   // A foreign language: the label's translation is stored in the set-up
