@@ -40,6 +40,8 @@ int TFormML::exec() {
 }
 
 void TFormML::FormCreate() {
+  // The labels' translations and edited captions are stored by name.
+  NameNamelessLabels(this);
   const QList<QWidget *> children = findChildren<QWidget *>();
   for (QWidget *w : children)
     if (w->window() == this)
@@ -145,8 +147,7 @@ void editLabelTranslation(QWidget *form, QWidget *control, const QString &shared
 void EditControlLabel(QWidget *form, QWidget *control, const QString &sharedFormKey) {
   if (!form || !control)
     return;
-  // Stored by name: a label made without one gets its name from its place.
-  NameNamelessLabels(form);
+  // Stored by name: a control without one has no entry to be found again.
   if (control->objectName().isEmpty())
     return;
   const bool turkish = LanguageCode.compare(QStringLiteral("tr"), Qt::CaseInsensitive) == 0;
