@@ -26,8 +26,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGroupBox>
-#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -277,18 +277,11 @@ void translateGridTexts(QWidget *form) {
   }
 }
 
-// A name for a label made without one, from its place: a form layout's text
-// row takes the name of its field ("Lbl" + the field's name), any other the
-// name of the nearest named control above it, "Label" and its number there.
-QString placeName(QWidget *form, QLabel *label, QHash<QObject *, int> &numbers) {
-  if (const QWidget *buddy = label->buddy(); buddy && !buddy->objectName().isEmpty())
-    return QStringLiteral("Lbl") + buddy->objectName();
-  QWidget *owner = label->parentWidget();
-  while (owner && owner != form && owner->objectName().isEmpty())
-    owner = owner->parentWidget();
-  if (!owner)
-    owner = form;
-  return owner->objectName() + QStringLiteral("Label") + QString::number(++numbers[owner]);
+// The name of the nearest named widget from w up to the form.
+QString ownerName(QWidget *form, QWidget *w) {
+  while (w && w != form && w->objectName().isEmpty())
+    w = w->parentWidget();
+  return (w ? w : form)->objectName();
 }
 
 } // namespace
@@ -296,16 +289,28 @@ QString placeName(QWidget *form, QLabel *label, QHash<QObject *, int> &numbers) 
 void NameNamelessLabels(QWidget *form) {
   if (!form)
     return;
-  QHash<QObject *, int> numbers;
-  const QList<QLabel *> labels = form->findChildren<QLabel *>();
-  for (QLabel *label : labels) {
-    if (!label->objectName().isEmpty() || label->window() != form->window())
+  const QList<QFormLayout *> layouts = form->findChildren<QFormLayout *>();
+  for (QFormLayout *rows : layouts) {
+    QWidget *owner = rows->parentWidget();
+    if (!owner || owner->window() != form->window())
       continue;
-    const QString base = placeName(form, label, numbers);
-    QString name = base;
-    for (int n = 2; vcl::FindComponent(form, name); ++n)
-      name = base + QLatin1Char('_') + QString::number(n);
-    label->setObjectName(name);
+    for (int row = 0; row < rows->rowCount(); ++row) {
+      QLayoutItem *item = rows->itemAt(row, QFormLayout::LabelRole);
+      auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+      if (!label || !label->objectName().isEmpty())
+        continue;
+      // The row's field names it; a row of a layout goes by its number.
+      const QLayoutItem *field = rows->itemAt(row, QFormLayout::FieldRole);
+      const QWidget *edit = field ? field->widget() : nullptr;
+      const QString base =
+          edit && !edit->objectName().isEmpty()
+              ? QStringLiteral("Lbl") + edit->objectName()
+              : ownerName(form, owner) + QStringLiteral("Row") + QString::number(row + 1);
+      QString name = base;
+      for (int n = 2; vcl::FindComponent(form, name); ++n)
+        name = base + QLatin1Char('_') + QString::number(n);
+      label->setObjectName(name);
+    }
   }
 }
 

@@ -39,9 +39,11 @@ QString FormTranslationKey(const QString &formName, bool forEditor = false);
 // empty-list text. Components with the dynamic property Tag 7 are left alone.
 void ApplyFormTranslations(QWidget *form);
 
-// Gives every label of the form made without a name (a form layout's text
-// row, say) a name from its place, the same on every opening, so that its
-// translation and its edited caption are stored and found again by name.
+// Gives the labels of the form that its form layouts made for their text
+// rows (nameless) a name from their place, the same on every opening: the
+// row's field's name after "Lbl", or for a row of a layout the nearest named
+// widget's name, "Row" and the row's number. So their translations and
+// edited captions are stored and found again by name.
 void NameNamelessLabels(QWidget *form);
 
 // Opens the translation editor "TFLangSentD" ("TFLangSentD2" for "ka") on the

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -53,8 +54,8 @@ public:
   }
 };
 
-// Labels made without a name: the text rows of a form layout and a plain
-// label in a named box.
+// Labels a form layout made for its text rows, without a name: two rows of
+// an edit, one of a layout; and a plain label of its own making in a box.
 class FRows : public TFormML {
 public:
   QLineEdit *EESifre, *EYSifre;
@@ -72,6 +73,7 @@ public:
     auto *rows = new QFormLayout(panel);
     rows->addRow(QString::fromUtf8("Eski Şifre"), EESifre);
     rows->addRow(QString::fromUtf8("Yeni Şifre"), EYSifre);
+    rows->addRow("Tarih", new QHBoxLayout);
     Box = new QGroupBox("Not", this);
     Box->setObjectName("Box");
     Note = new QLabel("Büyük harfle yazınız", Box);
@@ -82,6 +84,12 @@ public:
   QLabel *rowLabel(QLineEdit *field) const {
     for (QLabel *label : findChildren<QLabel *>())
       if (label->buddy() == field)
+        return label;
+    return nullptr;
+  }
+  QLabel *labelOf(const QString &text) const {
+    for (QLabel *label : findChildren<QLabel *>())
+      if (label->text() == text)
         return label;
     return nullptr;
   }
@@ -273,22 +281,22 @@ private slots:
     QCOMPARE(etiketler(), QString("XLabel1=Eski;Label2=B;Label1=Adı Soyadı;"));
   }
 
-  // Labels without a name get one from their place, the same on every
-  // opening: a text row the name of its field, any other label the name of
-  // the control it stands in and its number there.
-  void namelessLabelsNamedByPlace() {
+  // A form layout's text rows get a name from their place, the same on
+  // every opening: the name of the row's field, or the row's number. A
+  // label made by the form's own code keeps what it was given.
+  void rowLabelsNamedByPlace() {
     FRows form;
     NameNamelessLabels(&form);
     QCOMPARE(form.rowLabel(form.EESifre)->objectName(), QString("LblEESifre"));
     QCOMPARE(form.rowLabel(form.EYSifre)->objectName(), QString("LblEYSifre"));
-    QCOMPARE(form.Note->objectName(), QString("BoxLabel1"));
-    // Named already, a label keeps its name; another opening names alike.
-    NameNamelessLabels(&form);
-    QCOMPARE(form.Note->objectName(), QString("BoxLabel1"));
+    QCOMPARE(form.labelOf("Tarih")->objectName(), QString("FRowsRow3"));
+    QCOMPARE(form.Note->objectName(), QString());
     FRows again;
-    NameNamelessLabels(&again);
+    again.show();
     QCOMPARE(again.rowLabel(again.EESifre)->objectName(), QString("LblEESifre"));
-    QCOMPARE(again.Note->objectName(), QString("BoxLabel1"));
+    QCOMPARE(again.labelOf("Tarih")->objectName(), QString("FRowsRow3"));
+    // A nameless label is not edited: it would have no entry to be found by.
+    QTest::mouseDClick(again.Note, Qt::LeftButton);
   }
 
   // Turkish: the caption of a label made without a name is stored under
