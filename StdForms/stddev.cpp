@@ -332,6 +332,7 @@ void TFStdDev::applyFormRow(db::Dataset *row) {
   TabSql = text(row, "TABSQL");
   TabList = text(row, "TABS");
   RequiredFields = text(row, "ZORUNLUALAN");
+  data::NameNamelessLabels(this);
   applyLabels(text(row, "ETIKETLER"));
   markRequiredFields();
 }

@@ -42,7 +42,7 @@ const QString kDesignPassword = QString::fromUtf8("FR Rapor Tasarım");
 QString prepareDesignFile(const QString &name) {
   if (!vcl::IsSafeFileName(name))
     throw vcl::Exception(name + data::Translate(QStringLiteral(" : geçersiz rapor dosyası adı")));
-  data::EnsureLanguageCopy(name, data::Fr3FolderName);
+  data::EnsureLanguageCopy(name, data::Fr3BaseFolderName);
   UpdateReportFile(name, data::Fr3FolderName, QStringLiteral("1.0"));
   CheckReportListRight(name);
   return data::Fr3Folder() + name;

@@ -6,6 +6,7 @@
 #include "data/base/globals.h"
 #include "data/base/reporthooks.h"
 #include "data/forms/ftpupdate.h"
+#include "data/forms/translation.h"
 #include "data/services/config.h"
 #include "data/services/fsdm.h"
 #include "data/services/messages.h"
@@ -24,7 +25,6 @@
 namespace reports {
 
 namespace {
-
 
 QString localPathOf(const QString &entry) {
   return vcl::FindFileCaseInsensitive(
@@ -105,6 +105,9 @@ void PrepareReport(const QString &reportFile, const QString &version) {
 
 void RefreshAndOpenReport(const QString &reportFile, const QString &version) {
   checkName(reportFile);
+  // A foreign language's folders are filled from the Turkish ones first.
+  data::EnsureLanguageCopy(reportFile, data::RprBaseFolderName);
+  data::EnsureLanguageCopy(DesignTwinName(reportFile), data::Fr3BaseFolderName);
   const QString definition = entryOf(data::RprFolderName, reportFile);
   const QString twin = entryOf(data::Fr3FolderName, DesignTwinName(reportFile));
   if (QFileInfo(localPathOf(definition)).isFile()) {

@@ -160,6 +160,7 @@ bool TurkishActive() {
 
 void TranslateForm(QWidget *form) {
   requireForeignLanguage();
+  data::NameNamelessLabels(form);
   const QString key = data::FormTranslationKey(form->objectName(), true);
   data::SetStatusText(form->objectName() + QStringLiteral(" Cevriliyor..."), 0);
   const bool standard = qobject_cast<data::StdDevFormBase *>(form) != nullptr;

@@ -11,9 +11,15 @@ inline int ModuleNo = 0;      // this program: 4
 inline QString ProgName;      // this program: "SANTRAL"
 inline QString ProgramFamily; // the Database.ini section of the file-engine database
 
-inline QString RprFolderName = QStringLiteral("RPR");
-inline QString Fr3FolderName = QStringLiteral("FR3");
-inline QString FrfFolderName = QStringLiteral("FRF");
+// The Turkish report folders; in a foreign language the folder names below
+// carry "_" and the language code, and are filled from these
+// (EnsureLanguageCopy).
+inline const QString RprBaseFolderName = QStringLiteral("RPR");
+inline const QString Fr3BaseFolderName = QStringLiteral("FR3");
+inline const QString FrfBaseFolderName = QStringLiteral("FRF");
+inline QString RprFolderName = RprBaseFolderName;
+inline QString Fr3FolderName = Fr3BaseFolderName;
+inline QString FrfFolderName = FrfBaseFolderName;
 
 inline int UserLevel = 0;
 inline QString LanguageCode = QStringLiteral("tr");

@@ -75,7 +75,7 @@ vcl::Hook<void()> LoginFormOpener("data::LoginFormOpener", [] {
   login.exec();
 });
 
-TFDYSec::TFDYSec(QWidget *parent) : QDialog(parent) {
+TFDYSec::TFDYSec(QWidget *parent) : TFormML(parent) {
   setObjectName(QStringLiteral("FDYSec"));
   setWindowTitle(DatabaseChoiceCaption);
   setModal(true);
@@ -210,12 +210,8 @@ void TFDYSec::SetEngineIndex(int index) {
   PC->setCurrentIndex(index == 0 ? 0 : 1);
 }
 
-void TFDYSec::showEvent(QShowEvent *event) {
-  QDialog::showEvent(event);
-  vcl::guarded([this] { FormShow(); });
-}
-
 void TFDYSec::FormShow() {
+  vcl::guarded([this] { TFormML::FormShow(); });
   ESQLServerName->setText(SqlServerName);
   ESQLServerUser->setText(SqlLoginName);
   ESQLServerPsd->setText(SqlPassword);

@@ -8,9 +8,9 @@
 // so tests answer it with vcl::ScriptedResponder and SANTRAL_UNATTENDED=1
 // answers Cancel; on the dialog path the form itself is shown modally.
 
+#include "data/forms/formml.h"
 #include "data/services/connectionsetup.h"
 
-#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,7 +37,7 @@ extern vcl::Hook<void()> LoginFormOpener;
 // Shows the database choice's prompts (OpenDatabaseChoice) as this form.
 void registerDatabaseChoicePresenter();
 
-class TFDYSec : public QDialog {
+class TFDYSec : public TFormML {
   Q_OBJECT
 public:
   explicit TFDYSec(QWidget *parent = nullptr);
@@ -68,8 +68,9 @@ public:
   int EngineIndex() const;
   void SetEngineIndex(int index);
 
-  // The handlers (they throw; the buttons run them guarded).
-  void FormShow();
+  // The handlers (they throw; the buttons run them guarded). The show
+  // translates the form first (a failed translation leaves its texts).
+  void FormShow() override;
   void RGDBClick();
   void RefreshFileList();
   // Fills the database list from the server; false when it did not connect
@@ -82,9 +83,6 @@ public:
 
   QStringList ListedDatabases() const;
   bool DatabasesListed() const { return listed_; }
-
-protected:
-  void showEvent(QShowEvent *event) override;
 
 private:
   void applyTurkishTexts();

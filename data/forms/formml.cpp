@@ -48,6 +48,8 @@ int TFormML::exec() {
 }
 
 void TFormML::FormCreate() {
+  // The labels' translations and edited captions are stored by name.
+  NameNamelessLabels(this);
   const QList<QWidget *> children = findChildren<QWidget *>();
   for (QWidget *w : children)
     if (isOwnControl(this, w))
@@ -55,6 +57,8 @@ void TFormML::FormCreate() {
   watching_ = true;
 }
 
+// Only the form's own controls: a message box or an input box opened over
+// the form is a window of its own, and its keys (Enter above all) are its own.
 void TFormML::watchAddedControl(QObject *child) {
   if (!watching_ || !isOwnControl(this, child))
     return;
@@ -132,6 +136,7 @@ void editLabelTranslation(QWidget *form, QWidget *control, const QString &shared
   const QString caption = ControlCaption(control);
   QString proposal;
   MachineTranslate(caption, LanguageCode, proposal);
+  HideMachineTranslationWindow();
   if (proposal.isEmpty())
     proposal = caption;
   QString entry = proposal;
@@ -149,6 +154,9 @@ void editLabelTranslation(QWidget *form, QWidget *control, const QString &shared
 
 void EditControlLabel(QWidget *form, QWidget *control, const QString &sharedFormKey) {
   if (!form || !control)
+    return;
+  // Stored by name: a control without one has no entry to be found again.
+  if (control->objectName().isEmpty())
     return;
   const bool turkish = LanguageCode.compare(QStringLiteral("tr"), Qt::CaseInsensitive) == 0;
   if (turkish || !SettingOn(cfg::LabelDoubleClickTranslation))

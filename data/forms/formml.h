@@ -35,8 +35,9 @@ public:
   // Modal show: the form is not freed by its close.
   int exec() override;
 
-  // Binds the double-click of every label owned by the form to
-  // EditLabelText and lets the form see its controls' keys. Runs before the
+  // Names the labels made without a name (NameNamelessLabels), binds the
+  // double-click of every label owned by the form to EditLabelText and lets
+  // the form see its controls' keys. Runs before the
   // first FormShow of every show; controls added after it (the designer's,
   // say) are bound as they are added. Descendants may call it earlier.
   virtual void FormCreate();

@@ -13,6 +13,7 @@
 #include "data/services/workstation.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/grid/gridview.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/paths.h"
@@ -20,10 +21,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -255,7 +258,61 @@ void applyLanguageFont(QWidget *form) {
   }
 }
 
+// The grids' own texts in the active language: the filter row's hint and
+// the text of an empty list.
+void translateGridTexts(QWidget *form) {
+  const QList<grid::GridView *> grids = form->findChildren<grid::GridView *>();
+  if (grids.isEmpty())
+    return;
+  const QString filterHint = QLatin1Char('<') +
+                             Translate(QStringLiteral("Filtrelemek için burayi kullaniniz")) +
+                             QLatin1Char('>');
+  const QString noRows =
+      QLatin1Char('<') + Translate(QStringLiteral("Listelenecek Kayıt Yok")) + QLatin1Char('>');
+  for (grid::GridView *view : grids) {
+    if (neverTranslated(view))
+      continue;
+    view->setFilterRowInfoText(filterHint);
+    view->setEmptyText(noRows);
+  }
+}
+
+// The name of the nearest named widget from w up to the form.
+QString ownerName(QWidget *form, QWidget *w) {
+  while (w && w != form && w->objectName().isEmpty())
+    w = w->parentWidget();
+  return (w ? w : form)->objectName();
+}
+
 } // namespace
+
+void NameNamelessLabels(QWidget *form) {
+  if (!form)
+    return;
+  const QList<QFormLayout *> layouts = form->findChildren<QFormLayout *>();
+  for (QFormLayout *rows : layouts) {
+    QWidget *owner = rows->parentWidget();
+    if (!owner || owner->window() != form->window())
+      continue;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+      QLayoutItem *item = rows->itemAt(row, QFormLayout::LabelRole);
+      auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+      if (!label || !label->objectName().isEmpty())
+        continue;
+      // The row's field names it; a row of a layout goes by its number.
+      const QLayoutItem *field = rows->itemAt(row, QFormLayout::FieldRole);
+      const QWidget *edit = field ? field->widget() : nullptr;
+      const QString base =
+          edit && !edit->objectName().isEmpty()
+              ? QStringLiteral("Lbl") + edit->objectName()
+              : ownerName(form, owner) + QStringLiteral("Row") + QString::number(row + 1);
+      QString name = base;
+      for (int n = 2; vcl::FindComponent(form, name); ++n)
+        name = base + QLatin1Char('_') + QString::number(n);
+      label->setObjectName(name);
+    }
+  }
+}
 
 // ---- texts -------------------------------------------------------------
 
@@ -307,6 +364,13 @@ void MachineTranslate(const QString &text, const QString &languageCode, QString 
   result = MachineTranslator(source, languageCode.toLower());
 }
 
+void HideMachineTranslationWindow() {
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  for (QWidget *window : windows)
+    if (window->objectName() == QStringLiteral("FCevir"))
+      window->hide();
+}
+
 // ---- forms -------------------------------------------------------------
 
 QString FormTranslationKey(const QString &formName, bool forEditor) {
@@ -327,6 +391,7 @@ void ApplyFormTranslations(QWidget *form) {
     applyLanguageFont(form);
   if (!SqlServerMode || !FSDM)
     return;
+  NameNamelessLabels(form);
   const bool standard = isStandardForm(form);
   const QString shared = standard
                              ? QStringLiteral("FORMNAME=") + QuoteSql(QStringLiteral("FSTDDEV"))
@@ -366,6 +431,7 @@ void ApplyFormTranslations(QWidget *form) {
     else
       setCaption(component, translation);
   }
+  translateGridTexts(form);
 }
 
 QStringList SplitCommaText(const QString &text) {

@@ -35,9 +35,16 @@ QString SentenceKey(const QString &text);
 QString FormTranslationKey(const QString &formName, bool forEditor = false);
 
 // Translates a form's caption and its components' captions, texts and item
-// lists into the active language. Components with the dynamic property
-// Tag 7 are left alone.
+// lists into the active language, and its grids' filter-row hint and
+// empty-list text. Components with the dynamic property Tag 7 are left alone.
 void ApplyFormTranslations(QWidget *form);
+
+// Gives the labels of the form that its form layouts made for their text
+// rows (nameless) a name from their place, the same on every opening: the
+// row's field's name after "Lbl", or for a row of a layout the nearest named
+// widget's name, "Row" and the row's number. So their translations and
+// edited captions are stored and found again by name.
+void NameNamelessLabels(QWidget *form);
 
 // Opens the translation editor "TFLangSentD" ("TFLangSentD2" for "ka") on the
 // form's sentences and translates the form again afterwards. Without the
@@ -51,6 +58,8 @@ QWidget *TranslationEditorForm();
 // Translation" is "1"; result is left untouched otherwise.
 extern vcl::Hook<QString(const QString &text, const QString &code)> MachineTranslator;
 void MachineTranslate(const QString &text, const QString &languageCode, QString &result);
+// Hides the web translation window "FCevir" (MachineTranslate shows it).
+void HideMachineTranslationWindow();
 
 // What the harvest reads from a component, the reverse of what
 // ApplyFormTranslations gives it: the caption (true when the component has

@@ -89,9 +89,9 @@ void SetSessionLanguage(const QString &code) {
   LanguageCode = NormalizedLanguageCode(code);
   ForeignLanguage = LanguageCode != QLatin1String("tr");
   const QString suffix = ForeignLanguage ? QLatin1Char('_') + LanguageCode.toLower() : QString();
-  RprFolderName = QStringLiteral("RPR") + suffix;
-  Fr3FolderName = QStringLiteral("FR3") + suffix;
-  FrfFolderName = QStringLiteral("FRF") + suffix;
+  RprFolderName = RprBaseFolderName + suffix;
+  Fr3FolderName = Fr3BaseFolderName + suffix;
+  FrfFolderName = FrfBaseFolderName + suffix;
   if (FSDM && FSDM->DB)
     FSDM->DB->setEUserLang(LanguageCode);
 }

@@ -133,9 +133,9 @@ void TFSDM::runStartUpSteps() {
 
   // 1. Start values.
   LocalInstanceName = QStringLiteral("SEFROSQL");
-  RprFolderName = QStringLiteral("RPR");
-  Fr3FolderName = QStringLiteral("FR3");
-  FrfFolderName = QStringLiteral("FRF");
+  RprFolderName = RprBaseFolderName;
+  Fr3FolderName = Fr3BaseFolderName;
+  FrfFolderName = FrfBaseFolderName;
   ListRowLimit = QStringLiteral("1000");
   UserLevel = 0;
   ReportQueryActive = false;

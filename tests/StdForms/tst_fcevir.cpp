@@ -2,6 +2,7 @@
 // service gets, what is read from its answer, and every failure leaving the
 // source text in the window and nothing as the machine translation.
 #include "StdForms/translation/fcevir.h"
+#include "data/forms/formml.h"
 #include "data/forms/translation.h"
 #include "platform/vcl/scriptedresponder.h"
 #include "tests/data/translation/translation_fixture.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -177,6 +179,44 @@ private slots:
     QVERIFY(!form.PGoogle->isVisible());
     form.SpeedButton1->click();
     QVERIFY(!form.isVisible());
+  }
+
+  // Double-clicking a label in a foreign language: the window proposes the
+  // translation that the input box offers, and is hidden before the box shows.
+  void labelTranslationHidesTheWindow() {
+    testsupport::HttpStub stub;
+    stub.body = answerWith("Coffee");
+    useAddress(stub.address() + "/");
+    translationtest::useLanguage("EN");
+    const auto turkish = qScopeGuard([] { translationtest::useLanguage("tr"); });
+    data::TFormML form;
+    form.setObjectName("FTest");
+    auto *label = new QLabel("Kahve", &form);
+    label->setObjectName("Label1");
+    form.show();
+    bool shownWhileAsked = true;
+    vcl::ScriptedResponder prompts;
+    prompts.expectInput("", "EN Translation", vcl::mrCancel);
+    struct Watch : vcl::PromptResponder {
+      vcl::PromptResponder *inner;
+      bool *shown;
+      vcl::PromptReply answer(const vcl::PromptRequest &r) override {
+        *shown = FCevir && FCevir->isVisible();
+        return inner->answer(r);
+      }
+    } watch;
+    watch.inner = &prompts;
+    watch.shown = &shownWhileAsked;
+    vcl::setPromptResponder(&watch);
+    QTest::mouseDClick(label, Qt::LeftButton);
+    vcl::setPromptResponder(&prompts);
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(stub.requestLines.size(), 1);
+    QCOMPARE(prompts.requests().first().defaultValue, QString("Coffee"));
+    QVERIFY(FCevir);
+    QVERIFY(!shownWhileAsked);
+    QVERIFY(!FCevir->isVisible());
+    QCOMPARE(label->text(), QString("Kahve"));
   }
 
   // On the server engine the boxes list the set-up database's languages.

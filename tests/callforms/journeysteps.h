@@ -98,10 +98,12 @@ inline void fillLogin(QWidget *w, const char *code, const char *passwordText) {
 }
 
 // Sistem > Giriş on an empty user table: the code S with an empty password
-// makes the first user, who then chooses the password typed here.
-inline void signInFirstUser(QWidget *window, vcl::ScriptedResponder &prompts,
-                            const QString &password) {
-  prompts.expectMessage(vcl::mrOk, "İlk Kullanıcı Kodu S Olarak Eklenmiştir");
+// makes the first user, who then chooses the password typed here. The
+// message saying so is Turkish on a Turkish system, else English.
+inline void
+signInFirstUser(QWidget *window, vcl::ScriptedResponder &prompts, const QString &password,
+                const QString &firstUserAdded = "İlk Kullanıcı Kodu S Olarak Eklenmiştir") {
+  prompts.expectMessage(vcl::mrOk, firstUserAdded);
   prompts.expectMessage(vcl::mrOk, "Şifreniz Yeni Şifre İle Değiştirilecektir");
   prompts.expectMessage(vcl::mrOk, "Şifreniz Başarı ile Değiştirildi");
   QVERIFY(visit(

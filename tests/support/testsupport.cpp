@@ -3,8 +3,14 @@
 #include "platform/vcl/inifile.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QWidget>
 
 #include <grp.h>
@@ -74,6 +80,73 @@ void saveScreenshot(QWidget *w, const QString &name) {
   if (dir.isEmpty() || !w)
     return;
   w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+namespace {
+
+// The texts a box shows: its title and its labels.
+QString boxTexts(const QDialog *box) {
+  QString texts = box->windowTitle();
+  for (const QLabel *label : box->findChildren<QLabel *>())
+    texts += QLatin1Char('\n') + label->text();
+  return texts;
+}
+
+} // namespace
+
+QStringList answerInputBoxesWithEnter(const std::function<void()> &press,
+                                      const QList<TypedAnswer> &answers) {
+  vcl::PromptResponder *responder = vcl::setPromptResponder(nullptr);
+  const auto back = qScopeGuard([responder] { vcl::setPromptResponder(responder); });
+  const QPointer<QWidget> modalBefore = QApplication::activeModalWidget();
+  QStringList problems;
+  qsizetype next = 0;
+  QPointer<QDialog> answered;
+  int waits = 0;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    if (!box || box == modalBefore)
+      return;
+    if (box == answered) {
+      // Two seconds after Enter the box still shows: Enter was taken from it.
+      if (++waits > 100) {
+        problems << QStringLiteral("Enter did not close \"%1\"").arg(box->windowTitle());
+        answered = nullptr;
+        box->reject();
+      }
+      return;
+    }
+    if (next >= answers.size()) {
+      problems << QStringLiteral("unexpected box \"%1\"").arg(box->windowTitle());
+      box->reject();
+      return;
+    }
+    const TypedAnswer &a = answers[next++];
+    if (!boxTexts(box).contains(a.titlePart))
+      problems << QStringLiteral("box \"%1\" where \"%2\" was expected")
+                      .arg(box->windowTitle(), a.titlePart);
+    box->activateWindow();
+    auto *line = box->findChild<QLineEdit *>();
+    if (!QTest::qWaitForWindowActive(box) || !line) {
+      problems << QStringLiteral("box \"%1\" cannot be typed into").arg(box->windowTitle());
+      box->reject();
+      return;
+    }
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, a.text);
+    answered = box;
+    waits = 0;
+    QTest::keyClick(line, Qt::Key_Return);
+  });
+  poll.start();
+  press();
+  poll.stop();
+  if (next < answers.size())
+    problems << QStringLiteral("box \"%1\" never showed").arg(answers[next].titlePart);
+  return problems;
 }
 
 QWidget *scriptStopWindow() {

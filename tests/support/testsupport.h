@@ -65,6 +65,20 @@ private:
   vcl::PromptResponder *previous_;
 };
 
+// An input box to answer as a user does (a standard one or a form shown as
+// a prompt): where titlePart is found (in its title or its labels), text is
+// typed into its line and Enter pressed there.
+struct TypedAnswer {
+  QString titlePart;
+  QString text;
+};
+// Runs press and answers the real boxes it opens (the modal windows over
+// the one modal before), in order, with Enter. Gives the faults: a box that Enter did not close
+// (closed then, so that the test goes on), a box not expected, an expected one that never showed.
+// Prompts go to the real dialogs while it runs.
+QStringList answerInputBoxesWithEnter(const std::function<void()> &press,
+                                      const QList<TypedAnswer> &answers);
+
 // Runs check as a user without privileges, so that file modes count (root
 // reads and writes any file): when this process runs as root, in a child
 // process switched to the user nobody, else in this process. Gives check's

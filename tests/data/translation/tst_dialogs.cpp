@@ -236,6 +236,25 @@ private slots:
   // ---- TFHelp ------------------------------------------------------------
 
   // The help button of the first dialog makes the help window for its form.
+  // An input box opened over the dialog takes its own Enter, as a message
+  // box does: the dialog's Enter-to-the-next-field is for its own fields.
+  void enterConfirmsAnInputBoxOverTheDialog() {
+    FKur form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Edit1->setFocus();
+    QString value = "Eski";
+    bool confirmed = false;
+    const QStringList problems = testsupport::answerInputBoxesWithEnter(
+        [&] { confirmed = vcl::inputQuery("Yeni Etiket", "Adı", value); },
+        {{"Yeni Etiket", "Yeni"}});
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    QVERIFY(confirmed);
+    QCOMPARE(value, QString("Yeni"));
+    QCOMPARE(form.focusWidget(), form.Edit1);
+  }
+
   void helpButtonCreatesTheHelpWindow() {
     testsupport::TempProgramFolder folder;
     QVERIFY(!FHelp);

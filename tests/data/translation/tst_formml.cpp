@@ -1,6 +1,8 @@
 // The multi-language form base: freeing on close, the hot keys from any
 // control, and the label double-click editing captions (FORMLAR.ETIKETLER)
 // or translations (the set-up database).
+#include "data/base/databaseini.h"
+#include "data/forms/fdysec.h"
 #include "data/forms/formhooks.h"
 #include "data/forms/formml.h"
 #include "data/forms/translation.h"
@@ -10,6 +12,9 @@
 #include "translation_fixture.h"
 
 #include <QApplication>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -46,6 +51,47 @@ public:
   void FormClose() override {
     ++closes;
     TFormML::FormClose();
+  }
+};
+
+// Labels a form layout made for its text rows, without a name: two rows of
+// an edit, one of a layout; and a plain label of its own making in a box.
+class FRows : public TFormML {
+public:
+  QLineEdit *EESifre, *EYSifre;
+  QGroupBox *Box;
+  QLabel *Note;
+
+  explicit FRows(QWidget *parent = nullptr) : TFormML(parent) {
+    setObjectName("FRows");
+    auto *layout = new QVBoxLayout(this);
+    auto *panel = new QWidget(this);
+    EESifre = new QLineEdit(panel);
+    EESifre->setObjectName("EESifre");
+    EYSifre = new QLineEdit(panel);
+    EYSifre->setObjectName("EYSifre");
+    auto *rows = new QFormLayout(panel);
+    rows->addRow(QString::fromUtf8("Eski Şifre"), EESifre);
+    rows->addRow(QString::fromUtf8("Yeni Şifre"), EYSifre);
+    rows->addRow("Tarih", new QHBoxLayout);
+    Box = new QGroupBox("Not", this);
+    Box->setObjectName("Box");
+    Note = new QLabel("Büyük harfle yazınız", Box);
+    (new QVBoxLayout(Box))->addWidget(Note);
+    layout->addWidget(panel);
+    layout->addWidget(Box);
+  }
+  QLabel *rowLabel(QLineEdit *field) const {
+    for (QLabel *label : findChildren<QLabel *>())
+      if (label->buddy() == field)
+        return label;
+    return nullptr;
+  }
+  QLabel *labelOf(const QString &text) const {
+    for (QLabel *label : findChildren<QLabel *>())
+      if (label->text() == text)
+        return label;
+    return nullptr;
   }
 };
 
@@ -233,6 +279,108 @@ private slots:
       QVERIFY(prompts.verifyDone());
     }
     QCOMPARE(etiketler(), QString("XLabel1=Eski;Label2=B;Label1=Adı Soyadı;"));
+  }
+
+  // A form layout's text rows get a name from their place, the same on
+  // every opening: the name of the row's field, or the row's number. A
+  // label made by the form's own code keeps what it was given.
+  void rowLabelsNamedByPlace() {
+    FRows form;
+    NameNamelessLabels(&form);
+    QCOMPARE(form.rowLabel(form.EESifre)->objectName(), QString("LblEESifre"));
+    QCOMPARE(form.rowLabel(form.EYSifre)->objectName(), QString("LblEYSifre"));
+    QCOMPARE(form.labelOf("Tarih")->objectName(), QString("FRowsRow3"));
+    QCOMPARE(form.Note->objectName(), QString());
+    FRows again;
+    again.show();
+    QCOMPARE(again.rowLabel(again.EESifre)->objectName(), QString("LblEESifre"));
+    QCOMPARE(again.labelOf("Tarih")->objectName(), QString("FRowsRow3"));
+    // A nameless label is not edited: it would have no entry to be found by.
+    QTest::mouseDClick(again.Note, Qt::LeftButton);
+  }
+
+  // Turkish: the caption of a label made without a name is stored under
+  // its place's name, never as a nameless "=text;" entry.
+  void namelessLabelCaptionStoredByName() {
+    TRANSLATION_MODULE(m, false);
+    WriteConfig(PasswordSection, SystemPasswordKey, HashPassword("gizli"));
+    m.module.DB->exec("INSERT INTO FORMLAR (FORMADI,ETIKETLER) VALUES ('FRows','')");
+    FRows form;
+    form.show();
+    vcl::ScriptedResponder prompts;
+    prompts.expectInput("Önceki Şifre", "Yeni Etiket");
+    prompts.expectPassword("gizli", "System Password");
+    QTest::mouseDClick(form.rowLabel(form.EESifre), Qt::LeftButton);
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(m.companyValue("SELECT ETIKETLER FROM FORMLAR WHERE FORMADI='FRows'").toString(),
+             QString::fromUtf8("LblEESifre=Önceki Şifre;"));
+  }
+
+  // A foreign language: the translation of a label made without a name is
+  // stored under its place's name and shown when the form opens again.
+  void namelessLabelTranslationComesBack() {
+    TRANSLATION_MODULE(m, true);
+    WriteConfig(PasswordSection, SystemPasswordKey, HashPassword("gizli"));
+    useLanguage("EN");
+    {
+      FRows form;
+      form.show();
+      vcl::ScriptedResponder prompts;
+      prompts.expectInput("Old Password", "EN Translation");
+      prompts.expectPassword("gizli", "System Password");
+      QTest::mouseDClick(form.rowLabel(form.EESifre), Qt::LeftButton);
+      QVERIFY(prompts.verifyDone());
+    }
+    QCOMPARE(m.setupValue("SELECT FORMNAME||'/'||COMPNAME||'/'||LANGSENT FROM LANGSENT").toString(),
+             QString::fromUtf8("FROWS/LblEESifre/Eski Şifre"));
+    FRows again;
+    again.show();
+    QCOMPARE(again.rowLabel(again.EESifre)->text(), QString("Old Password"));
+    QCOMPARE(again.rowLabel(again.EYSifre)->text(), QString::fromUtf8("Yeni Şifre"));
+  }
+
+  // The database choice is a form of the base: translated when it shows,
+  // its labels edited by double-click, Ctrl+Alt+L and Ctrl+Alt+Y from its
+  // controls.
+  void databaseChoiceIsMultiLanguage() {
+    TRANSLATION_MODULE(m, true);
+    Q_UNUSED(m);
+    WriteConfig(PasswordSection, SystemPasswordKey, HashPassword("gizli"));
+    WriteDatabaseIni(IniSectionDatabase, IniKeyServerMode, "0");
+    useLanguage("EN");
+    StoreComponentTranslation("FDYSec", "LblServerName", "SQL Server Name / IP",
+                              "Server Name or Address");
+    StoreComponentTranslation("FDYSec", "RGDB", "Database Type", "Kind of Database");
+    QPointer<TFDYSec> form = new TFDYSec;
+    form->show();
+    QCOMPARE(form->LblServerName->text(), QString("Server Name or Address"));
+    QCOMPARE(form->RGDB->title(), QString("Kind of Database"));
+    form->SetEngineIndex(1);
+    testsupport::saveScreenshot(form, "formml-databasechoice-en");
+    QTest::keyRelease(form->ESQLServerUser, Qt::Key_L, ctrlAlt);
+    QCOMPARE(opened_.size(), 1);
+    QCOMPARE(opened_[0].className, QString("TFLangSentD"));
+    QVERIFY(opened_[0].filter.contains("FORMNAME='FDYSEC'"));
+    {
+      vcl::ScriptedResponder prompts;
+      prompts.expectPassword("gizli", "System Password");
+      QTest::keyRelease(form->ESQLServerName, Qt::Key_Y, ctrlAlt);
+      QVERIFY(prompts.verifyDone());
+    }
+    QCOMPARE(opened_.size(), 2);
+    QCOMPARE(opened_[1].className, QString("TFYetkiTDev"));
+    {
+      vcl::ScriptedResponder prompts;
+      prompts.expectInput("User Name", "EN Translation");
+      prompts.expectPassword("gizli", "System Password");
+      QTest::mouseDClick(form->LblServerUser, Qt::LeftButton);
+      QVERIFY(prompts.verifyDone());
+    }
+    QCOMPARE(form->LblServerUser->text(), QString("User Name"));
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!form);
+    QCOMPARE(removedTabs_, QStringList{"FDYSec"});
   }
 
   // A foreign language: the label's translation is stored in the set-up
