@@ -128,6 +128,27 @@ void TestMainWindow::badPriceSettingAsksSystemPassword() {
     QVERIFY(p.viewLines().isEmpty());
     QVERIFY(!p.window->ComPort->connected());
     QVERIFY(p.actionLines("SANTRAL.ACT").isEmpty());
+    // Closed then: the stored settings stay, none of the placed values
+    // (COM1, 2400) is written over them.
+    auto stored = [&](const char *key) {
+      return p
+          .value(QString("SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR = 'İletişim' AND "
+                         "KEYNAME = '") +
+                 key + "'")
+          .toString();
+    };
+    QCOMPARE(stored("Port"), p.pty->programEnd);
+    QCOMPARE(stored("Hız"), QStringLiteral("9600"));
+    {
+      vcl::ScriptedResponder closing;
+      closing.expectPassword("", "Kapatma Şifresini Giriniz");
+      closing.expectMessage(vcl::mrOk, "Görüşmeler kaydedilmeyecek");
+      p.window->close();
+      QVERIFY(closing.verifyDone());
+    }
+    QVERIFY(!p.window->isVisible());
+    QCOMPARE(stored("Port"), p.pty->programEnd);
+    QCOMPARE(stored("Hız"), QStringLiteral("9600"));
     return;
   }
   QCOMPARE(prompts.seen.size(), 2);
