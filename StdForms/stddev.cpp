@@ -256,10 +256,11 @@ void TFStdDev::ReadFormValues() {
         q(caption, 50) + QLatin1Char(',') +
         (DBG->editing() ? QStringLiteral("1") : QStringLiteral("0")) + QLatin1Char(',') +
         (DBD && DBD->editing() ? QStringLiteral("1") : QStringLiteral("0")) + QLatin1Char(',') +
-        q(list->eTableName(), 50) + QLatin1Char(',') + q(list->eFilter(), 150) + QLatin1Char(',') +
-        q(list->eColumns(), 100) + QLatin1Char(',') + q(list->eOrder(), 15) + QLatin1Char(',') +
-        data::FloatToSql(width()) + QLatin1Char(',') + data::FloatToSql(height()) +
-        QLatin1Char(',') + q(PStdT->windowTitle(), 15) + QLatin1Char(')'));
+        q(list->eTableName(), 50) + QLatin1Char(',') + q(OwnFilter.value_or(list->eFilter()), 150) +
+        QLatin1Char(',') + q(list->eColumns(), 100) + QLatin1Char(',') + q(list->eOrder(), 15) +
+        QLatin1Char(',') + data::FloatToSql(width()) + QLatin1Char(',') +
+        data::FloatToSql(height()) + QLatin1Char(',') + q(PStdT->windowTitle(), 15) +
+        QLatin1Char(')'));
     if (!reopen())
       return;
   }

@@ -16,6 +16,21 @@ void CallBatch::runBare(const char *step, const std::function<void()> &fn) {
   written.release();
 }
 
+void CallBatch::runInner(const char *step, db::Connection &connection,
+                         const std::function<void()> &fn) {
+  if (bare()) {
+    runBare(step, fn);
+    return;
+  }
+  try {
+    replayFailureOf(step);
+    InWriteTransaction(connection, fn);
+  } catch (...) {
+    if (!innerFailure_)
+      innerFailure_ = std::current_exception();
+  }
+}
+
 void CallBatch::noteFailure(const char *step, data::HeldLogLines &written, qsizetype firstNote) {
   if (failure_.line >= 0)
     return; // the innermost step noted it (what the line wrote before it is written again)

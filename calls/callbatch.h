@@ -54,6 +54,16 @@ public:
   void replayFailureOf(const char *step) const;
   void forgetFailure() { failure_ = {}; }
 
+  // A step run inside another step of the line (the folio posting inside
+  // the store's post, whose row is written by then). In the try without
+  // savepoints as runBare. In the try with them, under a savepoint of its
+  // own: when it fails (or its failure is replayed), what it wrote is undone
+  // and the error kept rather than passed on, so the outer step keeps its
+  // own work; the outer step's runner takes it with takeInnerFailure.
+  void runInner(const char *step, db::Connection &connection, const std::function<void()> &fn);
+  // The error runInner kept since the last call (null when none).
+  std::exception_ptr takeInnerFailure() { return std::exchange(innerFailure_, {}); }
+
   // A note for the call view: while the batch is tried without savepoints it
   // waits for the try's commit (work that is undone and done again leaves
   // its notes once); otherwise it is shown at once.
@@ -67,6 +77,7 @@ private:
   void noteFailure(const char *step, data::HeldLogLines &written, qsizetype firstNote);
 
   QStringList notes_; // waiting for the try's commit
+  std::exception_ptr innerFailure_;
 
   struct Failure {
     qsizetype line = -1;
@@ -76,6 +87,9 @@ private:
     QStringList notes;
   } failure_;
 };
+
+// The folio posting of a stored call, as a step inside the store's (runInner).
+inline constexpr const char *FolioPostingStep = "Folyo aktarmada hata :";
 
 // The batch's kept date, or null without a batch.
 inline data::KeptProgramDate *KeptDate(CallBatch *batch) { return batch ? &batch->date : nullptr; }

@@ -83,7 +83,8 @@ const char *const serviceDefault = "$argon2id$v=19$m=65536,t=2,p=1$CImARvM+iaXOQ
 void EndProgramThroughMainWindow() {
   data::ProgramEndHandler.set([] {
     if (FMain)
-      QMetaObject::invokeMethod(FMain, "close", Qt::QueuedConnection);
+      FMain->CloseAtOnce();
+    data::LeaveProgram();
   });
 }
 
@@ -550,7 +551,24 @@ void TFMain::saveWindowSize() {
                         QStringLiteral("%1x%2").arg(width()).arg(height()));
 }
 
+void TFMain::CloseAtOnce() {
+  if (closingAtOnce_)
+    return;
+  closingAtOnce_ = true;
+  // What the close writes goes to the database only while it is open: one
+  // given up (its choice cancelled) is not opened again for it.
+  if (FSDM && FSDM->DB && FSDM->DB->isOpen())
+    vcl::guarded([this] { FormClose(); });
+  else if (ComPort->connected())
+    ComPort->close();
+  close();
+}
+
 void TFMain::closeEvent(QCloseEvent *event) {
+  if (closingAtOnce_) {
+    event->accept(); // CloseAtOnce did the closing work
+    return;
+  }
   bool mayClose = false;
   vcl::guarded([&] { mayClose = FormCloseQuery(); });
   if (!mayClose) {

@@ -90,6 +90,9 @@ public:
   bool FormCloseQuery();
   // Saves the port settings and closes the port.
   void FormClose();
+  // The window closed without the closing checks (the program ends at
+  // once), with FormClose's work done as on any close.
+  void CloseAtOnce();
 
   // The column line and the two rulers (the rulers also into the daily call file).
   void WriteColumnLines();
@@ -184,7 +187,7 @@ private:
   bool shown_ = false;
   bool inputPathReady_ = false;
   bool startUpComplete_ = false;
-  bool closeConfirmed_ = false;
+  bool closingAtOnce_ = false;
   bool karelTickRunning_ = false;
   bool telesisTickRunning_ = false;
   int telesisClaim_ = 0;       // KNO of the rows of the running poll
@@ -198,8 +201,9 @@ extern TFMain *FMain;
 
 namespace calls {
 
-// Ending the program (the log-in form closed without a sign-in) closes the
-// main window, through its closing checks.
+// Ending the program (the database choice cancelled, the log-in form closed
+// without a sign-in) closes the main window at once, without its closing
+// checks, and leaves the program.
 void EndProgramThroughMainWindow();
 
 // The select of the phone-book view QFO_REHBER.

@@ -303,7 +303,17 @@ void PostInsertedCallToFolio(TFDM *fdm, db::Dataset *call) {
   trace(settings, QStringLiteral("Aktarım basladı asama1") + fieldText(call, "ICHAT"));
   if (!fdm || !fdm->SantralInserting)
     return;
-  PostCallToFolio(fdm, call, settings, fdm->Batch);
+  CallBatch *batch = fdm->Batch;
+  db::Connection *connection = call->connection();
+  if (!batch || !connection) {
+    PostCallToFolio(fdm, call, settings, batch);
+    return;
+  }
+  // The call row is in by now: a posting the front office refuses undoes
+  // only the folio line and the mark, and the row waits, AKTARILDI false,
+  // for the call list's manual transfer.
+  batch->runInner(FolioPostingStep, *connection,
+                  [&] { PostCallToFolio(fdm, call, settings, batch); });
 }
 
 void PrepareHotelPostings() {

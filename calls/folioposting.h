@@ -132,7 +132,11 @@ bool PostCallToFolio(TFDM *fdm, db::Dataset *call, const FolioPostingSettings &s
                      CallBatch *batch = nullptr);
 
 // The after-post step of tSantral: posts the call when the post inserted it,
-// within the batch the module is storing (TFDM::Batch).
+// within the batch the module is storing (TFDM::Batch). In a batch the
+// posting is a step of its own inside the store (CallBatch::runInner): when
+// the front office refuses it, the folio line and the mark are undone, the
+// stored row stays (AKTARILDI false) and the intake logs the error as the
+// store's. Without a batch its errors leave the post.
 void PostInsertedCallToFolio(TFDM *fdm, db::Dataset *call);
 
 // Creates the MINIBAR table the minibar lines need, once per database; an

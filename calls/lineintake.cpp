@@ -500,12 +500,17 @@ void CallLineIntake::runGuarded(const char *what, const QString &line,
   }
   try {
     batch.replayFailureOf(what);
-    // Under a savepoint: a step that fails leaves nothing half written.
+    // Under a savepoint: a step that fails leaves nothing half written. A
+    // step inside it that failed (the folio posting) leaves the step's own
+    // work and is logged as the step's failure.
+    const auto dropInner = qScopeGuard([&] { batch.takeInnerFailure(); });
     if (db::Connection *connection = callPathConnection();
         connection && connection->inTransaction())
       InWriteTransaction(*connection, step);
     else
       step();
+    if (const std::exception_ptr inner = batch.takeInnerFailure())
+      std::rethrow_exception(inner);
   } catch (const std::exception &e) {
     if (DatabaseUnavailable(e))
       throw; // the whole line waits

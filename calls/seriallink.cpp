@@ -26,7 +26,6 @@ namespace calls {
 
 namespace {
 
-
 // The speeds "Hız" may hold.
 const QList<qint32> &settingSpeeds() {
   static const QList<qint32> speeds{600,   1200,  2400,  4800,  9600,
@@ -40,6 +39,11 @@ bool isComName(const QString &port) {
 }
 
 bool isFlag(const QString &value) { return value == QLatin1String("1"); }
+
+// Set on the component once it holds the values of section "İletişim" (read
+// and applied, or written there): only then may the closing write them back,
+// never the placed values over the stored ones.
+const char *const holdsLinkSettings = "holdsLinkSettings";
 
 // Field numbers only the settings dialog edits: checked to be whole numbers.
 void checkFieldNumbers() {
@@ -151,6 +155,7 @@ void ApplyLinkSettingsText(serial::ComPort &port, const LinkSettingsText &v) {
   setFlow([&](serial::FlowControl &f) { f.outDsrFlow = isFlag(v.dsr); });
   setFlow([&](serial::FlowControl &f) { f.xonXoffIn = isFlag(v.xonIn); });
   setFlow([&](serial::FlowControl &f) { f.xonXoffOut = isFlag(v.xonOut); });
+  port.setProperty(holdsLinkSettings, true);
 }
 
 QString LinkSettingsSummary(const LinkSettingsText &v) {
@@ -179,7 +184,8 @@ void ApplyLinkSettings(serial::ComPort &port) {
   data::SetStatusText(LinkSettingsSummary(values), 0);
 }
 
-void SavePortSettings(const serial::ComPort &port) {
+void SavePortSettings(serial::ComPort &port) {
+  port.setProperty(holdsLinkSettings, true);
   const auto write = [](const char *key, const QString &value) {
     data::WriteConfig(LinkSection, QString::fromUtf8(key), value);
   };
@@ -320,7 +326,8 @@ void Ayarlar1Click(serial::ComPort &port) {
 }
 
 void CloseLinkOnFormClose(serial::ComPort &port) {
-  SavePortSettings(port);
+  if (port.property(holdsLinkSettings).toBool())
+    SavePortSettings(port);
   if (port.connected())
     port.close();
 }

@@ -57,7 +57,7 @@ void ApplyLinkSettings(serial::ComPort &port);
 // the "Hız" table writes nothing, so the stored speed stays; likewise a
 // parity other than none/odd/even and a port that is neither "COM1" to
 // "COM4" nor a device path.
-void SavePortSettings(const serial::ComPort &port);
+void SavePortSettings(serial::ComPort &port);
 
 // True while the serial port (plain or with the Karel handshake) is the
 // input: neither "Korvane Karelden Oku" (Karel) nor "ComPort Yerine Telesis
@@ -106,6 +106,9 @@ void Ayarlar1Click(serial::ComPort &port);
 inline const QString PortReopenedText = QStringLiteral("Com Port Kapandı ve Yeni Ayarlarla Açıldı");
 
 // The main window's closing: SavePortSettings, then the port is closed.
+// A component that never took the stored settings this run (they did not
+// convert at start-up and were not set by the dialog) writes nothing: its
+// placed values never replace what section "İletişim" holds.
 void CloseLinkOnFormClose(serial::ComPort &port);
 
 // Start-up, after ApplyLinkSettings failed and the system password was

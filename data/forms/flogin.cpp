@@ -299,6 +299,7 @@ void TFLogin::btnCancelClick() {
 void TFLogin::FormClose() {
   TFormML::FormClose();
   if (!SignedIn) {
+    ShowLoginStatus(); // the session line names nobody now
     try {
       EndProgram();
     } catch (const EProgramEnd &) {

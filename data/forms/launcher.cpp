@@ -192,6 +192,12 @@ private:
   bool kept_ = false;
 };
 
+// Tells the form its own filter before the launch adds one for this opening.
+void keepOwnFilter(QWidget *form, TDDSet *list) {
+  if (StdFormProtocol *protocol = StdProtocolOf(form); protocol && list)
+    protocol->OwnFilter = list->eFilter();
+}
+
 // A plain widget shown application-modal ends when it hides.
 class HideWatcher : public QObject {
 public:
@@ -324,6 +330,7 @@ int OpenForm(const FormClass &formClass, QPointer<QWidget> &formRef, int mode, b
 
   TDDSet *list = ListDataSetOf(form);
   FilterRestorer filterBack(list);
+  keepOwnFilter(form, list);
   ChosenKey.clear();
   if (!standard)
     RecordFormName(caption);
@@ -397,6 +404,7 @@ int ShowSelectForm(const FormClass &formClass, QPointer<QWidget> &formRef, const
   ChosenKey.clear();
   TDDSet *list = standard ? ListDataSetOf(form) : nullptr;
   FilterRestorer filterBack(list);
+  keepOwnFilter(form, list);
   if (list) {
     list->close();
     list->setEFilter(andFilter(list->eFilter(), condition));

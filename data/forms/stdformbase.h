@@ -30,6 +30,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 class QAbstractItemView;
 class QTabWidget;
 class TDDSet;
@@ -51,6 +53,10 @@ public:
   int OpenMode = 0;        // page to open: 0 list, 1 record, 2 detail
   bool SelectMode = false; // opened to pick a record
   bool Selected = false;   // a record was picked (the selection launcher returns 99)
+  // The list's filter before the launcher added one of its own for this
+  // opening; what the form stores as its filter (FORMLAR). Unset: the list's
+  // filter is the form's own.
+  std::optional<QString> OwnFilter;
 };
 
 // The protocol of a standard form; nullptr for any other object.

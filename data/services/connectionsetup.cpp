@@ -251,10 +251,12 @@ void setCommandLineParameters(std::optional<QStringList> parameters) {
 vcl::Hook<bool(const QString &databaseName, QString &failure)>
     DemoDatabaseMaker("data::DemoDatabaseMaker");
 
-vcl::Hook<void()> ProgramEndHandler("data::ProgramEndHandler", [] {
+vcl::Hook<void()> ProgramEndHandler("data::ProgramEndHandler", [] { LeaveProgram(); });
+
+void LeaveProgram() {
   QCoreApplication::exit(programEndStatus);
   throw EProgramEnd();
-});
+}
 
 void EndProgram(int status) {
   programEndRequested = true;

@@ -99,10 +99,12 @@ void setCommandLineParameters(std::optional<QStringList> parameters);
 
 // Ending the program (see above).
 class EProgramEnd : public vcl::EAbort {};
-// The end itself, after the status is kept: by default the application's
-// event loop is told to exit and EProgramEnd is raised; the main window puts
-// its own close in place.
+// The end itself, after the status is kept: by default LeaveProgram; the
+// main window puts its own end in place (its closing work, then the same).
 extern vcl::Hook<void()> ProgramEndHandler;
+// The event loops told to exit with the status EndProgram was given, and
+// EProgramEnd raised to unwind what asked for the end at once.
+[[noreturn]] void LeaveProgram();
 // The exit status of a program that could not start (no usable database).
 constexpr int ProgramCannotStart = 1;
 void EndProgram(int status = 0);

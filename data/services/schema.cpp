@@ -278,8 +278,11 @@ int lastLineOf(const db::SqlBatch &batch) {
 // Runs the company script's batches on ADOdb. A USE step connects ADOdb to
 // that database (the server engine keeps no current database per session);
 // when that fails the remaining batches are not run, so they never land in
-// the server's maintenance database.
-void runCompanyScript(const QString &script) {
+// the server's maintenance database. A failed batch is shown (among the
+// script's first 20 lines) and goes to the status line, at start-up too.
+// Returns the first failed batch's text; empty when every batch ran.
+QString runCompanyScript(const QString &script) {
+  QString firstFailure;
   TKorvaneDB *server = FSDM->ADOdb;
   for (const db::SqlBatch &batch : db::splitSqlScript(script)) {
     const QString target = db::useTarget(batch.sql);
@@ -297,12 +300,29 @@ void runCompanyScript(const QString &script) {
       const QString text = QStringLiteral("Error. Command : ") + batch.sql +
                            QStringLiteral("\r\n") + QStringLiteral(" Message : ") + errorText(e);
       if (lastLineOf(batch) <= 20)
-        showOrCollect(text);
+        vcl::showMessage(text);
       SetStatusText(text, 0);
+      if (firstFailure.isEmpty())
+        firstFailure = text;
       if (!target.isEmpty())
         break;
     }
   }
+  return firstFailure;
+}
+
+// The demo database whose script failed is removed again, so that a later
+// start makes it whole rather than taking it half made.
+void dropHalfMadeDatabase(const QString &name) {
+  TKorvaneDB *server = FSDM->ADOdb;
+  try {
+    SetConnectionString(server, QStringLiteral("master"));
+    server->open();
+    server->exec(QStringLiteral("DROP DATABASE [") + name + QLatin1Char(']'));
+  } catch (const std::exception &e) {
+    SetStatusText(errorText(e), 0);
+  }
+  server->close();
 }
 
 // ---------------------------------------------------------------------------
@@ -583,12 +603,14 @@ bool createSqlDatabase(const QString &databaseName, bool readParametersAfter) {
   const QString path = companyScriptPath();
   bool read = false;
   const QString script = vcl::readTextFile(path, &read);
+  QString scriptFailure;
   if (read) {
     vcl::WaitCursor wait(vcl::WaitCursor::After::Arrow);
     try {
       SetConnectionString(FSDM->ADOdb, QStringLiteral("master"));
       FSDM->ADOdb->open();
-      runCompanyScript(fillScriptPlaceholders(script, name, dataFolderWithoutSeparator()));
+      scriptFailure =
+          runCompanyScript(fillScriptPlaceholders(script, name, dataFolderWithoutSeparator()));
     } catch (const std::exception &e) {
       showOrCollect(errorText(e));
     }
@@ -598,6 +620,12 @@ bool createSqlDatabase(const QString &databaseName, bool readParametersAfter) {
                   QStringLiteral(" Message : Cannot read the file"));
   }
 
+  if (!readParametersAfter && !scriptFailure.isEmpty()) {
+    // The demo database at start-up: half made is not made.
+    showOrCollect(scriptFailure);
+    dropHalfMadeDatabase(name);
+    return false;
+  }
   const bool exists = SqlDatabaseExists(name);
   if (exists && name != QLatin1String("SEFRODEMO") && !name.contains(QLatin1String("DEMO"))) {
     if (Confirm(turkish ? QStringLiteral(

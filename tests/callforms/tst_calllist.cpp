@@ -106,6 +106,50 @@ void selectCall(TFGorusme *form, CallProgram &p, const QString &number) {
 // "&Aktar" pressed on the call.
 void transfer(TFGorusme *form) { form->core()->SelectRec->click(); }
 
+// "&Aktar" on the call, to the room of its extension: posted.
+void transferToItsRoom(TFGorusme *form, CallProgram &p, vcl::ScriptedResponder &prompts,
+                       const QString &number) {
+  selectCall(form, p, number);
+  prompts.expectMessage(vcl::mrOk, "Nolu Telefon Görüşmesi Odaya");
+  prompts.expectInput("", "Aktarılacak Oda Numarasını Yazınız");
+  prompts.expectMessage(vcl::mrOk, callforms::TransferDoneText);
+  transfer(form);
+  QVERIFY(prompts.verifyDone());
+}
+
+// What the front office refuses in the intake's tests.
+enum class Refused { FolioLine, Mark, MinibarBill };
+
+// The numbers of the guest's calls the front office refuses, and the others.
+QString refusedNumber(int i) { return QStringLiteral("0212999%1").arg(i, 4, 10, QChar('0')); }
+QString postedNumber(int i) { return QStringLiteral("0212100%1").arg(i, 4, 10, QChar('0')); }
+
+// A minibar line of room 101's extension: the marker 66669, the quantity
+// and product 05. The bill of three is refused.
+QString minibarLine(int quantity) {
+  return "M        101 66669" + QString::number(quantity) + "05   ";
+}
+
+// A trigger of the front office's database that refuses the change of the
+// table (INSERT or UPDATE) for the rows the condition names.
+bool refuse(CallProgram &p, const QString &change, const QString &table, const QString &condition) {
+  if (p.engine == calllisttest::SQLite)
+    return p.rawExec("CREATE TRIGGER REFUSE_" + table + " BEFORE " + change + " ON " + table +
+                     " WHEN " + condition +
+                     " BEGIN SELECT RAISE(ABORT,'refused by the front office'); END");
+  return p.rawExec("CREATE OR REPLACE FUNCTION refuse_change() RETURNS trigger LANGUAGE plpgsql "
+                   "AS $$ BEGIN RAISE EXCEPTION 'refused by the front office'; END $$") &&
+         p.rawExec("CREATE TRIGGER refuse_" + table.toLower() + " BEFORE " + change + " ON " +
+                   table.toLower() + " FOR EACH ROW WHEN (" + condition +
+                   ") EXECUTE FUNCTION refuse_change()");
+}
+
+bool allowAgain(CallProgram &p, const QString &table) {
+  if (p.engine == calllisttest::SQLite)
+    return p.rawExec("DROP TRIGGER REFUSE_" + table);
+  return p.rawExec("DROP TRIGGER refuse_" + table.toLower() + " ON " + table.toLower());
+}
+
 } // namespace
 
 class TestCallList : public QObject {
@@ -118,6 +162,8 @@ private slots:
   void menuAndToolBarOpenTheForms();
   void phoneBookFromTheCallList_data();
   void phoneBookFromTheCallList();
+  void refusedPostingKeepsTheCall_data();
+  void refusedPostingKeepsTheCall();
 };
 
 void TestCallList::endToEnd_data() {
@@ -315,12 +361,7 @@ void TestCallList::endToEnd() {
     const QString longNote = QString("N").repeated(80);
     p.exec("UPDATE SANTRAL SET NOTE = '" + longNote + "' WHERE NO = " + QString::number(d));
     showTab(form, 2);
-    selectCall(form, p, numberD);
-    prompts.expectMessage(vcl::mrOk, "Nolu Telefon Görüşmesi Odaya");
-    prompts.expectInput("", "Aktarılacak Oda");
-    prompts.expectMessage(vcl::mrOk, callforms::TransferDoneText);
-    transfer(form);
-    QVERIFY(prompts.verifyDone());
+    transferToItsRoom(form, p, prompts, numberD);
     QCOMPARE(p.count("SELECT COUNT(*) FROM FOLYOISL"), lines + 1);
     QCOMPARE(p.value("SELECT NOTE FROM SANTRAL WHERE NO = " + QString::number(d)).toString(),
              longNote);
@@ -434,6 +475,173 @@ void TestCallList::phoneBookFromTheCallList() {
   list->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   delete list.data();
+  QVERIFY(prompts.verifyDone());
+}
+
+// The front office refuses a step after a guest's call was stored (its
+// folio line, the call's AKTARILDI mark, a minibar bill): the call stays
+// stored once, AKTARILDI false and without a folio line, the error is in
+// "Santral_.log", the other lines of a burst are stored and posted once, in
+// order, and the call list's manual transfer posts the refused call later.
+void TestCallList::refusedPostingKeepsTheCall_data() {
+  QTest::addColumn<int>("engine");
+  QTest::addColumn<int>("refused");
+  QTest::addColumn<bool>("burst");
+  for (int engine : {int(calllisttest::SQLite), int(calllisttest::PostgreSQL)}) {
+    const char *e = engine == calllisttest::SQLite ? "SQLite" : "PostgreSQL";
+    for (const auto &[name, refused] : {std::pair{"folio line", Refused::FolioLine},
+                                        {"AKTARILDI mark", Refused::Mark},
+                                        {"minibar bill", Refused::MinibarBill}})
+      for (bool burst : {false, true})
+        QTest::addRow("%s, %s refused, %s", e, name, burst ? "burst" : "single line")
+            << engine << int(refused) << burst;
+  }
+}
+
+void TestCallList::refusedPostingKeepsTheCall() {
+  QFETCH(int, engine);
+  QFETCH(int, refused);
+  QFETCH(bool, burst);
+  const auto what = Refused(refused);
+  CALL_PROGRAM(p, engine);
+  vcl::ScriptedResponder prompts; // any prompt not expected fails the test
+  p.startModules();
+  const bool sqlite = engine == calllisttest::SQLite;
+  switch (what) {
+  case Refused::FolioLine:
+    QVERIFY(refuse(p, "INSERT", "FOLYOISL", "NEW.NOTE LIKE '0212999%'"));
+    break;
+  case Refused::Mark:
+    QVERIFY(refuse(p, "UPDATE", "SANTRAL",
+                   QString("NEW.ARANANNO LIKE '0212999%' AND ") +
+                       (sqlite ? "NEW.AKTARILDI <> 0" : "NEW.AKTARILDI::text IN ('1','true')")));
+    break;
+  case Refused::MinibarBill:
+    QVERIFY(refuse(p, "INSERT", "ADSSATIR", "NEW.ADET = 3"));
+    p.set("SANTRAL ALANLAR", "MINIBAR Bas Kolon No", "14");
+    p.set("SANTRAL ALANLAR", "MINIBAR Bitis Kolon No", "18");
+    p.exec("INSERT INTO STOK (STOKID,KODU,ADI,TURU,GGRUP) VALUES (5,'P05','Su','Mamul','ICECEK')");
+    p.exec("INSERT INTO MINIBAR (KODU,URUNADI,FIYAT,STOKID) VALUES ('05','Su Mb',7.5,5)");
+    break;
+  }
+  p.startWindow(false);
+  QVERIFY(p.window->StartUpComplete());
+
+  // The lines, in the order sent; the guest of room 101 calls from 101.
+  QStringList lines, sentCalls, refusedCalls, minibarRefused;
+  int minibarPosted = 0;
+  auto call = [&](const QString &number) {
+    lines << callLine("101", number, 4);
+    sentCalls << number;
+  };
+  auto minibar = [&](int quantity) {
+    lines << minibarLine(quantity);
+    if (quantity == 3)
+      minibarRefused << lines.last();
+    else
+      ++minibarPosted;
+  };
+  if (what == Refused::MinibarBill) {
+    if (burst) {
+      call(postedNumber(1));
+      minibar(2);
+      minibar(3);
+      call(postedNumber(2));
+      minibar(1);
+    } else {
+      minibar(3);
+    }
+  } else {
+    for (int i = 1; i <= (burst ? 5 : 1); ++i) {
+      const bool refusedLine = !burst || i % 2 == 0;
+      call(refusedLine ? refusedNumber(i) : postedNumber(i));
+      if (refusedLine)
+        refusedCalls << sentCalls.last();
+    }
+  }
+  const char *errorStart =
+      what == Refused::MinibarBill ? "Minibar aktarmada hata :" : "Database aktarmada hata :";
+  const QStringList refusedLines = what == Refused::MinibarBill ? minibarRefused : refusedCalls;
+  auto logged = [&](const QString &part) {
+    int n = 0;
+    for (const QString &line : p.folder.actionLines(calls::CallPathLogFile))
+      n += line.startsWith(QLatin1String(errorStart)) && line.contains(part) ? 1 : 0;
+    return n;
+  };
+  QByteArray bytes;
+  for (const QString &line : lines)
+    bytes += (line + '\r').toLatin1();
+  p.pty->write(bytes);
+  QVERIFY2(QTest::qWaitFor(
+               [&] {
+                 if (p.calls() != lines.size()) // a minibar line is stored too, unpriced
+                   return false;
+                 for (const QString &part : refusedLines)
+                   if (logged(part) == 0)
+                     return false;
+                 return true;
+               },
+               30000),
+           qPrintable(p.folder.actionLines(calls::CallPathLogFile).join('\n')));
+
+  // Every call once, in order; the refused ones without a folio line and
+  // AKTARILDI false, the others posted once.
+  QStringList stored;
+  for (QSqlQuery q = p.module->DB->exec("SELECT ARANANNO FROM SANTRAL WHERE ARANANNO LIKE "
+                                        "'0212%' ORDER BY NO");
+       q.next();)
+    stored << q.value(0).toString();
+  QCOMPARE(stored, sentCalls);
+  auto folioLines = [&](const QString &number) {
+    return p.count("SELECT COUNT(*) FROM FOLYOISL WHERE NOTE LIKE '" + number + "%'");
+  };
+  auto posted = [&](const QString &number) {
+    return p.count("SELECT AKTARILDI FROM SANTRAL WHERE ARANANNO = '" + number + "'");
+  };
+  for (const QString &number : sentCalls) {
+    const bool refusedCall = refusedCalls.contains(number);
+    QCOMPARE(folioLines(number), refusedCall ? 0 : 1);
+    QCOMPARE(posted(number), refusedCall ? 0 : 1);
+  }
+  for (const QString &part : refusedLines)
+    QCOMPARE(logged(part), 1);
+  if (what == Refused::MinibarBill) {
+    // No half bill: a bill with its line and its folio line, or nothing.
+    QCOMPARE(p.count("SELECT COUNT(*) FROM ADISYON"), minibarPosted);
+    QCOMPARE(p.count("SELECT COUNT(*) FROM ADSSATIR"), minibarPosted);
+    QCOMPARE(p.count("SELECT COUNT(*) FROM ADISYON WHERE FISCOUNTER NOT IN "
+                     "(SELECT FISCOUNTER FROM ADSSATIR)"),
+             0);
+    QCOMPARE(p.count("SELECT COUNT(*) FROM FOLYOISL WHERE NOTE = '101 Otm. Aktarim'"),
+             minibarPosted);
+    // The refused line's trace stays in the log.
+    const QStringList log = p.folder.actionLines(calls::CallPathLogFile);
+    for (const QString &line : minibarRefused)
+      QVERIFY2(log.contains(line + " odano : 101 İçhat: 101"), qPrintable(log.join('\n')));
+  }
+  QVERIFY(prompts.verifyDone());
+  if (refusedCalls.isEmpty())
+    return;
+
+  // The front office takes them again: the call list's "&Aktar" posts each.
+  QVERIFY(allowAgain(p, what == Refused::FolioLine ? "FOLYOISL" : "SANTRAL"));
+  FSDM->UserCode = "S";
+  data::UserLevel = 7;
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    auto *form = qobject_cast<TFGorusme *>(QApplication::activeModalWidget());
+    QVERIFY(form);
+    opened = true;
+    const auto closeForm = qScopeGuard([form] { form->close(); });
+    for (const QString &number : refusedCalls)
+      transferToItsRoom(form, p, prompts, number);
+  });
+  p.window->findChild<QAction *>("Grmeler1")->trigger();
+  QVERIFY(opened);
+  for (const QString &number : sentCalls) {
+    QCOMPARE(folioLines(number), 1);
+    QCOMPARE(posted(number), 1);
+  }
   QVERIFY(prompts.verifyDone());
 }
 

@@ -15,6 +15,7 @@
 
 #include <QMenuBar>
 #include <QScreen>
+#include <QSet>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -233,6 +234,8 @@ private slots:
   void classicForm();
   void printOpensReportChooser_data() { mainMenu_data(); }
   void printOpensReportChooser();
+  void oneOffFilterIsNotTheFormsOwn_data() { mainMenu_data(); }
+  void oneOffFilterIsNotTheFormsOwn();
 };
 
 void TestMenuJourney::mainMenu_data() {
@@ -450,6 +453,29 @@ void TestMenuJourney::printOpensReportChooser() {
           QVERIFY(QDir(folder).exists());
         }));
   });
+}
+
+// "Alan Bas Son Tanımları" opens the settings table on the field ranges only;
+// the table's form, made then for the first time, keeps its own filter, so
+// "Konfigürasyon Tablosu" shows every section of the program afterwards.
+void TestMenuJourney::oneOffFilterIsNotTheFormsOwn() {
+  SIGNED_IN_PROGRAM(p);
+  auto sections = [](QWidget *form) {
+    QSet<QString> seen;
+    TDDSet *list = data::ListDataSetOf(form);
+    const int index = list->fieldByName("SECTIONSTR")->index();
+    for (int row = 0; row < list->recordCount(); ++row)
+      seen << list->valueAt(row, index).toString();
+    return seen;
+  };
+  QSet<QString> ranges, all;
+  workOnForm(p, "AlanTanmlar1", "FConfig", true, [&](QWidget *form) { ranges = sections(form); });
+  QCOMPARE(ranges, QSet<QString>{"SANTRAL ALANLAR"});
+  QCOMPARE(p.value("SELECT EFILTER FROM FORMLAR WHERE FORMADI = 'FConfig'").toString(), QString());
+  workOnForm(p, "GenelParametreler1", "FConfig", true,
+             [&](QWidget *form) { all = sections(form); });
+  QVERIFY(all.contains("SANTRAL ALANLAR"));
+  QVERIFY(all.contains("Genel"));
 }
 
 QTEST_MAIN(TestMenuJourney)

@@ -3,11 +3,14 @@
 #include "programfixture.h"
 
 #include "data/services/messages.h"
+#include "data/forms/flogin.h"
+#include "data/services/session.h"
 #include "platform/vcl/component.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -34,7 +37,8 @@ private slots:
   void servicePassword();
   void toolBarClickRunsTheIntakeOnly();
   void altZeroChangesOnlyTheCaption();
-  void programEndGoesThroughTheClosingChecks();
+  void programEndClosesAtOnce_data();
+  void programEndClosesAtOnce();
   void consoleIndicatorAndSize();
   void reportDesignerEntry_data();
   void reportDesignerEntry();
@@ -132,6 +136,27 @@ void TestMainWindow::badPriceSettingAsksSystemPassword() {
     QVERIFY(p.viewLines().isEmpty());
     QVERIFY(!p.window->ComPort->connected());
     QVERIFY(p.actionLines("SANTRAL.ACT").isEmpty());
+    // Closed then: the stored settings stay, none of the placed values
+    // (COM1, 2400) is written over them.
+    auto stored = [&](const char *key) {
+      return p
+          .value(QString("SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR = 'İletişim' AND "
+                         "KEYNAME = '") +
+                 key + "'")
+          .toString();
+    };
+    QCOMPARE(stored("Port"), p.pty->programEnd);
+    QCOMPARE(stored("Hız"), QStringLiteral("9600"));
+    {
+      vcl::ScriptedResponder closing;
+      closing.expectPassword("", "Kapatma Şifresini Giriniz");
+      closing.expectMessage(vcl::mrOk, "Görüşmeler kaydedilmeyecek");
+      p.window->close();
+      QVERIFY(closing.verifyDone());
+    }
+    QVERIFY(!p.window->isVisible());
+    QCOMPARE(stored("Port"), p.pty->programEnd);
+    QCOMPARE(stored("Hız"), QStringLiteral("9600"));
     return;
   }
   QCOMPARE(prompts.seen.size(), 2);
@@ -407,33 +432,85 @@ void TestMainWindow::altZeroChangesOnlyTheCaption() {
   QVERIFY(p.window->ComPort->connected());
 }
 
-void TestMainWindow::programEndGoesThroughTheClosingChecks() {
+namespace {
+
+// The exit the program's end asked the event loops for, taken by one run of
+// the application's loop, so that the loops of the tests after it run.
+void takeTheExit() {
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+}
+
+QString statusLine(TFMain *window) {
+  QStringList texts;
+  for (QLabel *panel : window->SB->findChildren<QLabel *>())
+    texts << panel->text();
+  return texts.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+// Vazgeç in the database choice during a session, and on the log-in form:
+// the program ends at once, without the closing password or question or
+// any other prompt; the port's settings are written as on any close and the
+// status line names no user.
+void TestMainWindow::programEndClosesAtOnce_data() {
+  QTest::addColumn<bool>("atLogIn");
+  QTest::newRow("database choice") << false;
+  QTest::newRow("log-in form") << true;
+}
+
+void TestMainWindow::programEndClosesAtOnce() {
+  QFETCH(bool, atLogIn);
   PROGRAM(p);
   {
     vcl::ScriptedResponder quiet;
     p.create();
     p.set("Yetkilendirme", "Kapatma Şifresi", data::HashPassword("77"));
+    p.window->FormShow();
   }
   p.window->show();
-  calls::EndProgramThroughMainWindow();
-  {
-    vcl::ScriptedResponder prompts;
-    prompts.expectPassword("00", "Kapatma Şifresini Giriniz"); // wrong: stays open
-    data::EndProgram();
-    QTRY_COMPARE(prompts.remaining(), 0);
-    QVERIFY(prompts.verifyDone());
+  QVERIFY(QTest::qWaitForWindowExposed(p.window));
+  FSDM->UserCode = "S";
+  data::UserLevel = 7;
+  data::ShowLoginStatus();
+  QVERIFY(statusLine(p.window).contains(" : S (7) Logged In"));
+  // Changed behind the program: the close writes the port's speed again.
+  p.module->DB->exec("UPDATE CONFIG SET VALUESTR = '4800' WHERE SECTIONSTR = 'İletişim' AND "
+                     "KEYNAME = 'Hız'");
+  vcl::ScriptedResponder prompts; // any prompt not expected fails the test
+  if (atLogIn) {
+    QTimer::singleShot(0, [] {
+      auto *login = qobject_cast<data::TFLogin *>(QApplication::activeModalWidget());
+      QVERIFY(login);
+      login->btnCancel->click();
+    });
+    p.window->findChild<QAction *>("Giri1")->trigger();
+  } else {
+    QFile ini(p.folder.filePath("Database.Ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Database]\nSQL Server 2000=0\n[Hotel]\nVeri Tabanı Dosyası=DB\\GONE.MDB\n");
+    ini.close();
+    prompts.expectMessage(vcl::mrCancel, "GONE.MDB");
+    p.module->DB->close();
+    QVERIFY_THROWS_EXCEPTION(data::EProgramEnd, p.module->DB->open());
   }
-  QVERIFY(p.window->isVisible());
-  {
-    vcl::ScriptedResponder prompts;
-    prompts.expectPassword("77", "Kapatma Şifresini Giriniz");
-    prompts.expectMessage(vcl::mrOk, "Görüşmeler kaydedilmeyecek");
-    data::EndProgram();
-    QTRY_VERIFY(!p.window->isVisible());
-    QVERIFY(prompts.verifyDone());
-  }
-  QVERIFY(p.actionLines("SANTRAL.ACT").contains(": SANTRAL PROGRAMINI KAPATTı"));
+  QVERIFY(prompts.verifyDone());
+  QVERIFY(data::ProgramEndRequested());
+  QVERIFY(!p.window->isVisible());
+  takeTheExit();
   data::resetProgramEndRequested();
+  for (const QString &line : p.actionLines("SANTRAL.ACT"))
+    QVERIFY(!line.contains("SANTRAL PROGRAMINI KAPATT")); // no closing confirmed
+  QVERIFY(!p.window->ComPort->connected());
+  if (!atLogIn)
+    return; // the database is gone with the choice
+  QVERIFY(FSDM->UserCode.isEmpty());
+  QVERIFY2(!statusLine(p.window).contains("S (7)"), qPrintable(statusLine(p.window)));
+  QCOMPARE(p.value("SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR = 'İletişim' AND KEYNAME = "
+                   "'Hız'")
+               .toString(),
+           QStringLiteral("9600"));
 }
 
 namespace {

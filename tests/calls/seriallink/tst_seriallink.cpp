@@ -427,9 +427,21 @@ private slots:
     Q_UNUSED(f);
     PtyPair pty;
     QVERIFY(pty.ready());
+    data::WriteConfig("İletişim", "Hız", "9600");
+    data::WriteConfig("İletişim", "Port", pty.near());
+    {
+      // The placed values alone (the stored settings never taken) are not
+      // written over the stored ones.
+      ComPort placed;
+      calls::PlaceComPort(placed);
+      calls::CloseLinkOnFormClose(placed);
+      QCOMPARE(config("İletişim", "Hız"), QString("9600"));
+      QCOMPARE(config("İletişim", "Port"), pty.near());
+    }
     ComPort port;
     calls::PlaceComPort(port);
-    port.setPort(pty.near());
+    calls::ApplyLinkSettingsText(port, calls::ReadLinkSettingsText());
+    QCOMPARE(port.baudRate(), 9600);
     port.setBaudRate(19200);
     QVERIFY(port.open());
     calls::CloseLinkOnFormClose(port);

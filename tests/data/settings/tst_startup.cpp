@@ -212,9 +212,20 @@ private slots:
     QVERIFY(data::WindowsUserName.isEmpty()); // nothing after the connection ran
   }
 
-  // The demo database cannot be made (no script): one message, the choice,
-  // and no table in the server's maintenance database.
+  // The demo database cannot be made (no script, or a batch of the script
+  // fails): the choice names why, a failed batch is shown as the "Create"
+  // button shows it; the half-made database is neither kept nor recorded,
+  // and no table lands in the server's maintenance database.
+  void failedDemoEndsInTheChoice_data() {
+    QTest::addColumn<QByteArray>("script");
+    QTest::newRow("no script") << QByteArray();
+    QTest::newRow("a failed batch")
+        << QByteArray("CREATE DATABASE [OTELADI]\nGO\nUSE [OTELADI]\nGO\n"
+                      "CREATE TABLE [dbo].[CONFIG] ([A] [int] NULL)\nGO\n"
+                      "CREATE TABLE [dbo].[BROKEN] ([A] [int] NULL,\nGO\n");
+  }
   void failedDemoEndsInTheChoice() {
+    QFETCH(QByteArray, script);
     QFETCH_GLOBAL(int, engine);
     if (engine != int(testsupport::CompanyDb::Engine::PostgreSQL))
       QSKIP("a server engine case");
@@ -243,16 +254,25 @@ private slots:
                  server.server().toUtf8() + "\nLogin Name=" + server.user().toUtf8() + "\n");
     }
     data::WriteDatabaseIniSecret("SQL Server Params", "Numeric Pswd Encrypted", server.password());
+    if (!script.isEmpty()) {
+      QDir(folder.path()).mkpath("DB");
+      QFile file(folder.filePath("DB/dbscript.sql"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(script);
+    }
     {
       TFSDM fsdm;
       vcl::ScriptedResponder prompts;
-      // One message: the choice names why the demo could not be used.
+      if (!script.isEmpty())
+        prompts.expectMessage(vcl::mrOk, "Error. Command : CREATE TABLE [dbo].[BROKEN]");
+      // Then the choice names why the demo could not be used.
       prompts.expectMessage(vcl::mrCancel, "Demo veritabanı SEFRODEMO kullanılamadı");
       QVERIFY_THROWS_EXCEPTION(data::EProgramEnd, fsdm.DataModuleCreate());
       QVERIFY(prompts.verifyDone());
     }
     data::setCommandLineParameters(std::nullopt);
     data::resetProgramEndRequested();
+    QVERIFY(data::ReadDatabaseIni(data::IniSectionSqlParams, data::IniKeyDatabaseName).isEmpty());
     QCOMPARE(maintenanceTables(), tablesBefore);
     QSqlQuery demo = master.exec("SELECT COUNT(*) FROM pg_database WHERE datname = 'sefrodemo'");
     QVERIFY(demo.next());
