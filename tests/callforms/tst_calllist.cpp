@@ -520,8 +520,9 @@ void TestCallList::refusedPostingKeepsTheCall() {
     QVERIFY(refuse(p, "INSERT", "ADSSATIR", "NEW.ADET = 3"));
     p.set("SANTRAL ALANLAR", "MINIBAR Bas Kolon No", "14");
     p.set("SANTRAL ALANLAR", "MINIBAR Bitis Kolon No", "18");
-    p.exec("INSERT INTO STOK (STOKID,KODU,ADI,TURU,GGRUP) VALUES (5,'P05','Su','Mamul','ICECEK')");
-    p.exec("INSERT INTO MINIBAR (KODU,URUNADI,FIYAT,STOKID) VALUES ('05','Su Mb',7.5,5)");
+    p.set("Minibar", "Ichat Kodu Baslangic Karakter No", "10");
+    p.exec("INSERT INTO STOK (STOKID,KODU,ADI,TURU,GGRUP) VALUES (50,'P50','Su','Mamul','ICECEK')");
+    p.exec("INSERT INTO MINIBAR (KODU,URUNADI,FIYAT,STOKID) VALUES ('05','Su Mb',7.5,50)");
     break;
   }
   p.startWindow(false);

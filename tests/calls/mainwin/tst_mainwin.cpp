@@ -2,8 +2,8 @@
 
 #include "programfixture.h"
 
-#include "data/services/messages.h"
 #include "data/forms/flogin.h"
+#include "data/services/messages.h"
 #include "data/services/session.h"
 #include "platform/vcl/component.h"
 
