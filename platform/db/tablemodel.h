@@ -82,6 +82,7 @@ signals:
   void recordAboutToPost();
 
 private:
+  void writeCell(Field *f, int record, const QVariant &value, bool check);
   void reset();
   void datasetData();
   void fieldChanged(Field *field);

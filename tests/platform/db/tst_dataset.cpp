@@ -169,10 +169,20 @@ private slots:
     QCOMPARE(dstest::scalar(conn_, "SELECT COUNT(*) FROM [KISI] WHERE [ID] = 2").toInt(), 0);
     QCOMPARE(ds.fieldByName("ID")->asInteger(), 3); // the next record becomes current
 
-    // A change the database refuses leaves the record in edit mode.
+    // A change the database refuses leaves the record in edit mode; a key
+    // taken already is said in Turkish, the engine's text after it.
     ds.edit();
     ds.fieldByName("ID")->setValue(1);
-    QVERIFY_THROWS_EXCEPTION(db::SqlError, ds.post());
+    try {
+      ds.post();
+      QFAIL("post succeeded");
+    } catch (const db::DatasetError &e) {
+      QVERIFY2(e.message().startsWith(u"Bu anahtar değerle bir kayıt zaten var : "),
+               qPrintable(e.message()));
+      QVERIFY2(e.message().contains("UNIQUE constraint failed") ||
+                   e.message().contains("duplicate key value"),
+               qPrintable(e.message()));
+    }
     QCOMPARE(ds.state(), DatasetState::Edit);
     ds.cancel();
     QCOMPARE(ds.fieldByName("ID")->asInteger(), 3);
@@ -510,7 +520,7 @@ private slots:
       ds.post();
       QFAIL("post succeeded");
     } catch (const db::DatasetError &e) {
-      QCOMPARE(e.message(), QStringLiteral("Field 'ID' must have a value"));
+      QCOMPARE(e.message(), QStringLiteral("ID") + db::RequiredFieldMessage);
     }
     ds.cancel();
   }
