@@ -134,13 +134,14 @@ public:
     db::Field *field = column ? column->field() : nullptr;
     if (field && field->fieldKind() == db::FieldKind::Lookup && field->lookupDataset())
       return lookupEditor(parent, field);
+    const bool value = field && (db::isNumericType(field->dataType()) || isDateField(field));
     if (field && !field->editMask().isEmpty()) {
       // A masked field edits its text in a line edit, as a TDBGrid does.
-      auto *line = new QLineEdit(parent);
+      QLineEdit *line = value ? CreateValueEditor(field, parent) : new QLineEdit(parent);
       line->setInputMask(vcl::QtInputMask(field->editMask()));
       return line;
     }
-    if (field && (db::isNumericType(field->dataType()) || isDateField(field)))
+    if (value)
       return CreateValueEditor(field, parent);
     if (field && field->dataType() != db::FieldType::Boolean)
       return new QLineEdit(parent);
@@ -196,11 +197,12 @@ public:
     }
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
       db::Field *field = fieldOf(index);
-      QVariant value = line->text();
+      const QString text = CellEditorText(line);
+      QVariant value = text;
       if (field && (db::isNumericType(field->dataType()) || isDateField(field)) &&
-          !ParseCellText(field, line->text(), value))
+          !ParseCellText(field, text, value))
         return; // not a value (refused where it was typed): the cell keeps its value
-      if (field && field->text() == line->text())
+      if (field && field->text() == text)
         return; // nothing typed
       model->setData(index, value, Qt::EditRole);
       return;

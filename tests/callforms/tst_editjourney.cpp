@@ -282,6 +282,55 @@ void TestEditJourney::correctionsInTheLists() {
   });
   QCOMPARE(tableRows(p, "SELECT TELNO, CARPAN FROM EXTRATEL"), QStringList({"00441632960001|4"}));
 
+  // Santral > Rehber (classic grid over the phone book): a name saved from
+  // the record page, its birth date typed into the list with F2 (a date cell
+  // takes digits in its mask); a day the month lacks is refused. In the rights list opened from its
+  // menu, Escape drops the new row first and only then closes the list.
+  openClassic("FRehber", "Rehber1", [&](QWidget *form, grid::DBGrid *grid) {
+    press(form, "NewRec");
+    auto *name = form->findChild<QLineEdit *>("EADISOYADI");
+    QVERIFY(name);
+    QTest::keyClicks(name, "Kemal Sunal");
+    press(form, "BtnKaydet");
+    QVERIFY(listGrid(form));
+    const db::DatasetModel *model = grid->datasetModel();
+    QCOMPARE(model->rowCount(), 1);
+    prompts.expectMessage(vcl::mrOk, "Geçerli bir tarih giriniz : 31.02.1980");
+    editWithF2(grid, cellOf(grid, model, 0, "DTARIHI"), "31021980");
+    keyToEditor(grid, Qt::Key_Return);
+    QVERIFY(prompts.verifyDone());
+    QVERIFY(lineEditor(grid));
+    lineEditor(grid)->selectAll();
+    QTest::keyClicks(lineEditor(grid), "12031980");
+    keyToEditor(grid, Qt::Key_Tab);
+
+    prompts.expectPassword("", "System Password");
+    QVERIFY(visit(
+        "FYetkiT", [&] { press(form, "YetkiTanmlar1"); },
+        [&](QWidget *rights) {
+          grid::DBGrid *rightsGrid = qobject_cast<stdforms::TFStdAdo *>(rights)->core()->DBG;
+          rights->activateWindow();
+          QVERIFY(QTest::qWaitForWindowActive(rights));
+          const int before = rightsGrid->datasetModel()->rowCount();
+          rightsGrid->setFocus();
+          press(rights, "NewRec");
+          QCOMPARE(rightsGrid->dataset()->state(), db::DatasetState::Insert);
+          if (!rightsGrid->isVisible())
+            return; // the record page took the new row
+          QTest::keyClick(rightsGrid, Qt::Key_Escape);
+          QVERIFY(settled(rightsGrid->dataset()));
+          QCOMPARE(rightsGrid->datasetModel()->rowCount(), before);
+          QVERIFY(rights->isVisible());
+          QTest::keyClick(rightsGrid, Qt::Key_Escape);
+          QVERIFY(!rights->isVisible());
+        }));
+    clickButton(form, "BtnPost");
+  });
+  const QStringList people = tableRows(p, "SELECT ADISOYADI, DTARIHI FROM REHBER");
+  QCOMPARE(people.size(), 1);
+  QCOMPARE(people.first().left(22), QStringLiteral("Kemal Sunal|1980-03-12")); // and its time
+  QCOMPARE(p.count("SELECT COUNT(*) FROM USERD"), 0);
+
   // Santral > Minibar Ürünleri (the banded grid of a data-driven form): a
   // product added, its price typed after a double-click on the last row and
   // Return (the price is stored before the next row comes); a code typed

@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cmath>
 
 namespace grid {
@@ -196,13 +197,22 @@ QLineEdit *CreateValueEditor(const db::Field *f, QWidget *parent) {
   return line;
 }
 
+QString CellEditorText(const QLineEdit *line) {
+  QString text = line->text();
+  // A mask's separators alone are an empty cell.
+  if (!line->inputMask().isEmpty() &&
+      std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+    text.clear();
+  return text;
+}
+
 bool EditorTextAccepted(QWidget *editor) {
   auto *line = dynamic_cast<ValueEditor *>(editor);
   const db::Field *f = line ? line->field() : nullptr;
   QVariant value;
-  if (!f || ParseCellText(f, line->text(), value))
+  if (!f || ParseCellText(f, CellEditorText(line), value))
     return true;
-  const QString text = line->text().trimmed();
+  const QString text = CellEditorText(line).trimmed();
   const QPointer<QLineEdit> kept = line;
   refusing = true;
   const auto shown = qScopeGuard([] { refusing = false; });
@@ -235,7 +245,7 @@ bool RefusesEditorText(QObject *object, QEvent *event) {
     // Another window for a while: a text that is no value waits for the return.
     QVariant value;
     const db::Field *f = editor->field();
-    return f && !ParseCellText(f, editor->text(), value);
+    return f && !ParseCellText(f, CellEditorText(editor), value);
   }
   return !EditorTextAccepted(editor);
 }

@@ -23,6 +23,8 @@ bool ParseCellText(const db::Field *f, const QString &text, QVariant &value);
 // whatever the value (NULL or not), the keys as in a text cell; a number is
 // right-aligned. What is typed is checked when it is written.
 QLineEdit *CreateValueEditor(const db::Field *f, QWidget *parent);
+// What a line editor of a cell holds (a mask's separators alone: nothing).
+QString CellEditorText(const QLineEdit *line);
 
 // Whether a cell editor's text may be written into its field. A text that
 // is not a value of the field is refused with a message ("Sayısal bir değer
