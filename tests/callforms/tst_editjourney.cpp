@@ -65,6 +65,10 @@ void keyToEditor(QAbstractItemView *view, Qt::Key key) {
   QLineEdit *editor = lineEditor(view);
   QVERIFY2(editor, "no cell editor for the key");
   QTest::keyClick(editor, key);
+  // As the event loop would: what was queued, the editors freed later, and
+  // what those left queued.
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents();
 }
 
@@ -98,6 +102,9 @@ void TestEditJourney::correctionsInTheLists_data() {
 
 void TestEditJourney::correctionsInTheLists() {
   QFETCH(int, engine);
+  // An editor used by the view after the grid let it go (a freed one, at
+  // worst) is a fault even where it does not crash.
+  QTest::failOnWarning(QRegularExpression("editor that does not belong to this view"));
   CALL_PROGRAM(p, engine);
   vcl::ScriptedResponder prompts; // any prompt not expected fails the test
   p.start(true);
