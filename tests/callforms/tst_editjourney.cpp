@@ -204,15 +204,23 @@ void TestEditJourney::correctionsInTheLists() {
   expected.sort();
   QCOMPARE(tableRows(p, extensions), expected);
 
-  // Reopened: the rows as stored; one deleted with " Sil".
+  // Reopened: the rows as stored; one deleted with " Sil". A row that the
+  // table refuses when the window itself is closed: the close says the
+  // table could not be closed, once, and the form closes.
   openExtensions([&](QWidget *form, grid::DBGrid *grid) {
     QCOMPARE(grid->datasetModel()->rowCount(), expected.size());
     clickCell(grid, cellOf(grid, grid->datasetModel(), rowWith(grid, "KODU", "107"), "YERI"));
     prompts.expectMessage(vcl::mrYes, "1 Adet Seçili Kayıt Silinecektir");
     press(form, "DeleteRec");
     QVERIFY(prompts.verifyDone());
-    clickButton(form, "BtnPost");
+    pressEkle(form, grid);
+    typeIntoCell(grid, grid->currentIndex().row(), "KODU", "102");
+    prompts.expectMessage(vcl::mrOk, " : Table Kapatılamıyor");
+    form->close();
+    QVERIFY(prompts.verifyDone());
+    QVERIFY(!form->isVisible());
   });
+  QVERIFY(settled(FDM->tIcHat));
   expected.removeAll("107|307|Suit 307|2");
   QCOMPARE(tableRows(p, extensions), expected);
 
