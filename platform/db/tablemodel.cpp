@@ -208,6 +208,16 @@ QString DatasetModel::displayTextAt(int row, int column) const {
 }
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const {
+  // Views read this as they paint: a value that cannot be shown (a
+  // calculation that fails) is an empty cell, not an exception in Qt's code.
+  try {
+    return cellData(index, role);
+  } catch (const std::exception &) {
+    return {};
+  }
+}
+
+QVariant DatasetModel::cellData(const QModelIndex &index, int role) const {
   Field *f = fieldAt(index.column());
   if (!f)
     return {};

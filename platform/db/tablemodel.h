@@ -83,6 +83,7 @@ signals:
 
 private:
   void writeCell(Field *f, int record, const QVariant &value, bool check);
+  QVariant cellData(const QModelIndex &index, int role) const;
   void reset();
   void datasetData();
   void fieldChanged(Field *field);

@@ -123,7 +123,11 @@ public:
 
   QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                         const QModelIndex &index) const override {
-    return opened(makeEditor(parent, option, index));
+    // Qt asks for the editor: an error (a lookup list that cannot be read)
+    // is shown here and no editor opens.
+    QWidget *editor = nullptr;
+    vcl::guarded([&] { editor = makeEditor(parent, option, index); });
+    return opened(editor);
   }
 
   QWidget *makeEditor(QWidget *parent, const QStyleOptionViewItem &option,
@@ -185,6 +189,10 @@ public:
   void setModelData(QWidget *editor, QAbstractItemModel *model,
                     const QModelIndex &index) const override {
     const Writing writing(this);
+    vcl::guarded([&] { writeEditor(editor, model, index); });
+  }
+
+  void writeEditor(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const {
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
       db::Field *field = fieldOf(index);
       db::Field *key = field ? field->dataset()->findField(field->keyFields()) : nullptr;

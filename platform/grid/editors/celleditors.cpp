@@ -290,7 +290,9 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
 
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                     const QModelIndex &index) const {
-  return opened(makeEditor(parent, index));
+  QWidget *editor = nullptr;
+  vcl::guarded([&] { editor = makeEditor(parent, index); });
+  return opened(editor);
 }
 
 QWidget *GridDelegate::makeEditor(QWidget *parent, const QModelIndex &index) const {
