@@ -958,10 +958,8 @@ void ClassicCore::formClose() {
     postOrCancelOnClose(list, false, u(" : Form Kapanacaktır ! Kayıt Yapılamadı."));
   try {
     if (list && (ado || TSG)) {
-      if (!ado) {
-        postOrCancelOnClose(list, true, u(" : Form Kapanacaktır !"));
-        list->cancel();
-      }
+      if (!ado)
+        postOrCancelOnClose(list, true, QStringLiteral(" : Table Kapatılamıyor"));
       if (!ListWasOpen)
         list->close();
       data::SetStatusText(QString(), 0);

@@ -70,7 +70,7 @@ QString FilterCondition(const db::Field *field, const QString &entry, const Cond
     else if (vcl::TryStrToGroupedFloat(text, number))
       value = data::FloatToSql(number);
     else
-      throw vcl::Exception(QStringLiteral("Sayısal bir değer giriniz : ") + entry);
+      throw vcl::Exception(db::NotANumberMessage + entry);
     condition = QLatin1Char('[') + column + QStringLiteral("] ") + op + value;
   } else if (isDateType(type)) {
     if (text.size() <= 5) {

@@ -140,6 +140,8 @@ bool ClassicCore::filterRowKey(QWidget *target, int key) {
 }
 
 bool ClassicCore::enterInGrid(grid::DBGrid *grid) {
+  if (!grid->editorAccepted())
+    return true; // the cell keeps its editor
   if (!grid->selectNextColumn()) {
     db::Dataset *ds = grid->dataset();
     const bool mayAppend = ds && ds->active() && !grid->readOnly() && !ds->readOnly() && NewRec &&
@@ -177,6 +179,12 @@ bool ClassicCore::FormKeyDown(QWidget *target, int key, Qt::KeyboardModifiers mo
     return true;
   }
   if (key == Qt::Key_Escape) {
+    // In a grid (its cell editor too) Escape first drops what the row's
+    // edit or insert holds.
+    if (grid::DBGrid *grid = gridOf(target); grid && grid->cancelRecord()) {
+      host_->RecordNoShow();
+      return true;
+    }
     // A control that claims Escape for itself (a date box undoing what was
     // typed) has it, as it would before any shortcut.
     QKeyEvent claim(QEvent::ShortcutOverride, key, modifiers);

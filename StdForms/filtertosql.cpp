@@ -57,7 +57,7 @@ double numberOf(const QVariant &value) {
   else
     number = value.toDouble(&ok);
   if (!ok || !std::isfinite(number))
-    throw vcl::Exception(QStringLiteral("Sayısal bir değer giriniz : ") + value.toString());
+    throw vcl::Exception(db::NotANumberMessage + value.toString());
   return number;
 }
 

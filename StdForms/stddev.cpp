@@ -799,7 +799,7 @@ void TFStdDev::FormClose() {
   db::Dataset *list = DBG->dataset();
   if (list && list->active() && list->state() != db::DatasetState::Browse) {
     try {
-      list->post();
+      list->checkBrowseMode(); // a new row nothing was typed into is dropped
     } catch (const std::exception &e) {
       data::ShowInfo(QString::fromUtf8(e.what()) +
                      QStringLiteral(" : Form Kapanacaktır ! Kayıt Yapılamadı."));

@@ -151,7 +151,12 @@ bool TFStdDev::FormKeyDown(QKeyEvent *event) {
     elefonRehberi1Click();
     return true;
   }
-  if (key == Qt::Key_Escape && dsDBG->state() == db::DatasetState::Browse) {
+  grid::GridView *grid = nullptr;
+  for (QWidget *w = focused; w && !grid; w = w->parentWidget())
+    grid = qobject_cast<grid::GridView *>(w);
+  // Escape in a cell editor is the editor's: it closes it unwritten.
+  if (key == Qt::Key_Escape && dsDBG->state() == db::DatasetState::Browse &&
+      !(grid && grid->editorOpen())) {
     if (onList || OpenMode > 0)
       close();
     else
@@ -213,9 +218,6 @@ bool TFStdDev::FormKeyDown(QKeyEvent *event) {
       return true;
     }
   }
-  grid::GridView *grid = nullptr;
-  for (QWidget *w = focused; w && !grid; w = w->parentWidget())
-    grid = qobject_cast<grid::GridView *>(w);
   if (key == Qt::Key_Delete && plain && grid && !grid->filterRowFocused()) {
     grid::GridColumn *column = grid->focusedColumn();
     db::Field *field = column ? column->field() : nullptr;
@@ -253,8 +255,11 @@ void TFStdDev::DBGEditKeyDown(grid::GridView *view, grid::GridColumn *, QKeyEven
     return;
   }
   if (view->focusedRowIndex() + 1 == view->rowCount()) {
+    // The cell typed in goes into its row before the new row comes; the
+    // key is the grid's no more (its editor is closed and freed here).
     if (view->editorOpen())
       view->postEditor();
+    *consumed = true;
     action(QStringLiteral("AEkle"))->execute();
   }
 }

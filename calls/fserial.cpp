@@ -127,7 +127,7 @@ TSerialFrm::TSerialFrm(QWidget *parent) : data::TFormML(parent) {
   groups->addWidget(general);
   groups->addWidget(flow);
   auto *flag = new QHBoxLayout;
-  flag->addWidget(new QLabel(QStringLiteral("Event Char"), this));
+  flag->addWidget(new QLabel(QStringLiteral("Olay Karakteri"), this));
   flag->addWidget(EFlag);
   auto *buttons = new QHBoxLayout;
   buttons->addStretch();

@@ -91,6 +91,23 @@ namespace {
 
 QString bracket(const QString &name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
 
+// A write refused by a unique key or a NOT NULL column says why in the
+// user's words, with the engine's text after it for support.
+template <typename Write> void explainConstraint(Write write) {
+  try {
+    write();
+  } catch (const SqlError &e) {
+    const QString code = e.nativeCode(), text = e.message();
+    if (code == QLatin1String("23505") || code == QLatin1String("2067") ||
+        code == QLatin1String("1555") || text.contains(QLatin1String("UNIQUE constraint failed")))
+      throw DatasetError(QStringLiteral("Bu anahtar değerle bir kayıt zaten var : ") + text);
+    if (code == QLatin1String("23502") || code == QLatin1String("1299") ||
+        text.contains(QLatin1String("NOT NULL constraint failed")))
+      throw DatasetError(QStringLiteral("Boş bırakılamayan bir alan boş : ") + text);
+    throw;
+  }
+}
+
 // The first table after FROM, without brackets, quotes or a dbo. prefix.
 QString tableAfterFrom(const QString &sql) {
   static const QRegularExpression re(QStringLiteral(R"(\bFROM\s+(\[[^\]]+\]|"[^"]+"|[\w.]+))"),
@@ -933,10 +950,9 @@ void Dataset::checkEditable() const {
     throw DatasetError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
 }
 
-void Dataset::checkBrowseMode() {
-  if (state_ == DatasetState::Edit || state_ == DatasetState::Insert)
-    post();
-}
+// A record being edited is posted when it has changes and cancelled when
+// not: an insert nothing was typed into stores no empty row.
+void Dataset::checkBrowseMode() { leaveRecord(); }
 
 bool Dataset::gatherOpenEdits() {
   if (!isEditing())
@@ -1004,7 +1020,7 @@ void Dataset::checkRequired() const {
   for (const auto &f : fields_) {
     if (f->isDataField() && f->required() && !f->isAutoIncrement() &&
         isNullValue(editRow_->v[f->index_]))
-      throw DatasetError(QStringLiteral("Field '%1' must have a value").arg(f->fieldName()));
+      throw DatasetError(f->displayLabel() + RequiredFieldMessage);
   }
 }
 
@@ -1026,7 +1042,7 @@ void Dataset::internalPost() {
   Row &edited = *editRow_;
   if (state_ == DatasetState::Insert) {
     if (!cachedUpdates_)
-      writeInsert(edited);
+      explainConstraint([&] { writeInsert(edited); });
     auto row = std::make_unique<Row>(edited);
     row->status = cachedUpdates_ ? Row::Inserted : Row::Unchanged;
     const int at = std::clamp(insertAt_, 0, recordCount());
@@ -1037,7 +1053,7 @@ void Dataset::internalPost() {
   }
   Row *row = currentRow();
   if (!cachedUpdates_) {
-    writeUpdate(*row, edited);
+    explainConstraint([&] { writeUpdate(*row, edited); });
   } else if (row->status == Row::Unchanged) {
     row->orig = row->v;
     row->status = Row::Modified;

@@ -37,6 +37,13 @@ public:
   using vcl::Exception::Exception;
 };
 
+// What a number field says of a text that is not a number, before the text.
+inline const QString NotANumberMessage = QStringLiteral("Sayısal bir değer giriniz : ");
+
+// What follows a required field's display label when a post finds it empty.
+inline const QString RequiredFieldMessage =
+    QStringLiteral(" Alanı Doldurulması Zorunludur. Lütfen Kaydetmeden Önce Bu Alanı Doldurunuz");
+
 enum class DatasetState { Inactive, Browse, Edit, Insert, CalcFields };
 
 enum LocateOption : unsigned { loCaseInsensitive = 1u << 0, loPartialKey = 1u << 1 };
@@ -111,7 +118,8 @@ public:
   void post();
   void cancel();
   void deleteRecord();
-  void checkBrowseMode(); // posts a pending edit or insert
+  // Posts a pending edit or insert that has changes, cancels one without.
+  void checkBrowseMode();
   // Leaving the record as a grid leaves its row: a changed edit or insert
   // is posted, an untouched one cancelled.
   void leaveRecord();

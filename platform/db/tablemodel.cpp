@@ -2,6 +2,7 @@
 
 #include "platform/db/datasource.h"
 #include "platform/db/valuetext.h"
+#include "platform/vcl/component.h"
 
 namespace db {
 
@@ -207,6 +208,16 @@ QString DatasetModel::displayTextAt(int row, int column) const {
 }
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const {
+  // Views read this as they paint: a value that cannot be shown (a
+  // calculation that fails) is an empty cell, not an exception in Qt's code.
+  try {
+    return cellData(index, role);
+  } catch (const std::exception &) {
+    return {};
+  }
+}
+
+QVariant DatasetModel::cellData(const QModelIndex &index, int role) const {
   Field *f = fieldAt(index.column());
   if (!f)
     return {};
@@ -237,6 +248,13 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
   Dataset *ds = dataset();
   if (record == 0 && ds->state() != DatasetState::Insert)
     return false;
+  // Qt's views call this in the middle of their own work (a view committing
+  // an editor): an error is shown here and the value is not taken.
+  return vcl::guarded([&] { writeCell(f, record, value, check); });
+}
+
+void DatasetModel::writeCell(Field *f, int record, const QVariant &value, bool check) {
+  Dataset *ds = dataset();
   if (record > 0 && (ds->state() != DatasetState::Edit || ds->recNo() != record)) {
     // Another record pending (the one being inserted, or another row's
     // edit) is left first; the row's record is found again by its
@@ -256,7 +274,6 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
   // The record being inserted stays pending until its row is left.
   if (postOnEdit_ && record > 0)
     ds->post();
-  return true;
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {

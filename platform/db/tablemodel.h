@@ -82,6 +82,8 @@ signals:
   void recordAboutToPost();
 
 private:
+  void writeCell(Field *f, int record, const QVariant &value, bool check);
+  QVariant cellData(const QModelIndex &index, int role) const;
   void reset();
   void datasetData();
   void fieldChanged(Field *field);

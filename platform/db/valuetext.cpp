@@ -36,7 +36,7 @@ double parseFloat(const QString &text) {
   bool ok = false;
   v = text.trimmed().toDouble(&ok);
   if (!ok)
-    throw DatasetError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    throw DatasetError(NotANumberMessage + text);
   return v;
 }
 
@@ -174,7 +174,7 @@ QVariant parseText(FieldType type, const QString &text) {
     bool ok = false;
     const qint64 n = text.trimmed().toLongLong(&ok);
     if (!ok)
-      throw DatasetError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+      throw DatasetError(NotANumberMessage + text);
     return coerceValue(type, n);
   }
   case FieldType::Float:

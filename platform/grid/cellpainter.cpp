@@ -53,6 +53,17 @@ CellDelegate::CellDelegate(QObject *parent)
 
 CellDelegate::~CellDelegate() = default;
 
+QWidget *CellDelegate::opened(QWidget *editor) const {
+  editor_ = editor;
+  return editor;
+}
+
+void CellDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const {
+  if (editor == editor_)
+    editor_ = nullptr;
+  QStyledItemDelegate::destroyEditor(editor, index);
+}
+
 void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                          const QModelIndex &index) const {
   QStyleOptionViewItem cell = option;

@@ -11,6 +11,7 @@
 // frame), a cell being edited, a selection drawn around the text only, and
 // every cell under a style sheet.
 
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <memory>
@@ -27,9 +28,33 @@ public:
 
   void paint(QPainter *painter, const QStyleOptionViewItem &option,
              const QModelIndex &index) const override;
+  void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
+
+  // The cell editor open now (nullptr without one), wherever the view's
+  // current cell has gone meanwhile.
+  QWidget *openEditor() const { return editor_; }
+  // An editor's text is being written (a post it sets off must not write
+  // the same editor again).
+  bool writingEditor() const { return writing_; }
+
+protected:
+  // Marks the delegate writing for as long as it lives.
+  struct Writing {
+    explicit Writing(const CellDelegate *d) : delegate(d), was(d->writing_) { d->writing_ = true; }
+    ~Writing() { delegate->writing_ = was; }
+    Writing(const Writing &) = delete;
+    Writing &operator=(const Writing &) = delete;
+    const CellDelegate *delegate;
+    bool was;
+  };
+
+  // Every editor made is handed back through this, which keeps it.
+  QWidget *opened(QWidget *editor) const;
 
 private:
   std::unique_ptr<CellTexts> texts_;
+  mutable QPointer<QWidget> editor_;
+  mutable bool writing_ = false;
 };
 
 // The texts of the cells drawn lately, laid out once per font: a grid shows

@@ -3,7 +3,9 @@
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/tablemodel.h"
+#include "platform/db/valuetext.h"
 #include "platform/grid/cellpainter.h"
+#include "platform/grid/editors/celleditors.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/editmask.h"
 
@@ -101,6 +103,11 @@ private:
   DBGrid *grid_;
 };
 
+bool isDateField(const db::Field *f) {
+  const db::FieldType t = f->dataType();
+  return t == db::FieldType::Date || t == db::FieldType::DateTime || t == db::FieldType::Time;
+}
+
 class DBGridDelegate : public CellDelegate {
 public:
   DBGridDelegate(DBGrid *grid) : CellDelegate(grid), grid_(grid) {}
@@ -116,18 +123,32 @@ public:
 
   QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                         const QModelIndex &index) const override {
+    // Qt asks for the editor: an error (a lookup list that cannot be read)
+    // is shown here and no editor opens.
+    QWidget *editor = nullptr;
+    vcl::guarded([&] { editor = makeEditor(parent, option, index); });
+    return opened(editor);
+  }
+
+  QWidget *makeEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                      const QModelIndex &index) const {
     DBGridColumn *column = grid_->columnAtSection(index.column());
     if (grid_->readOnly() || (column && column->readOnly()))
       return nullptr;
     db::Field *field = column ? column->field() : nullptr;
     if (field && field->fieldKind() == db::FieldKind::Lookup && field->lookupDataset())
       return lookupEditor(parent, field);
+    const bool value = field && (db::isNumericType(field->dataType()) || isDateField(field));
     if (field && !field->editMask().isEmpty()) {
       // A masked field edits its text in a line edit, as a TDBGrid does.
-      auto *line = new QLineEdit(parent);
+      QLineEdit *line = value ? CreateValueEditor(field, parent) : new QLineEdit(parent);
       line->setInputMask(vcl::QtInputMask(field->editMask()));
       return line;
     }
+    if (value)
+      return CreateValueEditor(field, parent);
+    if (field && field->dataType() != db::FieldType::Boolean)
+      return new QLineEdit(parent);
     return QStyledItemDelegate::createEditor(parent, option, index);
   }
 
@@ -167,6 +188,11 @@ public:
 
   void setModelData(QWidget *editor, QAbstractItemModel *model,
                     const QModelIndex &index) const override {
+    const Writing writing(this);
+    vcl::guarded([&] { writeEditor(editor, model, index); });
+  }
+
+  void writeEditor(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const {
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
       db::Field *field = fieldOf(index);
       db::Field *key = field ? field->dataset()->findField(field->keyFields()) : nullptr;
@@ -178,10 +204,22 @@ public:
       return;
     }
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
-      model->setData(index, line->text(), Qt::EditRole);
+      db::Field *field = fieldOf(index);
+      const QString text = CellEditorText(line);
+      QVariant value = text;
+      if (field && (db::isNumericType(field->dataType()) || isDateField(field)) &&
+          !ParseCellText(field, text, value))
+        return; // not a value (refused where it was typed): the cell keeps its value
+      if (field && field->text() == text)
+        return; // nothing typed
+      model->setData(index, value, Qt::EditRole);
       return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
+  }
+
+  bool eventFilter(QObject *editor, QEvent *event) override {
+    return RefusesEditorText(editor, event) || QStyledItemDelegate::eventFilter(editor, event);
   }
 
 protected:
@@ -744,18 +782,41 @@ bool DBGrid::selectNextColumn() {
   return false;
 }
 
+QWidget *DBGrid::openEditor() const {
+  return static_cast<DBGridDelegate *>(itemDelegate())->openEditor();
+}
+
+bool DBGrid::editorAccepted() {
+  QWidget *editor = openEditor();
+  return !editor || EditorTextAccepted(editor);
+}
+
+bool DBGrid::cancelRecord() {
+  db::Dataset *ds = dataset();
+  QWidget *editor = openEditor();
+  if (!editor && !(ds && ds->isEditing()))
+    return false;
+  if (editor)
+    closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+  if (ds && ds->isEditing())
+    ds->cancel();
+  return true;
+}
+
 void DBGrid::commitEditor() {
-  const QModelIndex current = currentIndex();
-  if (QWidget *editor = current.isValid() ? indexWidget(current) : nullptr) {
+  if (QWidget *editor = openEditor()) {
     commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // The write may have posted the row, which closed the editor already.
+    if (openEditor() == editor)
+      closeEditor(editor, QAbstractItemDelegate::NoHint);
   }
 }
 
 // The cell being typed in the record now posting is written into it (the
 // post under way stores it: the cell posts nothing of its own).
 void DBGrid::writeEditorBeforePost() {
-  if (!currentIndex().isValid() || currentIndex().row() != model_->currentRow())
+  if (!currentIndex().isValid() || currentIndex().row() != model_->currentRow() ||
+      static_cast<DBGridDelegate *>(itemDelegate())->writingEditor())
     return;
   const bool posts = model_->postOnEdit();
   model_->setPostOnEdit(false);

@@ -170,6 +170,15 @@ public:
   void appendRecord();
   // Writes the open cell editor's text to its field and closes it.
   void commitEditor();
+  // The cell editor open now (nullptr without one).
+  QWidget *openEditor() const;
+  // Whether the open cell editor's text may be written (a number cell's
+  // text that is no number is refused with a message; the editor stays).
+  bool editorAccepted();
+  // Escape in the grid: the open editor is closed unwritten, and the
+  // record being inserted or edited is cancelled; false when there was
+  // neither.
+  bool cancelRecord();
   // Opens the drop-down list of the current cell's lookup field (in an
   // editor over the lookup dataset); false when the cell has none or the
   // grid is read-only.

@@ -130,7 +130,8 @@ GridView::GridView(QWidget *parent) : QWidget(parent) {
   // The cell being typed in the record now posting goes into the post.
   connect(model_, &db::DatasetModel::recordAboutToPost, this, [this] {
     const QModelIndex current = tree_->currentIndex();
-    if (current.isValid() && modelRowOfViewRow(current.row()) == model_->currentRow())
+    if (current.isValid() && modelRowOfViewRow(current.row()) == model_->currentRow() &&
+        !delegate_->writingEditor())
       postEditor();
   });
   // The proxy puts rows it is given later at its end: it is rebuilt in
@@ -473,63 +474,7 @@ void GridView::fitColumnsToWidth() {
 // ---- filter -----------------------------------------------------------------------
 
 bool GridView::parseValue(GridColumn *column, const QString &text, QVariant &value) const {
-  const db::Field *f = column ? column->field() : nullptr;
-  const QString t = text.trimmed();
-  if (t.isEmpty()) {
-    value = QVariant();
-    return true;
-  }
-  if (!f || isTextField(f)) {
-    value = text;
-    return true;
-  }
-  switch (f->dataType()) {
-  case db::FieldType::SmallInt:
-  case db::FieldType::Integer:
-  case db::FieldType::Word:
-  case db::FieldType::LargeInt: {
-    qint64 n = 0;
-    double d = 0;
-    if (vcl::TryStrToInt64(t, n))
-      value = n;
-    else if (vcl::TryStrToGroupedFloat(t, d))
-      value = d == std::trunc(d) && std::abs(d) < 9e15 ? QVariant(qint64(d)) : QVariant(d);
-    else
-      return false;
-    return true;
-  }
-  case db::FieldType::Float:
-  case db::FieldType::Currency:
-  case db::FieldType::BCD: {
-    double d = 0;
-    if (!vcl::TryStrToGroupedFloat(t, d))
-      return false;
-    value = d;
-    return true;
-  }
-  case db::FieldType::Date:
-  case db::FieldType::DateTime:
-  case db::FieldType::Time: {
-    QDateTime dt;
-    if (!vcl::TryStrToDateTime(t, dt))
-      return false;
-    value = dt;
-    return true;
-  }
-  case db::FieldType::Boolean: {
-    const QString u = t.toUpper();
-    if (u == QLatin1String("1") || u == QLatin1String("TRUE") || u == QLatin1String("-1"))
-      value = true;
-    else if (u == QLatin1String("0") || u == QLatin1String("FALSE"))
-      value = false;
-    else
-      return false;
-    return true;
-  }
-  default:
-    value = text;
-    return true;
-  }
+  return ParseCellText(column ? column->field() : nullptr, text, value);
 }
 
 bool GridView::filterItemFor(GridColumn *column, const QString &text, FilterItem &item) const {
@@ -590,7 +535,7 @@ void GridView::applyFilterRow() {
       const db::Field *f = c->field();
       if (f && db::isNumericType(f->dataType()) && refusedFilterTexts_.value(key) != text) {
         refusedFilterTexts_.insert(key, text);
-        vcl::showMessage(QStringLiteral("Sayısal bir değer giriniz : ") + text);
+        vcl::showMessage(db::NotANumberMessage + text);
       }
       continue;
     }
@@ -816,9 +761,12 @@ bool GridView::editorOpen() const { return tree_->editorOpen(); }
 void GridView::postEditor() {
   if (!tree_->editorOpen())
     return;
-  if (QWidget *editor = tree_->indexWidget(tree_->currentIndex())) {
+  // The editor open, wherever the current cell went meanwhile.
+  if (QWidget *editor = delegate_->openEditor()) {
     emit delegate_->commitData(editor);
-    emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // The write may have posted the row, which closed the editor already.
+    if (delegate_->openEditor() == editor)
+      emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
   }
 }
 

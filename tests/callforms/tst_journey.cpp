@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -136,7 +137,8 @@ void TestJourney::firstDay() {
 
   // Santral > Raporlar > Tüm Görüşmeler: the query form, run to the viewer.
   QDir(p.folder.path()).mkpath("RPR");
-  QVERIFY(vcl::writeTextFile(p.folder.filePath("RPR/SGGL.RPR"), journey::AllCallsReport.join("\r\n")));
+  QVERIFY(
+      vcl::writeTextFile(p.folder.filePath("RPR/SGGL.RPR"), journey::AllCallsReport.join("\r\n")));
   {
     testsupport::ShownForms shown({"TFFilitre"});
     QVERIFY(visit(
@@ -192,6 +194,10 @@ void TestJourney::firstDay() {
         "SerialFrm", [&] { press(p.window, "Ayarlar1"); },
         [&](QWidget *w) {
           QVERIFY(QTest::qWaitForWindowExposed(w));
+          QStringList labels;
+          for (QLabel *label : w->findChildren<QLabel *>())
+            labels << label->text();
+          QVERIFY2(labels.contains(u"Olay Karakteri"), qPrintable(labels.join(", ")));
           saveScreen(w, "journey-portsettings");
         }));
   }

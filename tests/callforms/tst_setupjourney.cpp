@@ -24,6 +24,7 @@
 #include "platform/grid/dbgrid.h"
 #include "platform/grid/gridview.h"
 #include "tests/callforms/callprogram.h"
+#include "tests/callforms/gridsteps.h"
 #include "tests/callforms/journeysteps.h"
 #include "tests/callforms/screens.h"
 #include "tests/support/shownforms.h"
@@ -41,49 +42,6 @@ using namespace journey;
 
 namespace {
 
-// The classic form's list grid, the form activated so that keys reach it.
-grid::DBGrid *listGrid(QWidget *w) {
-  auto *form = qobject_cast<stdforms::TFStdDao *>(w);
-  if (!form)
-    return nullptr;
-  form->activateWindow();
-  if (!QTest::qWaitForWindowActive(form))
-    return nullptr;
-  return form->core()->DBG;
-}
-
-// The cell of a field in a row of a grid.
-QModelIndex cellOf(QAbstractItemView *view, const db::DatasetModel *model, int row,
-                   const char *field) {
-  const int column = model->columnOf(model->dataset()->findField(QString::fromLatin1(field)));
-  return view->model()->index(row, column);
-}
-
-// The row of a classic grid that shows the record whose field has the value.
-int rowWith(grid::DBGrid *grid, const char *field, const QString &value) {
-  const db::DatasetModel *model = grid->datasetModel();
-  const int column = model->columnOf(model->dataset()->findField(QString::fromLatin1(field)));
-  for (int row = 0; row < model->rowCount(); ++row)
-    if (model->valueAt(row, column).toString() == value)
-      return row;
-  return -1;
-}
-
-// Typing into a row's cell of a classic grid: a click on it, the keys, Enter.
-void typeIntoCell(grid::DBGrid *grid, int row, const char *field, const QString &text) {
-  clickCell(grid, cellOf(grid, grid->datasetModel(), row, field));
-  QCOMPARE(grid->selectedField()->fieldName(), QString::fromLatin1(field));
-  typeIntoCurrentCell(grid, text);
-  QTest::keyClick(grid->indexWidget(grid->currentIndex()), Qt::Key_Return);
-}
-
-// A click on a button with the mouse (the focus moves to it, as a user's does).
-void clickButton(QWidget *form, const char *name) {
-  auto *button = form->findChild<QPushButton *>(QString::fromLatin1(name));
-  QVERIFY2(button, name);
-  QTest::mouseClick(button, Qt::LeftButton);
-}
-
 // The columns of a classic grid titled with their bare field names.
 QStringList rawTitles(grid::DBGrid *grid) {
   QStringList raw;
@@ -91,19 +49,6 @@ QStringList rawTitles(grid::DBGrid *grid) {
     if (grid->column(i)->shownTitle() == grid->column(i)->fieldName())
       raw << grid->column(i)->fieldName();
   return raw;
-}
-
-// A dataset that is neither inserting nor editing (open or closed).
-bool settled(const db::Dataset *ds) {
-  return ds->state() != db::DatasetState::Insert && ds->state() != db::DatasetState::Edit;
-}
-
-// The new row of a classic grid after "Ekle": the last row, current, inserting.
-void pressEkle(QWidget *form, grid::DBGrid *grid) {
-  press(form, "NewRec");
-  QCOMPARE(grid->dataset()->state(), db::DatasetState::Insert);
-  QCOMPARE(grid->currentIndex().row(), grid->model()->rowCount() - 1);
-  QCOMPARE(grid->datasetModel()->recordOfRow(grid->currentIndex().row()), 0);
 }
 
 // Santral > Minibar Ürünleri opened by its menu item and "Ekle" pressed:

@@ -462,7 +462,7 @@ private slots:
     conn_.setEUserCode(QStringLiteral("ADMIN"));
     ds.append();
     ds.fieldByName("KODU")->setAsString(QStringLiteral("B")); // the key exists
-    QVERIFY_THROWS_EXCEPTION(db::SqlError, ds.post());
+    QVERIFY_THROWS_EXCEPTION(db::DatasetError, ds.post());    // the key taken, said so
     ds.cancel();
     QCOMPARE(logRows().size(), 0);
     QVERIFY(!conn_.inTransaction());

@@ -2,22 +2,28 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/tablemodel.h"
+#include "platform/db/valuetext.h"
 #include "platform/grid/editors/dbeditors.h"
 #include "platform/grid/gridstyles.h"
 #include "platform/grid/gridview.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/formatsettings.h"
+#include "platform/vcl/prompts.h"
 
 #include <QAbstractProxyModel>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleValidator>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <algorithm>
+#include <cmath>
 
 namespace grid {
 
@@ -42,11 +48,6 @@ public:
   }
   QLineEdit *line;
 };
-
-bool isIntegerType(db::FieldType t) {
-  return t == db::FieldType::SmallInt || t == db::FieldType::Integer || t == db::FieldType::Word ||
-         t == db::FieldType::LargeInt;
-}
 
 // The shown values of a lookup field's list, with their keys.
 struct LookupList {
@@ -92,15 +93,162 @@ void clearLookupKeys(db::Field *lookup) {
       kf->clear();
 }
 
+bool isTextField(const db::Field *f) {
+  return f->dataType() == db::FieldType::String || f->dataType() == db::FieldType::Memo ||
+         f->fieldKind() == db::FieldKind::Lookup;
+}
+
+bool isDateType(db::FieldType t) {
+  return t == db::FieldType::Date || t == db::FieldType::DateTime || t == db::FieldType::Time;
+}
+
+// The line edit of a number or date cell; it finds its field again by name
+// (a dataset's fields may be made anew while it is open).
+class ValueEditor : public QLineEdit {
+public:
+  ValueEditor(const db::Field *f, QWidget *parent)
+      : QLineEdit(parent), dataset_(f ? f->dataset() : nullptr),
+        fieldName_(f ? f->fieldName() : QString()) {}
+  const db::Field *field() const { return dataset_ ? dataset_->findField(fieldName_) : nullptr; }
+
+private:
+  QPointer<db::Dataset> dataset_;
+  QString fieldName_;
+};
+
+// While a refusal is shown its message box has the focus: the editor stays.
+bool refusing = false;
+
 QString numberText(const db::Field *f, const QVariant &v) {
   if (!v.isValid() || v.isNull())
     return {};
-  if (isIntegerType(f->dataType()))
+  if (db::isIntegerType(f->dataType()))
     return QString::number(v.toLongLong());
   return vcl::FloatToStr(v.toDouble());
 }
 
 } // namespace
+
+bool ParseCellText(const db::Field *f, const QString &text, QVariant &value) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) {
+    value = QVariant();
+    return true;
+  }
+  if (!f || isTextField(f)) {
+    value = text;
+    return true;
+  }
+  switch (f->dataType()) {
+  case db::FieldType::SmallInt:
+  case db::FieldType::Integer:
+  case db::FieldType::Word:
+  case db::FieldType::LargeInt: {
+    qint64 n = 0;
+    double d = 0;
+    if (vcl::TryStrToInt64(t, n))
+      value = n;
+    else if (vcl::TryStrToGroupedFloat(t, d))
+      value = d == std::trunc(d) && std::abs(d) < 9e15 ? QVariant(qint64(d)) : QVariant(d);
+    else
+      return false;
+    return true;
+  }
+  case db::FieldType::Float:
+  case db::FieldType::Currency:
+  case db::FieldType::BCD: {
+    double d = 0;
+    if (!vcl::TryStrToGroupedFloat(t, d))
+      return false;
+    value = d;
+    return true;
+  }
+  case db::FieldType::Date:
+  case db::FieldType::DateTime:
+  case db::FieldType::Time: {
+    QDateTime dt;
+    if (!vcl::TryStrToDateTime(t, dt))
+      return false;
+    value = dt;
+    return true;
+  }
+  case db::FieldType::Boolean: {
+    const QString u = t.toUpper();
+    if (u == QLatin1String("1") || u == QLatin1String("TRUE") || u == QLatin1String("-1"))
+      value = true;
+    else if (u == QLatin1String("0") || u == QLatin1String("FALSE"))
+      value = false;
+    else
+      return false;
+    return true;
+  }
+  default:
+    value = text;
+    return true;
+  }
+}
+
+QLineEdit *CreateValueEditor(const db::Field *f, QWidget *parent) {
+  auto *line = new ValueEditor(f, parent);
+  if (f && db::isNumericType(f->dataType()))
+    line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  else if (f && isDateType(f->dataType()))
+    line->setPlaceholderText(QStringLiteral("dd.mm.yyyy"));
+  return line;
+}
+
+QString CellEditorText(const QLineEdit *line) {
+  QString text = line->text();
+  // A mask's separators alone are an empty cell.
+  if (!line->inputMask().isEmpty() &&
+      std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+    text.clear();
+  return text;
+}
+
+bool EditorTextAccepted(QWidget *editor) {
+  auto *line = dynamic_cast<ValueEditor *>(editor);
+  const db::Field *f = line ? line->field() : nullptr;
+  QVariant value;
+  if (!f || ParseCellText(f, CellEditorText(line), value))
+    return true;
+  const QString text = CellEditorText(line).trimmed();
+  const QPointer<QLineEdit> kept = line;
+  refusing = true;
+  const auto shown = qScopeGuard([] { refusing = false; });
+  vcl::showMessage(isDateType(f->dataType()) ? QStringLiteral("Geçerli bir tarih giriniz : ") + text
+                                             : db::NotANumberMessage + text);
+  if (kept && kept->isVisible()) {
+    kept->setFocus(Qt::OtherFocusReason);
+    kept->selectAll();
+  }
+  return false;
+}
+
+bool RefusesEditorText(QObject *object, QEvent *event) {
+  auto *editor = dynamic_cast<ValueEditor *>(object);
+  if (!editor)
+    return false;
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab &&
+        key != Qt::Key_Backtab)
+      return false;
+    return !EditorTextAccepted(editor);
+  }
+  if (event->type() != QEvent::FocusOut)
+    return false;
+  if (refusing)
+    return true;
+  const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+    // Another window for a while: a text that is no value waits for the return.
+    QVariant value;
+    const db::Field *f = editor->field();
+    return f && !ParseCellText(f, CellEditorText(editor), value);
+  }
+  return !EditorTextAccepted(editor);
+}
 
 GridDelegate::GridDelegate(GridView *view) : CellDelegate(view), view_(view) {}
 
@@ -142,6 +290,12 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
 
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                     const QModelIndex &index) const {
+  QWidget *editor = nullptr;
+  vcl::guarded([&] { editor = makeEditor(parent, index); });
+  return opened(editor);
+}
+
+QWidget *GridDelegate::makeEditor(QWidget *parent, const QModelIndex &index) const {
   GridColumn *column = columnOf(index);
   const db::Field *f = column ? column->field() : nullptr;
   if (!f)
@@ -171,20 +325,13 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
   default:
     break;
   }
+  const EditorKind kind = column->effectiveEditorKind();
+  if (kind == EditorKind::Number || kind == EditorKind::Date)
+    return CreateValueEditor(f, parent);
   auto *line = new QLineEdit(parent);
-  switch (column->effectiveEditorKind()) {
+  switch (kind) {
   case EditorKind::Mask:
     line->setInputMask(column->editMask());
-    break;
-  case EditorKind::Number:
-    line->setAlignment(Qt::AlignRight);
-    line->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(isIntegerType(f->dataType()) ? QStringLiteral("-?\\d*")
-                                                        : QStringLiteral("-?[\\d.]*[,]?\\d*")),
-        line));
-    break;
-  case EditorKind::Date:
-    line->setPlaceholderText(QStringLiteral("dd.mm.yyyy"));
     break;
   case EditorKind::Text:
     LimitToFieldSize(line, f);
@@ -231,6 +378,7 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
   db::Field *f = column ? column->field() : nullptr;
   if (!f)
     return;
+  const Writing writing(this);
   vcl::guarded([&] {
     const auto *proxy = qobject_cast<const QAbstractProxyModel *>(model);
     const int modelRow = proxy ? proxy->mapToSource(index).row() : index.row();
@@ -259,8 +407,8 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
       const QString text = line->text();
       const EditorKind kind = column->effectiveEditorKind();
       if (kind == EditorKind::Number || kind == EditorKind::Date) {
-        if (!view_->parseValue(column, text, value))
-          return; // not a value: the cell keeps its value
+        if (!ParseCellText(f, text, value))
+          return; // not a value (refused where it was typed): the cell keeps its value
         if (kind == EditorKind::Date && value.isValid() && !value.isNull())
           value = QDateTime(value.toDateTime().date(), QTime(0, 0));
       } else {
@@ -277,6 +425,8 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
 }
 
 bool GridDelegate::eventFilter(QObject *object, QEvent *event) {
+  if (RefusesEditorText(object, event))
+    return true;
   if (event->type() == QEvent::KeyPress) {
     auto *key = static_cast<QKeyEvent *>(event);
     auto *editor = qobject_cast<QWidget *>(object);

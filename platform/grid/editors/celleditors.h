@@ -7,7 +7,33 @@
 
 #include "platform/grid/cellpainter.h"
 
+class QLineEdit;
+
+namespace db {
+class Field;
+}
+
 namespace grid {
+
+// The text typed into a cell (or a filter) as a value of the field: null for
+// an empty text; false when a number, date or Boolean field cannot take it.
+bool ParseCellText(const db::Field *f, const QString &text, QVariant &value);
+
+// The editor of a number or date cell in both grids: one plain line edit,
+// whatever the value (NULL or not), the keys as in a text cell; a number is
+// right-aligned. What is typed is checked when it is written.
+QLineEdit *CreateValueEditor(const db::Field *f, QWidget *parent);
+// What a line editor of a cell holds (a mask's separators alone: nothing).
+QString CellEditorText(const QLineEdit *line);
+
+// Whether a cell editor's text may be written into its field. A text that
+// is not a value of the field is refused with a message ("Sayısal bir değer
+// giriniz" for a number) and the editor keeps the focus, open.
+bool EditorTextAccepted(QWidget *editor);
+// For a delegate's event filter: true for an event that would take a text
+// that is no value out of its editor (Return, Tab, losing the focus), once
+// it was refused; the editor stays open.
+bool RefusesEditorText(QObject *editor, QEvent *event);
 
 class GridView;
 class GridColumn;
@@ -29,6 +55,7 @@ protected:
 
 private:
   GridColumn *columnOf(const QModelIndex &index) const;
+  QWidget *makeEditor(QWidget *parent, const QModelIndex &index) const;
   GridView *view_;
 };
 

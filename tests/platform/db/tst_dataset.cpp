@@ -3,6 +3,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/tablemodel.h"
+#include "platform/vcl/scriptedresponder.h"
 #include "tests/platform/db/tst_dataset_fixture.h"
 
 #include <QSignalSpy>
@@ -169,10 +170,20 @@ private slots:
     QCOMPARE(dstest::scalar(conn_, "SELECT COUNT(*) FROM [KISI] WHERE [ID] = 2").toInt(), 0);
     QCOMPARE(ds.fieldByName("ID")->asInteger(), 3); // the next record becomes current
 
-    // A change the database refuses leaves the record in edit mode.
+    // A change the database refuses leaves the record in edit mode; a key
+    // taken already is said in Turkish, the engine's text after it.
     ds.edit();
     ds.fieldByName("ID")->setValue(1);
-    QVERIFY_THROWS_EXCEPTION(db::SqlError, ds.post());
+    try {
+      ds.post();
+      QFAIL("post succeeded");
+    } catch (const db::DatasetError &e) {
+      QVERIFY2(e.message().startsWith(u"Bu anahtar değerle bir kayıt zaten var : "),
+               qPrintable(e.message()));
+      QVERIFY2(e.message().contains("UNIQUE constraint failed") ||
+                   e.message().contains("duplicate key value"),
+               qPrintable(e.message()));
+    }
     QCOMPARE(ds.state(), DatasetState::Edit);
     ds.cancel();
     QCOMPARE(ds.fieldByName("ID")->asInteger(), 3);
@@ -510,9 +521,60 @@ private slots:
       ds.post();
       QFAIL("post succeeded");
     } catch (const db::DatasetError &e) {
-      QCOMPARE(e.message(), QStringLiteral("Field 'ID' must have a value"));
+      QCOMPARE(e.message(), QStringLiteral("ID") + db::RequiredFieldMessage);
     }
     ds.cancel();
+
+    // A NOT NULL column with a default is not required; emptied, the engine
+    // refuses the row, which is said in Turkish with the engine's text after.
+    dstest::recreateTable(conn_, QStringLiteral("ODA"),
+                          QStringLiteral("CREATE TABLE [ODA] ([NO] INT NOT NULL PRIMARY KEY, "
+                                         "[ADI] NVARCHAR(20) NOT NULL DEFAULT 'x')"));
+    conn_.exec(QStringLiteral("INSERT INTO [ODA] ([NO],[ADI]) VALUES (1,'Mavi')"));
+    Dataset rooms;
+    openOn(rooms, QStringLiteral("SELECT * FROM [ODA]"));
+    QVERIFY(!rooms.fieldByName("ADI")->required());
+    rooms.edit();
+    rooms.fieldByName("ADI")->clear();
+    try {
+      rooms.post();
+      QFAIL("post succeeded");
+    } catch (const db::DatasetError &e) {
+      QVERIFY2(e.message().startsWith(u"Boş bırakılamayan bir alan boş : "),
+               qPrintable(e.message()));
+      QVERIFY2(e.message().contains("NOT NULL constraint failed") ||
+                   e.message().contains("null value in column"),
+               qPrintable(e.message()));
+    }
+    QCOMPARE(rooms.state(), DatasetState::Edit);
+    rooms.cancel();
+  }
+
+  // Moving away from a new record nothing was typed into drops it; one with
+  // a value is posted; an edit without a change writes nothing.
+  void movingOffAnUntouchedRecordStoresNothing() {
+    connect();
+    makePeople();
+    Dataset ds;
+    openOn(ds, QStringLiteral("SELECT * FROM [KISI] ORDER BY [ID]"));
+    ds.append();
+    ds.first(); // checkBrowseMode
+    QCOMPARE(ds.state(), DatasetState::Browse);
+    QCOMPARE(ds.recordCount(), 5);
+    ds.append();
+    ds.insert(); // the untouched one gives way to the next
+    ds.fieldByName("ID")->setValue(6);
+    ds.last();
+    QCOMPARE(dstest::scalar(conn_, "SELECT COUNT(*) FROM [KISI]").toInt(), 6);
+    ds.edit();
+    ds.next();
+    QCOMPARE(ds.state(), DatasetState::Browse);
+    ds.append();
+    ds.fieldByName("ADI")->setAsString(QStringLiteral("Z"));
+    QVERIFY_THROWS_EXCEPTION(db::DatasetError, ds.checkBrowseMode()); // ID required
+    QCOMPARE(ds.state(), DatasetState::Insert);
+    ds.cancel();
+    QCOMPARE(dstest::scalar(conn_, "SELECT COUNT(*) FROM [KISI]").toInt(), 6);
   }
 
   void cachedUpdatesApplyInOneTransaction() {
@@ -602,6 +664,18 @@ private slots:
     QCOMPARE(dstest::scalar(conn_, "SELECT [ADI] FROM [KISI] WHERE [ID] = 4").toString(),
              QStringLiteral("Dd"));
     QCOMPARE(ds.recNo(), 4);
+
+    // A text that is no number is shown and refused by the model itself:
+    // nothing is thrown into the view that called it, and the next cell
+    // is written as before.
+    vcl::ScriptedResponder prompts;
+    prompts.expectMessage(vcl::mrOk, "Sayısal bir değer giriniz : iki");
+    QVERIFY(!model.setData(model.index(1, 1), QStringLiteral("iki")));
+    QVERIFY(prompts.verifyDone());
+    QCOMPARE(dstest::scalar(conn_, "SELECT [YAS] FROM [KISI] WHERE [ID] = 2").toInt(), 22);
+    ds.cancel();
+    QVERIFY(model.setData(model.index(1, 1), 30));
+    QCOMPARE(dstest::scalar(conn_, "SELECT [YAS] FROM [KISI] WHERE [ID] = 2").toInt(), 30);
   }
 
   // Another statement's rows reach a grid's model in one reset, not as an

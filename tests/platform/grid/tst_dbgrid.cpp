@@ -270,7 +270,7 @@ private slots:
     QTest::newRow("untouched, dropped") << ""
                                         << "" << 4 << "";
     QTest::newRow("key missing, refused") << ""
-                                          << "Ece" << 4 << "Field 'ID' must have a value";
+                                          << "Ece" << 4 << "ID Alanı Doldurulması Zorunludur";
   }
   void appendedRowIsShownAndLeft() {
     QFETCH(QString, id);
