@@ -1,11 +1,10 @@
 // The call list form at a hotel's size: the program's shared module on an
 // SQLite company database holding 1,000,000 calls (bench/callrows.h), the
 // call list "Görüşme Listesi" made by its form class and shown, and its list
-// works as a user reaches them: the day (the list's own day list again, as
-// leaving the date edit does), the last 30 days (">=" a date typed into the
-// date column's filter, then the filter button's refresh), all calls (the
-// filter emptied: the newest calls up to the list's row limit) and one
-// extension on all days (the extension typed into its column's filter). Each work
+// works as a user reaches them, each on the list's day, which every refresh
+// keeps: the day (the list's own day list again, as leaving the date edit
+// does), one extension (typed into the extension box), the tab of unposted
+// calls, and a number typed into the filter row (">=5" pulses). Each work
 // is timed twice over: "list" up to the grid's model (the statement, the
 // dataset, the look-ups, the record counter, the grid's reset), "shown" until
 // the grid has painted its visible rows as well.
@@ -22,8 +21,9 @@
 // CALLLIST_BENCH_SHOT set to a file name saves the form as it opened (PNG).
 // With "profile" as the first argument the works run 20 times each in
 // profileRounds, without the bare side (for callgrind or perf);
-// CALLLIST_BENCH_WORK set to a work's number (0 the day, 1 the last 30 days,
-// 2 all calls, 3 one extension) profiles that work alone.
+// CALLLIST_BENCH_WORK set to a work's number (0 the day, 1 one extension,
+// 2 unposted calls, 3 the filter row) profiles that work alone.
+
 #include "app/scratchprogram.h"
 #include "bench/benchutil.h"
 #include "bench/callrows.h"
@@ -38,6 +38,8 @@
 
 #include <QLineEdit>
 #include <QProcess>
+#include <QSignalBlocker>
+#include <QTabBar>
 
 #include <sqlite3.h>
 
@@ -177,27 +179,31 @@ int main(int argc, char **argv) {
     return 1;
 
   const QString order = QStringLiteral(" ORDER BY TARIH DESC, SAAT DESC");
-  const QDate from = day.addDays(15 - 29); // the last 30 days of calls
-  // The filter row's date and extension boxes, then the filter button.
-  auto filter = [](callforms::TFGorusme *form, const QString &date, const QString &extension) {
-    form->core()->filterEdit(QStringLiteral("TARIH"))->setText(date);
-    form->core()->filterEdit(QStringLiteral("ICHAT"))->setText(extension);
-    form->RefreshList();
+  const QString onDay = " TARIH = " + engineDate(day);
+  // The list as the user sets it: the tab, the extension box and the filter
+  // row's KONTUR box, then the list read again. The day stays the list's own.
+  auto setList = [](callforms::TFGorusme *form, int tab, const QString &extension,
+                    const QString &pulses) {
+    {
+      const QSignalBlocker quiet(form->core()->TabG);
+      form->core()->TabG->setCurrentIndex(tab);
+    }
+    form->EIcHat->setText(extension);
+    form->core()->filterEdit(QStringLiteral("KONTUR"))->setText(pulses);
+    form->TabGChange();
   };
   const std::vector<Work> works{
-      {"day", [](callforms::TFGorusme *form) { form->TabGChange(); },
-       "SELECT * FROM SANTRAL WHERE TARIH = " + engineDate(day) + order},
-      {"last 30 days",
-       [&](callforms::TFGorusme *form) {
-         filter(form, QStringLiteral(">=") + vcl::DateToStr(from), QString());
-       },
-       "SELECT * FROM SANTRAL WHERE TARIH >= " + engineDate(from) + order},
-      {"all calls (row limit)",
-       [&](callforms::TFGorusme *form) { filter(form, QString(), QString()); },
-       "SELECT * FROM SANTRAL" + order + " LIMIT " + data::ListRowLimit},
-      {"one extension, all days",
-       [&](callforms::TFGorusme *form) { filter(form, QString(), QStringLiteral("101")); },
-       "SELECT * FROM SANTRAL WHERE ICHAT LIKE '101%'" + order},
+      {"day", [&](callforms::TFGorusme *form) { setList(form, 0, QString(), QString()); },
+       "SELECT * FROM SANTRAL WHERE" + onDay + order},
+      {"day, one extension",
+       [&](callforms::TFGorusme *form) { setList(form, 0, QStringLiteral("101"), QString()); },
+       "SELECT * FROM SANTRAL WHERE" + onDay + " AND ICHAT = '101'" + order},
+      {"day, unposted calls",
+       [&](callforms::TFGorusme *form) { setList(form, 2, QString(), QString()); },
+       "SELECT * FROM SANTRAL WHERE AKTARILDI = 0 AND" + onDay + order},
+      {"day, filter row pulses >= 5",
+       [&](callforms::TFGorusme *form) { setList(form, 0, QString(), QStringLiteral(">=5")); },
+       "SELECT * FROM SANTRAL WHERE KONTUR >= 5 AND" + onDay + order},
   };
 
   callforms::TFGorusme *form = openForm();
