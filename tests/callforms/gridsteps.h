@@ -33,14 +33,18 @@ inline QModelIndex cellOf(QAbstractItemView *view, const db::DatasetModel *model
   return view->model()->index(row, column);
 }
 
-// The row of a classic grid that shows the record whose field has the value.
-inline int rowWith(grid::DBGrid *grid, const char *field, const QString &value) {
-  const db::DatasetModel *model = grid->datasetModel();
+// The row of a grid's model that shows the record whose field has the value.
+inline int rowOf(const db::DatasetModel *model, const char *field, const QString &value) {
   const int column = model->columnOf(model->dataset()->findField(QString::fromLatin1(field)));
   for (int row = 0; row < model->rowCount(); ++row)
     if (model->valueAt(row, column).toString() == value)
       return row;
   return -1;
+}
+
+// The row of a classic grid that shows the record whose field has the value.
+inline int rowWith(grid::DBGrid *grid, const char *field, const QString &value) {
+  return rowOf(grid->datasetModel(), field, value);
 }
 
 // Typing into a row's cell of a classic grid: a click on it, the keys, Enter.

@@ -136,15 +136,6 @@ struct DemoProgram {
   int count(const QString &sql) { return value(sql).toInt(); }
 };
 
-// The row of a grid's model that shows the record whose field has the value.
-int rowOf(const db::DatasetModel *model, const char *field, const QString &value) {
-  const int column = model->columnOf(model->dataset()->findField(QString::fromLatin1(field)));
-  for (int row = 0; row < model->rowCount(); ++row)
-    if (model->valueAt(row, column).toString() == value)
-      return row;
-  return -1;
-}
-
 // The check box of a cell clicked, where the style draws it.
 void clickCheckBox(QAbstractItemView *view, const QModelIndex &index) {
   struct Options : QStyledItemDelegate {
