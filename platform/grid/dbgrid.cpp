@@ -24,20 +24,34 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace grid {
 
 namespace {
 
-// Titles drawn with each column's colours, font and alignment.
-// The indicator column down the left: the row numbers 1 to the row count.
 // Qt's size hint of a header measures up to 200 of its sections, text and
-// style, at every relayout of the table (several per reopening of a list);
-// the numbers depend on the count alone, so the measure is kept per count
-// until the font or the style changes.
-class DBGridIndicator : public QHeaderView {
+// style, at every relayout of the table (several per reopening of a list,
+// and a reopening resets the header, which drops Qt's own kept hint). The
+// grid's headers keep their measures until the font or the style changes.
+class MeasuredHeader : public QHeaderView {
 public:
-  explicit DBGridIndicator(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {
+  using QHeaderView::QHeaderView;
+
+protected:
+  virtual void forgetMeasures() const = 0;
+  void changeEvent(QEvent *event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+      forgetMeasures();
+    QHeaderView::changeEvent(event);
+  }
+};
+
+// The indicator column down the left: the row numbers 1 to the row count.
+// The numbers depend on the count alone, so the measure is kept per count.
+class DBGridIndicator : public MeasuredHeader {
+public:
+  explicit DBGridIndicator(QWidget *parent) : MeasuredHeader(Qt::Vertical, parent) {
     setSectionsClickable(true); // as the table's own vertical header
   }
   QSize sizeHint() const override {
@@ -50,19 +64,18 @@ public:
   }
 
 protected:
-  void changeEvent(QEvent *event) override {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-      measured_.clear();
-    QHeaderView::changeEvent(event);
-  }
+  void forgetMeasures() const override { measured_.clear(); }
 
 private:
   mutable std::map<std::pair<int, int>, QSize> measured_;
 };
 
-class DBGridHeader : public QHeaderView {
+// Titles drawn with each column's colours, font and alignment. A title's
+// measure depends on its text and its column's title font alone (the model
+// gives the text and nothing else), so it is kept per text and font.
+class DBGridHeader : public MeasuredHeader {
 public:
-  DBGridHeader(DBGrid *grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {
+  DBGridHeader(DBGrid *grid) : MeasuredHeader(Qt::Horizontal, grid), grid_(grid) {
     setSectionsClickable(true);
     setSortIndicatorShown(false);
     setHighlightSections(false);
@@ -93,14 +106,24 @@ protected:
   }
 
   QSize sectionSizeFromContents(int logical) const override {
+    DBGridColumn *column = grid_->columnAtSection(logical);
+    const auto key =
+        std::tuple{model() ? model()->headerData(logical, orientation()).toString() : QString(),
+                   column ? column->titleFont() : QFont(), isSortIndicatorShown()};
+    if (const auto it = measured_.find(key); it != measured_.end())
+      return it->second;
     QSize size = QHeaderView::sectionSizeFromContents(logical);
-    if (DBGridColumn *column = grid_->columnAtSection(logical))
+    if (column)
       size.setHeight(std::max(size.height(), QFontMetrics(column->titleFont()).height() + 6));
-    return size;
+    if (measured_.size() >= 256)
+      measured_.clear();
+    return measured_[key] = size;
   }
+  void forgetMeasures() const override { measured_.clear(); }
 
 private:
   DBGrid *grid_;
+  mutable std::map<std::tuple<QString, QFont, bool>, QSize> measured_;
 };
 
 bool isDateField(const db::Field *f) {
