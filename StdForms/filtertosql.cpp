@@ -3,6 +3,7 @@
 #include "data/base/ddset.h"
 #include "data/services/sqlfunctions.h"
 #include "platform/db/dataset.h"
+#include "platform/db/valuetext.h"
 #include "platform/vcl/exceptions.h"
 #include "platform/vcl/formatsettings.h"
 
@@ -17,23 +18,13 @@ namespace {
 
 const QChar Wildcard = QLatin1Char('%');
 
-bool isDateType(db::FieldType type) {
-  return type == db::FieldType::Date || type == db::FieldType::DateTime ||
-         type == db::FieldType::Time;
-}
-
 bool isFloatType(db::FieldType type) {
   return type == db::FieldType::Float || type == db::FieldType::Currency ||
          type == db::FieldType::BCD;
 }
 
-bool isIntegerType(db::FieldType type) {
-  return type == db::FieldType::SmallInt || type == db::FieldType::Integer ||
-         type == db::FieldType::Word || type == db::FieldType::LargeInt;
-}
-
 bool isTextType(db::FieldType type) {
-  return !isDateType(type) && !isFloatType(type) && !isIntegerType(type) &&
+  return !db::isDateType(type) && !isFloatType(type) && !db::isIntegerType(type) &&
          type != db::FieldType::Boolean;
 }
 
@@ -85,7 +76,7 @@ bool truthOf(const QVariant &value) {
 QString literal(const FilterField &field, const QVariant &value) {
   if (isFloatType(field.type))
     return data::FloatToSql(numberOf(value));
-  if (isIntegerType(field.type))
+  if (db::isIntegerType(field.type))
     return data::QuoteSql(data::FloatToSql(numberOf(value)));
   return data::QuoteSql(value.toString());
 }
@@ -174,7 +165,7 @@ QString itemSql(const grid::FilterItem &item, const FilterFieldInfo &fields) {
   }
   if (field.type == db::FieldType::Boolean)
     return booleanItem(field.name, item);
-  if (isDateType(field.type))
+  if (db::isDateType(field.type))
     return dateItem(field, op, item);
   return QStringLiteral(" (") + field.name + QLatin1Char(' ') + op + QLatin1Char(' ') +
          valuePart(field, item, value);

@@ -160,11 +160,6 @@ struct ColumnSource {
   int numberDecimals = -1;
 };
 
-bool isDateType(db::FieldType type) {
-  return type == db::FieldType::Date || type == db::FieldType::Time ||
-         type == db::FieldType::DateTime;
-}
-
 // Same wall-clock date and time (no time-zone look-up, unlike ==).
 bool sameDateTime(const QDateTime &a, const QDateTime &b) {
   return a.isValid() == b.isValid() && a.date() == b.date() && a.time() == b.time();
@@ -370,7 +365,7 @@ QString BandExpander::cellValue(std::size_t k, BandColumn &c) {
                                                  : f->asFloat();
         isNumber = true;
       }
-    } else if (isDateType(type)) {
+    } else if (db::isDateType(type)) {
       const QVariant v = f->value();
       const QDateTime dt = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : QDateTime();
       if (dt.isValid() && src.lastDate.isValid() && sameDateTime(dt, src.lastDate)) {

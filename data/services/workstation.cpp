@@ -112,7 +112,7 @@ bool OpenInNotepad(const QString &fileName) {
 bool EditTextFile(const QString &fileName) {
   QDir().mkpath(QFileInfo(fileName).absolutePath());
   if (QFile created(fileName); !created.exists() && !created.open(QIODevice::WriteOnly)) {
-    ShowWarning(QStringLiteral("Dosya oluşturulamadı : ") + QDir::toNativeSeparators(fileName));
+    ShowWarning(vcl::CannotCreateFileText(QDir::toNativeSeparators(fileName)));
     return false;
   }
   if (OpenInNotepad(fileName))

@@ -139,6 +139,10 @@ bool isNumericType(FieldType type) {
          type == FieldType::BCD;
 }
 
+bool isDateType(FieldType type) {
+  return type == FieldType::Date || type == FieldType::DateTime || type == FieldType::Time;
+}
+
 QDateTime toDateTime(const QVariant &value) {
   switch (value.typeId()) {
   case QMetaType::QDateTime:

@@ -16,6 +16,8 @@ enum class Engine;
 bool isNullValue(const QVariant &value);
 bool isNumericType(FieldType type);
 bool isIntegerType(FieldType type);
+// Date, date and time, or time of day.
+bool isDateType(FieldType type);
 
 // The value in the form a field of this type holds (NULL stays NULL).
 // Throws DatasetError for text that is no value of the type.

@@ -126,9 +126,9 @@ private:
   mutable std::map<std::tuple<QString, QFont, bool>, QSize> measured_;
 };
 
-bool isDateField(const db::Field *f) {
-  const db::FieldType t = f->dataType();
-  return t == db::FieldType::Date || t == db::FieldType::DateTime || t == db::FieldType::Time;
+// A number or date field: its cell takes only a value of its type.
+bool isValueField(const db::Field *f) {
+  return f && (db::isNumericType(f->dataType()) || db::isDateType(f->dataType()));
 }
 
 class DBGridDelegate : public CellDelegate {
@@ -161,7 +161,7 @@ public:
     db::Field *field = column ? column->field() : nullptr;
     if (field && field->fieldKind() == db::FieldKind::Lookup && field->lookupDataset())
       return lookupEditor(parent, field);
-    const bool value = field && (db::isNumericType(field->dataType()) || isDateField(field));
+    const bool value = isValueField(field);
     if (field && !field->editMask().isEmpty()) {
       // A masked field edits its text in a line edit, as a TDBGrid does.
       QLineEdit *line = value ? CreateValueEditor(field, parent) : new QLineEdit(parent);
@@ -230,8 +230,7 @@ public:
       db::Field *field = fieldOf(index);
       const QString text = CellEditorText(line);
       QVariant value = text;
-      if (field && (db::isNumericType(field->dataType()) || isDateField(field)) &&
-          !ParseCellText(field, text, value))
+      if (isValueField(field) && !ParseCellText(field, text, value))
         return; // not a value (refused where it was typed): the cell keeps its value
       if (field && field->text() == text)
         return; // nothing typed

@@ -38,15 +38,6 @@
 
 namespace grid {
 
-namespace {
-
-bool isTextField(const db::Field *f) {
-  return f->dataType() == db::FieldType::String || f->dataType() == db::FieldType::Memo ||
-         f->fieldKind() == db::FieldKind::Lookup;
-}
-
-} // namespace
-
 // ---- GridView -----------------------------------------------------------------
 
 GridView::GridView(QWidget *parent) : QWidget(parent) {

@@ -205,13 +205,11 @@ PromptReply answerUnattended(const PromptRequest &request) {
   return reply;
 }
 
-} // namespace
-
-namespace {
 QString &storedApplicationTitle() {
   static QString title;
   return title;
 }
+
 } // namespace
 
 QString applicationTitle() {

@@ -93,15 +93,6 @@ void clearLookupKeys(db::Field *lookup) {
       kf->clear();
 }
 
-bool isTextField(const db::Field *f) {
-  return f->dataType() == db::FieldType::String || f->dataType() == db::FieldType::Memo ||
-         f->fieldKind() == db::FieldKind::Lookup;
-}
-
-bool isDateType(db::FieldType t) {
-  return t == db::FieldType::Date || t == db::FieldType::DateTime || t == db::FieldType::Time;
-}
-
 // The line edit of a number or date cell; it finds its field again by name
 // (a dataset's fields may be made anew while it is open).
 class ValueEditor : public QLineEdit {
@@ -128,6 +119,11 @@ QString numberText(const db::Field *f, const QVariant &v) {
 }
 
 } // namespace
+
+bool isTextField(const db::Field *f) {
+  return f->dataType() == db::FieldType::String || f->dataType() == db::FieldType::Memo ||
+         f->fieldKind() == db::FieldKind::Lookup;
+}
 
 bool ParseCellText(const db::Field *f, const QString &text, QVariant &value) {
   const QString t = text.trimmed();
@@ -192,7 +188,7 @@ QLineEdit *CreateValueEditor(const db::Field *f, QWidget *parent) {
   auto *line = new ValueEditor(f, parent);
   if (f && db::isNumericType(f->dataType()))
     line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  else if (f && isDateType(f->dataType()))
+  else if (f && db::isDateType(f->dataType()))
     line->setPlaceholderText(QStringLiteral("dd.mm.yyyy"));
   return line;
 }
@@ -216,8 +212,9 @@ bool EditorTextAccepted(QWidget *editor) {
   const QPointer<QLineEdit> kept = line;
   refusing = true;
   const auto shown = qScopeGuard([] { refusing = false; });
-  vcl::showMessage(isDateType(f->dataType()) ? QStringLiteral("Geçerli bir tarih giriniz : ") + text
-                                             : db::NotANumberMessage + text);
+  vcl::showMessage(db::isDateType(f->dataType())
+                       ? QStringLiteral("Geçerli bir tarih giriniz : ") + text
+                       : db::NotANumberMessage + text);
   if (kept && kept->isVisible()) {
     kept->setFocus(Qt::OtherFocusReason);
     kept->selectAll();

@@ -15,6 +15,9 @@ class Field;
 
 namespace grid {
 
+// A text, memo or look-up field: what is typed is taken as it is.
+bool isTextField(const db::Field *f);
+
 // The text typed into a cell (or a filter) as a value of the field: null for
 // an empty text; false when a number, date or Boolean field cannot take it.
 bool ParseCellText(const db::Field *f, const QString &text, QVariant &value);
