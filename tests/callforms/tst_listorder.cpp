@@ -107,6 +107,13 @@ void startAsAdministrator(CallProgram &p) {
   data::UserLevel = 7;
 }
 
+// The users the look-ups over USER find: the supervisor S and Ahmet Kaya.
+void addSupervisorAndAhmet(CallProgram &p) {
+  if (p.count("SELECT COUNT(*) FROM [USER] WHERE KODU = 'S'") == 0)
+    p.exec("INSERT INTO [USER] (KODU,ADI,YGRUBU) VALUES ('S','Supervisor',0)");
+  p.exec("INSERT INTO [USER] (KODU,ADI,YGRUBU) VALUES ('A','Ahmet Kaya',0)");
+}
+
 } // namespace
 
 class TestListOrder : public QObject {
@@ -295,9 +302,7 @@ private slots:
     CALL_PROGRAM(p, engine);
     startAsAdministrator(p);
     vcl::ScriptedResponder prompts;
-    if (p.count("SELECT COUNT(*) FROM [USER] WHERE KODU = 'S'") == 0)
-      p.exec("INSERT INTO [USER] (KODU,ADI,YGRUBU) VALUES ('S','Supervisor',0)");
-    p.exec("INSERT INTO [USER] (KODU,ADI,YGRUBU) VALUES ('A','Ahmet Kaya',0)");
+    addSupervisorAndAhmet(p);
     const QDate first(2026, 5, 4), second(2026, 5, 6);
     struct Message {
       int id;
@@ -383,9 +388,7 @@ private slots:
     CALL_PROGRAM(p, engine);
     startAsAdministrator(p);
     vcl::ScriptedResponder prompts;
-    if (p.count("SELECT COUNT(*) FROM [USER] WHERE KODU = 'S'") == 0)
-      p.exec("INSERT INTO [USER] (KODU,ADI,YGRUBU) VALUES ('S','Supervisor',0)");
-    p.exec("INSERT INTO [USER] (KODU,ADI,YGRUBU) VALUES ('A','Ahmet Kaya',0)");
+    addSupervisorAndAhmet(p);
     p.exec("INSERT INTO [USER] (KODU,ADI,YGRUBU) VALUES ('SAT','Satış',1)");
     p.exec("DELETE FROM USERD");
     for (const char *code : {"S", "A", "SAT"})
