@@ -3,6 +3,7 @@
 #include "calls/callview.h"
 
 #include <QFontDatabase>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace calls {
@@ -33,6 +34,9 @@ void CallViewWidget::refresh() {
   refreshPending_ = false;
   setPlainText(model_ ? model_->lines().join(QLatin1Char('\n')) : QString());
   moveCursor(QTextCursor::End);
+  // The newest line at the bottom, shown from its first column: a view
+  // narrower than the lines does not follow the cursor to their end.
+  horizontalScrollBar()->setValue(0);
 }
 
 } // namespace calls

@@ -4,6 +4,7 @@
 #include "calls/cutfield.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QtTest>
 
 using calls::CallLineModel;
@@ -91,6 +92,24 @@ private slots:
     view.setLine(0, ">>>first line");
     QTRY_COMPARE(widget.toPlainText(), QString(">>>first line\nsecond line"));
     QCOMPARE(widget.textCursor().position(), widget.toPlainText().size());
+  }
+
+  // A view narrower than its lines (a small screen) shows them from their
+  // first column, the newest at the bottom, as lines keep coming.
+  void narrowViewShowsTheLinesFromTheStart() {
+    CallLineModel view;
+    calls::CallViewWidget widget(&view);
+    widget.resize(200, 120);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    const QString ruler = QString(">>>") + QString("1234567890").repeated(12);
+    for (int i = 0; i < 20; ++i)
+      view.appendText(ruler + QString::number(i) + "\r");
+    QTRY_VERIFY(widget.toPlainText().endsWith(ruler + "19"));
+    QVERIFY(widget.horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(widget.horizontalScrollBar()->value(), 0);
+    const QRect newest = widget.cursorRect(); // the cursor stands on the newest line
+    QVERIFY(newest.top() >= 0 && newest.bottom() <= widget.viewport()->height());
   }
 };
 
