@@ -3,7 +3,6 @@
 #include "calls/callview.h"
 
 #include <QFontDatabase>
-#include <QScrollBar>
 #include <QTimer>
 
 namespace calls {
@@ -33,10 +32,10 @@ void CallViewWidget::scheduleRefresh() {
 void CallViewWidget::refresh() {
   refreshPending_ = false;
   setPlainText(model_ ? model_->lines().join(QLatin1Char('\n')) : QString());
+  // The cursor on the newest line, at its start: the view follows it to the
+  // bottom and, narrower than the lines, shows them from their first column.
   moveCursor(QTextCursor::End);
-  // The newest line at the bottom, shown from its first column: a view
-  // narrower than the lines does not follow the cursor to their end.
-  horizontalScrollBar()->setValue(0);
+  moveCursor(QTextCursor::StartOfLine);
 }
 
 } // namespace calls

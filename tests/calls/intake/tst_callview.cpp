@@ -91,7 +91,7 @@ private slots:
     view.appendText("first line\rsecond line\r");
     view.setLine(0, ">>>first line");
     QTRY_COMPARE(widget.toPlainText(), QString(">>>first line\nsecond line"));
-    QCOMPARE(widget.textCursor().position(), widget.toPlainText().size());
+    QCOMPARE(widget.textCursor().blockNumber(), widget.blockCount() - 1); // on the newest line
   }
 
   // A view narrower than its lines (a small screen) shows them from their
@@ -110,6 +110,10 @@ private slots:
     QCOMPARE(widget.horizontalScrollBar()->value(), 0);
     const QRect newest = widget.cursorRect(); // the cursor stands on the newest line
     QVERIFY(newest.top() >= 0 && newest.bottom() <= widget.viewport()->height());
+    // A resize keeps the cursor in view, still at the lines' start.
+    widget.resize(180, 140);
+    QTRY_COMPARE(widget.size(), QSize(180, 140));
+    QCOMPARE(widget.horizontalScrollBar()->value(), 0);
   }
 };
 
